@@ -1,0 +1,102 @@
+# Build helpers shared by every folder.
+include_guard(GLOBAL)
+
+# Everything the program ships lands in one folder: ZavFlv.exe beside Config.xml.
+set(ZAVFLV_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
+file(MAKE_DIRECTORY ${ZAVFLV_PROGRAM_DIR})
+
+set(ZAVFLV_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+add_library(zavflv_options INTERFACE)
+target_compile_options(zavflv_options INTERFACE ${ZAVFLV_WARNINGS})
+target_include_directories(zavflv_options INTERFACE ${CMAKE_SOURCE_DIR})
+if(WIN32)
+  target_compile_definitions(zavflv_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                             _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
+  target_compile_options(zavflv_options INTERFACE -finput-charset=UTF-8 -fexec-charset=UTF-8)
+endif()
+if(ZAVFLV_FUZZ)
+  target_compile_options(zavflv_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(zavflv_options INTERFACE -fsanitize=address,undefined)
+elseif(ZAVFLV_SANITIZE)
+  target_compile_options(zavflv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(zavflv_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Host-side generators (tools/) are always built by the Linux compiler, also in the cross builds, so
+# their output is ready before the Windows targets that embed it.
+function(zavflv_host_tools)
+  include(ExternalProject)
+  set(dir ${CMAKE_BINARY_DIR}/hosttools)
+  ExternalProject_Add(hosttools
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
+    BINARY_DIR ${dir}/build
+    INSTALL_DIR ${dir}
+    CMAKE_ARGS -DCMAKE_INSTALL_PREFIX=${dir} -DCMAKE_BUILD_TYPE=Release
+               -DCMAKE_CXX_COMPILER=g++ -DCMAKE_TOOLCHAIN_FILE=
+    CMAKE_GENERATOR Ninja
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${dir}/bin/bin2inc
+    USES_TERMINAL_BUILD OFF)
+  set(ZAVFLV_HOSTTOOLS_DIR ${dir}/bin CACHE INTERNAL "")
+endfunction()
+
+# zavflv_embed(<out.inc> <input> <symbol>): a C++ byte array made from a file at build time.
+function(zavflv_embed out in symbol)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${ZAVFLV_HOSTTOOLS_DIR}/bin2inc ${in} ${out} ${symbol}
+    DEPENDS ${in} hosttools
+    COMMENT "Embedding ${symbol}")
+endfunction()
+
+function(zavflv_wine_harness)
+  set(state ${CMAKE_BINARY_DIR}/wine)
+  set(ZAVFLV_WINE_STATE ${state} CACHE INTERNAL "")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${state} PARENT_SCOPE)
+  add_test(NAME harness.wine.start COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${state} --start)
+  set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine)
+  add_test(NAME harness.wine.stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${state} --stop)
+  set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+endfunction()
+
+# zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...])
+# A GoogleTest program whose tests are named "<folder>.<Suite>.<Test>". Under Windows they run in
+# the Wine harness.
+function(zavflv_test folder name)
+  if(ZAVFLV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
+  set(target ${folder}_${name})
+  add_executable(${target} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} zavflv_testsupport GTest::gmock_main zavflv_options)
+  target_compile_definitions(${target} PRIVATE ZAVFLV_TEST_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}")
+  set(fixtures ${T_FIXTURES})
+  if(WIN32)
+    list(APPEND fixtures wine)
+  endif()
+  set(props "")
+  if(fixtures)
+    list(APPEND props FIXTURES_REQUIRED "${fixtures}")
+  endif()
+  if(T_ENV)
+    string(REPLACE ";" "\\;" env "${T_ENV}")
+    list(APPEND props ENVIRONMENT "${env}")
+  endif()
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${folder}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
+
+# zavflv_fuzz_target(<name> SOURCES ... LIBS ...): a libFuzzer program, only in the fuzz preset.
+function(zavflv_fuzz_target name)
+  if(NOT ZAVFLV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(fuzz_${name} ${F_SOURCES})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS} zavflv_options)
+endfunction()

@@ -1,0 +1,77 @@
+#!/bin/bash
+# The Wine harness of the win64 build.
+#   wine-run.sh STATE_DIR --start     make the prefix and the display if needed, keep wineserver warm
+#   wine-run.sh STATE_DIR --stop      stop wineserver and the display
+#   wine-run.sh STATE_DIR PROGRAM ... run a Windows program (the prefix and display are made on demand)
+# One Xvfb and one prefix per build folder; a wineserver never starts without the display, since it
+# remembers the display it was first started with.
+set -u
+state=$1; shift
+mkdir -p "$state/home"
+state=$(cd "$state" && pwd)
+export WINEPREFIX="$state/prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$state/home"
+export LANG=zh_CN.UTF-8
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+wine=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver64
+[ -x "$server" ] || server=$(command -v wineserver)
+
+xvfb_alive() { [ -f "$state/xvfb.pid" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null; }
+
+ensure_ready() {
+  exec 9>"$state/lock"
+  flock 9
+  [ -f "$state/home/.asoundrc" ] || echo 'pcm.!default { type null }' > "$state/home/.asoundrc"
+  if [ -n "${ZAVFLV_HOST_DISPLAY:-}" ]; then
+    # run.sh on a desktop: the user's own display and window manager
+    echo "${ZAVFLV_HOST_DISPLAY#:}" > "$state/display"
+  elif ! xvfb_alive; then
+    "$server" -k 2>/dev/null
+    rm -f "$state/display"
+    # Nothing started here may keep the lock or CTest's output pipe open.
+    Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$state/display.tmp" </dev/null >/dev/null 2>&1 9>&- &
+    echo $! > "$state/xvfb.pid"
+    for _ in $(seq 100); do [ -s "$state/display.tmp" ] && break; sleep 0.05; done
+    mv "$state/display.tmp" "$state/display"
+  fi
+  export DISPLAY=":$(tr -dc 0-9 < "$state/display")"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$server" -p30 </dev/null >/dev/null 2>&1 9>&-
+    "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    if [ -z "${ZAVFLV_HOST_DISPLAY:-}" ]; then
+      # no window manager on Xvfb: unmanaged windows close at once, and Wine draws the captions
+      "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
+      "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
+    fi
+    "$server" -w
+  fi
+  flock -u 9
+  exec 9>&-
+}
+
+case "${1:-}" in
+  --start)
+    ensure_ready
+    "$server" -p </dev/null >/dev/null 2>&1
+    exit 0 ;;
+  --stop)
+    "$server" -k 2>/dev/null
+    if xvfb_alive; then kill "$(cat "$state/xvfb.pid")"; fi
+    rm -f "$state/xvfb.pid" "$state/display"
+    exit 0 ;;
+  --env)
+    ensure_ready
+    echo "export WINEPREFIX='$WINEPREFIX' WINEARCH=win64 WINEDEBUG=-all HOME='$HOME' DISPLAY='$DISPLAY' LANG=zh_CN.UTF-8 WINEDLLOVERRIDES='$WINEDLLOVERRIDES'" ;;
+  *)
+    ensure_ready
+    # (exits at once with code 2 when this prefix's server is already running)
+    "$server" -p30 </dev/null >/dev/null 2>&1
+    # Wine's service processes inherit the standard handles of the program that started them and
+    # outlive it; through a file, not CTest's pipe, so that CTest does not wait for them.
+    out=$(mktemp "$state/out.XXXXXX")
+    "$wine" "$@" </dev/null >"$out" 2>&1
+    rc=$?
+    cat "$out"
+    rm -f "$out"
+    exit $rc ;;
+esac

@@ -1,0 +1,27 @@
+#!/bin/bash
+# Builds the three presets and runs every test of native and win64 (win64 under Wine).
+# Usage: ./test.sh [ctest arguments, e.g. -R http]
+set -uo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh || exit 1
+jobs=$(nproc)
+status=0
+for preset in native win64 win32; do
+  echo "== build $preset"
+  if ! { cmake --preset "$preset" >"build-$preset.log" 2>&1 && cmake --build --preset "$preset" -j "$jobs" >>"build-$preset.log" 2>&1; }; then
+    tail -n 60 "build-$preset.log"
+    echo "build of $preset FAILED (see build-$preset.log)"
+    exit 1
+  fi
+done
+for preset in native win64; do
+  echo "== test $preset"
+  ctest --preset "$preset" -j "$jobs" --timeout 600 "$@" >"test-$preset.log" 2>&1
+  rc=$?
+  # the failures in full, then CTest's summary
+  grep -E -A40 '\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout|Not Run' "test-$preset.log" | head -n 400
+  grep -E '^[0-9]+% tests passed|tests failed out of|^Total Test time|^The following tests|^\s+[0-9]+ - ' "test-$preset.log"
+  [ $rc -eq 0 ] || status=1
+done
+[ $status -eq 0 ] && echo "ALL TESTS PASSED" || echo "TESTS FAILED"
+exit $status
