@@ -75,6 +75,8 @@ function(zavflv_test folder name)
   if(WIN32)
     list(APPEND fixtures wine)
   endif()
+  # A test never waits for a click: a dialog no test answered aborts the test (runtime/dialogs).
+  list(APPEND T_ENV ZAVFLV_UNATTENDED=1)
   set(props "")
   if(fixtures)
     list(APPEND props FIXTURES_REQUIRED "${fixtures}")
