@@ -37,7 +37,7 @@ ensure_ready() {
   export DISPLAY=":$(tr -dc 0-9 < "$state/display")"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$server" -p30 </dev/null >/dev/null 2>&1 9>&-
-    "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    LC_ALL=zh_CN.UTF-8 "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
     if [ -z "${ZAVFLV_HOST_DISPLAY:-}" ]; then
       # no window manager on Xvfb: unmanaged windows close at once, and Wine draws the captions
       "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
@@ -69,7 +69,9 @@ case "${1:-}" in
     # Wine's service processes inherit the standard handles of the program that started them and
     # outlive it; through a file, not CTest's pipe, so that CTest does not wait for them.
     out=$(mktemp "$state/out.XXXXXX")
-    "$wine" "$@" </dev/null >"$out" 2>&1
+    # Wine takes the code page from LC_ALL when no Linux locale of that name is installed (LANG
+    # alone gives 1252); set only on the command so bash itself does not warn about the locale.
+    LC_ALL=zh_CN.UTF-8 "$wine" "$@" </dev/null >"$out" 2>&1
     rc=$?
     cat "$out"
     rm -f "$out"
