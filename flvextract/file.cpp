@@ -1,0 +1,124 @@
+#include "flvextract/file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace flvextract {
+
+namespace {
+constexpr size_t kBufferSize = 256 * 1024;
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept { *this = std::move(other); }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = std::exchange(other.handle_, kNone);
+        writable_ = std::exchange(other.writable_, false);
+        failed_ = std::exchange(other.failed_, false);
+        buffer_ = std::move(other.buffer_);
+        bufferPos_ = std::exchange(other.bufferPos_, 0);
+        bufferLen_ = std::exchange(other.bufferLen_, 0);
+    }
+    return *this;
+}
+
+bool File::Open(const std::wstring& path, Mode mode) {
+    Close();
+    handle_ = native::Open(path, mode);
+    if (handle_ == kNone) return false;
+    writable_ = mode != Mode::Read;
+    failed_ = false;
+    buffer_.resize(kBufferSize);
+    bufferPos_ = bufferLen_ = 0;
+    return true;
+}
+
+int64_t File::Read(void* data, int64_t count) {
+    if (handle_ == kNone || writable_ || count < 0) return -1;
+    auto* out = static_cast<unsigned char*>(data);
+    int64_t done = 0;
+    while (done < count) {
+        if (bufferPos_ < bufferLen_) {
+            size_t n = static_cast<size_t>(std::min<int64_t>(count - done, bufferLen_ - bufferPos_));
+            std::memcpy(out + done, buffer_.data() + bufferPos_, n);
+            bufferPos_ += n;
+            done += n;
+            continue;
+        }
+        int64_t want = count - done;
+        if (want >= static_cast<int64_t>(buffer_.size())) {
+            // large payloads go straight to the caller
+            int64_t got = native::Read(handle_, out + done, want);
+            if (got < 0) return done ? done : -1;
+            done += got;
+            break;
+        }
+        int64_t got = native::Read(handle_, buffer_.data(), static_cast<int64_t>(buffer_.size()));
+        if (got < 0) return done ? done : -1;
+        if (got == 0) break;
+        bufferPos_ = 0;
+        bufferLen_ = static_cast<size_t>(got);
+    }
+    return done;
+}
+
+bool File::Flush() {
+    if (!writable_ || bufferLen_ == 0) return !failed_;
+    if (!failed_ && !native::Write(handle_, buffer_.data(), bufferLen_)) failed_ = true;
+    bufferLen_ = 0;
+    return !failed_;
+}
+
+bool File::Write(const void* data, size_t count) {
+    if (handle_ == kNone || !writable_) return false;
+    if (failed_) return false;
+    if (bufferLen_ + count > buffer_.size()) {
+        if (!Flush()) return false;
+        if (count >= buffer_.size()) {
+            if (!native::Write(handle_, data, count)) failed_ = true;
+            return !failed_;
+        }
+    }
+    std::memcpy(buffer_.data() + bufferLen_, data, count);
+    bufferLen_ += count;
+    return true;
+}
+
+bool File::Seek(int64_t position) {
+    if (handle_ == kNone || position < 0) return false;
+    if (writable_) {
+        if (!Flush()) return false;
+    } else {
+        bufferPos_ = bufferLen_ = 0;
+    }
+    if (!native::Seek(handle_, position)) {
+        if (writable_) failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+int64_t File::Size() {
+    if (handle_ == kNone) return -1;
+    if (writable_ && !Flush()) return -1;
+    return native::Size(handle_);
+}
+
+bool File::Close() {
+    if (handle_ == kNone) return true;
+    bool ok = Flush();
+    if (!native::Close(handle_)) ok = false;
+    handle_ = kNone;
+    writable_ = false;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    bufferPos_ = bufferLen_ = 0;
+    return ok;
+}
+
+}  // namespace flvextract
