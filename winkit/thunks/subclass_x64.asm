@@ -1,0 +1,203 @@
+; Window procedure of a subclassed window, x86_64 (Windows x64 convention):
+;   LRESULT thunk(HWND hwnd /*rcx*/, UINT uMsg /*edx*/, WPARAM wParam /*r8*/, LPARAM lParam /*r9*/)
+; Hands the messages named by the message table to an ISubclassingSink (Before, then the previous
+; procedure, then After). The block's pointer-sized data words lie DATA_DISP bytes after its first
+; instruction, in read-write memory apart from the read-execute code; their order is
+; winkit/thunk_code.h's.
+;
+; Image layout: code, UNWIND_INFO (so the frame can be unwound through), then a trailer of two
+; dwords (code size, unwind-info offset).
+
+bits 64
+default rel
+
+%ifndef DATA_DISP
+%error "DATA_DISP (code to data distance) must be defined"
+%endif
+
+D_PREV      equ 1*8
+D_SINK      equ 2*8
+D_TABLE     equ 3*8
+D_BCOUNT    equ 4*8
+D_ACOUNT    equ 5*8
+D_CWP       equ 6*8
+D_RUNMODE   equ 8*8
+D_RELEASE   equ 9*8
+D_HEAP      equ 10*8
+D_DEPTH     equ 11*8
+D_PENDING   equ 12*8
+
+SLOT_AFTER  equ 7*8             ; 0x38, after IUnknown (3) and IDispatch (4)
+SLOT_BEFORE equ 8*8             ; 0x40
+WM_NCDESTROY equ 0x82
+BREAK_MODE  equ 2
+
+; Frame: 3 pushes and FRAME bytes; rsp stays 16-byte aligned at every call.
+FRAME       equ 0x50
+%define OUT5        rsp+0x20    ; stack arguments 5..7 behind the 32-byte shadow space
+%define OUT6        rsp+0x28
+%define OUT7        rsp+0x30
+%define HANDLED     rsp+0x38
+%define RESULT      rsp+0x40
+%define SKIP_AFTER  rsp+0x48
+; our own arguments, in the caller's shadow space
+%define ARG_HWND    rsp+FRAME+32
+%define ARG_MSG     rsp+FRAME+40
+%define ARG_WPARAM  rsp+FRAME+48
+%define ARG_LPARAM  rsp+FRAME+56
+
+%macro MATCH 3
+    mov rcx, [rbx+%1]
+    cmp rcx, -1
+    je %%taken
+    test rcx, rcx
+    jle %3
+    mov rdi, [rbx+D_TABLE]
+    test rdi, rdi
+    jz %3
+    lea rdi, [rdi+%2*4]
+    mov eax, [ARG_MSG]
+    repne scasd
+    jne %3
+%%taken:
+%endmacro
+
+%macro INBREAK 1
+    mov rax, [rbx+D_RUNMODE]
+    test rax, rax
+    jz %%no
+    call rax
+    cmp eax, BREAK_MODE
+    je %1
+%%no:
+%endmacro
+
+; GETSINK not_usable: rcx = sink, rax = its interface table (any non-null table is accepted)
+%macro GETSINK 1
+    mov rcx, [rbx+D_SINK]
+    test rcx, rcx
+    jz %1
+    mov rax, [rcx]
+    test rax, rax
+    jz %1
+%endmacro
+
+thunk:
+    mov [rsp+8], rcx
+    mov [rsp+16], rdx
+    mov [rsp+24], r8
+    mov [rsp+32], r9
+    push rbx
+.pushed_rbx:
+    push rsi
+.pushed_rsi:
+    push rdi
+.pushed_rdi:
+    sub rsp, FRAME
+.prolog_end:
+    lea rbx, [thunk + DATA_DISP]
+    inc qword [rbx+D_DEPTH]
+    xor eax, eax
+    mov [HANDLED], rax
+    mov [RESULT], rax
+    mov [SKIP_AFTER], rax
+
+    ; before phase (the table and counts are read afresh in each phase)
+    MATCH D_BCOUNT, 0, .prev
+    INBREAK .before_break
+    GETSINK .prev
+    lea rdx, [HANDLED]
+    lea r8, [RESULT]
+    lea r9, [ARG_HWND]
+    lea r10, [ARG_MSG]
+    mov [OUT5], r10
+    lea r10, [ARG_WPARAM]
+    mov [OUT6], r10
+    lea r10, [ARG_LPARAM]
+    mov [OUT7], r10
+    call [rax+SLOT_BEFORE]
+    cmp word [HANDLED], 0
+    jne .exit
+    jmp .prev
+.before_break:
+    mov qword [SKIP_AFTER], 1
+
+.prev:
+    mov rcx, [rbx+D_PREV]
+    mov rdx, [ARG_HWND]
+    mov r8d, [ARG_MSG]
+    mov r9, [ARG_WPARAM]
+    mov rax, [ARG_LPARAM]
+    mov [OUT5], rax
+    call [rbx+D_CWP]
+    mov [RESULT], rax
+
+    ; after phase: its entries follow the before entries (none to skip while every message goes to Before)
+    cmp qword [SKIP_AFTER], 0
+    jne .exit
+    mov rdx, [rbx+D_BCOUNT]
+    test rdx, rdx
+    jg .after_match
+    xor edx, edx
+.after_match:
+    MATCH D_ACOUNT, rdx, .exit
+    INBREAK .exit
+    GETSINK .exit
+    lea rdx, [RESULT]
+    mov r8, [ARG_HWND]
+    mov r9d, [ARG_MSG]
+    mov r10, [ARG_WPARAM]
+    mov [OUT5], r10
+    mov r10, [ARG_LPARAM]
+    mov [OUT6], r10
+    call [rax+SLOT_AFTER]
+
+.exit:
+    ; The block leaves its window at WM_NCDESTROY; it is released only once no call of it is running.
+    cmp dword [ARG_MSG], WM_NCDESTROY
+    jne .leave
+    mov qword [rbx+D_PENDING], 1
+.leave:
+    dec qword [rbx+D_DEPTH]
+    jnz .return
+    cmp qword [rbx+D_PENDING], 0
+    je .return
+    mov rax, [rbx+D_RELEASE]
+    test rax, rax
+    jz .return
+    mov rcx, [rbx+D_HEAP]
+    test rcx, rcx
+    jz .return
+    ; Become a call of release(heap, block, result, 0) made by our own caller: the release routine
+    ; returns straight to it, so nothing of this block runs after the free.
+    lea rdx, [thunk]
+    mov r8, [RESULT]
+    xor r9d, r9d
+    add rsp, FRAME
+    pop rdi
+    pop rsi
+    pop rbx
+    jmp rax
+
+.return:
+    mov rax, [RESULT]
+    add rsp, FRAME
+    pop rdi
+    pop rsi
+    pop rbx
+    ret
+code_end:
+
+    align 4, db 0
+unwind_info:
+    db 1                                    ; version 1, no flags
+    db thunk.prolog_end - thunk                  ; size of prologue
+    db 4                                    ; unwind codes
+    db 0                                    ; no frame register
+    db thunk.prolog_end - thunk, 0x02 | (((FRAME - 8) / 8) << 4)    ; UWOP_ALLOC_SMALL
+    db thunk.pushed_rdi - thunk, 0x00 | (7 << 4)                     ; UWOP_PUSH_NONVOL rdi
+    db thunk.pushed_rsi - thunk, 0x00 | (6 << 4)                     ; UWOP_PUSH_NONVOL rsi
+    db thunk.pushed_rbx - thunk, 0x00 | (3 << 4)                     ; UWOP_PUSH_NONVOL rbx
+
+    dd code_end - thunk
+    dd unwind_info - thunk
