@@ -1,0 +1,60 @@
+// Text routines with the old runtime's rules: 1-based positions, error 5 for a bad start or
+// length, and a text comparison that ignores letter case, character width (full-width "ＡＢＣ"
+// equals "abc") and kana type, as the Windows text comparison of the user locale does.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+
+enum class Compare { Binary = 0, Text = 1 };
+constexpr Compare vbBinaryCompare = Compare::Binary;
+constexpr Compare vbTextCompare = Compare::Text;
+
+// The character a text comparison sees: full-width ASCII and the ideographic space become ASCII,
+// hiragana becomes katakana, letters become lower case.
+wchar_t FoldChar(wchar_t c);
+std::wstring FoldText(std::wstring_view s);
+
+std::wstring LCase(std::wstring_view s);
+std::wstring UCase(std::wstring_view s);
+
+// Position (1-based) of `find` in `s` from `start`; 0 when absent. An empty `s` gives 0, an empty
+// `find` gives start (0 when start > Len(s) + 1). start < 1 is error 5.
+long InStr(std::wstring_view s, std::wstring_view find, Compare compare = Compare::Binary);
+long InStr(long start, std::wstring_view s, std::wstring_view find, Compare compare = Compare::Binary);
+// Last position of `find` that ends at or before `start` (-1: the end); 0 when absent.
+long InStrRev(std::wstring_view s, std::wstring_view find, long start = -1, Compare compare = Compare::Binary);
+
+// Replaces up to `count` (-1: all) occurrences, scanning from `start`; like the old runtime the
+// result begins at `start`. An empty `find` changes nothing. start < 1 or count < -1 is error 5.
+std::wstring Replace(std::wstring_view s, std::wstring_view find, std::wstring_view with, long start = 1,
+                     long count = -1, Compare compare = Compare::Binary);
+
+// -1, 0 or 1.
+int StrComp(std::wstring_view a, std::wstring_view b, Compare compare = Compare::Binary);
+inline bool TextEquals(std::wstring_view a, std::wstring_view b) { return StrComp(a, b, Compare::Text) == 0; }
+
+// Pieces between delimiters: an empty text gives no piece, an empty delimiter the whole text as
+// one piece; `limit` (-1: no limit) caps the count, the last piece keeping the rest.
+std::vector<std::wstring> Split(std::wstring_view s, std::wstring_view delimiter = L" ", long limit = -1,
+                                Compare compare = Compare::Binary);
+std::wstring Join(const std::vector<std::wstring>& pieces, std::wstring_view delimiter = L" ");
+
+// Trim only removes blanks (U+0020), as the old runtime does.
+std::wstring Trim(std::wstring_view s);
+std::wstring LTrim(std::wstring_view s);
+std::wstring RTrim(std::wstring_view s);
+
+// Negative lengths and start < 1 are error 5; lengths past the end are cut.
+std::wstring Left(std::wstring_view s, long length);
+std::wstring Right(std::wstring_view s, long length);
+std::wstring Mid(std::wstring_view s, long start);
+std::wstring Mid(std::wstring_view s, long start, long length);
+inline long Len(std::wstring_view s) { return static_cast<long>(s.size()); }
+
+std::wstring Space(long count);
+std::wstring String(long count, wchar_t c);
+
+}  // namespace runtime
