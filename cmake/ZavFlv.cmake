@@ -77,19 +77,24 @@ function(zavflv_test folder name)
   endif()
   # A test never waits for a click: a dialog no test answered aborts the test (runtime/dialogs).
   list(APPEND T_ENV ZAVFLV_UNATTENDED=1)
-  set(props "")
-  if(fixtures)
-    list(APPEND props FIXTURES_REQUIRED "${fixtures}")
-  endif()
-  if(T_ENV)
-    string(REPLACE ";" "\\;" env "${T_ENV}")
-    list(APPEND props ENVIRONMENT "${env}")
-  endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${folder}."
+    TEST_LIST ${target}_TESTS
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+    DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests splits list values given as PROPERTIES (two fixtures, two variables) into
+  # separate arguments, so the properties are set by a file CTest reads after the discovered tests.
+  set(props "")
+  if(fixtures)
+    string(APPEND props " FIXTURES_REQUIRED [==[${fixtures}]==]")
+  endif()
+  if(T_ENV)
+    string(APPEND props " ENVIRONMENT [==[${T_ENV}]==]")
+  endif()
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  file(WRITE ${props_file}
+       "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES${props})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
 # zavflv_fuzz_target(<name> SOURCES ... LIBS ...): a libFuzzer program, only in the fuzz preset.

@@ -117,8 +117,8 @@ static void Palette(Bytes& b, int bits) {
 }
 
 GifBuilder::GifBuilder(int width, int height, int globalBits, const char* version, std::uint8_t aspect) {
-    bytes = {'G', 'I', 'F'};
-    bytes.insert(bytes.end(), version, version + 3);
+    bytes = {'G', 'I', 'F', static_cast<std::uint8_t>(version[0]), static_cast<std::uint8_t>(version[1]),
+             static_cast<std::uint8_t>(version[2])};
     Le16(bytes, width);
     Le16(bytes, height);
     bytes.push_back(globalBits ? static_cast<std::uint8_t>(0x80 | (globalBits - 1)) : 0);
