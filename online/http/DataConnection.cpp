@@ -1,0 +1,538 @@
+#include <winsock2.h>
+
+#include "online/http/DataConnection.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <random>
+
+#include "online/http/FileDown.h"
+
+using namespace online::http;
+
+namespace {
+
+std::string ToAnsi(const std::wstring& text) {
+    if (text.empty()) return {};
+    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring FromAnsi(std::string_view text) {
+    if (text.empty()) return {};
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+// Stops the notifications of a socket and closes it (linger 0: the connection is reset at once).
+void DropSocket(std::uintptr_t s) {
+    if (!s) return;
+    if (HWND w = FileDown::SocketWindow()) WSAAsyncSelect(static_cast<SOCKET>(s), w, 0, 0);
+    closesocket(static_cast<SOCKET>(s));
+}
+
+// Handlers may end the fetch, start another one or destroy the object: copy the handler first.
+template <class F, class... A>
+void Raise(const F& handler, A... args) {
+    if (!handler) return;
+    F copy = handler;
+    copy(args...);
+}
+
+UINT_PTR NextTimerId() {
+    static UINT_PTR next = 0x5A00;
+    return ++next;
+}
+
+}  // namespace
+
+// Whether the fetch that was running when the guard was made is still running in a live object.
+class DataConnection::Guard {
+public:
+    explicit Guard(DataConnection* c) : c_(c), alive_(c->alive_), generation_(c->generation_) {}
+    bool Ok() const { return *alive_ && c_->generation_ == generation_; }
+
+private:
+    DataConnection* c_;
+    std::shared_ptr<bool> alive_;
+    std::uint32_t generation_;
+};
+
+DataConnection::DataConnection() : timerId_(NextTimerId()) {
+    buffer_.reserve(1);
+    Register();  // a failure here is reported by the next fetch (failure 2)
+}
+
+DataConnection::~DataConnection() {
+    *alive_ = false;
+    StopTimer();
+    DropSocket(liveSocket_);
+    liveSocket_ = 0;
+    CloseFile();
+    buffer_.clear();
+    if (registered_) FileDown::UnregisterConnection(this);
+}
+
+bool DataConnection::Register() {
+    if (registered_) return true;
+    std::wstring description;
+    FileDown::StartWinsock(description);
+    if (!FileDown::EnsureSocketWindow()) return false;
+    FileDown::RegisterConnection(this);
+    registered_ = true;
+    return true;
+}
+
+std::wstring DataConnection::FailureToString(std::int32_t Why) {
+    const char* text = FailureText(Why);
+    return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+void DataConnection::FetchURLString(const std::wstring& sURL) {
+    auto address = ParseHttpAddress(std::wstring_view(sURL));
+    if (!address) {
+        Raise(onDownloadFailed, static_cast<std::int32_t>(kBadAddress), id_);
+        return;
+    }
+    url_ = sURL;
+    hostname_ = address->host;
+    port_ = address->port;
+    FetchURL();
+}
+
+void DataConnection::FetchURL() { StartFetch(false); }
+
+void DataConnection::StartFetch(bool redirected) {
+    ++generation_;
+    Guard g(this);
+    StopTimer();
+    redirecting_ = redirected;
+    if (!redirected) redirects_ = 0;
+    closed_ = false;
+    abort_ = false;
+    isConnected_ = false;
+    receivedBytes_ = 0;
+    downloadLength_ = -1;
+    httpReply_ = 0;
+    ClearBuffer();
+    if (resumeFrom_ == 0) useResume_ = false;
+    outgoing_.clear();
+    requestPending_ = handshakePending_ = false;
+
+    // The old socket stays open (so its number is not reused) until the new one stands, but its
+    // notifications are no longer ours.
+    std::uintptr_t previous = liveSocket_;
+    liveSocket_ = 0;
+    auto fail = [&](int why) {
+        DropSocket(previous);
+        CloseFile();
+        closed_ = true;
+        ++generation_;
+        Raise(onDownloadFailed, static_cast<std::int32_t>(why), id_);
+    };
+    if (!redirected) CloseFile();
+    if (!Register()) return fail(kNoWindow);
+    if (!IsLineSafe(std::wstring_view(url_)) || !IsLineSafe(std::wstring_view(hostname_))) return fail(kBadAddress);
+
+    if (downloadType_ == 0 && !redirected) {
+        if (useTempFile_) filename_ = MakeTempFileName();
+        file_ = filename_.empty() ? INVALID_HANDLE_VALUE
+                                  : CreateFileW(filename_.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                useResume_ ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file_ == INVALID_HANDLE_VALUE) return fail(kFileFailed);
+    }
+
+    FetchSettings s;
+    s.proxyType = proxyType_;
+    s.target = ToAnsi(url_);
+    s.host = ToAnsi(hostname_);
+    s.port = port_;
+    s.useResume = useResume_;
+    s.resumeFrom = resumeFrom_;
+    s.allowCache = allowCache_;
+    s.proxyUsername = ToAnsi(proxyUsername_);
+    s.proxyPassword = ToAnsi(proxyPassword_);
+    s.proxyUseRemoteDNS = proxyUseRemoteDNS_;
+    s.proxyAuthentication = proxyAuthentication_;
+    s.maxDownload = maxDownload_;
+    s.autoRedirect = autoRedirect_;
+    s.redirectsSoFar = redirects_;
+    core_.Begin(s);
+
+    const bool viaProxy = proxyType_ != kProxyNone;
+    std::uintptr_t sock = viaProxy ? ConnectSocket(proxyHostname_, proxyPort_) : ConnectSocket(hostname_, port_);
+    if (!sock) {
+        socketHandle_ = -1;
+        return fail(viaProxy ? kNoProxy : kNoHost);
+    }
+    DropSocket(previous);
+    socketHandle_ = static_cast<std::intptr_t>(sock);
+    liveSocket_ = sock;
+    isConnected_ = true;
+    if ((proxyType_ == kProxySocks4 || proxyType_ == kProxySocks5) && !proxyUseRemoteDNS_) {
+        std::uint32_t a = ResolveHost(hostname_);
+        IPv4 bytes;
+        std::memcpy(bytes.data(), &a, 4);
+        core_.SetServerAddress(bytes);
+    }
+    Touch();
+    if (idleTimeout_ > 0) {
+        SetTimer(FileDown::SocketWindow(), timerId_, static_cast<UINT>(std::clamp(idleTimeout_ / 4, 50, 1000)), nullptr);
+        timerActive_ = true;
+    }
+    // A socket connected before it asked for notifications may never see FD_WRITE; extra ones are
+    // harmless since each message goes out once.
+    PostMessageW(FileDown::SocketWindow(), FileDown::kSocketMessage, static_cast<WPARAM>(sock), FD_WRITE);
+    if (!redirected) Raise(onConnected, id_);
+}
+
+std::uint32_t DataConnection::ResolveHost(const std::wstring& host) {
+    std::string name = ToAnsi(host);
+    if (name.empty()) return INADDR_NONE;
+    unsigned long a = inet_addr(name.c_str());
+    if (a != INADDR_NONE) return static_cast<std::uint32_t>(a);
+    hostent* h = gethostbyname(name.c_str());
+    if (!h || h->h_addrtype != AF_INET || h->h_length != 4 || !h->h_addr_list || !h->h_addr_list[0]) return INADDR_NONE;
+    std::uint32_t out;
+    std::memcpy(&out, h->h_addr_list[0], 4);
+    return out;
+}
+
+std::uintptr_t DataConnection::ConnectSocket(const std::wstring& host, std::int32_t port) {
+    if (port <= 0 || port > 65535) return 0;
+    std::uint32_t address = ResolveHost(host);
+    if (address == INADDR_NONE) return 0;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return 0;
+    auto failed = [&]() -> std::uintptr_t {
+        closesocket(s);
+        return 0;
+    };
+    linger l{};
+    l.l_onoff = 1;
+    l.l_linger = 0;
+    if (setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l) != 0) return failed();
+    // Connect without blocking, then wait at most ConnectTimeout for the answer.
+    u_long nonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) return failed();
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<u_short>(port));
+    sa.sin_addr.s_addr = address;
+    if (connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+        if (WSAGetLastError() != WSAEWOULDBLOCK) return failed();
+        fd_set writable, failure;
+        FD_ZERO(&writable);
+        FD_ZERO(&failure);
+        FD_SET(s, &writable);
+        FD_SET(s, &failure);
+        timeval tv{};
+        tv.tv_sec = connectTimeout_ / 1000;
+        tv.tv_usec = (connectTimeout_ % 1000) * 1000;
+        int r = select(0, nullptr, &writable, &failure, connectTimeout_ > 0 ? &tv : nullptr);
+        if (r <= 0 || FD_ISSET(s, &failure) || !FD_ISSET(s, &writable)) return failed();
+        int error = 0;
+        int len = sizeof error;
+        if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &len) != 0 || error != 0)
+            return failed();
+    }
+    if (WSAAsyncSelect(s, FileDown::SocketWindow(), FileDown::kSocketMessage, FileDown::kSocketEvents) != 0)
+        return failed();
+    return static_cast<std::uintptr_t>(s);
+}
+
+void DataConnection::ProcessMessage(std::int32_t Message) {
+    if (closed_ || !liveSocket_) return;
+    Guard g(this);
+    const int event = Message & 0xffff;
+    const int error = (Message >> 16) & 0xffff;
+    switch (event) {
+    case FD_WRITE: HandleWrite(g); break;
+    case FD_READ: ReadSocket(g); break;
+    case FD_CLOSE: CloseSteps(error != 0, g); break;
+    default: break;  // FD_CONNECT: the connection already stands
+    }
+}
+
+void DataConnection::HandleWrite(Guard& g) {
+    if (!outgoing_.empty()) {
+        Flush(g);
+        return;
+    }
+    Act(core_.OnWritable(), g);
+}
+
+bool DataConnection::SendData(std::string_view bytes, bool isRequest, Guard& g) {
+    outgoing_.append(bytes);
+    (isRequest ? requestPending_ : handshakePending_) = true;
+    return Flush(g);
+}
+
+// Sends what is waiting; a short send keeps the rest for the next FD_WRITE.
+bool DataConnection::Flush(Guard& g) {
+    while (!outgoing_.empty()) {
+        int chunk = static_cast<int>(std::min<std::size_t>(outgoing_.size(), INT_MAX));
+        int n = send(static_cast<SOCKET>(liveSocket_), outgoing_.data(), chunk, 0);
+        if (n == SOCKET_ERROR) {
+            if (WSAGetLastError() == WSAEWOULDBLOCK) return true;
+            EndWithFailure(requestPending_ ? kSendFailed : kNoProxy, g);
+            return false;
+        }
+        outgoing_.erase(0, static_cast<std::size_t>(n));
+        Touch();
+    }
+    handshakePending_ = false;
+    if (requestPending_) {
+        requestPending_ = false;
+        Raise(onQuerySent, id_);
+        return g.Ok();
+    }
+    return true;
+}
+
+void DataConnection::ReadSocket(Guard& g) {
+    for (;;) {
+        const int want = packetSize_;
+        if (readBuffer_.size() != static_cast<std::size_t>(want)) readBuffer_.resize(static_cast<std::size_t>(want));
+        int n = recv(static_cast<SOCKET>(liveSocket_), readBuffer_.data(), want, 0);
+        if (n <= 0) return;
+        Touch();
+        core_.Feed(readBuffer_.data(), static_cast<std::size_t>(n));
+        if (!Drain(g)) return;
+        if (n != want) return;
+    }
+}
+
+bool DataConnection::Drain(Guard& g) {
+    while (g.Ok() && Act(core_.Next(), g)) {
+    }
+    return g.Ok();
+}
+
+// Carries out one step of the core; false when there is nothing more to do for now or the fetch
+// has ended or changed.
+bool DataConnection::Act(const Event& e, Guard& g) {
+    switch (e.step) {
+    case Step::NeedMore: return false;
+    case Step::Send: return SendData(e.bytes, e.isRequest, g) && g.Ok();
+    case Step::Header: return ApplyHeader(g);
+    case Step::Body: return DeliverData(e.bytes, g);
+    case Step::Redirect: FollowRedirect(e.redirect, g); return false;
+    case Step::Failed: EndWithFailure(e.failure, g); return false;
+    case Step::Completed: EndComplete(g); return false;
+    }
+    return false;
+}
+
+void DataConnection::SyncFromCore() {
+    httpReply_ = core_.HttpReply();
+    downloadLength_ = core_.DownloadLength();
+    receivedBytes_ = core_.ReceivedBytes();
+    if (proxyType_ == kProxySocks5) proxyAuthentication_ = core_.ProxyAuthentication();
+}
+
+bool DataConnection::ApplyHeader(Guard& g) {
+    SyncFromCore();
+    if (!core_.UseResume()) useResume_ = false;
+    if (downloadType_ == 0 && file_ != INVALID_HANDLE_VALUE) {
+        LARGE_INTEGER at{};
+        if (httpReply_ == 206) {
+            // Writing goes on at the resume point, and whatever lay beyond it is dropped.
+            LARGE_INTEGER size{};
+            if (!GetFileSizeEx(file_, &size) || size.QuadPart < resumeFrom_) {
+                EndWithFailure(kFileFailed, g);
+                return false;
+            }
+            at.QuadPart = resumeFrom_;
+        }
+        if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) {
+            EndWithFailure(kFileFailed, g);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DataConnection::DeliverData(std::string_view piece, Guard& g) {
+    receivedBytes_ = core_.ReceivedBytes();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(piece.data());
+    switch (downloadType_) {
+    case 2:
+        Raise(onStreamBytes, static_cast<std::int64_t>(piece.size()), std::span<const std::uint8_t>(bytes, piece.size()),
+              id_);
+        if (!g.Ok()) return false;
+        break;
+    case 1:
+        if (buffer_.size() + piece.size() > buffer_.capacity())
+            buffer_.reserve(buffer_.capacity() + piece.size() + buffer_.capacity() / 10);
+        buffer_.insert(buffer_.end(), bytes, bytes + piece.size());
+        break;
+    case 0: {
+        std::size_t done = 0;
+        while (done < piece.size()) {
+            DWORD wrote = 0;
+            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size() - done, 1u << 30));
+            if (file_ == INVALID_HANDLE_VALUE || !WriteFile(file_, piece.data() + done, chunk, &wrote, nullptr) ||
+                wrote == 0) {
+                EndWithFailure(kFileFailed, g);
+                return false;
+            }
+            done += wrote;
+        }
+        break;
+    }
+    default: break;
+    }
+    Raise(onBytesReceived, receivedBytes_, id_);
+    return g.Ok();
+}
+
+void DataConnection::CloseSteps(bool withError, Guard& g) {
+    if (closed_) return;
+    ReadSocket(g);  // what is still waiting
+    if (!g.Ok() || closed_) return;
+    shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
+    Event e = core_.OnClosed(withError);
+    CloseFile();
+    isConnected_ = false;
+    closed_ = true;
+    StopTimer();
+    SyncFromCore();
+    ++generation_;
+    if (abort_)
+        Raise(onDownloadFailed, static_cast<std::int32_t>(kAborted), id_);
+    else if (e.step == Step::Completed)
+        Raise(onDisconnected, id_);
+    else
+        Raise(onDownloadFailed, static_cast<std::int32_t>(e.step == Step::Failed ? e.failure : kClosedEarly), id_);
+}
+
+void DataConnection::EndWithFailure(int why, Guard& g) {
+    CloseSocket();
+    CloseFile();
+    isConnected_ = false;
+    closed_ = true;
+    redirecting_ = false;
+    StopTimer();
+    SyncFromCore();
+    ++generation_;
+    Raise(onDownloadFailed, static_cast<std::int32_t>(why), id_);
+}
+
+void DataConnection::EndComplete(Guard& g) {
+    if (liveSocket_) shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
+    CloseSocket();
+    CloseFile();
+    isConnected_ = false;
+    closed_ = true;
+    redirecting_ = false;
+    StopTimer();
+    SyncFromCore();
+    ++generation_;
+    Raise(onDisconnected, id_);
+}
+
+void DataConnection::FollowRedirect(const RedirectTarget& to, Guard& g) {
+    SyncFromCore();
+    url_ = FromAnsi(to.target);
+    hostname_ = FromAnsi(to.host);
+    port_ = to.port;
+    ++redirects_;
+    StartFetch(true);
+}
+
+void DataConnection::Disconnect() {
+    if (!isConnected_) return;
+    abort_ = true;
+    redirecting_ = false;
+    const bool running = !closed_;
+    if (liveSocket_) shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
+    CloseSocket();
+    socketHandle_ = 0;
+    CloseFile();
+    isConnected_ = false;
+    closed_ = true;
+    StopTimer();
+    ++generation_;
+    if (running) Raise(onDownloadFailed, static_cast<std::int32_t>(kAborted), id_);
+}
+
+void DataConnection::OnTimer() {
+    if (closed_ || !isConnected_) {
+        StopTimer();
+        return;
+    }
+    if (idleTimeout_ > 0 && GetTickCount64() - lastActivity_ >= static_cast<ULONGLONG>(idleTimeout_)) {
+        Guard g(this);
+        EndWithFailure(kClosedEarly, g);
+    }
+}
+
+void DataConnection::CloseSocket() {
+    if (!liveSocket_) return;
+    std::uintptr_t s = liveSocket_;
+    liveSocket_ = 0;
+    DropSocket(s);
+    socketHandle_ = 0;  // a closed number may soon belong to another connection
+}
+
+void DataConnection::CloseFile() {
+    if (file_ != INVALID_HANDLE_VALUE) {
+        CloseHandle(file_);
+        file_ = INVALID_HANDLE_VALUE;
+    }
+}
+
+void DataConnection::StopTimer() {
+    if (!timerActive_) return;
+    timerActive_ = false;
+    if (HWND w = FileDown::SocketWindow()) KillTimer(w, timerId_);
+}
+
+void DataConnection::Touch() { lastActivity_ = GetTickCount64(); }
+
+std::int64_t DataConnection::GetBuffer(std::vector<std::uint8_t>& bBytes) {
+    if (buffer_.empty()) return 0;
+    buffer_.shrink_to_fit();
+    bBytes.assign(buffer_.begin(), buffer_.end());
+    return static_cast<std::int64_t>(buffer_.size());
+}
+
+std::wstring DataConnection::GetBufferAsString() const {
+    return FromAnsi(std::string_view(reinterpret_cast<const char*>(buffer_.data()), buffer_.size()));
+}
+
+void DataConnection::ClearBuffer() {
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    buffer_.reserve(1);
+}
+
+wchar_t DataConnection::RandomNameChar() {
+    static std::mt19937 rng{std::random_device{}() ^ static_cast<unsigned>(GetTickCount64())};
+    std::uniform_int_distribution<int> third(0, 2), digit(0, 9), letter(0, 25), half(0, 1);
+    if (third(rng) == 0) return static_cast<wchar_t>(L'0' + digit(rng));
+    wchar_t c = static_cast<wchar_t>(L'A' + letter(rng));
+    return half(rng) ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+std::wstring DataConnection::MakeTempFileName() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    DWORD n = GetTempPathW(257, folder);
+    if (n == 0 || n > 256) return {};
+    std::wstring base(folder, n);
+    if (base.back() != L'\\') base.push_back(L'\\');
+    for (;;) {
+        std::wstring name;
+        for (int i = 0; i < 8; ++i) name.push_back(RandomNameChar());
+        std::wstring path = base + name + L".tmp";
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+    }
+}
