@@ -457,6 +457,28 @@ TEST(GifParser, ExtensionsFillTheFollowingFrame) {
     ExpectFrameLikeGiflib(g, 2, ref.gif);
 }
 
+TEST(GifParser, BusyAnimationOfTheMainWindow) {
+    // The shape of the status-strip animation: 256-colour global table, loop count 0, six images
+    // each after an extension with disposal 1, transparent index 231 and delay 0.
+    GifBuilder b(32, 16, 8);
+    b.Netscape(0);
+    Bytes pixels(32 * 16);
+    for (int i = 0; i < 32 * 16; ++i) pixels[i] = static_cast<std::uint8_t>(i % 7 ? 231 : i % 256);
+    for (int n = 0; n < 6; ++n) b.Gce(0x04 | 0x01, 0, 231).Image(0, 0, 32, 16, 0, 8, LiteralLZW(pixels, 8));
+    b.Trailer();
+    cGIF g;
+    ASSERT_TRUE(g.LoadFromStream(b.bytes));
+    EXPECT_EQ(g.FramesCount(), 6);
+    EXPECT_EQ(g.AnimationLoops(), 0);
+    for (int n = 1; n <= 6; ++n) {
+        EXPECT_EQ(g.FrameDelay(n), 0);
+        EXPECT_EQ(g.FrameTransparentColorIndex(n), 231);
+    }
+    GifRef ref(b.bytes);
+    ASSERT_TRUE(ref.ok);
+    ExpectLikeGiflib(g, ref.gif);
+}
+
 TEST(GifParser, HeaderValues) {
     struct Case {
         std::uint8_t aspect;

@@ -9,7 +9,10 @@
 
 namespace giftest {
 
-std::string FixtureDir() { return testsupport::HostPath(testsupport::Env("ZAVFLV_GIF_FIXTURES")); }
+std::string FixtureDir() {
+    std::string dir = testsupport::Env("ZAVFLV_GIF_FIXTURES");
+    return dir.empty() ? testsupport::BinaryDir() + "/controls/gif-fixtures" : testsupport::HostPath(dir);
+}
 
 std::string Fixture(const std::string& name) { return FixtureDir() + "/" + name; }
 
