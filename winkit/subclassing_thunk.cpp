@@ -132,7 +132,7 @@ bool cSubclassingThunk::Subclass(HWND hwnd, ISubclassingSink* Sink, bool WeakRef
     image_[w::Hwnd] = reinterpret_cast<std::uintptr_t>(hwnd);
     image_[w::PrevProc] = static_cast<std::uintptr_t>(GetProc(hwnd, unicode));
     image_[w::Sink] = reinterpret_cast<std::uintptr_t>(Sink);
-    image_[w::CallWindowProc] = unicode ? reinterpret_cast<std::uintptr_t>(&CallWindowProcW)
+    image_[w::CallProc] = unicode ? reinterpret_cast<std::uintptr_t>(&CallWindowProcW)
                                         : reinterpret_cast<std::uintptr_t>(&CallWindowProcA);
     image_[w::RunMode] = 0;  // no development environment to ask
     RebuildTable();          // the block is complete before the window can call it

@@ -60,7 +60,7 @@ enum : unsigned {
     Table,           // message table: before entries, then after entries (32-bit each)
     BeforeCount,     // 0 none, -1 every message, n the first n entries
     AfterCount,      // the same for After; its entries follow the before entries
-    CallWindowProc,  // CallWindowProcW or CallWindowProcA, the form the window procedure was set with
+    CallProc,        // CallWindowProcW or CallWindowProcA, the form the window procedure was set with
     Unused,
     RunMode,         // run-mode query of a development environment; stays 0
     Owned,           // words above are the owner's

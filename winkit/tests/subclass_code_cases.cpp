@@ -122,7 +122,7 @@ struct Fixture {
         d[w::Table] = table.empty() ? 0 : reinterpret_cast<word>(table.data());
         d[w::BeforeCount] = static_cast<word>(bcount);
         d[w::AfterCount] = static_cast<word>(acount);
-        d[w::CallWindowProc] = reinterpret_cast<word>(&FakeCallWindowProc);
+        d[w::CallProc] = reinterpret_cast<word>(&FakeCallWindowProc);
         d[w::Release] = reinterpret_cast<word>(&FakeRelease);
         d[w::Heap] = kHeap;
     }

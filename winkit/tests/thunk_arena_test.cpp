@@ -69,7 +69,7 @@ sword TCALL ArenaCallWindowProc(word, word, unsigned msg, word, sword) {
 
 void PassThrough(const ThunkBlock& b) {
     b.data[w::PrevProc] = 0x2222;
-    b.data[w::CallWindowProc] = reinterpret_cast<word>(&ArenaCallWindowProc);
+    b.data[w::CallProc] = reinterpret_cast<word>(&ArenaCallWindowProc);
 }
 
 sword Send(const ThunkBlock& b, unsigned msg) {
