@@ -11,7 +11,7 @@ namespace {
 class SmallSurface : public controls::MemSurface {
 public:
     bool Create(std::int32_t w, std::int32_t h, std::int32_t bpp) override {
-        if (std::int64_t(w) * h > 1 << 20) {
+        if (std::int64_t(w) * h > 1 << 16) {
             Destroy();
             return false;
         }
