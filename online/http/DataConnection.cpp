@@ -32,9 +32,18 @@ std::wstring FromAnsi(std::string_view text) {
 }
 
 // Stops the notifications of a socket and closes it (linger 0: the connection is reset at once).
+// Notifications already queued for it are taken out of the queue: the system soon hands the same
+// number to a new socket, and a stale FD_CLOSE would end that socket's transfer.
 void DropSocket(std::uintptr_t s) {
     if (!s) return;
-    if (HWND w = FileDown::SocketWindow()) WSAAsyncSelect(static_cast<SOCKET>(s), w, 0, 0);
+    if (HWND w = FileDown::SocketWindow()) {
+        WSAAsyncSelect(static_cast<SOCKET>(s), w, 0, 0);
+        std::vector<MSG> others;
+        MSG m;
+        while (PeekMessageW(&m, w, FileDown::kSocketMessage, FileDown::kSocketMessage, PM_REMOVE | PM_NOYIELD))
+            if (m.wParam != static_cast<WPARAM>(s)) others.push_back(m);
+        for (const MSG& o : others) PostMessageW(w, o.message, o.wParam, o.lParam);
+    }
     closesocket(static_cast<SOCKET>(s));
 }
 
@@ -125,6 +134,7 @@ void DataConnection::StartFetch(bool redirected) {
     if (resumeFrom_ == 0) useResume_ = false;
     outgoing_.clear();
     requestPending_ = handshakePending_ = false;
+    readFailed_ = false;
 
     // The old socket stays open (so its number is not reused) until the new one stands, but its
     // notifications are no longer ours.
@@ -302,6 +312,7 @@ void DataConnection::ReadSocket(Guard& g) {
         const int want = packetSize_;
         if (readBuffer_.size() != static_cast<std::size_t>(want)) readBuffer_.resize(static_cast<std::size_t>(want));
         int n = recv(static_cast<SOCKET>(liveSocket_), readBuffer_.data(), want, 0);
+        if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK) readFailed_ = true;
         if (n <= 0) return;
         Touch();
         core_.Feed(readBuffer_.data(), static_cast<std::size_t>(n));
@@ -399,7 +410,7 @@ void DataConnection::CloseSteps(bool withError, Guard& g) {
     ReadSocket(g);  // what is still waiting
     if (!g.Ok() || closed_) return;
     shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
-    Event e = core_.OnClosed(withError);
+    Event e = core_.OnClosed(withError || readFailed_);
     CloseFile();
     isConnected_ = false;
     closed_ = true;

@@ -172,6 +172,7 @@ private:
     std::string outgoing_;           // bytes accepted for sending but not sent yet
     bool requestPending_ = false;    // QuerySent is due once outgoing_ is sent
     bool handshakePending_ = false;  // outgoing_ holds a handshake message
+    bool readFailed_ = false;        // a read ended in an error (a reset) rather than an orderly close
     std::vector<char> readBuffer_;
     UINT_PTR timerId_ = 0;
     ULONGLONG lastActivity_ = 0;
