@@ -1,0 +1,152 @@
+; Hook procedure of a thread hook, x86_64 (Windows x64 convention):
+;   LRESULT thunk(int nCode /*ecx*/, WPARAM wParam /*rdx*/, LPARAM lParam /*r8*/)
+; Routes every call to an IHookingSink (Before, then the next hook, then After). The
+; pointer-sized data words lie DATA_DISP bytes after the first instruction, in read-write memory
+; apart from the read-execute code; their order is menuskin/hooking_thunk.h's.
+;
+; Image layout: code, UNWIND_INFO, then a trailer of two dwords (code size, unwind-info offset).
+
+bits 64
+default rel
+
+%ifndef DATA_DISP
+%error "DATA_DISP (code to data distance) must be defined"
+%endif
+
+D_HOOK      equ 0*8
+D_SINK      equ 1*8
+D_NEXT      equ 2*8             ; CallNextHookEx
+D_UNHOOK    equ 3*8             ; UnhookWindowsHookEx
+D_RUNMODE   equ 4*8
+D_RELEASE   equ 5*8
+D_HEAP      equ 6*8
+D_DEPTH     equ 7*8
+D_PENDING   equ 8*8
+
+SLOT_AFTER  equ 7*8             ; 0x38
+SLOT_BEFORE equ 8*8             ; 0x40
+BREAK_MODE  equ 2
+
+; Frame: one push and FRAME bytes; rsp stays 16-byte aligned at every call.
+FRAME       equ 0x50
+%define OUT5        rsp+0x20
+%define OUT6        rsp+0x28
+%define HANDLED     rsp+0x30
+%define RESULT      rsp+0x38
+%define SKIP_AFTER  rsp+0x40
+%define ARG_CODE    rsp+FRAME+16
+%define ARG_WPARAM  rsp+FRAME+24
+%define ARG_LPARAM  rsp+FRAME+32
+
+thunk:
+    mov [rsp+8], rcx
+    mov [rsp+16], rdx
+    mov [rsp+24], r8
+    push rbx
+.pushed_rbx:
+    sub rsp, FRAME
+.prolog_end:
+    lea rbx, [thunk + DATA_DISP]
+    inc qword [rbx+D_DEPTH]
+    xor eax, eax
+    mov [HANDLED], rax
+    mov [RESULT], rax
+    mov [SKIP_AFTER], rax
+
+    ; break mode: no sink call at all; a stopped program drops its hook and its sink
+    mov rax, [rbx+D_RUNMODE]
+    test rax, rax
+    jz .before
+    call rax
+    cmp eax, BREAK_MODE
+    jne .not_break
+    mov qword [SKIP_AFTER], 1
+    jmp .next
+.not_break:
+    test eax, eax
+    jnz .before
+    mov rcx, [rbx+D_HOOK]
+    call [rbx+D_UNHOOK]
+    mov qword [rbx+D_SINK], 0
+
+.before:
+    mov rcx, [rbx+D_SINK]
+    test rcx, rcx
+    jz .next
+    mov rax, [rcx]
+    lea rdx, [HANDLED]
+    lea r8, [RESULT]
+    lea r9, [ARG_CODE]
+    lea r10, [ARG_WPARAM]
+    mov [OUT5], r10
+    lea r10, [ARG_LPARAM]
+    mov [OUT6], r10
+    call [rax+SLOT_BEFORE]
+    cmp word [HANDLED], 0
+    jne .exit
+
+.next:
+    mov rcx, [rbx+D_HOOK]
+    mov edx, [ARG_CODE]
+    mov r8, [ARG_WPARAM]
+    mov r9, [ARG_LPARAM]
+    call [rbx+D_NEXT]
+    mov [RESULT], rax
+
+    cmp qword [SKIP_AFTER], 0
+    jne .exit
+    mov rax, [rbx+D_RUNMODE]
+    test rax, rax
+    jz .after
+    call rax
+    cmp eax, BREAK_MODE
+    je .exit
+.after:
+    mov rcx, [rbx+D_SINK]
+    test rcx, rcx
+    jz .exit
+    mov rax, [rcx]
+    lea rdx, [RESULT]
+    mov r8d, [ARG_CODE]
+    mov r9, [ARG_WPARAM]
+    mov r10, [ARG_LPARAM]
+    mov [OUT5], r10
+    call [rax+SLOT_AFTER]
+
+.exit:
+    ; A block whose owner went away during this call is released once no call of it is running.
+    dec qword [rbx+D_DEPTH]
+    jnz .return
+    cmp qword [rbx+D_PENDING], 0
+    je .return
+    mov rax, [rbx+D_RELEASE]
+    test rax, rax
+    jz .return
+    mov rcx, [rbx+D_HEAP]
+    test rcx, rcx
+    jz .return
+    ; Become a call of release(heap, block, result) made by our own caller.
+    lea rdx, [thunk]
+    mov r8, [RESULT]
+    add rsp, FRAME
+    pop rbx
+    jmp rax
+
+.return:
+    mov rax, [RESULT]
+    add rsp, FRAME
+    pop rbx
+    ret
+code_end:
+
+    align 4, db 0
+unwind_info:
+    db 1                                    ; version 1, no flags
+    db thunk.prolog_end - thunk             ; size of prologue
+    db 2                                    ; unwind codes
+    db 0                                    ; no frame register
+    db thunk.prolog_end - thunk, 0x02 | (((FRAME - 8) / 8) << 4)   ; UWOP_ALLOC_SMALL
+    db thunk.pushed_rbx - thunk, 0x00 | (3 << 4)                    ; UWOP_PUSH_NONVOL rbx
+
+    dd code_end - thunk
+    dd unwind_info - thunk
