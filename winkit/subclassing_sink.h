@@ -1,6 +1,6 @@
 // The callback interface of the window hook. The thunk calls `After` and `Before` by position in
 // the interface table, right behind IDispatch's seven slots, so the declaration order below is
-// part of the machine code's contract.
+// a promise the machine code relies on.
 #pragma once
 #include <windows.h>
 #include <oaidl.h>
