@@ -55,6 +55,8 @@ void Raise(const F& handler, A... args) {
     copy(args...);
 }
 
+constexpr int kReadBlock = 64 * 1024;
+
 UINT_PTR NextTimerId() {
     static UINT_PTR next = 0x5A00;
     return ++next;
@@ -172,6 +174,7 @@ void DataConnection::StartFetch(bool redirected) {
     s.proxyUseRemoteDNS = proxyUseRemoteDNS_;
     s.proxyAuthentication = proxyAuthentication_;
     s.maxDownload = maxDownload_;
+    s.maxPiece = static_cast<std::size_t>(packetSize_);
     s.autoRedirect = autoRedirect_;
     s.redirectsSoFar = redirects_;
     core_.Begin(s);
@@ -307,10 +310,12 @@ bool DataConnection::Flush(Guard& g) {
     return true;
 }
 
+// Reads what is waiting. The body still goes out in pieces of at most PacketSize bytes, but the
+// socket is asked for many pieces at once: every read is a round trip through the system.
 void DataConnection::ReadSocket(Guard& g) {
+    const int want = packetSize_ >= kReadBlock ? packetSize_ : packetSize_ * (kReadBlock / packetSize_);
+    if (readBuffer_.size() != static_cast<std::size_t>(want)) readBuffer_.resize(static_cast<std::size_t>(want));
     for (;;) {
-        const int want = packetSize_;
-        if (readBuffer_.size() != static_cast<std::size_t>(want)) readBuffer_.resize(static_cast<std::size_t>(want));
         int n = recv(static_cast<SOCKET>(liveSocket_), readBuffer_.data(), want, 0);
         if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK) readFailed_ = true;
         if (n <= 0) return;

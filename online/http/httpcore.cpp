@@ -530,7 +530,8 @@ Event FetchCore::Body() {
     if (received_ >= limit) return Complete();
     const std::size_t avail = in_.size() - pos_;
     if (avail == 0) return {};
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(avail, limit - received_));
+    std::size_t piece = static_cast<std::size_t>(std::min<std::int64_t>(avail, limit - received_));
+    if (s_.maxPiece > 0) piece = std::min(piece, s_.maxPiece);
     Event e;
     e.step = Step::Body;
     e.bytes = std::string_view(in_.data() + pos_, piece);

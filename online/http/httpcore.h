@@ -118,6 +118,7 @@ struct FetchSettings {
     bool proxyUseRemoteDNS = false;
     int proxyAuthentication = 0;  // SOCKS5 method offered besides "none"
     std::int64_t maxDownload = -1;
+    std::size_t maxPiece = 0;  // largest body piece handed out at once (0: no limit)
     bool autoRedirect = true;
     int redirectsSoFar = 0;
     IPv4 serverAddress{255, 255, 255, 255};

@@ -582,6 +582,15 @@ TEST(httpCoreFetch, Socks5Handshakes) {
     EXPECT_EQ(t.sent.at(1), Bytes({5, 1, 0, 3, 9}) + "localhost" + Bytes({31, 144}));
 }
 
+TEST(httpCoreFetch, PiecesOfAtMostMaxPiece) {
+    FetchCore core;
+    FetchSettings s = Plain();
+    s.maxPiece = 1024;
+    core.Begin(s);
+    Trace t = Drive(core, {"HTTP/1.0 200 OK\r\nContent-Length: 3000\r\n\r\n" + std::string(3000, 'p')}, End::Open);
+    EXPECT_EQ(t.steps, (std::vector<std::string>{"request", "header", "body:1024", "body:1024", "body:952", "completed"}));
+}
+
 TEST(httpCoreFetch, WritableTwiceSendsOnce) {
     FetchCore core;
     core.Begin(Plain());

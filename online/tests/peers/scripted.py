@@ -17,7 +17,7 @@ SCRIPTED_HTTP answers by the path of the request target (absolute or not):
   /redirect?to=X&code=N   an N (302) reply with Location X (none when "to" is missing)
   /chain/N            N redirections down to /chain/0, which answers "end"
   /slow?pieces=N&delay=S  N pieces of 100 bytes, S seconds apart
-  /stall              Content-Length 1000, 100 bytes, then nothing for 10 s
+  /stall              Content-Length 1000, 100 bytes, then nothing for 30 s
   /hugeheader         70 KiB of header lines
   /range-wrong        206 for a range other than the one asked for
   /range-none         206 without Content-Range
@@ -107,7 +107,7 @@ def serve_http(sock):
             sock.sendall(PATTERN[:100])
     elif path == "/stall":
         sock.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + PATTERN[:100])
-        sock.settimeout(10)
+        sock.settimeout(30)
         try:
             sock.recv(1)  # until the client gives up
         except OSError:

@@ -1,0 +1,46 @@
+#!/bin/bash
+# Downloads a 200 MB file from nginx on 127.0.0.1 with DataConnection (under Wine) and with curl,
+# checks both copies and prints the throughput ratio.
+#   online/bench/run-http-bench.sh [win64 build folder]   (default build/win64)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build/win64}" && pwd)
+bench=$build/online/bench/online_http_bench.exe
+[ -f "$bench" ] || { echo "build $bench first" >&2; exit 1; }
+peers=$build/online/bench-peers
+work=$build/online/bench-out
+mkdir -p "$work"
+/usr/bin/python3 "$root/online/tests/peers/peers.py" start "$peers" --big
+trap '/usr/bin/python3 "$root/online/tests/peers/peers.py" stop "$peers"; rm -rf "$work"' EXIT
+. "$peers/ports.env"
+url=http://127.0.0.1:$NGINX/files/200mb.bin
+mb=$(( SIZE_200MB / 1048576 ))
+
+check() {  # file label
+  local sum
+  sum=$(sha256sum "$1" | cut -d' ' -f1)
+  [ "$sum" = "$SHA_200MB" ] || { echo "$2: the copy differs from the served file" >&2; exit 1; }
+}
+
+curl_s=$(curl -s -o "$work/curl.bin" -w '%{time_total}' "$url")
+check "$work/curl.bin" curl
+rm -f "$work/curl.bin"
+
+winpath="Z:$(echo "$work/dc.bin" | tr / '\\')"
+declare -A dc_s
+for packet in 1024 65536; do
+  out=$("$root/cmake/wine-run.sh" "$build/wine" "$bench" "$url" "$winpath" "$packet" | tr -d '\r')
+  case $out in
+    bytes=$SIZE_200MB\ seconds=*) dc_s[$packet]=${out##*seconds=} ;;
+    *) echo "DataConnection: $out" >&2; exit 1 ;;
+  esac
+  check "$work/dc.bin" "DataConnection (PacketSize $packet)"
+  rm -f "$work/dc.bin"
+done
+
+awk -v mb="$mb" -v c="$curl_s" -v d1="${dc_s[1024]}" -v d64="${dc_s[65536]}" 'BEGIN {
+  printf "curl                            %7.3f s  %8.1f MB/s\n", c, mb / c
+  printf "DataConnection PacketSize 1024  %7.3f s  %8.1f MB/s\n", d1, mb / d1
+  printf "DataConnection PacketSize 65536 %7.3f s  %8.1f MB/s\n", d64, mb / d64
+  printf "throughput ratio DataConnection/curl: %.2f (PacketSize 1024), %.2f (PacketSize 65536)\n", c / d1, c / d64
+}'
