@@ -77,6 +77,7 @@ bool File::Flush() {
 bool File::Write(const void* data, size_t count) {
     if (handle_ == kNone || !writable_) return false;
     if (failed_) return false;
+    if (count == 0) return true;
     if (bufferLen_ + count > buffer_.size()) {
         if (!Flush()) return false;
         if (count >= buffer_.size()) {

@@ -10,6 +10,7 @@ environment variable that may hold a folder whose every .flv is checked too. Wit
 program is a Windows program run through the given emulator and gets Z: paths.
 """
 import argparse
+import concurrent.futures
 import csv
 import filecmp
 import json
@@ -20,7 +21,7 @@ import subprocess
 import sys
 
 AVI_TAGS = {"flv1": "FLV1", "vp6f": "FLV4", "vp6a": "FLV4"}
-failures = []
+failures = []  # appended from several threads (list.append is atomic)
 
 
 def fail(name, text):
@@ -45,6 +46,55 @@ def packet_hashes(path, stream):
     # size and hash only: time bases differ between FLV and AVI
     return [tuple(c.strip() for c in line.split(",")[4:6])
             for line in out.stdout.splitlines() if line and not line.startswith("#")]
+
+
+def check(job, rates):
+    path, labels, folder = job
+    name = os.path.relpath(path)
+    if labels is None:
+        fail(name, "the program reported nothing")
+        return
+    if labels.get("lblProgressText") != "提取完毕。":
+        fail(name, "status %r" % labels.get("lblProgressText"))
+    streams = probe_streams(path) or {}
+    mp3 = os.path.join(folder, re.sub(r"(?i)\.flv", ".mp3", os.path.basename(path)))
+    a = streams.get("audio")
+    if a and a["codec_name"] == "mp3":
+        ref = os.path.join(folder, "ffmpeg.ref.mp3")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", path, "-map", "0:a", "-c", "copy",
+                        "-id3v2_version", "0", "-write_xing", "0", "-f", "mp3", ref], check=True)
+        if not os.path.exists(mp3):
+            fail(name, "no MP3 written")
+        elif not filecmp.cmp(ref, mp3, shallow=False):
+            fail(name, "MP3 differs from ffmpeg's stream copy (%d vs %d bytes)"
+                 % (os.path.getsize(mp3), os.path.getsize(ref)))
+    elif os.path.exists(mp3):
+        fail(name, "an MP3 was written for %s audio" % (a["codec_name"] if a else "no"))
+
+    avi = os.path.join(folder, "video.avi")
+    v = streams.get("video")
+    if v and v["codec_name"] in AVI_TAGS:
+        got = probe_streams(avi) if os.path.exists(avi) else None
+        gv = (got or {}).get("video")
+        if not gv:
+            fail(name, "no AVI video stream")
+            return
+        want_frames = v["nb_read_packets"]
+        checks = [("codec tag", gv["codec_tag_string"], AVI_TAGS[v["codec_name"]]),
+                  ("frames in header", gv.get("nb_frames"), want_frames),
+                  ("packets", gv.get("nb_read_packets"), want_frames)]
+        if v["codec_name"] == "flv1":
+            checks.append(("size", "%sx%s" % (gv["width"], gv["height"]), "%sx%s" % (v["width"], v["height"])))
+        if rates.get(path, "-") != "-":
+            checks.append(("rate", gv["r_frame_rate"], rates[path]))
+        for what, have, want in checks:
+            if str(have) != str(want):
+                fail(name, "AVI %s %s, expected %s" % (what, have, want))
+        if packet_hashes(avi, "v") != packet_hashes(path, "v"):
+            fail(name, "AVI packets differ from the FLV's video packets")
+    elif os.path.exists(avi):
+        fail(name, "an AVI was written for %s video" % (v["codec_name"] if v else "no"))
+
 
 
 def to_windows(path):
@@ -93,51 +143,8 @@ def main():
     jobs = [(path, results[k] if k < len(results) else None, os.path.join(out, str(k)))
             for k, path in enumerate(files)]
 
-    for path, labels, folder in jobs:
-        name = os.path.relpath(path)
-        if labels is None:
-            fail(name, "the program reported nothing")
-            continue
-        if labels.get("lblProgressText") != "提取完毕。":
-            fail(name, "status %r" % labels.get("lblProgressText"))
-        streams = probe_streams(path) or {}
-        mp3 = os.path.join(folder, re.sub(r"(?i)\.flv", ".mp3", os.path.basename(path)))
-        a = streams.get("audio")
-        if a and a["codec_name"] == "mp3":
-            ref = os.path.join(out, "ref.mp3")
-            subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", path, "-map", "0:a", "-c", "copy",
-                            "-id3v2_version", "0", "-write_xing", "0", "-f", "mp3", ref], check=True)
-            if not os.path.exists(mp3):
-                fail(name, "no MP3 written")
-            elif not filecmp.cmp(ref, mp3, shallow=False):
-                fail(name, "MP3 differs from ffmpeg's stream copy (%d vs %d bytes)"
-                     % (os.path.getsize(mp3), os.path.getsize(ref)))
-        elif os.path.exists(mp3):
-            fail(name, "an MP3 was written for %s audio" % (a["codec_name"] if a else "no"))
-
-        avi = os.path.join(folder, "video.avi")
-        v = streams.get("video")
-        if v and v["codec_name"] in AVI_TAGS:
-            got = probe_streams(avi) if os.path.exists(avi) else None
-            gv = (got or {}).get("video")
-            if not gv:
-                fail(name, "no AVI video stream")
-                continue
-            want_frames = v["nb_read_packets"]
-            checks = [("codec tag", gv["codec_tag_string"], AVI_TAGS[v["codec_name"]]),
-                      ("frames in header", gv.get("nb_frames"), want_frames),
-                      ("packets", gv.get("nb_read_packets"), want_frames)]
-            if v["codec_name"] == "flv1":
-                checks.append(("size", "%sx%s" % (gv["width"], gv["height"]), "%sx%s" % (v["width"], v["height"])))
-            if rates.get(path, "-") != "-":
-                checks.append(("rate", gv["r_frame_rate"], rates[path]))
-            for what, have, want in checks:
-                if str(have) != str(want):
-                    fail(name, "AVI %s %s, expected %s" % (what, have, want))
-            if packet_hashes(avi, "v") != packet_hashes(path, "v"):
-                fail(name, "AVI packets differ from the FLV's video packets")
-        elif os.path.exists(avi):
-            fail(name, "an AVI was written for %s video" % (v["codec_name"] if v else "no"))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        list(pool.map(lambda job: check(job, rates), jobs))
 
     for f in failures:
         print("FAIL", f)

@@ -1,8 +1,10 @@
 #include "flvextract/tests/test_util.h"
 
-#include <fstream>
+#include <algorithm>
+#include <stdexcept>
 
 #include "flvextract/avi_writer.h"
+#include "flvextract/file.h"
 #include "flvextract/flv_reader.h"
 #include "flvextract/mp3_output.h"
 #include "flvextract/text.h"
@@ -13,42 +15,51 @@ namespace flvtest {
 namespace fs = std::filesystem;
 
 namespace {
-void Put24(std::ofstream& f, uint32_t v) {
-    char b[3] = {static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-    f.write(b, 3);
+void Put24(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<unsigned char>(v >> 16));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+    b.push_back(static_cast<unsigned char>(v));
 }
-void Put32(std::ofstream& f, uint32_t v) {
-    char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                 static_cast<char>(v)};
-    f.write(b, 4);
+void Put32(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<unsigned char>(v >> 24));
+    Put24(b, v);
 }
 }  // namespace
 
+// Written through the extraction's own file class: it takes wide names on every platform.
 void Flv::Write(const fs::path& path) const {
-    {
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        f.write(signature.data(), static_cast<std::streamsize>(signature.size()));
-        if (signature.size() >= 3) {
-            f.put(static_cast<char>(version));
-            f.put(static_cast<char>(flags));
-            Put32(f, dataOffset);
-            f.seekp(dataOffset);
-            Put32(f, 0);
-            for (const Tag& t : tags) {
-                int64_t size = t.zeros ? t.zeros : static_cast<int64_t>(t.data.size());
-                f.put(static_cast<char>(t.type));
-                Put24(f, static_cast<uint32_t>(size));
-                Put24(f, t.timeStamp & 0xFFFFFF);
-                f.put(static_cast<char>(t.timeStamp >> 24));
-                Put24(f, 0);
-                if (t.zeros)
-                    f.seekp(t.zeros, std::ios::cur);
-                else
-                    f.write(reinterpret_cast<const char*>(t.data.data()), static_cast<std::streamsize>(t.data.size()));
-                Put32(f, static_cast<uint32_t>(11 + size));
+    flvextract::File f;
+    if (!f.Open(Text(path), flvextract::File::Mode::Replace)) throw std::runtime_error("cannot write test file");
+    Bytes b(signature.begin(), signature.end());
+    if (signature.size() >= 3) {
+        b.push_back(static_cast<unsigned char>(version));
+        b.push_back(static_cast<unsigned char>(flags));
+        Put32(b, dataOffset);
+        f.Write(b.data(), b.size());
+        f.Seek(dataOffset);
+        b.clear();
+        Put32(b, 0);
+        int64_t at = dataOffset;  // where the bytes held in b go
+        for (const Tag& t : tags) {
+            int64_t size = t.zeros ? t.zeros : static_cast<int64_t>(t.data.size());
+            b.push_back(static_cast<unsigned char>(t.type));
+            Put24(b, static_cast<uint32_t>(size));
+            Put24(b, t.timeStamp & 0xFFFFFF);
+            b.push_back(static_cast<unsigned char>(t.timeStamp >> 24));
+            Put24(b, 0);
+            if (t.zeros) {
+                f.Write(b.data(), b.size());
+                at += static_cast<int64_t>(b.size()) + t.zeros;
+                f.Seek(at);  // a hole
+                b.clear();
+            } else {
+                b.insert(b.end(), t.data.begin(), t.data.end());
             }
+            Put32(b, static_cast<uint32_t>(11 + size));
         }
     }
+    bool ok = f.Write(b.data(), b.size()) && f.Close();
+    if (!ok) throw std::runtime_error("cannot write test file");
     if (cutAfter >= 0) fs::resize_file(path, static_cast<uintmax_t>(cutAfter));
 }
 
@@ -66,8 +77,8 @@ Tag VideoTag(unsigned char frameAndCodec, Bytes codecData, uint32_t timeStamp) {
     Tag t;
     t.type = 9;
     t.timeStamp = timeStamp;
-    t.data.push_back(frameAndCodec);
-    t.data.insert(t.data.end(), codecData.begin(), codecData.end());
+    t.data.assign(1 + codecData.size(), frameAndCodec);
+    std::copy(codecData.begin(), codecData.end(), t.data.begin() + 1);
     return t;
 }
 
@@ -205,13 +216,17 @@ std::wstring Text(const fs::path& p) { return flvextract::FromUtf8(p.string()); 
 std::wstring FolderText(const fs::path& p) { return Text(p / ""); }
 
 Bytes ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    flvextract::File f;
+    if (!f.Open(Text(p), flvextract::File::Mode::Read)) return {};
+    Bytes b(static_cast<size_t>(std::max<int64_t>(f.Size(), 0)));
+    b.resize(static_cast<size_t>(std::max<int64_t>(f.Read(b.data(), static_cast<int64_t>(b.size())), 0)));
+    return b;
 }
 
 void WriteAll(const fs::path& p, const Bytes& data) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    flvextract::File f;
+    if (!f.Open(Text(p), flvextract::File::Mode::Replace) || !f.Write(data.data(), data.size()) || !f.Close())
+        throw std::runtime_error("cannot write test file");
 }
 
 uint32_t Le32(const Bytes& b, size_t at) {
