@@ -8,7 +8,7 @@ namespace runtime {
 
 using OleColor = std::uint32_t;
 
-constexpr OleColor RGB(int r, int g, int b) {
+constexpr OleColor RgbColor(int r, int g, int b) {
     return static_cast<OleColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 constexpr int Red(OleColor c) { return static_cast<int>(c & 0xFF); }

@@ -14,7 +14,7 @@ TEST(Color, HighBitNamesASystemColour) {
     EXPECT_FALSE(IsSystemColor(0xFEF5E9));
     EXPECT_EQ(SystemColorIndex(vbWindowBackground), 5);
     EXPECT_EQ(SystemColor(15), vbButtonFace);
-    EXPECT_EQ(RGB(233, 245, 254), 0xFEF5E9u);
+    EXPECT_EQ(RgbColor(233, 245, 254), 0xFEF5E9u);
     EXPECT_EQ(Red(0xFAE2B7), 183);
     EXPECT_EQ(Green(0xFAE2B7), 226);
     EXPECT_EQ(Blue(0xFAE2B7), 250);

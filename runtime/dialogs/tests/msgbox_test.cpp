@@ -1,5 +1,7 @@
 #include "runtime/dialogs/msgbox.h"
 
+#include <stdlib.h>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,7 @@ TEST(MsgBox, UnusedAnswerFailsTheTest) {
 
 TEST(MsgBoxDeathTest, UnattendedBoxWithoutResponderAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    _putenv("ZAVFLV_UNATTENDED=1");  // also when the program is run by hand
     EXPECT_DEATH(MsgBox(L"nobody answers", vbOKOnly, L"提示"), "UNANSWERED DIALOG");
 }
 
