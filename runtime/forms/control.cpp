@@ -1,0 +1,222 @@
+#include "runtime/forms/control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "runtime/forms/app.h"
+
+namespace runtime {
+
+namespace {
+
+std::unordered_map<HWND, Control*>& ControlByHwnd() {
+    static std::unordered_map<HWND, Control*> map;
+    return map;
+}
+
+const wchar_t* kControlClass = L"ZavFlvControl";
+
+}  // namespace
+
+Control::Control(Form& form, Control* container) : form_(&form), container_(container) {
+    form.controls_.push_back(this);
+}
+
+Control::~Control() {
+    if (hwnd_) {
+        HWND h = hwnd_;
+        DetachWindow();
+        if (IsWindow(h)) DestroyWindow(h);
+    }
+    auto& v = form_->controls_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    if (form_->mouseControl_ == this) form_->mouseControl_ = nullptr;
+    for (Control* c : v)
+        if (c->container_ == this) c->container_ = nullptr;
+}
+
+Control* Control::FromHandle(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    auto& map = ControlByHwnd();
+    auto it = map.find(hwnd);
+    return it == map.end() ? nullptr : it->second;
+}
+
+void Control::Realize() {
+    if (realized_ || !form_->Loaded() || form_->Closing()) return;
+    HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
+    if (!container) return;
+    realized_ = true;
+    Fenced(L"Control::CreateWindows", [&] { CreateWindows(container); });
+}
+
+void Control::ZOrder(int position) {
+    if (hwnd_) {
+        // windows keep their place in the list: a container must stay before what it contains
+        SetWindowPos(hwnd_, position == 0 ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return;
+    }
+    auto& v = form_->controls_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    if (position == 0)
+        v.push_back(this);
+    else
+        v.insert(v.begin(), this);
+    Refresh();
+}
+
+void Control::CreateNow() {
+    if (hwnd_ || !form_->loaded_) return;
+    HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
+    if (!container) return;
+    Fenced(L"Control::CreateWindows", [&] { CreateWindows(container); });
+}
+
+bool Control::ReflectNotification(HWND container, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    HWND from = nullptr;
+    switch (msg) {
+    case WM_NOTIFY: from = reinterpret_cast<NMHDR*>(lp)->hwndFrom; break;
+    case WM_DRAWITEM: from = wp ? reinterpret_cast<DRAWITEMSTRUCT*>(lp)->hwndItem : nullptr; break;
+    case WM_MEASUREITEM: from = wp ? GetDlgItem(container, static_cast<int>(wp)) : nullptr; break;
+    case WM_COMMAND: case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSCROLLBAR: case WM_HSCROLL: case WM_VSCROLL: from = reinterpret_cast<HWND>(lp); break;
+    default: return false;
+    }
+    Control* c = FromHandle(from);
+    if (!c) return false;
+    Pin pin(*c->form_);
+    bool handled = false;
+    Fenced(L"Control::Reflect", [&] { handled = c->Reflect(msg, wp, lp, result); });
+    return handled;
+}
+
+void Control::DestroyWindows() {
+    if (!hwnd_) return;
+    HWND h = hwnd_;
+    DetachWindow();
+    if (IsWindow(h)) DestroyWindow(h);
+}
+
+void Control::AttachWindow(HWND hwnd) {
+    if (hwnd_) ControlByHwnd().erase(hwnd_);
+    hwnd_ = hwnd;
+    if (hwnd_) ControlByHwnd()[hwnd_] = this;
+}
+
+void Control::DetachWindow() {
+    if (hwnd_) ControlByHwnd().erase(hwnd_);
+    hwnd_ = nullptr;
+}
+
+HWND Control::CreateOwnWindow(HWND containerWindow, DWORD style, DWORD exStyle, const wchar_t* text) {
+    static ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = &Control::OwnWndProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kControlClass;
+        return RegisterClassExW(&wc);
+    }();
+    (void)atom;
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    if (visible_) style |= WS_VISIBLE;
+    if (!enabled_) style |= WS_DISABLED;
+    HWND h = CreateWindowExW(exStyle, kControlClass, text, style, rect_.left, rect_.top, rect_.right - rect_.left,
+                             rect_.bottom - rect_.top, containerWindow, nullptr, GetModuleHandleW(nullptr), this);
+    if (h) AttachWindow(h);
+    return h;
+}
+
+LRESULT CALLBACK Control::OwnWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Control* c = FromHandle(hwnd);
+    if (!c && msg == WM_NCCREATE) {
+        c = static_cast<Control*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        if (c) c->AttachWindow(hwnd);
+    }
+    if (!c) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        if (c->hwnd_ == hwnd) c->DetachWindow();
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    Pin pin(*c->form_);
+    LRESULT r = 0;
+    if (!Fenced(L"control window procedure", [&] { r = c->WindowProc(hwnd, msg, wp, lp); }))
+        r = DefWindowProcW(hwnd, msg, wp, lp);
+    return r;
+}
+
+namespace {
+int ScaleOf(const Control* container, const Form& form) {
+    return container ? container->ScaleMode() : form.ScaleMode();
+}
+float ToUnits(int px, int mode) { return static_cast<float>(mode == vbTwips ? px * TwipsPerPixel : px); }
+int ToPx(float v, int mode) { return static_cast<int>(std::nearbyint(mode == vbTwips ? v / TwipsPerPixel : v)); }
+}  // namespace
+
+float Control::Left() const { return ToUnits(rect_.left, ScaleOf(container_, *form_)); }
+float Control::Top() const { return ToUnits(rect_.top, ScaleOf(container_, *form_)); }
+float Control::Width() const { return ToUnits(rect_.right - rect_.left, ScaleOf(container_, *form_)); }
+float Control::Height() const { return ToUnits(rect_.bottom - rect_.top, ScaleOf(container_, *form_)); }
+
+void Control::Left(float v) { Move(v); }
+void Control::Top(float v) { Move(Left(), v); }
+void Control::Width(float v) { Move(Left(), Top(), v); }
+void Control::Height(float v) { Move(Left(), Top(), Width(), v); }
+
+void Control::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
+    int mode = ScaleOf(container_, *form_);
+    RECT r = rect_;
+    int w = width ? ToPx(*width, mode) : r.right - r.left;
+    int h = height ? ToPx(*height, mode) : r.bottom - r.top;
+    r.left = ToPx(left, mode);
+    if (top) r.top = ToPx(*top, mode);
+    r.right = r.left + std::max(w, 0);
+    r.bottom = r.top + std::max(h, 0);
+    SetPixelRect(r);
+}
+
+void Control::SetPixelRect(const RECT& r) {
+    RECT old = rect_;
+    rect_ = r;
+    if (hwnd_) {
+        ApplyRect();
+    } else {
+        HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
+        if (container) {
+            InvalidateRect(container, &old, TRUE);
+            InvalidateRect(container, &rect_, TRUE);
+        }
+    }
+}
+
+void Control::ApplyRect() {
+    SetWindowPos(hwnd_, nullptr, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::Visible(bool on) {
+    visible_ = on;
+    if (hwnd_)
+        ShowWindow(hwnd_, on ? SW_SHOWNA : SW_HIDE);
+    else
+        Refresh();
+}
+
+void Control::Enabled(bool on) {
+    enabled_ = on;
+    if (hwnd_) EnableWindow(hwnd_, on);
+}
+
+void Control::Refresh() {
+    if (hwnd_) {
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return;
+    }
+    HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
+    if (container) InvalidateRect(container, &rect_, TRUE);
+}
+
+}  // namespace runtime

@@ -1,0 +1,134 @@
+// The base of every control a form carries: user controls, picture boxes, labels and the wrappers of
+// the standard and common controls all derive from it.
+//
+// A control belongs to one form for its whole life (it is normally a member of the form class) and
+// sits inside a container: the form itself or another control (a picture box, a frame). It either
+// has a window of its own (hWnd() non-null, a child of the container's window) or is windowless and
+// drawn by its container (PaintWindowless), in which case the form also hands it the mouse.
+// Its windows exist while the form is loaded: CreateWindows runs when the form loads and
+// DestroyWindows when it unloads; a control constructed after its form loaded calls Realize().
+// Extender geometry (Left, Top, Width, Height) is in the container's ScaleMode units.
+// Events of controls are std::function members raised inside RaiseEvent, which pins the form (so an
+// Unload inside the handler is deferred) and fences exceptions.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "runtime/forms/form.h"
+
+namespace runtime {
+
+class Control {
+public:
+    explicit Control(Form& form, Control* container = nullptr);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Form& Parent() const { return *form_; }
+    Control* Container() const { return container_; }
+    HWND hWnd() const { return hwnd_; }
+    bool Windowless() const { return hwnd_ == nullptr; }
+
+    const std::wstring& Name() const { return name_; }
+    void Name(std::wstring name) { name_ = std::move(name); }
+    int Index() const { return index_; }  // -1 unless part of a control array
+    void Index(int index) { index_ = index; }
+    std::wstring Tag;
+
+    // Extender geometry, in the container's ScaleMode units.
+    float Left() const;
+    void Left(float v);
+    float Top() const;
+    void Top(float v);
+    float Width() const;
+    void Width(float v);
+    float Height() const;
+    void Height(float v);
+    void Move(float left, std::optional<float> top = {}, std::optional<float> width = {},
+              std::optional<float> height = {});
+    bool Visible() const { return visible_; }
+    void Visible(bool on);
+    bool Enabled() const { return enabled_; }
+    void Enabled(bool on);
+    // Position and size in pixels, relative to the container's inside.
+    RECT PixelRect() const { return rect_; }
+    void SetPixelRect(const RECT& r);
+
+    // The inside of a control that contains others is measured in this unit (pixels by default).
+    virtual int ScaleMode() const { return vbPixels; }
+    // The window that child controls of this control are created in (its own window).
+    virtual HWND ContainerWindow() const { return hwnd_; }
+
+    // Creates the control's windows now when its form is loaded and they are not made yet (for
+    // controls constructed after the form loaded).
+    void Realize();
+
+    // Repaints the control (its window, or its rectangle of the container when windowless).
+    void Refresh();
+
+    // The control whose window is `hwnd`, or null.
+    static Control* FromHandle(HWND hwnd);
+
+    // Moves the control in front of (0) or behind (1) the other controls of its container:
+    // windowless controls are painted in that order and hit-tested in reverse; windows change
+    // their z-order.
+    void ZOrder(int position = 0);
+    // Creates the control's windows now when its form is already loaded (controls made after the
+    // load, such as loaded elements of a control array).
+    void CreateNow();
+    // Hands a notification that `container` received from a child window (WM_COMMAND, WM_NOTIFY,
+    // WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*, WM_HSCROLL, WM_VSCROLL) to that child's control,
+    // as forms do; containers that are controls (picture boxes, user controls) call it.
+    static bool ReflectNotification(HWND container, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+    // Raises an event handler of this control: pins the form, fences exceptions.
+    template <class Fn>
+    void RaiseEvent(const wchar_t* name, Fn&& fn) {
+        Pin pin(*form_);
+        Fenced(name, fn);
+    }
+
+protected:
+    // Create the window(s) of the control in `containerWindow` (the form loads or is loaded).
+    virtual void CreateWindows(HWND containerWindow) {}
+    // Destroy them (the form unloads). The default destroys hWnd().
+    virtual void DestroyWindows();
+    // Windowless controls: draw into the container's DC; PixelRect() is the place.
+    virtual void PaintWindowless(HDC dc) {}
+    // Windowless controls: a mouse message at `pt` (pixels, relative to the control). Return true
+    // when handled; the form then captures the mouse for the control until the buttons are released.
+    virtual bool MouseMessage(UINT msg, WPARAM wp, POINT pt) { return false; }
+    // Notifications the container window received from this control's window (WM_COMMAND,
+    // WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*, WM_HSCROLL, WM_VSCROLL). Return true when
+    // handled, with the answer in `result`.
+    virtual bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) { return false; }
+    // Messages of a window made by CreateOwnWindow. Call DefWindowProcW for what is not handled.
+    virtual LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
+
+    // Makes the control's window of the runtime's control class (messages go to WindowProc,
+    // pinned and fenced) at PixelRect() in the container window.
+    HWND CreateOwnWindow(HWND containerWindow, DWORD style, DWORD exStyle = 0, const wchar_t* text = L"");
+    // Adopts a window made otherwise (a standard control): FromHandle finds the control, the
+    // container reflects its notifications to Reflect.
+    void AttachWindow(HWND hwnd);
+    void DetachWindow();
+
+private:
+    friend class Form;
+    static LRESULT CALLBACK OwnWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void ApplyRect();
+
+    Form* form_;
+    Control* container_;
+    HWND hwnd_ = nullptr;
+    std::wstring name_;
+    int index_ = -1;
+    RECT rect_{0, 0, 100, 30};
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool realized_ = false;  // CreateWindows ran for the current load
+};
+
+}  // namespace runtime

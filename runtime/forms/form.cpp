@@ -1,0 +1,887 @@
+// color.h first: its RGB() must be declared before <windows.h> makes RGB a macro
+#include "runtime/core/color.h"
+#include "runtime/forms/form.h"
+
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "runtime/forms/app.h"
+#include "runtime/forms/control.h"
+#include "runtime/forms/menu.h"
+#include "runtime/forms/pump.h"
+#include "runtime/forms/timer.h"
+
+namespace runtime {
+
+// Private access for the pump and the menus.
+struct FormAccess {
+    static void Delete(Form* f) { delete f; }
+    static bool KeyPreview(Form* f, MSG& msg);
+};
+
+namespace {
+
+std::vector<Form*>& LoadedForms() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+std::vector<Form*>& Graveyard() {
+    static std::vector<Form*> dead;
+    return dead;
+}
+std::unordered_map<HWND, Form*>& FormByHwnd() {
+    static std::unordered_map<HWND, Form*> map;
+    return map;
+}
+Form* g_activeForm = nullptr;
+
+int ShiftState() {
+    int s = 0;
+    if (GetKeyState(VK_SHIFT) < 0) s |= vbShiftMask;
+    if (GetKeyState(VK_CONTROL) < 0) s |= vbCtrlMask;
+    if (GetKeyState(VK_MENU) < 0) s |= vbAltMask;
+    return s;
+}
+
+int ButtonsOf(WPARAM wp) {
+    int b = 0;
+    if (wp & MK_LBUTTON) b |= vbLeftButton;
+    if (wp & MK_RBUTTON) b |= vbRightButton;
+    if (wp & MK_MBUTTON) b |= vbMiddleButton;
+    return b;
+}
+
+int PixelsOf(float twips) { return static_cast<int>(std::nearbyint(twips / TwipsPerPixel)); }
+
+HCURSOR CursorOf(int pointer, HCURSOR custom) {
+    const wchar_t* id = nullptr;
+    switch (pointer) {
+    case vbArrow: id = IDC_ARROW; break;
+    case vbCrosshair: id = IDC_CROSS; break;
+    case vbIbeam: id = IDC_IBEAM; break;
+    case vbSizeNESW: id = IDC_SIZENESW; break;
+    case vbSizeNS: id = IDC_SIZENS; break;
+    case vbSizeNWSE: id = IDC_SIZENWSE; break;
+    case vbSizeWE: id = IDC_SIZEWE; break;
+    case vbUpArrow: id = IDC_UPARROW; break;
+    case vbHourglass: id = IDC_WAIT; break;
+    case vbNoDrop: id = IDC_NO; break;
+    case vbArrowHourglass: id = IDC_APPSTARTING; break;
+    case vbArrowQuestion: id = IDC_HELP; break;
+    case vbSizeAll: id = IDC_SIZEALL; break;
+    case vbCustom: return custom;
+    default: return nullptr;
+    }
+    return LoadCursorW(nullptr, id);
+}
+
+}  // namespace
+
+namespace {
+COLORREF ColorRefOf(std::uint32_t color) {
+    std::uint32_t rgb = 0;
+    return TryTranslateColor(color, rgb) ? static_cast<COLORREF>(rgb) : GetSysColor(COLOR_BTNFACE);
+}
+}  // namespace
+
+Form* ScreenObject::ActiveForm() const { return g_activeForm; }
+
+std::vector<Form*> Forms() { return LoadedForms(); }
+int FormCount() { return static_cast<int>(LoadedForms().size()); }
+
+void UnloadAllForms() {
+    std::vector<Form*> forms = LoadedForms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        // a form unloaded by an earlier form's Unload handler is skipped
+        auto& live = LoadedForms();
+        if (std::find(live.begin(), live.end(), *it) == live.end()) continue;
+        Fenced(L"UnloadAllForms", [&] { (*it)->Unload(vbFormCode); });
+    }
+}
+
+namespace detail {
+
+void CollectGarbage() {
+    auto& dead = Graveyard();
+    for (size_t i = 0; i < dead.size();) {
+        Form* f = dead[i];
+        if (f->Pins() == 0) {
+            dead.erase(dead.begin() + static_cast<std::ptrdiff_t>(i));
+            Fenced(L"form destructor", [&] { FormAccess::Delete(f); });
+            i = 0;  // a destructor may have changed the list
+        } else {
+            ++i;
+        }
+    }
+}
+
+bool PreviewKey(MSG& msg) {
+    switch (msg.message) {
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: break;
+    default: return false;
+    }
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    if (!root || root == msg.hwnd) return false;
+    Form* f = Form::FromHandle(root);
+    if (!f) return false;
+    return FormAccess::KeyPreview(f, msg);
+}
+
+}  // namespace detail
+
+bool FormAccess::KeyPreview(Form* f, MSG& msg) {
+    if (!f->keyPreview_) return false;
+    Pin pin(*f);
+    bool swallowed = false;
+    Fenced(L"KeyPreview", [&] { swallowed = f->RaiseKey(msg.message, msg.wParam); });
+    return swallowed;
+}
+
+// ---------------------------------------------------------------- construction
+
+Form::Form() = default;
+
+Form::~Form() {
+    if (hwnd_) {
+        FormByHwnd().erase(hwnd_);
+        DestroyWindow(hwnd_);
+    }
+    if (menuBar_) DestroyMenu(menuBar_);
+    auto& live = LoadedForms();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    auto& dead = Graveyard();
+    dead.erase(std::remove(dead.begin(), dead.end(), this), dead.end());
+    if (g_activeForm == this) g_activeForm = nullptr;
+}
+
+Form* Form::FromHandle(HWND hwnd) {
+    auto& map = FormByHwnd();
+    auto it = map.find(hwnd);
+    return it == map.end() ? nullptr : it->second;
+}
+
+DWORD Form::ComputeStyle() const {
+    DWORD s = WS_CLIPCHILDREN;
+    switch (borderStyle_) {
+    case vbBSNone: s |= WS_POPUP; break;
+    case vbFixedSingle: s |= WS_OVERLAPPED | WS_CAPTION; break;
+    case vbFixedDialog: s |= WS_POPUP | WS_CAPTION; break;
+    default: s |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME; break;
+    }
+    if (borderStyle_ != vbBSNone && controlBox_) {
+        s |= WS_SYSMENU;
+        if (minButton_) s |= WS_MINIMIZEBOX;
+        if (maxButton_) s |= WS_MAXIMIZEBOX;
+    }
+    if (!enabled_) s |= WS_DISABLED;
+    return s;
+}
+
+DWORD Form::ComputeExStyle() const {
+    DWORD s = 0;
+    if (showInTaskbar_) s |= WS_EX_APPWINDOW;
+    if (borderStyle_ == vbFixedDialog) s |= WS_EX_DLGMODALFRAME;
+    if (oleDropMode_ != vbOLEDropNone) s |= WS_EX_ACCEPTFILES;
+    return s;
+}
+
+void Form::ApplyStyle() {
+    if (!hwnd_) return;
+    LONG_PTR keep = GetWindowLongPtrW(hwnd_, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(ComputeStyle()) | keep);
+    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ComputeExStyle());
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+bool Form::CreateFormWindow() {
+    static ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = &Form::StaticWndProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = Form::ClassName();
+        return RegisterClassExW(&wc);
+    }();
+    (void)atom;
+    HWND h = CreateWindowExW(ComputeExStyle(), ClassName(), caption_.c_str(), ComputeStyle(), left_, top_, width_,
+                             height_, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (!h) return false;
+    hwnd_ = h;
+    if (icon_) {
+        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Form::Load() {
+    if (loaded_ || loading_ || closing_) return;
+    loading_ = true;
+    Pin pin(*this);
+    if (!CreateFormWindow()) {
+        loading_ = false;
+        detail::ReportUnhandled(L"Form::Load", std::make_exception_ptr(std::runtime_error("CreateWindowEx failed")));
+        return;
+    }
+    loaded_ = true;
+    LoadedForms().push_back(this);
+    RebuildMenuBar();
+    for (size_t i = 0; i < controls_.size(); ++i) controls_[i]->Realize();
+    for (Timer* t : timers_) {
+        t->formLoaded_ = true;
+        t->Arm();
+    }
+    if (onLoad) Fenced(L"Form_Load", [&] { onLoad(); });
+    loading_ = false;
+    loadDone_ = true;
+}
+
+void Form::Show(int modal) {
+    if (closing_) return;
+    Pin pin(*this);
+    if (!loaded_) Load();
+    if (!loaded_ || closing_ || !hwnd_) return;  // unloaded inside its own Load
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (startUpPosition_ == vbStartUpScreen || startUpPosition_ == vbStartUpOwner) {
+            RECT r = WindowRectPx();
+            int w = r.right - r.left, h = r.bottom - r.top;
+            SetRect((GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0,
+                    SWP_NOSIZE);
+        }
+        if (!resizedSinceLoad_) RaiseResize();
+        if (closing_) return;
+    }
+    HWND owner = nullptr;
+    if (modal == vbModal) {
+        HWND active = GetActiveWindow();
+        if (active && active != hwnd_ && FromHandle(active)) owner = active;
+        if (owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    }
+    int cmd = windowState_ == vbMinimized ? SW_SHOWMINIMIZED : windowState_ == vbMaximized ? SW_SHOWMAXIMIZED : SW_SHOW;
+    if (!IsWindowVisible(hwnd_) || cmd != SW_SHOW) ShowWindow(hwnd_, cmd);
+    if (windowState_ == vbNormal) SetForegroundWindow(hwnd_);
+    if (modal == vbModal && hwnd_ && !closing_) {
+        RunModal();
+        if (hwnd_ && owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, 0);
+    }
+}
+
+void Form::RunModal() {
+    // Every other form is disabled while this one is shown modally.
+    std::vector<HWND> disabled;
+    for (Form* f : LoadedForms()) {
+        if (f == this || !f->hwnd_) continue;
+        if (IsWindowEnabled(f->hwnd_)) {
+            EnableWindow(f->hwnd_, FALSE);
+            disabled.push_back(f->hwnd_);
+        }
+    }
+    bool wasModal = inModal_;
+    inModal_ = true;
+    MSG msg;
+    while (loaded_ && !closing_ && hwnd_ && IsWindowVisible(hwnd_)) {
+        BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+        if (r == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (r < 0) break;
+        detail::DispatchOne(msg);
+        detail::CollectGarbage();
+    }
+    inModal_ = wasModal;
+    for (HWND h : disabled)
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+    if (hwnd_ && IsWindowVisible(hwnd_)) SetForegroundWindow(hwnd_);
+}
+
+void Form::Hide() {
+    if (!loaded_) Load();
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+    // a modal loop of this form sees the hidden window and ends; wake it
+    if (inModal_) PostMessageW(hwnd_ ? hwnd_ : detail::RuntimeWindow(), WM_NULL, 0, 0);
+}
+
+bool Form::Unload() { return Unload(vbFormCode); }
+
+bool Form::Unload(int unloadMode) {
+    if (!loaded_ || unloading_ || closing_) return true;
+    Pin pin(*this);
+    unloading_ = true;
+    int cancel = 0;
+    if (onQueryUnload) Fenced(L"Form_QueryUnload", [&] { onQueryUnload(cancel, unloadMode); });
+    if (cancel == 0 && onUnload) Fenced(L"Form_Unload", [&] { onUnload(cancel); });
+    if (cancel != 0 || closing_) {
+        unloading_ = false;
+        return cancel == 0;
+    }
+    closing_ = true;
+    for (Timer* t : timers_) {
+        t->formLoaded_ = false;
+        t->Disarm();
+    }
+    for (size_t i = controls_.size(); i-- > 0;) {
+        Control* c = controls_[i];
+        c->realized_ = false;
+        Fenced(L"Control::DestroyWindows", [&] { c->DestroyWindows(); });
+    }
+    mouseControl_ = nullptr;
+    if (hwnd_) {
+        HWND h = hwnd_;
+        if (menuBar_) {
+            SetMenu(h, nullptr);
+            while (GetMenuItemCount(menuBar_) > 0) RemoveMenu(menuBar_, 0, MF_BYPOSITION);
+        }
+        ShowWindow(h, SW_HIDE);
+        DestroyWindow(h);  // WM_NCDESTROY forgets the handle
+        hwnd_ = nullptr;
+    }
+    if (g_activeForm == this) g_activeForm = nullptr;
+    loaded_ = false;
+    unloading_ = false;
+    auto& live = LoadedForms();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    ForgetInstance();
+    Graveyard().push_back(this);
+    if (live.empty()) PostMessageW(detail::RuntimeWindow(), WM_NULL, 0, 0);  // wake Run()
+    return true;
+}
+
+// ---------------------------------------------------------------- geometry
+
+RECT Form::WindowRectPx() const {
+    if (hwnd_) {
+        RECT r;
+        GetWindowRect(hwnd_, &r);
+        if (IsIconic(hwnd_)) {
+            WINDOWPLACEMENT wp{sizeof wp};
+            GetWindowPlacement(hwnd_, &wp);
+            r = wp.rcNormalPosition;
+        }
+        return r;
+    }
+    int x = left_ == CW_USEDEFAULT ? 0 : left_;
+    int y = top_ == CW_USEDEFAULT ? 0 : top_;
+    return RECT{x, y, x + width_, y + height_};
+}
+
+void Form::SetRect(int x, int y, int w, int h, UINT flags) {
+    if (!(flags & SWP_NOMOVE)) {
+        left_ = x;
+        top_ = y;
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        width_ = std::max(w, 0);
+        height_ = std::max(h, 0);
+    }
+    if (hwnd_) {
+        if (left_ == CW_USEDEFAULT || top_ == CW_USEDEFAULT) {
+            RECT r;
+            GetWindowRect(hwnd_, &r);
+            if (left_ == CW_USEDEFAULT) left_ = r.left;
+            if (top_ == CW_USEDEFAULT) top_ = r.top;
+        }
+        SetWindowPos(hwnd_, nullptr, left_, top_, width_, height_, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+float Form::Left() const { return static_cast<float>(WindowRectPx().left * TwipsPerPixel); }
+float Form::Top() const { return static_cast<float>(WindowRectPx().top * TwipsPerPixel); }
+float Form::Width() const {
+    RECT r = WindowRectPx();
+    return static_cast<float>((r.right - r.left) * TwipsPerPixel);
+}
+float Form::Height() const {
+    RECT r = WindowRectPx();
+    return static_cast<float>((r.bottom - r.top) * TwipsPerPixel);
+}
+void Form::Left(float v) {
+    RECT r = WindowRectPx();
+    SetRect(PixelsOf(v), r.top, 0, 0, SWP_NOSIZE);
+}
+void Form::Top(float v) {
+    RECT r = WindowRectPx();
+    SetRect(r.left, PixelsOf(v), 0, 0, SWP_NOSIZE);
+}
+void Form::Width(float v) {
+    RECT r = WindowRectPx();
+    SetRect(0, 0, PixelsOf(v), r.bottom - r.top, SWP_NOMOVE);
+}
+void Form::Height(float v) {
+    RECT r = WindowRectPx();
+    SetRect(0, 0, r.right - r.left, PixelsOf(v), SWP_NOMOVE);
+}
+void Form::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
+    RECT r = WindowRectPx();
+    SetRect(PixelsOf(left), top ? PixelsOf(*top) : r.top, width ? PixelsOf(*width) : r.right - r.left,
+            height ? PixelsOf(*height) : r.bottom - r.top, 0);
+}
+
+void Form::ScaleMode(int mode) {
+    scaleMode_ = mode == vbPixels ? vbPixels : vbTwips;
+}
+float Form::FromPixels(int px) const {
+    return static_cast<float>(scaleMode_ == vbTwips ? px * TwipsPerPixel : px);
+}
+int Form::ToPixels(float units) const {
+    return static_cast<int>(std::nearbyint(scaleMode_ == vbTwips ? units / TwipsPerPixel : units));
+}
+float Form::ScaleWidth() const {
+    RECT c{};
+    if (hwnd_) {
+        GetClientRect(hwnd_, &c);
+    } else {
+        RECT w = WindowRectPx();
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, ComputeStyle(), FALSE, ComputeExStyle());
+        c.right = (w.right - w.left) - (frame.right - frame.left);
+        c.bottom = (w.bottom - w.top) - (frame.bottom - frame.top);
+    }
+    return FromPixels(std::max<LONG>(c.right - c.left, 0));
+}
+float Form::ScaleHeight() const {
+    RECT c{};
+    if (hwnd_) {
+        GetClientRect(hwnd_, &c);
+    } else {
+        RECT w = WindowRectPx();
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, ComputeStyle(), FALSE, ComputeExStyle());
+        c.right = (w.right - w.left) - (frame.right - frame.left);
+        c.bottom = (w.bottom - w.top) - (frame.bottom - frame.top);
+    }
+    return FromPixels(std::max<LONG>(c.bottom - c.top, 0));
+}
+
+// ---------------------------------------------------------------- properties
+
+HWND Form::hWnd() {
+    if (!loaded_ && !closing_) Load();
+    return hwnd_;
+}
+
+std::wstring Form::Caption() const { return caption_; }
+void Form::Caption(const std::wstring& text) {
+    caption_ = text;
+    if (hwnd_) SetWindowTextW(hwnd_, caption_.c_str());
+}
+
+void Form::BackColor(std::uint32_t color) {
+    backColor_ = color;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+void Form::Picture(HBITMAP bitmap) {
+    picture_ = bitmap;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+void Form::Icon(HICON icon) {
+    icon_ = icon;
+    if (hwnd_) {
+        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+}
+void Form::BorderStyle(int style) {
+    borderStyle_ = style;
+    ApplyStyle();
+}
+void Form::ControlBox(bool on) {
+    controlBox_ = on;
+    ApplyStyle();
+}
+void Form::MinButton(bool on) {
+    minButton_ = on;
+    ApplyStyle();
+}
+void Form::MaxButton(bool on) {
+    maxButton_ = on;
+    ApplyStyle();
+}
+void Form::ShowInTaskbar(bool on) {
+    showInTaskbar_ = on;
+    ApplyStyle();
+}
+void Form::StartUpPosition(int position) { startUpPosition_ = position; }
+void Form::KeyPreview(bool on) { keyPreview_ = on; }
+
+int Form::WindowState() const {
+    if (hwnd_) {
+        if (IsIconic(hwnd_)) return vbMinimized;
+        if (IsZoomed(hwnd_)) return vbMaximized;
+        if (IsWindowVisible(hwnd_)) return vbNormal;
+    }
+    return windowState_;
+}
+void Form::WindowState(int state) {
+    windowState_ = state;
+    if (hwnd_ && IsWindowVisible(hwnd_)) {
+        ShowWindow(hwnd_, state == vbMinimized ? SW_MINIMIZE : state == vbMaximized ? SW_MAXIMIZE : SW_RESTORE);
+    }
+}
+
+bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
+void Form::Visible(bool on) {
+    if (on)
+        Show();
+    else
+        Hide();
+}
+
+bool Form::Enabled() const { return enabled_; }
+void Form::Enabled(bool on) {
+    enabled_ = on;
+    if (hwnd_) EnableWindow(hwnd_, on);
+}
+
+void Form::MousePointer(int pointer) {
+    mousePointer_ = pointer;
+    if (hwnd_) {
+        POINT pt;
+        GetCursorPos(&pt);
+        if (WindowFromPoint(pt) == hwnd_) SendMessageW(hwnd_, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd_), HTCLIENT | (WM_MOUSEMOVE << 16));
+    }
+}
+void Form::MouseIcon(HCURSOR cursor) { mouseIcon_ = cursor; }
+
+void Form::OLEDropMode(int mode) {
+    oleDropMode_ = mode;
+    if (hwnd_) DragAcceptFiles(hwnd_, mode != vbOLEDropNone);
+}
+
+int Form::AddMessageFilter(MessageFilter filter) {
+    int id = nextFilterId_++;
+    filters_.push_back({id, std::move(filter)});
+    return id;
+}
+void Form::RemoveMessageFilter(int id) {
+    for (auto& f : filters_)
+        if (f.id == id) f.fn = nullptr;  // removed lazily: a filter may remove itself
+    filters_.erase(std::remove_if(filters_.begin(), filters_.end(), [](const FilterEntry& f) { return !f.fn; }),
+                   filters_.end());
+}
+
+void Form::RaiseResize() {
+    resizedSinceLoad_ = true;
+    RECT c{};
+    if (hwnd_) GetClientRect(hwnd_, &c);
+    lastResize_.lp = IsIconic(hwnd_) ? -1 : MAKELPARAM(c.right, c.bottom);
+    if (onResize) Fenced(L"Form_Resize", [&] { onResize(); });
+}
+
+// ---------------------------------------------------------------- window procedure
+
+LRESULT CALLBACK Form::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Form* f = FromHandle(hwnd);
+    if (!f && msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+        f = static_cast<Form*>(cs->lpCreateParams);
+        if (f) {
+            f->hwnd_ = hwnd;
+            FormByHwnd()[hwnd] = f;
+        }
+    }
+    if (!f) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        FormByHwnd().erase(hwnd);
+        if (f->hwnd_ == hwnd) f->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    Pin pin(*f);
+    LRESULT result = 0;
+    bool handled = false;
+    if (!f->filters_.empty()) {
+        // copy: a filter may add or remove filters
+        std::vector<MessageFilter> filters;
+        for (auto& e : f->filters_) filters.push_back(e.fn);
+        for (auto& fn : filters) {
+            if (!fn) continue;
+            bool h = false;
+            Fenced(L"message filter", [&] { h = fn(hwnd, msg, wp, lp, result); });
+            if (h) {
+                handled = true;
+                break;
+            }
+        }
+    }
+    if (handled) return result;
+    if (!Fenced(L"form window procedure", [&] { result = f->HandleMessage(msg, wp, lp); }))
+        result = DefWindowProcW(hwnd, msg, wp, lp);
+    return result;
+}
+
+LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    HWND hwnd = hwnd_;
+    switch (msg) {
+    case WM_CLOSE:
+        Unload(vbFormControlMenu);
+        return 0;
+    case WM_QUERYENDSESSION: {
+        int cancel = 0;
+        if (onQueryUnload) Fenced(L"Form_QueryUnload", [&] { onQueryUnload(cancel, vbAppWindows); });
+        return cancel == 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        PaintForm(dc, ps.rcPaint);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        PaintForm(reinterpret_cast<HDC>(wp), r);
+        return 0;
+    }
+    case WM_SIZE:
+        // once per real change: the first Show raises Resize itself, before the window appears
+        if (loadDone_ && !closing_ && (wp == SIZE_MINIMIZED ? -1 : lp) != lastResize_.lp) RaiseResize();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE && g_activeForm != this) {
+            Form* prev = g_activeForm;
+            g_activeForm = this;
+            if (prev && prev->loaded_ && !prev->closing_ && prev->onDeactivate) {
+                Pin p(*prev);
+                Fenced(L"Form_Deactivate", [&] { prev->onDeactivate(); });
+            }
+            if (onActivate) Fenced(L"Form_Activate", [&] { onActivate(); });
+        }
+        break;
+    case WM_SETCURSOR:
+        if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd && mousePointer_ != vbDefault) {
+            if (HCURSOR c = CursorOf(mousePointer_, mouseIcon_)) {
+                SetCursor(c);
+                return TRUE;
+            }
+        }
+        break;
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: case WM_CHAR:
+        if (RaiseKey(msg, wp)) return 0;
+        break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
+        RaiseMouse(msg, wp, lp);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lp) != hwnd) {
+            buttonsDown_ = 0;
+            mouseControl_ = nullptr;
+        }
+        break;
+    case WM_DROPFILES:
+        DropFiles(reinterpret_cast<HDROP>(wp));
+        return 0;
+    case WM_INITMENU:
+        if (reinterpret_cast<HMENU>(wp) == menuBar_) {
+            for (MenuItem* m : menus_) m->Rebuild(true);
+        }
+        break;
+    case WM_INITMENUPOPUP:
+        if (MenuItem* m = MenuItem::FromMenuHandle(reinterpret_cast<HMENU>(wp))) m->Rebuild(false);
+        return 0;
+    case WM_COMMAND:
+        if (lp == 0) {
+            if (HIWORD(wp) == 0) {
+                if (MenuItem* m = MenuItem::FromCommandId(LOWORD(wp))) m->Click();
+                return 0;
+            }
+            break;
+        }
+        [[fallthrough]];
+    case WM_NOTIFY: case WM_DRAWITEM: case WM_MEASUREITEM:
+    case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSCROLLBAR: case WM_HSCROLL: case WM_VSCROLL: {
+        HWND from = nullptr;
+        if (msg == WM_NOTIFY) from = reinterpret_cast<NMHDR*>(lp)->hwndFrom;
+        else if (msg == WM_DRAWITEM) from = wp ? reinterpret_cast<DRAWITEMSTRUCT*>(lp)->hwndItem : nullptr;
+        else if (msg == WM_MEASUREITEM) from = wp ? GetDlgItem(hwnd, static_cast<int>(wp)) : nullptr;
+        else from = reinterpret_cast<HWND>(lp);
+        if (Control* c = Control::FromHandle(from)) {
+            LRESULT r = 0;
+            bool handled = false;
+            Fenced(L"Control::Reflect", [&] { handled = c->Reflect(msg, wp, lp, r); });
+            if (handled) return r;
+        }
+        break;
+    }
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void Form::PaintForm(HDC dc, const RECT& area) {
+    HBRUSH brush = CreateSolidBrush(ColorRefOf(backColor_));
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    if (picture_) {
+        BITMAP bm{};
+        if (GetObjectW(picture_, sizeof bm, &bm)) {
+            HDC mem = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(mem, picture_);
+            BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+            SelectObject(mem, old);
+            DeleteDC(mem);
+        }
+    }
+    for (Control* c : controls_) {
+        if (c->container_ || c->hwnd_ || !c->visible_) continue;
+        int saved = SaveDC(dc);
+        RECT r = c->rect_;
+        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        Fenced(L"Control::PaintWindowless", [&] { c->PaintWindowless(dc); });
+        RestoreDC(dc, saved);
+    }
+    if (onPaint) Fenced(L"Form_Paint", [&] { onPaint(dc); });
+}
+
+bool Form::RaiseKey(UINT msg, WPARAM wp) {
+    int code = static_cast<int>(wp);
+    switch (msg) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN:
+        if (onKeyDown) onKeyDown(code, ShiftState());
+        break;
+    case WM_KEYUP: case WM_SYSKEYUP:
+        if (onKeyUp) onKeyUp(code, ShiftState());
+        break;
+    case WM_CHAR:
+        if (onKeyPress) onKeyPress(code);
+        break;
+    }
+    return code == 0;
+}
+
+void Form::RaiseMouse(UINT msg, WPARAM wp, LPARAM lp) {
+    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    int button = 0;
+    bool down = false, up = false, dbl = false;
+    switch (msg) {
+    case WM_LBUTTONDOWN: button = vbLeftButton; down = true; break;
+    case WM_RBUTTONDOWN: button = vbRightButton; down = true; break;
+    case WM_MBUTTONDOWN: button = vbMiddleButton; down = true; break;
+    case WM_LBUTTONUP: button = vbLeftButton; up = true; break;
+    case WM_RBUTTONUP: button = vbRightButton; up = true; break;
+    case WM_MBUTTONUP: button = vbMiddleButton; up = true; break;
+    case WM_LBUTTONDBLCLK: button = vbLeftButton; dbl = true; break;
+    case WM_RBUTTONDBLCLK: button = vbRightButton; dbl = true; break;
+    case WM_MBUTTONDBLCLK: button = vbMiddleButton; dbl = true; break;
+    default: break;
+    }
+    // Windowless controls get the mouse first; the one that takes a press keeps it until release.
+    Control* target = mouseControl_;
+    if (!target) {
+        for (size_t i = controls_.size(); i-- > 0;) {
+            Control* c = controls_[i];
+            if (c->container_ || c->hwnd_ || !c->visible_ || !c->enabled_) continue;
+            if (PtInRect(&c->rect_, pt)) {
+                target = c;
+                break;
+            }
+        }
+    }
+    if (target) {
+        POINT local{pt.x - target->rect_.left, pt.y - target->rect_.top};
+        bool handled = false;
+        Fenced(L"Control::MouseMessage", [&] { handled = target->MouseMessage(msg, wp, local); });
+        if (handled) {
+            if (down || dbl) {
+                mouseControl_ = target;
+                if (GetCapture() != hwnd_) SetCapture(hwnd_);
+            }
+            if (up && ButtonsOf(wp) == 0) {
+                mouseControl_ = nullptr;
+                if (GetCapture() == hwnd_) ReleaseCapture();
+            }
+            return;
+        }
+        if (target == mouseControl_ && up && ButtonsOf(wp) == 0) mouseControl_ = nullptr;
+    }
+    float x = FromPixels(pt.x), y = FromPixels(pt.y);
+    int shift = ShiftState();
+    if (down) {
+        buttonsDown_ |= button;
+        if (GetCapture() != hwnd_) SetCapture(hwnd_);
+        if (button == vbLeftButton) clickArmed_ = true;
+        if (onMouseDown) onMouseDown(button, shift, x, y);
+    } else if (dbl) {
+        buttonsDown_ |= button;
+        if (GetCapture() != hwnd_) SetCapture(hwnd_);
+        clickArmed_ = false;
+        if (button == vbLeftButton && onDblClick) onDblClick();
+        else if (button != vbLeftButton && onMouseDown) onMouseDown(button, shift, x, y);
+    } else if (up) {
+        buttonsDown_ &= ~button;
+        if (buttonsDown_ == 0 && GetCapture() == hwnd_) ReleaseCapture();
+        if (onMouseUp) onMouseUp(button, shift, x, y);
+        if (button == vbLeftButton && clickArmed_) {
+            clickArmed_ = false;
+            RECT c;
+            if (hwnd_) {
+                GetClientRect(hwnd_, &c);
+                if (PtInRect(&c, pt) && onClick) onClick();
+            }
+        }
+    } else {
+        if (onMouseMove) onMouseMove(ButtonsOf(wp), shift, x, y);
+    }
+}
+
+void Form::DropFiles(HDROP drop) {
+    DataObject data;
+    UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+        UINT len = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(len + 1, L'\0');
+        DragQueryFileW(drop, i, name.data(), len + 1);
+        name.resize(len);
+        data.Files.push_back(std::move(name));
+    }
+    POINT pt{0, 0};
+    DragQueryPoint(drop, &pt);
+    DragFinish(drop);
+    if (oleDropMode_ == vbOLEDropNone || !onOLEDragDrop) return;
+    int effect = vbDropEffectCopy;
+    onOLEDragDrop(data, effect, vbLeftButton, ShiftState(), FromPixels(pt.x), FromPixels(pt.y));
+}
+
+// ---------------------------------------------------------------- menu bar
+
+void Form::MenuChanged() {
+    menuBarDirty_ = true;
+    if (hwnd_) RebuildMenuBar();
+}
+
+void Form::RebuildMenuBar() {
+    if (!hwnd_) return;
+    bool any = std::any_of(menus_.begin(), menus_.end(), [](MenuItem* m) { return m->Visible(); });
+    if (!any) {
+        if (menuBar_ && GetMenu(hwnd_) == menuBar_) SetMenu(hwnd_, nullptr);
+        menuBarDirty_ = false;
+        return;
+    }
+    if (!menuBar_) menuBar_ = CreateMenu();
+    if (menuBarDirty_) {
+        MenuItem::Fill(menuBar_, menus_);
+        menuBarDirty_ = false;
+        if (onMenuBuilt) Fenced(L"onMenuBuilt", [&] { onMenuBuilt(menuBar_, true); });
+    }
+    if (GetMenu(hwnd_) != menuBar_)
+        SetMenu(hwnd_, menuBar_);
+    else
+        DrawMenuBar(hwnd_);
+}
+
+}  // namespace runtime

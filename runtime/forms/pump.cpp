@@ -1,0 +1,134 @@
+#include "runtime/forms/pump.h"
+
+#include <string>
+
+#include "runtime/core/error.h"
+#include "runtime/forms/form.h"
+#include "runtime/forms/lifetime.h"
+#include "runtime/forms/timer.h"
+
+namespace runtime {
+
+namespace detail {
+bool PreviewKey(MSG& msg);  // form.cpp
+}
+
+namespace {
+
+UnhandledExceptionHandler& Handler() {
+    static UnhandledExceptionHandler handler;
+    return handler;
+}
+
+std::wstring Widen(const char* s) {
+    std::wstring out;
+    for (; s && *s; ++s) out.push_back(static_cast<unsigned char>(*s));
+    return out;
+}
+
+LRESULT CALLBACK RuntimeWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER) {
+        Timer::Dispatch(wp);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+void SetUnhandledExceptionHandler(UnhandledExceptionHandler handler) { Handler() = std::move(handler); }
+
+namespace detail {
+
+void ReportUnhandled(const wchar_t* where, std::exception_ptr error) noexcept {
+    try {
+        std::wstring what;
+        try {
+            std::rethrow_exception(error);
+        } catch (const Error& e) {
+            what = L"error " + std::to_wstring(e.number) + L" (" + e.source + L"): " + e.description;
+        } catch (const std::exception& e) {
+            what = Widen(e.what());
+        } catch (...) {
+            what = L"unknown exception";
+        }
+        if (Handler()) {
+            Handler()(where ? where : L"", what);
+        } else {
+            std::wstring line = L"ZavFlv: unhandled exception in " + std::wstring(where ? where : L"") + L": " + what + L"\n";
+            OutputDebugStringW(line.c_str());
+        }
+    } catch (...) {
+    }
+}
+
+HWND RuntimeWindow() {
+    static HWND hwnd = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = RuntimeWndProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ZavFlvRuntime";
+        RegisterClassExW(&wc);
+        return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    }();
+    return hwnd;
+}
+
+void DispatchOne(MSG& msg) {
+    bool swallowed = false;
+    Fenced(L"message loop", [&] {
+        swallowed = PreviewKey(msg);
+        if (!swallowed) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    });
+}
+
+void WaitForMessage(unsigned long ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE); }
+
+}  // namespace detail
+
+int DoEvents() {
+    const ULONGLONG start = GetTickCount64();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        detail::DispatchOne(msg);
+        if (GetTickCount64() - start > 200) break;
+    }
+    detail::CollectGarbage();
+    return FormCount();
+}
+
+bool DoEventsIfPending() {
+    DWORD status = GetQueueStatus(QS_INPUT | QS_POSTMESSAGE);
+    if (HIWORD(status) == 0) return false;
+    DoEvents();
+    return true;
+}
+
+void Sleep(unsigned long milliseconds) { ::Sleep(milliseconds); }
+
+int Run() {
+    detail::RuntimeWindow();
+    MSG msg;
+    while (FormCount() > 0) {
+        BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+        if (r == 0) {
+            detail::CollectGarbage();
+            return static_cast<int>(msg.wParam);
+        }
+        if (r < 0) break;
+        detail::DispatchOne(msg);
+        detail::CollectGarbage();
+    }
+    detail::CollectGarbage();
+    return 0;
+}
+
+}  // namespace runtime
