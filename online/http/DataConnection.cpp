@@ -380,11 +380,13 @@ bool DataConnection::DeliverData(std::string_view piece, Guard& g) {
     receivedBytes_ = core_.ReceivedBytes();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(piece.data());
     switch (downloadType_) {
-    case 2:
-        Raise(onStreamBytes, static_cast<std::int64_t>(piece.size()), std::span<const std::uint8_t>(bytes, piece.size()),
-              id_);
+    case 2: {
+        // The handler's bytes must outlive whatever a nested message loop feeds the core meanwhile.
+        std::vector<std::uint8_t> copy(bytes, bytes + piece.size());
+        Raise(onStreamBytes, static_cast<std::int64_t>(copy.size()), std::span<const std::uint8_t>(copy), id_);
         if (!g.Ok()) return false;
         break;
+    }
     case 1:
         if (buffer_.size() + piece.size() > buffer_.capacity())
             buffer_.reserve(buffer_.capacity() + piece.size() + buffer_.capacity() / 10);

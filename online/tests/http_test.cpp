@@ -722,6 +722,29 @@ TEST(httpScripted, FetchAfterAFailedRedirection) {
     DeleteFileW(failedFile.c_str());
 }
 
+TEST(httpScripted, MessageLoopInsideAHandler) {
+    // A handler that waits in a message loop (a message box would) while the transfer goes on.
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        Fetch f(type);
+        int depth = 0, deepest = 0;
+        f.w.onPiece = [&] {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (depth == 1 && f.w.pieces % 200 == 1) Pump([] { return false; }, 100);
+            --depth;
+        };
+        ASSERT_TRUE(f.Run(Base("NGINX") + L"/files/1mb.bin"));
+        Pump([] { return false; }, 200);
+        EXPECT_GT(deepest, 1);  // pieces did arrive inside the handler
+        EXPECT_EQ(f.w.ended, 1);
+        EXPECT_EQ(f.w.events.back(), "disconnected");
+        std::string got = type == 0 ? ReadAll(f.c.Filename()) : type == 1 ? f.Memory() : f.w.streamed;
+        EXPECT_EQ(Sha256(got.data(), got.size()), Peer("SHA_1MB"));
+        if (type == 0) DeleteFileW(f.c.Filename().c_str());
+    }
+}
+
 TEST(httpScripted, DestroyedInsideItsOwnEvent) {
     auto* c = new DataConnection;
     c->SetDownloadType(1);
@@ -777,7 +800,7 @@ TEST(httpScripted, FileThatCannotBeWritten) {
     f.c.SetUseTempFile(false);
     f.c.SetFilename(L"Z:\\dev\\full");
     ASSERT_TRUE(f.Run(Base("NGINX") + L"/files/1mb.bin"));
-    EXPECT_EQ(f.w.failure, 6);
+    EXPECT_EQ(f.w.events, (std::vector<std::string>{"connected", "query", "failed:6"}));
     EXPECT_FALSE(f.c.IsConnected());
 }
 
