@@ -1,9 +1,9 @@
 #include "controls/gif/PixelSurface.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 
 namespace controls {
 
@@ -38,7 +38,7 @@ bool MemSurface::Create(std::int32_t NewWidth, std::int32_t NewHeight, std::int3
         ClearGeometry();
         return false;
     }
-    store_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size_)]());
+    store_.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size_), 1)));
     if (!store_) {
         ClearGeometry();
         return false;
@@ -47,6 +47,8 @@ bool MemSurface::Create(std::int32_t NewWidth, std::int32_t NewHeight, std::int3
     if (bpp_ <= 8) palette_.assign(std::size_t(4) << bpp_, 0);
     return true;
 }
+
+void MemSurface::Free::operator()(std::uint8_t* p) const { std::free(p); }
 
 void MemSurface::Destroy() {
     store_.reset();

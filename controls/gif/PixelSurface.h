@@ -58,7 +58,11 @@ public:
     void GetPalette(std::vector<std::uint8_t>& Palette) const override;
 
 private:
-    std::unique_ptr<std::uint8_t[]> store_;
+    // calloc: large surfaces get zero pages from the system, touched only where pixels are written.
+    struct Free {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t, Free> store_;
     std::vector<std::uint8_t> palette_;
 };
 

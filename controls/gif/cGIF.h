@@ -44,7 +44,7 @@ public:
     static constexpr int kMaxFrames = 32767;
     // Pixels one load may decode: a few hundred bytes can declare thousands of images of
     // 65535 × 65535; images past the budget keep empty surfaces.
-    static constexpr std::int64_t kMaxPixelsPerLoad = std::int64_t(1) << 28;
+    static constexpr std::int64_t kMaxPixelsPerLoad = std::int64_t(1) << 27;
 
     explicit cGIF(SurfaceFactory factory = NewSurface);
     ~cGIF();
