@@ -16,7 +16,6 @@ namespace ui = flvextract::ui;
 namespace {
 
 constexpr int kHeaderBytes = 224;
-constexpr int64_t kMoviId = 220;  // index offsets count from the "movi" identifier
 
 AviWriterState gAvi;
 

@@ -20,6 +20,7 @@ constexpr size_t kInitialBuffer = 4096;
 constexpr uint32_t kTagAudio = 8, kTagVideo = 9, kTagScript = 18;
 
 ReaderState gState;
+uint64_t gOpenings = 0;  // every opening starts a new run
 
 std::wstring AudioCodecText(int format) {
     switch (format) {
@@ -146,6 +147,7 @@ void ResetFlvReader() {
 void CloseFlvFile() { gState.source.Close(); }
 
 bool OpenFlvFile(const std::wstring& path) {
+    ++gOpenings;
     ResetFlvReader();
     if (!gState.source.Open(path, flvextract::File::Mode::Read)) return false;
     gState.sourcePath = path;
@@ -267,7 +269,12 @@ void ExtractFlvStreams() {
     if (source.Read(word, 4) < 0) gState.readFailed = true;
     gState.position += 4;
     int step = 0;
-    while (!gState.readFailed && gState.position < gState.fileSize && ui::Attached()) {
+    // The run belongs to the dialog that started it. When that dialog goes away (and perhaps a new
+    // one starts its own run from inside the message pump), this run ends and touches nothing more.
+    flvextract::IExtractDialog* const owner = flvextract::AttachedDialog();
+    const uint64_t opening = gOpenings;
+    auto ours = [owner, opening] { return owner && flvextract::AttachedDialog() == owner && gOpenings == opening; };
+    while (!gState.readFailed && gState.position < gState.fileSize && ours()) {
         int64_t got = source.Read(word, 11);
         gState.position += 11;
         if (got < 0) {
@@ -313,8 +320,7 @@ void ExtractFlvStreams() {
     modAVIWriter::FinishAviHeader();
     modAVIWriter::CloseAviFile();
 
-    // A dialog that went away during the run is not touched again.
-    if (!ui::Attached()) return;
+    if (!ours()) return;
     bool failed = false;
     auto& audio = modAPI::AudioState();
     if (audio.writeFailed) {

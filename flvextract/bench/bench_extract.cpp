@@ -28,10 +28,9 @@ public:
         if (label == flvextract::CutMp3Control::lblProgressText) finished = text == L"提取完毕。";
     }
     void SetProgressValue(int) override {}
-    flvextract::MsgAnswer ShowMessage(const std::wstring& text, const std::wstring&, flvextract::MsgIcon,
+    flvextract::MsgAnswer ShowMessage(const std::wstring&, const std::wstring&, flvextract::MsgIcon,
                                       flvextract::MsgButtons) override {
-        std::fprintf(stderr, "%s\n", flvextract::ToUtf8(text).c_str());
-        return flvextract::MsgAnswer::Yes;  // replace the MP3 of the previous run
+        return flvextract::MsgAnswer::Yes;  // replaces the MP3 of the previous run
     }
     void DoEventsIfBusy() override {}
 };

@@ -3,7 +3,8 @@
 #   flvextract/bench/run-bench.sh BUILD_DIR
 # BUILD_DIR is a native build (Linux program) or a win64 build (Windows program under its Wine
 # harness). The FLV is made once with ffmpeg in BUILD_DIR/flvextract-bench/. Best of 3 runs each;
-# ffmpeg's time is the wall clock of its process, ours the time measured inside the program.
+# ffmpeg's time is the wall clock of its process; ours both the time measured inside the program and
+# the wall clock of its process (which, for the Windows program, includes starting it under Wine).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +18,7 @@ if [ ! -s "$flv" ]; then
   ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=1280x720:r=25:d=141 -i "$work/audio.mp3" \
     -c:v flv -q:v 1 -g 50 -c:a copy "$flv"
 fi
-size=$(stat -c %s "$flv")
+size=$(stat -L -c %s "$flv")
 
 best_ffmpeg=
 for _ in 1 2 3; do
@@ -31,19 +32,26 @@ done
 if [ -f "$build/flvextract/bench/flvextract_bench.exe" ]; then
   harness=("$here/../../cmake/wine-run.sh" "$build/wine")
   "${harness[@]}" --start
-  ours=$("${harness[@]}" "$build/flvextract/bench/flvextract_bench.exe" "Z:${flv//\//\\}" "Z:${work//\//\\}\\out\\" 3 | tr -d '\r')
-  mine=$work/out/big.mp3
+  run_ours() { "${harness[@]}" "$build/flvextract/bench/flvextract_bench.exe" "Z:${flv//\//\\}" "Z:${work//\//\\}\\out\\" 1; }
   kind="win64 under Wine"
 else
-  ours=$("$build/flvextract/bench/flvextract_bench" "$flv" "$work/out/" 3)
-  mine=$work/out/big.mp3
+  run_ours() { "$build/flvextract/bench/flvextract_bench" "$flv" "$work/out/" 1; }
   kind="native"
 fi
+best_ours= best_ours_wall=
+for _ in 1 2 3; do
+  start=$(date +%s%N)
+  t=$(run_ours | tr -d '\r' | tail -n 1)
+  wall=$(( ($(date +%s%N) - start) / 1000 ))
+  [ -z "$best_ours" ] || awk -v a="$t" -v b="$best_ours" 'BEGIN { exit !(a < b) }' && best_ours=$t
+  [ -z "$best_ours_wall" ] || [ "$wall" -lt "$best_ours_wall" ] && best_ours_wall=$wall
+done
+mine=$work/out/big.mp3
 cmp -s "$work/ffmpeg.mp3" "$mine" || { echo "the two MP3 files differ" >&2; exit 1; }
 
-awk -v size="$size" -v ours="$ours" -v ff="$best_ffmpeg" -v kind="$kind" 'BEGIN {
-  printf "FLV %.1f MB, audio extraction (%s)\n", size / 1048576, kind
-  printf "  ours:   %8.1f ms\n", ours
-  printf "  ffmpeg: %8.1f ms (stream copy)\n", ff / 1000
-  printf "  ratio ours/ffmpeg: %.3f\n", ours / (ff / 1000)
+awk -v size="$size" -v ours="$best_ours" -v wall="$best_ours_wall" -v ff="$best_ffmpeg" -v kind="$kind" 'BEGIN {
+  printf "FLV %.1f MB, audio extraction (%s), best of 3\n", size / 1048576, kind
+  printf "  ours:   %8.1f ms extracting, %8.1f ms the whole process\n", ours, wall / 1000
+  printf "  ffmpeg: %8.1f ms the whole process (stream copy)\n", ff / 1000
+  printf "  ratio ours/ffmpeg: %.3f (extraction), %.3f (process against process)\n", ours / (ff / 1000), wall / ff
 }'

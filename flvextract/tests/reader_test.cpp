@@ -240,5 +240,41 @@ TEST_F(Reader, DialogClosedDuringARunIsNotTouchedAgainAndFilesAreClosed) {
     EXPECT_NO_THROW(fs::remove_all(dir));
 }
 
+TEST_F(Reader, RunStartedFromInsideTheMessagePumpEndsTheOuterOne) {
+    // the dialog is closed and a new one runs another file while the first run waits in its pump
+    Flv second;
+    second.tags = {AudioTag(0x2E, 70), AudioTag(0x2E, 80)};
+    second.Write(dir / "second.flv");
+    fs::create_directories(dir / "out2");
+    RecordingDialog inner;
+    inner.source = Text(dir / "second.flv");
+    inner.folder = FolderText(dir / "out2");
+
+    struct Reentering : RecordingDialog {
+        RecordingDialog* next = nullptr;
+        void DoEventsIfBusy() override {
+            RecordingDialog::DoEventsIfBusy();
+            if (pumps == 2) {
+                flvextract::DetachDialog(this);
+                detached = true;
+                Extract(*next);
+            }
+        }
+    } outer;
+    outer.folder = dialog.folder;
+    outer.next = &inner;
+    Flv first;
+    for (int i = 0; i < 10; ++i) first.tags.push_back(AudioTag(0x2E, 50));
+    first.Write(dir / "clip.flv");
+    outer.source = Text(dir / "clip.flv");
+    ASSERT_TRUE(Extract(outer));
+    EXPECT_EQ(outer.callsAfterDetach, 0);
+    EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), 2u * 49);
+    EXPECT_EQ(inner.Caption(C::lblProgressText), L"提取完毕。");
+    EXPECT_TRUE(inner.messages.empty());
+    EXPECT_EQ(ReadAll(dir / "out2" / "second.mp3").size(), 69u + 79u);
+    EXPECT_EQ(inner.captions.size(), 8u);  // codec text and final display: nothing from the outer run
+}
+
 }  // namespace
 }  // namespace flvtest
