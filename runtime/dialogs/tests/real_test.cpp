@@ -56,23 +56,26 @@ public:
 
 private:
     // A visible dialog of this process with the title ("" for any).
+    struct Search {
+        const std::wstring* title;
+        HWND found;
+    };
+    static BOOL CALLBACK Visit(HWND h, LPARAM lp) {
+        auto* s = reinterpret_cast<Search*>(lp);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t cls[16] = {};
+        GetClassNameW(h, cls, 16);
+        if (pid != GetCurrentProcessId() || !IsWindowVisible(h) || std::wstring(cls) != L"#32770") return TRUE;
+        wchar_t text[256] = {};
+        GetWindowTextW(h, text, 256);
+        if (!s->title->empty() && *s->title != text) return TRUE;
+        s->found = h;
+        return FALSE;
+    }
     static HWND Find(const std::wstring& title) {
-        struct Search { const std::wstring* title; HWND found; } search{&title, nullptr};
-        EnumWindows(
-            [](HWND h, LPARAM lp) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(lp);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(h, &pid);
-                wchar_t cls[16] = {};
-                GetClassNameW(h, cls, 16);
-                if (pid != GetCurrentProcessId() || !IsWindowVisible(h) || std::wstring(cls) != L"#32770") return TRUE;
-                wchar_t text[256] = {};
-                GetWindowTextW(h, text, 256);
-                if (!s->title->empty() && *s->title != text) return TRUE;
-                s->found = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        Search search{&title, nullptr};
+        EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
 
