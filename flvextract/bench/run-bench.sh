@@ -32,6 +32,7 @@ done
 if [ -f "$build/flvextract/bench/flvextract_bench.exe" ]; then
   harness=("$here/../../cmake/wine-run.sh" "$build/wine")
   "${harness[@]}" --start
+  trap '"${harness[@]}" --stop' EXIT
   run_ours() { "${harness[@]}" "$build/flvextract/bench/flvextract_bench.exe" "Z:${flv//\//\\}" "Z:${work//\//\\}\\out\\" 1; }
   kind="win64 under Wine"
 else
