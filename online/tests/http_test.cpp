@@ -273,41 +273,52 @@ TEST(httpSocketLayer, OnlyTheSocketMessageIsRouted) {
 
 // ---- nginx: static files, ranges, errors, redirects ----
 
-TEST(httpNginx, FilesByHash) {
-    struct Case {
-        const char* file;
-        const char* key;
-    } files[] = {{"0b.bin", "0B"}, {"1b.bin", "1B"}, {"1mb.bin", "1MB"}, {"50mb.bin", "50MB"}};
-    for (const auto& file : files) {
-        for (int type : {0, 1}) {
-            SCOPED_TRACE(std::string(file.file) + (type ? " to memory" : " to a file"));
-            Fetch f(type);
-            ASSERT_TRUE(f.Run(Base("NGINX") + L"/files/" + W(file.file), 120000));
-            const std::int64_t size = std::stoll(Peer(std::string("SIZE_") + file.key));
-            EXPECT_EQ(f.w.events, size ? kComplete : kCompleteEmpty);
-            EXPECT_EQ(f.c.HTTPReply(), 200);
-            EXPECT_EQ(f.c.DownloadLength(), size);
-            EXPECT_EQ(f.c.ReceivedBytes(), size);
-            EXPECT_EQ(f.c.RealReceivedBytes(), size);
-            EXPECT_FALSE(f.c.IsConnected());
-            std::string got;
-            if (type == 0) {
-                std::wstring name = f.c.Filename();
-                // a fresh temporary name: 8 letters or digits and ".tmp"
-                ASSERT_GE(name.size(), 12u);
-                EXPECT_EQ(name.substr(name.size() - 4), L".tmp");
-                EXPECT_EQ(name.rfind(L'\\'), name.size() - 13);
-                got = ReadAll(name);
-                DeleteFileW(name.c_str());
-            } else {
-                EXPECT_EQ(f.c.GetBufferSize(), size);
-                got = f.Memory();
-            }
-            EXPECT_EQ(static_cast<std::int64_t>(got.size()), size);
-            EXPECT_EQ(Sha256(got.data(), got.size()), Peer(std::string("SHA_") + file.key));
-        }
+struct ServedCase {
+    const char* file;
+    const char* key;
+    int type;  // 0 a file, 1 memory
+};
+
+void PrintTo(const ServedCase& c, std::ostream* os) { *os << c.file << (c.type ? " to memory" : " to a file"); }
+
+class httpNginxFiles : public testing::TestWithParam<ServedCase> {};
+
+TEST_P(httpNginxFiles, FetchedWholeByHash) {
+    const ServedCase& c = GetParam();
+    Fetch f(c.type);
+    ASSERT_TRUE(f.Run(Base("NGINX") + L"/files/" + W(c.file), 120000));
+    const std::int64_t size = std::stoll(Peer(std::string("SIZE_") + c.key));
+    EXPECT_EQ(f.w.events, size ? kComplete : kCompleteEmpty);
+    EXPECT_EQ(f.c.HTTPReply(), 200);
+    EXPECT_EQ(f.c.DownloadLength(), size);
+    EXPECT_EQ(f.c.ReceivedBytes(), size);
+    EXPECT_EQ(f.c.RealReceivedBytes(), size);
+    EXPECT_FALSE(f.c.IsConnected());
+    std::string got;
+    if (c.type == 0) {
+        std::wstring name = f.c.Filename();
+        // a fresh temporary name: 8 letters or digits and ".tmp"
+        ASSERT_GE(name.size(), 12u);
+        EXPECT_EQ(name.substr(name.size() - 4), L".tmp");
+        EXPECT_EQ(name.rfind(L'\\'), name.size() - 13);
+        got = ReadAll(name);
+        DeleteFileW(name.c_str());
+    } else {
+        EXPECT_EQ(f.c.GetBufferSize(), size);
+        got = f.Memory();
     }
+    EXPECT_EQ(static_cast<std::int64_t>(got.size()), size);
+    EXPECT_EQ(Sha256(got.data(), got.size()), Peer(std::string("SHA_") + c.key));
 }
+
+INSTANTIATE_TEST_SUITE_P(Served, httpNginxFiles,
+                         testing::Values(ServedCase{"0b.bin", "0B", 0}, ServedCase{"0b.bin", "0B", 1},
+                                         ServedCase{"1b.bin", "1B", 0}, ServedCase{"1b.bin", "1B", 1},
+                                         ServedCase{"1mb.bin", "1MB", 0}, ServedCase{"1mb.bin", "1MB", 1},
+                                         ServedCase{"50mb.bin", "50MB", 0}, ServedCase{"50mb.bin", "50MB", 1}),
+                         [](const testing::TestParamInfo<ServedCase>& info) {
+                             return std::string(info.param.key) + (info.param.type ? "ToMemory" : "ToFile");
+                         });
 
 TEST(httpNginx, StreamEvents) {
     Fetch f(2);
