@@ -10,8 +10,16 @@ bench=$build/online/bench/online_http_bench.exe
 peers=$build/online/bench-peers
 work=$build/online/bench-out
 mkdir -p "$work"
+harness="$root/cmake/wine-run.sh"
+# Stop the Wine display and server afterwards unless a test run had them going already.
+if [ -f "$build/wine/xvfb.pid" ] && kill -0 "$(cat "$build/wine/xvfb.pid")" 2>/dev/null; then stop_wine=; else stop_wine=1; fi
 /usr/bin/python3 "$root/online/tests/peers/peers.py" start "$peers" --big
-trap '/usr/bin/python3 "$root/online/tests/peers/peers.py" stop "$peers"; rm -rf "$work"' EXIT
+cleanup() {
+  /usr/bin/python3 "$root/online/tests/peers/peers.py" stop "$peers"
+  rm -rf "$work"
+  if [ -n "$stop_wine" ]; then "$harness" "$build/wine" --stop; fi
+}
+trap cleanup EXIT
 . "$peers/ports.env"
 url=http://127.0.0.1:$NGINX/files/200mb.bin
 mb=$(( SIZE_200MB / 1048576 ))
@@ -29,7 +37,7 @@ rm -f "$work/curl.bin"
 winpath="Z:$(echo "$work/dc.bin" | tr / '\\')"
 declare -A dc_s
 for packet in 1024 65536; do
-  out=$("$root/cmake/wine-run.sh" "$build/wine" "$bench" "$url" "$winpath" "$packet" | tr -d '\r')
+  out=$("$harness" "$build/wine" "$bench" "$url" "$winpath" "$packet" | tr -d '\r')
   case $out in
     bytes=$SIZE_200MB\ seconds=*) dc_s[$packet]=${out##*seconds=} ;;
     *) echo "DataConnection: $out" >&2; exit 1 ;;
