@@ -1,6 +1,7 @@
 // The real boxes and dialogs, shown on the test display and answered by a second thread the way a
 // user would: so the scripted answers stand for something the real ones do.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,27 @@ private:
 std::wstring Text(HWND h) {
     wchar_t buf[1024] = {};
     GetWindowTextW(h, buf, 1024);
+    return buf;
+}
+
+BOOL CALLBACK TreeOf(HWND h, LPARAM lp) {
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    if (std::wstring(cls) != L"SysTreeView32") return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+}
+
+std::wstring SelectedText(HWND tree) {
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return {};
+    wchar_t buf[MAX_PATH] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = buf;
+    tv.cchTextMax = MAX_PATH;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
     return buf;
 }
 
@@ -189,13 +211,19 @@ TEST(RealDialogs, ColourDialogOpensOnTheGivenColour) {
 }
 
 TEST(RealDialogs, FolderBrowserReturnsTheSelectedFolder) {
-    wchar_t tmp[MAX_PATH];
-    GetTempPathW(MAX_PATH, tmp);
-    fs::path dir = fs::path(tmp) / (L"zavflv-browse-" + std::to_wstring(GetCurrentProcessId()));
+    // Directly under the drive: Wine's browser does not always walk down into the profile folders.
+    fs::path dir = fs::path(L"C:\\") / (L"zavflv-browse-" + std::to_wstring(GetCurrentProcessId()));
     fs::create_directories(dir);
     {
         ShowForReal real;
-        User user(L"", [](HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); });
+        const std::wstring name = dir.filename().wstring();
+        User user(L"", [&name](HWND box) {
+            // The browser walks down to the initial folder a level at a time; wait until it is there.
+            HWND tree = nullptr;
+            EnumChildWindows(box, TreeOf, reinterpret_cast<LPARAM>(&tree));
+            for (int i = 0; tree && i < 400 && SelectedText(tree) != name; ++i) Sleep(25);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
         auto c = BrowseForFolder(nullptr, L"选择视频保存目录：", 0x65, dir.wstring());
         ASSERT_TRUE(c);
         EXPECT_EQ(c->path, dir.wstring());
