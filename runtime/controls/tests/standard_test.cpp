@@ -1,0 +1,485 @@
+// The wrappers of the standard and common controls, on real windows.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/controls/controls.h"
+#include "runtime/controls/tests/test_util.h"
+#include "runtime/forms/forms.h"
+
+using namespace runtime;
+
+namespace {
+
+long ErrorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const Error& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+class FrmStandard : public FormOf<FrmStandard> {
+public:
+    FrmStandard() {
+        ScaleMode(vbPixels);
+        Move(0, 0, 500 * 15, 400 * 15);
+        txtUrl.Move(10, 10, 200, 20);
+        txtUrl.Text(L"http://a");
+        txtNotes.Move(10, 40, 200, 60);
+        txtNotes.MultiLine(true);
+        txtNotes.ScrollBars(2);
+        cmdHidden.Move(300, 10, 60, 20);
+        cmdHidden.Caption(L"返回(&C)");
+        cmdHidden.Visible(false);
+        chkAudio.Move(300, 40, 100, 20);
+        chkAudio.Caption(L"音频");
+        opt1.Move(300, 70, 80, 20);
+        opt2.Move(300, 90, 80, 20);
+        optOther.Move(5, 5, 80, 20);
+        Combo1.Style(vbComboDropdownList);
+        Combo1.Move(10, 110, 120, 20);
+        Text1.Move(150, 110, 120, 20);
+        List1.Move(10, 140, 120, 80);
+        File1.Move(150, 140, 120, 80);
+        VScroll1.Move(300, 140, 16, 100);
+        Holder.Move(330, 140, 100, 100);
+        Holder.ScaleMode(vbPixels);
+    }
+    TextBox txtUrl{*this};
+    TextBox txtNotes{*this};
+    CommandButton cmdHidden{*this};
+    CheckBox chkAudio{*this};
+    OptionButton opt1{*this};
+    OptionButton opt2{*this};
+    PictureBox Holder{*this};
+    OptionButton optOther{*this, &Holder};  // another group
+    ComboBox Combo1{*this};
+    ComboBox Text1{*this};
+    ListBox List1{*this};
+    FileListBox File1{*this};
+    VScrollBar VScroll1{*this};
+};
+
+class Standard : public ctltest::Fixture {};
+
+}  // namespace
+
+TEST_F(Standard, TextBoxTextChangeAndEnter) {
+    FrmStandard& f = FrmStandard::Get();
+    EXPECT_EQ(f.txtUrl.Text(), L"http://a") << "the design text reaches the window";
+    wchar_t buf[64];
+    GetWindowTextW(f.txtUrl.hWnd(), buf, 64);
+    EXPECT_STREQ(buf, L"http://a");
+    int changes = 0;
+    f.txtUrl.onChange = [&] { ++changes; };
+    std::vector<int> keys;
+    f.txtUrl.onKeyPress = [&](int& k) { keys.push_back(k); };
+    f.txtUrl.Text(L"搜索");
+    EXPECT_EQ(changes, 1);
+    SetWindowTextW(f.txtUrl.hWnd(), L"from outside");  // the hand-over of a second start
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(f.txtUrl.Text(), L"from outside");
+    f.txtUrl.SelStart(100);  // the caret at the end
+    SendMessageW(f.txtUrl.hWnd(), WM_CHAR, VK_RETURN, 0);
+    SendMessageW(f.txtUrl.hWnd(), WM_CHAR, 'x', 0);
+    EXPECT_EQ(keys, (std::vector<int>{13, 'x'}));
+    EXPECT_EQ(f.txtUrl.Text(), L"from outsidex") << "Enter adds nothing to a single-line box";
+    f.txtUrl.onKeyPress = [&](int& k) { k = 0; };
+    SendMessageW(f.txtUrl.hWnd(), WM_CHAR, 'y', 0);
+    EXPECT_EQ(f.txtUrl.Text(), L"from outsidex") << "a key press set to 0 is swallowed";
+    EXPECT_TRUE(GetWindowLongW(f.txtNotes.hWnd(), GWL_STYLE) & ES_MULTILINE);
+    EXPECT_TRUE(GetWindowLongW(f.txtNotes.hWnd(), GWL_STYLE) & WS_VSCROLL);
+    f.txtUrl.Locked(true);
+    EXPECT_TRUE(GetWindowLongW(f.txtUrl.hWnd(), GWL_STYLE) & ES_READONLY);
+    f.txtUrl.SelStart(2);
+    f.txtUrl.SelLength(3);
+    EXPECT_EQ(f.txtUrl.SelText(), L"om ");
+}
+
+TEST_F(Standard, ButtonClickReachesClickEvenWhenHidden) {
+    FrmStandard& f = FrmStandard::Get();
+    int clicks = 0;
+    f.cmdHidden.onClick = [&] { ++clicks; };
+    ASSERT_FALSE(IsWindowVisible(f.cmdHidden.hWnd()));
+    SendMessageW(f.cmdHidden.hWnd(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+    f.cmdHidden.Value(true);
+    EXPECT_EQ(clicks, 2);
+    f.cmdHidden.Enabled(false);
+    SendMessageW(f.cmdHidden.hWnd(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 2) << "a disabled button is not clicked";
+    EXPECT_EQ(f.cmdHidden.AccessKeyLetters(), L"C");
+}
+
+TEST_F(Standard, CheckAndOptionButtons) {
+    FrmStandard& f = FrmStandard::Get();
+    f.Show();
+    int clicks = 0;
+    f.chkAudio.onClick = [&] { ++clicks; };
+    SendMessageW(f.chkAudio.hWnd(), BM_CLICK, 0, 0);
+    EXPECT_EQ(f.chkAudio.Value(), vbChecked);
+    EXPECT_EQ(SendMessageW(f.chkAudio.hWnd(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    f.chkAudio.Value(vbUnchecked);
+    EXPECT_EQ(clicks, 2) << "a change by the program raises Click too";
+    f.chkAudio.Value(vbUnchecked);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(ErrorOf([&] { f.chkAudio.Value(3); }), 380);
+
+    f.optOther.Value(true);
+    f.opt1.Value(true);
+    SendMessageW(f.opt2.hWnd(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(f.opt1.Value());
+    EXPECT_TRUE(f.opt2.Value());
+    EXPECT_EQ(SendMessageW(f.opt1.hWnd(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(f.optOther.Value()) << "a button in another container is another group";
+}
+
+TEST_F(Standard, ComboAndListBoxes) {
+    FrmStandard& f = FrmStandard::Get();
+    for (const wchar_t* s : {L"酷6 网", L"土豆网", L"飞视网", L"优酷网", L"YouTube"}) f.Combo1.AddItem(s);
+    EXPECT_EQ(f.Combo1.ListCount(), 5);
+    EXPECT_EQ(f.Combo1.ListIndex(), -1);
+    EXPECT_EQ(f.Combo1.Text(), L"");
+    int clicks = 0;
+    f.Combo1.onClick = [&] { ++clicks; };
+    f.Combo1.ListIndex(3);
+    EXPECT_EQ(f.Combo1.Text(), L"优酷网");
+    EXPECT_EQ(SendMessageW(f.Combo1.hWnd(), CB_GETCURSEL, 0, 0), 3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(f.Combo1.List(4), L"YouTube");
+    EXPECT_EQ(f.Combo1.List(5), L"");
+    EXPECT_EQ(ErrorOf([&] { f.Combo1.ListIndex(5); }), 380);
+    f.Combo1.Text(L"土豆网");
+    EXPECT_EQ(f.Combo1.ListIndex(), 1);
+    EXPECT_EQ(ErrorOf([&] { f.Combo1.Text(L"nothing"); }), 383);
+    // the user picks an item
+    SendMessageW(f.Combo1.hWnd(), CB_SETCURSEL, 0, 0);
+    SendMessageW(f.hWnd(), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(f.Combo1.hWnd()));
+    EXPECT_EQ(f.Combo1.ListIndex(), 0);
+    EXPECT_EQ(clicks, 3);
+    f.Combo1.RemoveItem(0);
+    EXPECT_EQ(f.Combo1.ListIndex(), -1) << "the selected item went";
+    f.Combo1.Clear();
+    EXPECT_EQ(f.Combo1.ListCount(), 0);
+
+    // an editable combo box: its text, and Enter in its edit field
+    f.Text1.AddItem(L"first");
+    f.Text1.Text(L"typed");
+    EXPECT_EQ(f.Text1.Text(), L"typed");
+    std::vector<int> keys;
+    f.Text1.onKeyPress = [&](int& k) { keys.push_back(k); };
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(f.Text1.hWnd(), &info));
+    SendMessageW(info.hwndItem, WM_CHAR, VK_RETURN, 0);
+    EXPECT_EQ(keys, std::vector<int>{13});
+
+    f.List1.Sorted(false);
+    f.List1.AddItem(L"b");
+    f.List1.AddItem(L"a", 0);
+    f.List1.ItemData(1, 42);
+    EXPECT_EQ(f.List1.List(0), L"a");
+    EXPECT_EQ(f.List1.ItemData(1), 42);
+    EXPECT_EQ(f.List1.NewIndex(), 0);
+    f.List1.Selected(1, true);
+    EXPECT_EQ(f.List1.ListIndex(), 1);
+    EXPECT_EQ(f.List1.Text(), L"b");
+    EXPECT_EQ(ErrorOf([&] { f.List1.RemoveItem(7); }), 5);
+}
+
+TEST_F(Standard, FileListShowsThePlainFilesOfAFolderInNameOrder) {
+    std::wstring dir = ctltest::TempFolder(L"zavflv-files");
+    for (const wchar_t* n : {L"b.flv", L"A.FLV", L"c.swf", L"d.txt"}) {
+        HANDLE h = CreateFileW((dir + L"\\" + n).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(h);
+    }
+    CreateDirectoryW((dir + L"\\sub.flv").c_str(), nullptr);
+    FrmStandard& f = FrmStandard::Get();
+    f.File1.Path(dir + L"\\");
+    EXPECT_EQ(f.File1.Path(), dir);
+    std::vector<std::wstring> all;
+    for (int i = 0; i < f.File1.ListCount(); ++i) all.push_back(f.File1.List(i));
+    EXPECT_EQ(all, (std::vector<std::wstring>{L"A.FLV", L"b.flv", L"c.swf", L"d.txt"}));
+    f.File1.Pattern(L"*.flv;*.swf");
+    all.clear();
+    for (int i = 0; i < f.File1.ListCount(); ++i) all.push_back(f.File1.List(i));
+    EXPECT_EQ(all, (std::vector<std::wstring>{L"A.FLV", L"b.flv", L"c.swf"}));
+    EXPECT_EQ(SendMessageW(f.File1.hWnd(), LB_GETCOUNT, 0, 0), 3);
+    HANDLE h = CreateFileW((dir + L"\\0.flv").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(h);
+    EXPECT_EQ(f.File1.ListCount(), 3) << "the list is read when asked";
+    f.File1.Refresh();
+    EXPECT_EQ(f.File1.List(0), L"0.flv");
+    EXPECT_EQ(ErrorOf([&] { f.File1.Path(dir + L"\\missing"); }), 76);
+}
+
+TEST_F(Standard, ScrollBarValuesAndTheUsersSteps) {
+    FrmStandard& f = FrmStandard::Get();
+    ScrollBar& sb = f.VScroll1;
+    EXPECT_EQ(sb.Min(), 0);
+    EXPECT_EQ(sb.Max(), 32767);
+    std::vector<std::string> events;
+    sb.onChange = [&] { events.push_back("change " + std::to_string(sb.Value())); };
+    sb.onScroll = [&] { events.push_back("scroll " + std::to_string(sb.Value())); };
+    sb.SmallChange(1);
+    sb.LargeChange(10);
+    sb.Value(100);
+    auto send = [&](int code) {
+        SendMessageW(f.hWnd(), WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(sb.hWnd()));
+    };
+    send(SB_LINEDOWN);
+    send(SB_PAGEUP);
+    send(SB_ENDSCROLL);
+    EXPECT_EQ(events, (std::vector<std::string>{"change 100", "change 101", "change 91"}));
+    EXPECT_EQ(GetScrollPos(sb.hWnd(), SB_CTL), 91);
+    EXPECT_EQ(ErrorOf([&] { sb.Max(40000); }), 380);
+    EXPECT_EQ(ErrorOf([&] { sb.Value(-1); }), 380);
+    // a reversed range: the bar runs the other way
+    sb.Min(100);
+    sb.Max(0);
+    sb.Value(90);
+    EXPECT_EQ(GetScrollPos(sb.hWnd(), SB_CTL), 10);
+    events.clear();
+    send(SB_LINEDOWN);
+    EXPECT_EQ(events, std::vector<std::string>{"change 89"});
+    send(SB_TOP);
+    EXPECT_EQ(sb.Value(), 100);
+}
+
+// ------------------------------------------------------------------ common controls
+
+namespace {
+
+Picture SolidBitmap(int w, int h, COLORREF c) {
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    RECT r{0, 0, w, h};
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(mem, &r, b);
+    DeleteObject(b);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    return Picture::FromBitmap(bmp);
+}
+
+class FrmCommon : public FormOf<FrmCommon> {
+public:
+    FrmCommon() {
+        ScaleMode(vbTwips);
+        Move(0, 0, 600 * 15, 400 * 15);
+        ImageList1.ImageWidth(16);
+        ImageList1.ImageHeight(16);
+        for (int i = 0; i < 8; ++i) ImageList1.Add(SolidBitmap(16, 16, RGB(30 * i, 0, 0)));
+        NetTree.Move(0, 0, 200 * 15, 300 * 15);
+        NetTree.ImageList(&ImageList1);
+        ListView1.Move(210 * 15, 0, 300 * 15, 200 * 15);
+        ListView1.Checkboxes(true);
+        ListView1.FullRowSelect(true);
+        ListView1.SmallIcons(&ImageList1);
+        dTime.Move(210 * 15, 210 * 15, 90 * 15, 20 * 15);
+        dTime.Format(dtpTime);
+        Bar.Move(210 * 15, 240 * 15, 200 * 15, 20 * 15);
+    }
+    ImageList ImageList1;
+    TreeView NetTree{*this};
+    ListView ListView1{*this};
+    DTPicker dTime{*this};
+    ProgressBar Bar{*this};
+};
+
+class Common : public ctltest::Fixture {};
+
+}  // namespace
+
+TEST_F(Common, TreeNodesPlacesIndexesAndTheDuplicateKeyError) {
+    FrmCommon& f = FrmCommon::Get();
+    Nodes& nodes = f.NetTree.Nodes();
+    const wchar_t* roots[] = {L"Music", L"Video", L"Game", L"Card", L"Study", L"Other", L"Search"};
+    for (int i = 0; i < 7; ++i) nodes.Add({}, tvwLast, roots[i], std::wstring(L"root ") + roots[i], i + 1);
+    nodes.Add(L"Music", tvwChild, L"http://a/1.swf", L"one", 8);
+    nodes.Add(L"Music", tvwChild, L"http://a/2.swf", L"two", 8);
+    Node& zero = nodes.Add(L"http://a/1.swf", tvwPrevious, L"http://a/0.swf", L"zero", 8);
+
+    Error caught(0);
+    try {
+        nodes.Add(L"Video", tvwChild, L"HTTP://A/2.SWF", L"again", 8);
+    } catch (const Error& e) {
+        caught = e;
+    }
+    EXPECT_EQ(caught.number, 35602);
+    EXPECT_EQ(caught.description, L"Key is not unique in collection");
+    EXPECT_EQ(nodes.Count(), 10) << "nothing was added";
+    EXPECT_EQ(ErrorOf([&] { nodes.Add(L"Nowhere", tvwChild, L"x", L"x"); }), 35601);
+    EXPECT_EQ(ErrorOf([&] { nodes.Item(11); }), 35600);
+
+    Node& music = nodes(1);
+    EXPECT_EQ(music.Key(), L"Music");
+    EXPECT_EQ(nodes(7).Text(), L"root Search");
+    EXPECT_EQ(music.Children(), 3);
+    EXPECT_EQ(music.Child(), &zero) << "the previous sibling of the first child is now first";
+    EXPECT_EQ(zero.Next()->Text(), L"one");
+    EXPECT_EQ(zero.Index(), 10) << "indexes follow the order of adding";
+    EXPECT_EQ(zero.Parent(), &music);
+
+    // the native tree has the same shape
+    HWND tv = f.NetTree.hWnd();
+    auto first = reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(first)));
+    wchar_t buf[64] = {};
+    TVITEMW it{};
+    it.mask = TVIF_TEXT | TVIF_IMAGE;
+    it.hItem = child;
+    it.pszText = buf;
+    it.cchTextMax = 64;
+    SendMessageW(tv, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+    EXPECT_STREQ(buf, L"zero");
+    EXPECT_EQ(it.iImage, 7);
+
+    music.Expanded(true);
+    EXPECT_TRUE(SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(first), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ(f.NetTree.SelectedItem(), nullptr);
+    nodes(8).Selected(true);
+    EXPECT_EQ(f.NetTree.SelectedItem(), &nodes(8));
+
+    // removing a node takes its children and closes up the indexes
+    nodes.Remove(L"Music");
+    EXPECT_EQ(nodes.Count(), 6);
+    EXPECT_EQ(nodes(1).Key(), L"Video");
+    if (Node* sel = f.NetTree.SelectedItem()) {
+        EXPECT_GE(sel->Index(), 1) << "never a removed node";
+    }
+    EXPECT_FALSE(nodes.Exists(L"http://a/1.swf"));
+    EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 6);
+    nodes.Add(L"Video", tvwChild, L"http://a/1.swf", L"back again", 8);  // the key is free again
+}
+
+TEST_F(Common, TreeHitTestFindsTheNodeUnderAPoint) {
+    FrmCommon& f = FrmCommon::Get();
+    Nodes& nodes = f.NetTree.Nodes();
+    nodes.Add({}, tvwLast, L"Music", L"音乐 MTV", 1);
+    Node& item = nodes.Add(L"Music", tvwChild, L"k", L"channel", 8);
+    nodes(1).Expanded(true);
+    HWND tv = f.NetTree.hWnd();
+    auto root = TreeView_GetRoot(tv);
+    RECT r{};
+    ASSERT_TRUE(TreeView_GetItemRect(tv, TreeView_GetChild(tv, root), &r, TRUE));
+    // the form measures in twips, so does the control's hit test
+    Node* hit = f.NetTree.HitTest((r.left + 3) * 15.0f, (r.top + r.bottom) / 2 * 15.0f);
+    EXPECT_EQ(hit, &item);
+    EXPECT_EQ(f.NetTree.HitTest(190 * 15.0f, 290 * 15.0f), nullptr);
+}
+
+TEST_F(Common, ListViewCheckBoxesSubItemsAndHitTest) {
+    FrmCommon& f = FrmCommon::Get();
+    ListView& lv = f.ListView1;
+    lv.ColumnHeaders().Add(L"标题", lv.Width() * 0.5f);
+    lv.ColumnHeaders().Add(L"播放地址", lv.Width() * 0.45f);
+    EXPECT_EQ(SendMessageW(lv.hWnd(), LVM_GETCOLUMNWIDTH, 0, 0), 150);
+    for (int i = 1; i <= 3; ++i) {
+        ListItem& row = lv.ListItems().Add({}, L"video " + std::to_wstring(i), 0, 1);
+        row.SubItems(1, L"http://v/" + std::to_wstring(i));
+    }
+    EXPECT_EQ(lv.ListItems().Count(), 3);
+    EXPECT_EQ(lv.ListItems()(2).SubItems(1), L"http://v/2");
+    EXPECT_EQ(ErrorOf([&] { lv.ListItems()(2).SubItems(2, L"x"); }), 380);
+    wchar_t buf[64] = {};
+    LVITEMW it{};
+    it.iSubItem = 1;
+    it.pszText = buf;
+    it.cchTextMax = 64;
+    SendMessageW(lv.hWnd(), LVM_GETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&it));
+    EXPECT_STREQ(buf, L"http://v/3");
+
+    // checking by the program and by the user
+    std::vector<int> checkedByUser;
+    lv.onItemCheck = [&](ListItem& item) { checkedByUser.push_back(item.Index()); };
+    lv.ListItems()(1).Checked(true);
+    EXPECT_TRUE(ListView_GetCheckState(lv.hWnd(), 0));
+    EXPECT_TRUE(checkedByUser.empty()) << "the program's own change is no user event";
+    ListView_SetCheckState(lv.hWnd(), 2, TRUE);  // what a click on the box does
+    EXPECT_TRUE(lv.ListItems()(3).Checked());
+    EXPECT_EQ(checkedByUser, std::vector<int>{3});
+    int checked = 0;
+    for (int i = 1; i <= lv.ListItems().Count(); ++i) checked += lv.ListItems()(i).Checked();
+    EXPECT_EQ(checked, 2);
+
+    // hit test on the second column of row 2, in the form's twips
+    RECT r{};
+    r.top = 1;
+    r.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageW(lv.hWnd(), LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&r)));
+    ListItem* hit = lv.HitTest((r.left + 5) * 15.0f, (r.top + 2) * 15.0f);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Index(), 2);
+    EXPECT_EQ(lv.HitTest(290 * 15.0f, 190 * 15.0f), nullptr) << "below the rows";
+    EXPECT_EQ(lv.SelectedItem(), nullptr);
+    hit->Selected(true);
+    EXPECT_EQ(lv.SelectedItem(), hit);
+    EXPECT_EQ(ListView_GetNextItem(lv.hWnd(), -1, LVNI_SELECTED), 1);
+    // the user selects another row
+    ListView_SetItemState(lv.hWnd(), 0, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(lv.SelectedItem()->Index(), 1);
+
+    lv.ListItems().Remove(1);
+    EXPECT_EQ(lv.ListItems()(1).Text(), L"video 2");
+    EXPECT_EQ(ListView_GetItemCount(lv.hWnd()), 2);
+    EXPECT_EQ(ErrorOf([&] { lv.ListItems().Add(L"k"); lv.ListItems().Add(L"K"); }), 35602);
+}
+
+TEST_F(Common, ItemsAddedBeforeTheWindowAppearInIt) {
+    FrmCommon* f = new FrmCommon();  // not loaded yet
+    f->ListView1.ColumnHeaders().Add(L"名称", 1500);
+    f->ListView1.ColumnHeaders().Add(L"大小", 900);
+    ListItem& row = f->ListView1.ListItems().Add({}, L"task", 0, 5);
+    row.SubItems(1, L"未知");
+    row.Checked(true);
+    f->NetTree.Nodes().Add({}, tvwLast, L"Music", L"music", 1);
+    f->NetTree.Nodes().Add(1, tvwChild, L"c", L"child", 8).Text(L"renamed");
+    f->NetTree.Nodes()(1).Expanded(true);
+    f->Load();
+    EXPECT_EQ(ListView_GetItemCount(f->ListView1.hWnd()), 1);
+    EXPECT_TRUE(ListView_GetCheckState(f->ListView1.hWnd(), 0));
+    EXPECT_EQ(SendMessageW(f->ListView1.hWnd(), LVM_GETCOLUMNWIDTH, 0, 0), 100);
+    EXPECT_EQ(SendMessageW(f->NetTree.hWnd(), TVM_GETCOUNT, 0, 0), 2);
+    f->Unload();
+}
+
+TEST_F(Common, ImageListProgressBarAndTimePicker) {
+    FrmCommon& f = FrmCommon::Get();
+    EXPECT_EQ(f.ImageList1.Count(), 8);
+    EXPECT_EQ(ImageList_GetImageCount(f.ImageList1.Handle()), 8);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(f.ImageList1.Handle(), &cx, &cy);
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(ErrorOf([&] { f.ImageList1.ExtractIcon(9); }), 35600);
+    EXPECT_EQ(f.ImageList1.ExtractIcon(2).Type(), vbPicTypeIcon);
+    int n = f.ImageList1.Add(SolidBitmap(32, 16, RGB(1, 2, 3)), L"wide");
+    EXPECT_EQ(n, 9) << "a wider bitmap is one image, drawn to the list's size";
+    EXPECT_EQ(f.ImageList1.IndexOf(L"WIDE"), 9);
+
+    f.Bar.Max(200);
+    f.Bar.Value(50);
+    EXPECT_EQ(SendMessageW(f.Bar.hWnd(), PBM_GETPOS, 0, 0), 50);
+    EXPECT_EQ(SendMessageW(f.Bar.hWnd(), PBM_GETRANGE, FALSE, 0), 200);
+    EXPECT_EQ(ErrorOf([&] { f.Bar.Value(201); }), 380);
+
+    f.dTime.Value(DateSerialTime(2024, 3, 5, 7, 8, 9));
+    EXPECT_EQ(f.dTime.Hour(), 7);
+    f.dTime.Minute(30);
+    SYSTEMTIME st{};
+    SendMessageW(f.dTime.hWnd(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+    EXPECT_EQ(st.wHour, 7);
+    EXPECT_EQ(st.wMinute, 30);
+    EXPECT_EQ(st.wSecond, 9);
+    EXPECT_TRUE(GetWindowLongW(f.dTime.hWnd(), GWL_STYLE) & DTS_TIMEFORMAT);
+    EXPECT_EQ(ErrorOf([&] { f.dTime.Hour(24); }), 380);
+}

@@ -1,0 +1,97 @@
+#include "runtime/controls/tests/test_util.h"
+
+#include <atomic>
+#include <thread>
+
+#include "runtime/forms/forms.h"
+#include "testsupport/testsupport.h"
+
+namespace ctltest {
+
+namespace {
+
+// No test may hang: a watchdog ends the program when one test runs longer than 30 s.
+std::atomic<ULONGLONG> g_deadline{0};
+
+class Watchdog : public ::testing::EmptyTestEventListener {
+public:
+    Watchdog() {
+        std::thread([] {
+            for (;;) {
+                ::Sleep(200);
+                ULONGLONG d = g_deadline.load();
+                if (d && GetTickCount64() > d) {
+                    fprintf(stderr, "watchdog: test hangs, aborting\n");
+                    fflush(stderr);
+                    TerminateProcess(GetCurrentProcess(), 3);
+                }
+            }
+        }).detach();
+    }
+    void OnTestStart(const ::testing::TestInfo&) override { g_deadline = GetTickCount64() + 30000; }
+    void OnTestEnd(const ::testing::TestInfo&) override { g_deadline = 0; }
+};
+
+const bool g_installed = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
+    return true;
+}();
+
+}  // namespace
+
+void Fixture::SetUp() {
+    unhandled.clear();
+    runtime::SetUnhandledExceptionHandler(
+        [this](const std::wstring& where, const std::wstring& what) { unhandled.push_back(where + L": " + what); });
+}
+
+void Fixture::TearDown() {
+    runtime::UnloadAllForms();
+    runtime::DoEvents();
+    EXPECT_EQ(runtime::FormCount(), 0);
+    runtime::SetUnhandledExceptionHandler(nullptr);
+    for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
+}
+
+Snapshot::Snapshot(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    w_ = r.right;
+    h_ = r.bottom;
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bmp_ = CreateCompatibleBitmap(screen, std::max(w_, 1), std::max(h_, 1));
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(dc_, bmp_);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+}
+
+Snapshot::~Snapshot() {
+    SelectObject(dc_, old_);
+    DeleteObject(bmp_);
+    DeleteDC(dc_);
+}
+
+std::wstring DataFile(const char* name) {
+    std::string p = testsupport::HostPath(std::string(ZAVFLV_TEST_FOLDER) + "/data/" + name);
+    return std::wstring(p.begin(), p.end());
+}
+
+std::wstring TempFolder(const wchar_t* name) {
+    wchar_t tmp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, tmp);
+    std::wstring dir = std::wstring(tmp) + name + L"-" + std::to_wstring(GetCurrentProcessId());
+    // empty it: a folder left by an earlier run
+    WIN32_FIND_DATAW fd;
+    HANDLE f = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    if (f != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((dir + L"\\" + fd.cFileName).c_str());
+        } while (FindNextFileW(f, &fd));
+        FindClose(f);
+    }
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+}  // namespace ctltest
