@@ -22,6 +22,11 @@ ensure_ready() {
   exec 9>"$state/lock"
   flock 9
   [ -f "$state/home/.asoundrc" ] || echo 'pcm.!default { type null }' > "$state/home/.asoundrc"
+  # Wine turns file names into Linux ones through the locale's character set: without an
+  # installed zh_CN.UTF-8 no name outside ASCII can be created. A private copy leaves the machine
+  # as it is.
+  [ -d "$state/locale/zh_CN.UTF-8" ] || { mkdir -p "$state/locale"; localedef -i zh_CN -f UTF-8 "$state/locale/zh_CN.UTF-8" >/dev/null 2>&1; }
+  [ -d "$state/locale/zh_CN.UTF-8" ] && export LOCPATH="$state/locale"
   if [ -n "${ZAVFLV_HOST_DISPLAY:-}" ]; then
     # run.sh on a desktop: the user's own display and window manager
     echo "${ZAVFLV_HOST_DISPLAY#:}" > "$state/display"
@@ -61,7 +66,7 @@ case "${1:-}" in
     exit 0 ;;
   --env)
     ensure_ready
-    echo "export WINEPREFIX='$WINEPREFIX' WINEARCH=win64 WINEDEBUG=-all HOME='$HOME' DISPLAY='$DISPLAY' LANG=zh_CN.UTF-8 WINEDLLOVERRIDES='$WINEDLLOVERRIDES'" ;;
+    echo "export WINEPREFIX='$WINEPREFIX' WINEARCH=win64 WINEDEBUG=-all HOME='$HOME' DISPLAY='$DISPLAY' LANG=zh_CN.UTF-8 WINEDLLOVERRIDES='$WINEDLLOVERRIDES'${LOCPATH:+ LOCPATH='$LOCPATH'}" ;;
   *)
     ensure_ready
     # (exits at once with code 2 when this prefix's server is already running)

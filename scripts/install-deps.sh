@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build googletest python3 file
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64
   libz-mingw-w64-dev zlib1g-dev
-  wine wine64 xvfb xauth x11-utils imagemagick fonts-wqy-microhei
+  wine wine64 xvfb xauth x11-utils imagemagick fonts-wqy-microhei locales
   ffmpeg libgif-dev
   qemu-user gcc-multilib g++-multilib nasm
   nginx-light microsocks tinyproxy dante-server curl
