@@ -1,0 +1,38 @@
+# Configuration store, list store, registry access and the shared routines (zavflv_startup).
+# The text rules build everywhere and are tested natively; the rest is Windows code.
+add_library(zavflv_startup STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/pubmodel_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inilines.cpp)
+target_link_libraries(zavflv_startup PUBLIC zavflv_runtime_core zavflv_options)
+if(WIN32)
+  target_sources(zavflv_startup PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/fileio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xmlstore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/inistore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pubmodel_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pubmodel_windows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/registry.cpp)
+  target_link_libraries(zavflv_startup PUBLIC zavflv_runtime ole32 oleaut32 uuid shell32 comctl32 advapi32 user32)
+  if(TARGET ZavFlv)
+    target_link_libraries(ZavFlv PRIVATE zavflv_startup)
+  endif()
+endif()
+
+zavflv_test(startup text
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/inilines_test.cpp
+  LIBS zavflv_startup)
+if(WIN32)
+  enable_language(RC)
+  zavflv_test(startup stores
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xmlstore_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/inistore_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/registry_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/temp_folder.cpp
+    LIBS zavflv_startup)
+  zavflv_test(startup shared
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/shared_win_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/temp_folder.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/test_resources.rc
+    LIBS zavflv_startup)
+endif()
+zavflv_fuzz_target(startup_ini SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ini_fuzz.cpp LIBS zavflv_startup)
