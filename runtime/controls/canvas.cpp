@@ -47,6 +47,23 @@ std::vector<std::wstring> Lines(const std::wstring& text) {
     return out;
 }
 
+// A DC with a font selected, for measuring text without drawing anywhere.
+class MeasureDC {
+public:
+    explicit MeasureDC(HFONT font) : dc_(GetDC(nullptr)), old_(SelectObject(dc_, font)) {}
+    ~MeasureDC() {
+        SelectObject(dc_, old_);
+        ReleaseDC(nullptr, dc_);
+    }
+    MeasureDC(const MeasureDC&) = delete;
+    MeasureDC& operator=(const MeasureDC&) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
 }  // namespace
 
 Canvas::Canvas(Form& form, Control* container) : Control(form, container) {
@@ -714,7 +731,8 @@ void Canvas::Print(const std::wstring& text, bool newLine) {
     HDC dc = TargetDC();
     auto lines = Lines(text);
     int x = ToPixels(currentX_), y = ToPixels(currentY_);
-    HDC measure = dc ? dc : hDC();
+    MeasureDC measureDC(font_.Handle());
+    HDC measure = dc ? dc : measureDC.dc();
     TEXTMETRICW tm{};
     GetTextMetricsW(measure, &tm);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -740,7 +758,8 @@ void Canvas::Print(const std::wstring& text, bool newLine) {
 }
 
 float Canvas::TextWidth(const std::wstring& text) {
-    HDC dc = hDC();
+    MeasureDC measure(font_.Handle());
+    HDC dc = measure.dc();
     LONG widest = 0;
     for (const auto& line : Lines(text)) {
         SIZE ext{0, 0};
@@ -751,7 +770,8 @@ float Canvas::TextWidth(const std::wstring& text) {
 }
 
 float Canvas::TextHeight(const std::wstring& text) {
-    HDC dc = hDC();
+    MeasureDC measure(font_.Handle());
+    HDC dc = measure.dc();
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     return FromPixels(tm.tmHeight * static_cast<int>(Lines(text).size()));

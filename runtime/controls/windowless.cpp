@@ -119,6 +119,12 @@ void WindowlessControl::Invalidate() { Refresh(); }
 
 HCURSOR PointerControl::Cursor() const { return CursorFor(mousePointer_, mouseIcon_); }
 
+void PointerControl::CreateWindows(HWND containerWindow) {
+    WindowlessControl::CreateWindows(containerWindow);
+    // drops on the control arrive at the window it is drawn in
+    if (oleDropMode_ != 0) DragAcceptFiles(containerWindow, TRUE);
+}
+
 void PointerControl::OLEDropMode(int mode) {
     oleDropMode_ = mode;
     if (mode != 0)

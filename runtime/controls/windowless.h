@@ -67,6 +67,7 @@ public:
     void Drop(DataObject& data, int& effect, int button, int shift, POINT pt) override;
 
 protected:
+    void CreateWindows(HWND containerWindow) override;
     bool MouseMessage(UINT msg, WPARAM wp, POINT pt) override;
     void CopyPointer(const PointerControl& from);
 

@@ -1,5 +1,7 @@
 // The user-control base, picture boxes, windowless controls and control arrays, on real windows.
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -392,6 +394,51 @@ TEST_F(Surface, LabelAutoSizeAndMouseEventsInContainerUnits) {
     ASSERT_EQ(xs.size(), 1u) << "the second press of a double click is no press";
     EXPECT_EQ(xs[0], 45) << "3 pixels in the picture box's twips";
     EXPECT_EQ(order, (std::vector<std::string>{"up", "click", "dbl", "up"}));
+}
+
+namespace {
+
+// What the shell hands over for files dropped at `pt` (client pixels of the target window).
+HDROP MakeDrop(const std::vector<std::wstring>& files, POINT pt) {
+    size_t chars = 1;
+    for (auto& f : files) chars += f.size() + 1;
+    HGLOBAL mem = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
+    df->pFiles = sizeof(DROPFILES);
+    df->pt = pt;
+    df->fWide = TRUE;
+    auto* p = reinterpret_cast<wchar_t*>(df + 1);
+    for (auto& f : files) {
+        wcscpy(p, f.c_str());
+        p += f.size() + 1;
+    }
+    GlobalUnlock(mem);
+    return static_cast<HDROP>(mem);
+}
+
+}  // namespace
+
+TEST_F(Surface, DroppedFilesReachTheLabelUnderThePointOrTheBox) {
+    FrmSurface& f = FrmSurface::Get();
+    std::vector<std::wstring> onLabel, onBox;
+    float dropX = -1;
+    f.Back.OLEDropMode(vbOLEDropManual);
+    f.Back.onOLEDragDrop = [&](DataObject& d, int& effect, int, int, float x, float) {
+        EXPECT_TRUE(d.GetFormat(vbCFFiles));
+        onLabel = d.Files;
+        dropX = x;
+    };
+    f.Pic.onOLEDragDrop = [&](DataObject& d, int&, int, int, float, float) { onBox = d.Files; };
+    HWND pic = f.Pic.hWnd();
+    EXPECT_TRUE(GetWindowLongW(pic, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    SendMessageW(pic, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\a.flv", L"C:\\b.swf"}, {15, 15})), 0);
+    EXPECT_EQ(onLabel, (std::vector<std::wstring>{L"C:\\a.flv", L"C:\\b.swf"}));
+    EXPECT_EQ(dropX, 5) << "relative to the label";
+    SendMessageW(pic, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\c.flv"}, {150, 60})), 0);
+    EXPECT_TRUE(onBox.empty()) << "the box itself takes no drops unless asked";
+    f.Pic.OLEDropMode(vbOLEDropManual);
+    SendMessageW(pic, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\c.flv"}, {150, 60})), 0);
+    EXPECT_EQ(onBox, std::vector<std::wstring>{L"C:\\c.flv"});
 }
 
 TEST_F(Surface, MouseOfTheUserControlWithCaptureAndDoubleClick) {
