@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "runtime/core/error.h"
 #include "runtime/dialogs/msgbox.h"
 #include "runtime/forms/form.h"
