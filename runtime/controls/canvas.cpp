@@ -494,10 +494,8 @@ void Canvas::OLEDropMode(int mode) {
 void Canvas::AutoRedraw(bool on) {
     if (on == autoRedraw_) return;
     autoRedraw_ = on;
-    if (on && !imageDC_) {
-        EnsureImage();
-        // the image starts as what the window shows now: background and persistent graphics
-    }
+    // the image, once made, stays: switched off it is the background the window shows
+    if (on) EnsureImage();
 }
 
 void Canvas::ScaleMode(int mode) { scaleMode_ = mode == vbPixels ? vbPixels : vbTwips; }

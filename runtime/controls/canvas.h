@@ -183,7 +183,7 @@ protected:
     bool Ready() const { return ready_; }
     // Re-applies the window styles (border, appearance) to an existing window.
     void ApplyStyles();
-    // Draws `fn` on the target DC (image or window) with the pen/brush state of the surface.
+    // The DC drawing goes to now: the image with AutoRedraw, else the window's (null without one).
     HDC TargetDC();
     void Drew();  // after drawing on the image: the window shows it at its next paint
 
