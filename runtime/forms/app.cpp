@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "runtime/dialogs/msgbox.h"
+
 #ifndef ZAVFLV_VERSION_MAJOR
 #define ZAVFLV_VERSION_MAJOR 1
 #define ZAVFLV_VERSION_MINOR 6
@@ -69,7 +71,11 @@ std::wstring AppObject::ArgumentsOf(const wchar_t* cmd) {
 
 std::wstring AppObject::Command() const { return ArgumentsOf(GetCommandLineW()); }
 std::wstring AppObject::Title() const { return TitleStore(); }
-void AppObject::Title(std::wstring title) { TitleStore() = std::move(title); }
+void AppObject::Title(std::wstring title) {
+    // message and input boxes that name no title show the program's
+    SetDefaultDialogTitle(title);
+    TitleStore() = std::move(title);
+}
 int AppObject::Major() const { return ZAVFLV_VERSION_MAJOR; }
 int AppObject::Minor() const { return ZAVFLV_VERSION_MINOR; }
 int AppObject::Revision() const { return ZAVFLV_VERSION_PATCH; }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "runtime/core/error.h"
+#include "runtime/dialogs/msgbox.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/tests/demo_form.h"
 
@@ -136,6 +137,14 @@ TEST(FormsApp, CommandIsTheRawTextAfterTheProgramName) {
         {L"\"unterminated", L""},
     };
     for (auto& c : cases) EXPECT_EQ(AppObject::ArgumentsOf(c.line), c.args) << c.line;
+}
+
+TEST(FormsApp, TitleIsTheTitleOfBoxesThatNameNone) {
+    std::wstring before = App.Title();
+    App.Title(L"播放器");
+    EXPECT_EQ(DefaultDialogTitle(), L"播放器");
+    App.Title(before);
+    EXPECT_EQ(DefaultDialogTitle(), before);
 }
 
 // ------------------------------------------------------------------ lifecycle
