@@ -12,6 +12,7 @@
 #include "runtime/dialogs/msgbox.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/tests/demo_form.h"
+#include "testsupport/watchdog.h"
 
 using namespace runtime;
 using demo::FrmDemo;
@@ -22,32 +23,7 @@ using demo::Log;
 
 namespace {
 
-// No test may hang: a watchdog ends the program when one test runs longer than 30 s.
-std::atomic<ULONGLONG> g_deadline{0};
-
-class Watchdog : public ::testing::EmptyTestEventListener {
-public:
-    Watchdog() {
-        std::thread([] {
-            for (;;) {
-                ::Sleep(200);
-                ULONGLONG d = g_deadline.load();
-                if (d && GetTickCount64() > d) {
-                    fprintf(stderr, "watchdog: test hangs, aborting\n");
-                    fflush(stderr);
-                    TerminateProcess(GetCurrentProcess(), 3);
-                }
-            }
-        }).detach();
-    }
-    void OnTestStart(const ::testing::TestInfo&) override { g_deadline = GetTickCount64() + 30000; }
-    void OnTestEnd(const ::testing::TestInfo&) override { g_deadline = 0; }
-};
-
-const bool g_installed = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
-    return true;
-}();
+[[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(30), true);
 
 std::vector<std::wstring> g_unhandled;
 
