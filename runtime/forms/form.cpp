@@ -58,6 +58,9 @@ int ButtonsOf(WPARAM wp) {
 
 int PixelsOf(float twips) { return static_cast<int>(std::nearbyint(twips / TwipsPerPixel)); }
 
+
+}  // namespace
+
 HCURSOR CursorOf(int pointer, HCURSOR custom) {
     const wchar_t* id = nullptr;
     switch (pointer) {
@@ -79,8 +82,6 @@ HCURSOR CursorOf(int pointer, HCURSOR custom) {
     }
     return LoadCursorW(nullptr, id);
 }
-
-}  // namespace
 
 namespace {
 COLORREF ColorRefOf(std::uint32_t color) {

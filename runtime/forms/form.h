@@ -41,6 +41,9 @@ class Control;
 class Timer;
 class MenuItem;
 
+// The cursor of a MousePointer value (vbCustom: `custom`); null for the default pointer.
+HCURSOR CursorOf(int pointer, HCURSOR custom);
+
 // What an OLEDragDrop event carries: the dropped files.
 struct DataObject {
     std::vector<std::wstring> Files;
