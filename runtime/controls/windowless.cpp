@@ -9,26 +9,12 @@
 #include "runtime/controls/cursors.h"
 #include "runtime/controls/tooltips.h"
 #include "runtime/forms/app.h"
+#include "runtime/forms/form.h"
 
 namespace runtime {
 
 namespace {
 
-int ShiftState() {
-    int s = 0;
-    if (GetKeyState(VK_SHIFT) < 0) s |= vbShiftMask;
-    if (GetKeyState(VK_CONTROL) < 0) s |= vbCtrlMask;
-    if (GetKeyState(VK_MENU) < 0) s |= vbAltMask;
-    return s;
-}
-
-int ButtonsOf(WPARAM wp) {
-    int b = 0;
-    if (wp & MK_LBUTTON) b |= vbLeftButton;
-    if (wp & MK_RBUTTON) b |= vbRightButton;
-    if (wp & MK_MBUTTON) b |= vbMiddleButton;
-    return b;
-}
 
 int PenStyleOf(int borderStyle) {
     switch (borderStyle) {

@@ -1,46 +1,13 @@
 #include "runtime/core/error.h"
 
+#include "runtime/core/encoding.h"
+
 #include <new>
 #include <stdexcept>
 
 namespace runtime {
 
 namespace {
-
-// UTF-8 for what(); the description is the user text, so keep every character.
-std::string Utf8(const std::wstring& w) {
-    std::string out;
-    for (size_t i = 0; i < w.size(); ++i) {
-        std::uint32_t c = static_cast<std::uint32_t>(w[i]);
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size()) {
-                std::uint32_t lo = static_cast<std::uint32_t>(w[i + 1]);
-                if (lo >= 0xDC00 && lo < 0xE000) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-                    ++i;
-                }
-            }
-        }
-        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-        if (c > 0x10FFFF) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 std::wstring Widen(const char* s) {
     std::wstring out;
@@ -69,8 +36,8 @@ Error::Error(long number_, std::wstring source_, std::wstring description_)
     : number(number_), source(std::move(source_)), description(std::move(description_)) {
     if (description.empty()) description = ErrorText(number);
     what_ = "error " + std::to_string(number);
-    if (!source.empty()) what_ += " (" + Utf8(source) + ")";
-    if (!description.empty()) what_ += ": " + Utf8(description);
+    if (!source.empty()) what_ += " (" + ToUtf8(source) + ")";
+    if (!description.empty()) what_ += ": " + ToUtf8(description);
 }
 
 void Raise(long number, std::wstring source, std::wstring description) {

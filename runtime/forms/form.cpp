@@ -40,6 +40,12 @@ std::unordered_map<HWND, Form*>& FormByHwnd() {
 }
 Form* g_activeForm = nullptr;
 
+
+int PixelsOf(float twips) { return static_cast<int>(std::nearbyint(twips / TwipsPerPixel)); }
+
+
+}  // namespace
+
 int ShiftState() {
     int s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= vbShiftMask;
@@ -55,11 +61,6 @@ int ButtonsOf(WPARAM wp) {
     if (wp & MK_MBUTTON) b |= vbMiddleButton;
     return b;
 }
-
-int PixelsOf(float twips) { return static_cast<int>(std::nearbyint(twips / TwipsPerPixel)); }
-
-
-}  // namespace
 
 HCURSOR CursorOf(int pointer, HCURSOR custom) {
     const wchar_t* id = nullptr;

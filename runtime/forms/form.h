@@ -41,6 +41,11 @@ class Control;
 class Timer;
 class MenuItem;
 
+// The Shift argument of key and mouse events (vbShiftMask, vbCtrlMask, vbAltMask) read now.
+int ShiftState();
+// The Button argument of MouseMove from a mouse message's key flags.
+int ButtonsOf(WPARAM wp);
+
 // The cursor of a MousePointer value (vbCustom: `custom`); null for the default pointer.
 HCURSOR CursorOf(int pointer, HCURSOR custom);
 
