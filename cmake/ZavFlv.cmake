@@ -70,12 +70,15 @@ function(zavflv_test folder name)
   set(target ${folder}_${name})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} zavflv_testsupport GTest::gmock_main zavflv_options)
+  if(TARGET zavflv_testsupport_guard)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:zavflv_testsupport_guard>)
+  endif()
   target_compile_definitions(${target} PRIVATE ZAVFLV_TEST_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}")
   set(fixtures ${T_FIXTURES})
   if(WIN32)
     list(APPEND fixtures wine)
   endif()
-  # A test never waits for a click: a dialog no test answered aborts the test (runtime/dialogs).
+  # A test never waits for a click: a dialog no test answered aborts the test (testsupport).
   list(APPEND T_ENV ZAVFLV_UNATTENDED=1)
   gtest_discover_tests(${target}
     TEST_PREFIX "${folder}."

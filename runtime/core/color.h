@@ -39,6 +39,10 @@ constexpr OleColor vbScrollBars = 0x80000000, vbDesktop = 0x80000001, vbActiveTi
 bool TryTranslateColor(OleColor c, std::uint32_t& rgb);
 std::uint32_t TranslateColor(OleColor c);
 
+// The system's OLE colour translation without a palette: the plain 0x00BBGGRR value of a colour
+// that may name a system colour, or -1 when the translation refuses it.
+std::int32_t TranslateOleColor(OleColor c);
+
 // Hexadecimal text of a colour, padded with "0" on the left to `width` digits (Hex(0xFF) with
 // width 6 gives "0000FF").
 std::wstring HexColor(OleColor c, int width = 6);

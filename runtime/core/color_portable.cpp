@@ -15,4 +15,13 @@ bool SystemColorValue(int index, std::uint32_t& rgb) {
     return true;
 }
 
+// Away from Windows the same acceptance as the forms' own translation.
+bool TryTranslateColor(std::uint32_t c, std::uint32_t& rgb);
+
+std::int32_t TranslateOleColor(std::uint32_t c) {
+    std::uint32_t rgb = 0;
+    if (!TryTranslateColor(c, rgb)) return -1;
+    return static_cast<std::int32_t>(rgb);
+}
+
 }  // namespace runtime

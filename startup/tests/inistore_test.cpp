@@ -5,7 +5,7 @@
 
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msgbox.h"
-#include "runtime/dialogs/test_responder.h"
+#include "testsupport/responder.h"
 #include "startup/pubmodel.h"
 #include "startup/tests/temp_folder.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 class ListStore : public ::testing::Test {
 protected:
-    runtime::TestResponder boxes;  // any message box fails the test unless a test queues one
+    testsupport::TestResponder boxes;  // any message box fails the test unless a test queues one
     TempFolder dir;
     std::wstring file = dir / L"InfoList.dat";
 

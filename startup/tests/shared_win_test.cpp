@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/dialogs/msgbox.h"
-#include "runtime/dialogs/test_responder.h"
+#include "testsupport/responder.h"
 #include "runtime/forms/forms.h"
 #include "startup/pubmodel.h"
 #include "startup/skinlayout.h"
@@ -66,7 +66,7 @@ TEST(Folders, MakeFolderPathCreatesEveryMissingFolder) {
 }
 
 TEST(Folders, BrowseForFolderAnsweredByTheResponder) {
-    runtime::TestResponder boxes;
+    testsupport::TestResponder boxes;
     boxes.Folder(L"C:\\").Folder(L"C:\\Videos").Cancel(runtime::DialogKind::BrowseFolder);
     EXPECT_EQ(BrowseForFolder(nullptr, L"选择要添加的目录："), L"C:");
     EXPECT_EQ(BrowseForFolder(nullptr, L"选择要添加的目录："), L"C:\\Videos");
@@ -172,7 +172,7 @@ TEST(Shell, OpenUrlOpensOnlyWebAddresses) {
 
 TEST(Shell, ShellOpenFileFallsBackToOpenWith) {
     FakeLauncher shell;
-    runtime::TestResponder boxes;
+    testsupport::TestResponder boxes;
     FrmHost& host = FrmHost::Get();
     const std::wstring file = L"D:\\下载\\my video.flv";
 

@@ -30,6 +30,13 @@ TEST(Color, HighBitNamesASystemColour) {
     EXPECT_EQ(HexColor(vbButtonFace), L"8000000F");
 }
 
+TEST(Color, OleTranslationGivesTheSystemsColourOrMinusOne) {
+    EXPECT_EQ(TranslateOleColor(vbButtonFace), static_cast<std::int32_t>(TranslateColor(vbButtonFace)));
+    EXPECT_EQ(TranslateOleColor(0xFEF5E9), 0xFEF5E9);
+    EXPECT_EQ(TranslateOleColor(0x800000FF), -1);
+    EXPECT_EQ(TranslateOleColor(0x40000000), -1);
+}
+
 TEST(Encoding, Utf8RoundTripsEveryCharacterAndRepairsBadBytes) {
     std::wstring w = L"ZavFlv 播放器 ＡＢ \u00e9 \U0001F600";
     std::string u = ToUtf8(w);

@@ -5,11 +5,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "runtime/dialogs/test_responder.h"
+#include "testsupport/responder.h"
 
 namespace {
 
 using namespace runtime;
+using testsupport::TestResponder;
 
 TEST(MsgBox, ScriptedResponderAnswersYesNoBox) {
     TestResponder answers;

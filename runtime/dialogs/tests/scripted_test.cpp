@@ -11,11 +11,12 @@
 #include "runtime/dialogs/commondialog.h"
 #include "runtime/dialogs/folderbrowser.h"
 #include "runtime/dialogs/inputbox.h"
-#include "runtime/dialogs/test_responder.h"
+#include "testsupport/responder.h"
 
 namespace {
 
 using namespace runtime;
+using testsupport::TestResponder;
 namespace fs = std::filesystem;
 
 std::wstring CurrentFolder() {
