@@ -97,6 +97,7 @@ LRESULT FlashControl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wp)); return 0;
     case WM_SIZE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_TIMER:
         if (wp == kTimerId) OnTimer();
