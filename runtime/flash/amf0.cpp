@@ -75,7 +75,7 @@ private:
             }
             AmfValue v;
             if (!Value(v, depth + 1)) return false;
-            out.members.emplace_back(std::move(name), std::move(v));
+            out.members.push_back(AmfMember{std::move(name), std::move(v)});
         }
     }
     bool Byte(uint8_t& b) {

@@ -10,17 +10,24 @@
 
 namespace runtime::flash {
 
+struct AmfMember;
+
 struct AmfValue {
     enum Kind { kUndefined, kNull, kNumber, kBoolean, kString, kObject, kArray, kDate };
     Kind kind = kUndefined;
     double number = 0;  // kNumber, kDate (milliseconds)
     bool boolean = false;
     std::string text;  // kString (bytes as stored)
-    std::vector<std::pair<std::string, AmfValue>> members;  // kObject (also ECMA arrays)
+    std::vector<AmfMember> members;  // kObject (also ECMA arrays)
     std::vector<AmfValue> items;                           // kArray (strict arrays)
 
     const AmfValue* Member(const std::string& name) const;
     std::optional<double> Number(const std::string& name) const;
+};
+
+struct AmfMember {
+    std::string name;
+    AmfValue value;
 };
 
 // Limits for damaged or hostile payloads.
