@@ -30,6 +30,7 @@ void NetStream::Reset() {
     state_ = State::kIdle;
     paused_ = false;
     position_ = 0;
+    runFloor_ = 0;
     audioCursor_ = videoCursor_ = 0;
     audioDecoder_.reset();
     audioDecoderTried_ = false;
@@ -180,7 +181,9 @@ double NetStream::ClockNow() {
             }
         }
     }
-    return std::max(t, position_);
+    t = std::max({t, position_, runFloor_});
+    runFloor_ = t;
+    return t;
 }
 
 void NetStream::Freeze(double at) {
@@ -192,6 +195,7 @@ void NetStream::StartRunning() {
     state_ = State::kPlaying;
     anchorWall_ = deps_.clock->NowMicros();
     anchorMedia_ = position_;
+    runFloor_ = position_;
     if (deps_.sound && deps_.sound->IsOpen() && !paused_) deps_.sound->Pause(false);
 }
 
@@ -224,6 +228,7 @@ void NetStream::Seek(double seconds) {
         if (pick == tags_.size() || tags_[i].timestamp <= ms) pick = i;
         if (tags_[i].timestamp > ms) break;
     }
+    runFloor_ = 0;
     if (pick == tags_.size()) {
         position_ = 0;
         audioCursor_ = videoCursor_ = 0;

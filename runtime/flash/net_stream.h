@@ -119,6 +119,7 @@ private:
     double position_ = 0;  // the play head while not running
     int64_t anchorWall_ = 0;
     double anchorMedia_ = 0;
+    double runFloor_ = 0;  // the clock never goes back while running
     size_t audioCursor_ = 0, videoCursor_ = 0;
 
     // sound

@@ -6,6 +6,7 @@
 #include <msacm.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -373,8 +374,17 @@ private:
         int64_t written = 0;
         bool failed = false;
         while (!cancel_) {
+            // a read waits until its buffer is full: ask for what has arrived, so a slow or stalled
+            // server's bytes play as they come
+            DWORD ready = 0;
+            if (!InternetQueryDataAvailable(request, &ready, 0, 0)) {
+                failed = true;
+                break;
+            }
+            if (ready == 0) break;
             DWORD got = 0;
-            if (!InternetReadFile(request, buf.data(), static_cast<DWORD>(buf.size()), &got)) {
+            DWORD want = std::min<DWORD>(ready, static_cast<DWORD>(buf.size()));
+            if (!InternetReadFile(request, buf.data(), want, &got)) {
                 failed = true;  // a time-out or a broken connection: what came stays playable
                 break;
             }

@@ -111,7 +111,9 @@ TEST(FlashFixtures, StreamsAgreeWithFfprobe) {
         }
         EXPECT_TRUE(got.stopped) << "plays to its end";
         EXPECT_NEAR(got.endTime, p.duration, 0.15) << "the time at the end reaches the duration";
-        if (std::string(name) == "tiny") EXPECT_LT(bytes.size(), 4000u);
+        if (std::string(name) == "tiny") {
+            EXPECT_LT(bytes.size(), 4000u);
+        }
     }
 }
 
