@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -78,6 +79,50 @@ protected:
         ASSERT_TRUE(DeleteFileW(path.c_str()));
     }
     std::vector<std::wstring> unhandled;
+};
+
+// The control's client area as it paints itself (WM_PRINTCLIENT), as 0x00BBGGRR pixels.
+class ctlSnapshot {
+public:
+    explicit ctlSnapshot(HWND hwnd) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        w = r.right, h = r.bottom;
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+        HDC screen = GetDC(nullptr);
+        dc = CreateCompatibleDC(screen);
+        bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        ReleaseDC(nullptr, screen);
+        old = SelectObject(dc, bmp);
+        SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        GdiFlush();
+    }
+    ~ctlSnapshot() {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    COLORREF At(int x, int y) const {
+        uint32_t p = bits[static_cast<size_t>(y) * w + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    void Save(const std::string& path) const {
+        BITMAPINFOHEADER ih{sizeof ih, w, -h, 1, 32, BI_RGB};
+        DWORD bytes = static_cast<DWORD>(w) * h * 4;
+        BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof ih + bytes), 0, 0, sizeof fh + sizeof ih};
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+        out.write(reinterpret_cast<const char*>(&ih), sizeof ih);
+        out.write(reinterpret_cast<const char*>(bits), bytes);
+    }
+    int w = 0, h = 0;
+
+private:
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+    uint32_t* bits = nullptr;
 };
 
 bool IsFlashClass(HWND h) {
@@ -228,6 +273,73 @@ TEST_F(Flash, OverlayMatchesImageMagick) {
     }
 }
 
+// The frame sink: a decoder made by the installed factory gets the stream's video tags in order as
+// the clock reaches them, and its pictures show in the video rectangle, centred on the stage.
+class SolidDecoder : public VideoDecoder {
+public:
+    explicit SolidDecoder(std::vector<uint32_t>& seen, int& resets) : seen_(seen), resets_(resets) {}
+    bool Accepts(int codec) const override { return codec == kCodecH263; }
+    void Reset() override { ++resets_; }
+    bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+        seen_.push_back(tag.timestamp);
+        if (tag.size < 2 || tag.data[0] != (tag.frameType << 4 | tag.codec)) return false;
+        frame.width = 160;
+        frame.height = 120;
+        frame.stride = 4 * 160;
+        frame.pixels.assign(static_cast<size_t>(frame.stride) * frame.height, 0);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                uint8_t* p = &frame.pixels[static_cast<size_t>(y) * frame.stride + 4 * x];
+                p[0] = 0xC0, p[1] = static_cast<uint8_t>(x), p[2] = static_cast<uint8_t>(2 * y);  // B, G, R
+            }
+        return true;
+    }
+
+private:
+    std::vector<uint32_t>& seen_;
+    int& resets_;
+};
+
+TEST_F(Flash, DecodedPicturesShowInTheVideoRectangle) {
+    std::vector<uint32_t> seen;
+    int resets = 0, made = 0;
+    SetVideoDecoderFactory([&](int codec) -> std::unique_ptr<VideoDecoder> {
+        ++made;
+        return std::make_unique<SolidDecoder>(seen, resets);
+    });
+    FrmFlash& f = FrmFlash::Get();
+    f.Show();
+    f.SWF.Move(0, 0, 400, 240);
+    LoadPlayerMovie(f.SWF);
+    f.SWF.SetVariable(L"flv_url", Fixture("long.flv"));
+    PumpUntil([&] { return seen.size() >= 12; }, 8000);
+    // the host's pause: the stream pauses, the overlay shows
+    f.SWF.CallFunction(L"<invoke name=\"pauseVideo\" returntype=\"xml\"><arguments></arguments></invoke>");
+    f.SWF.CallFunction(L"<invoke name=\"PauseTrue\" returntype=\"xml\"><arguments></arguments></invoke>");
+    f.SWF.CallFunction(L"<invoke name=\"seekVideo\" returntype=\"xml\"><arguments><number>5</number></arguments></invoke>");
+    PumpUntil([] { return false; }, 300);
+    SetVideoDecoderFactory(nullptr);
+    EXPECT_EQ(made, 1) << "one decoder a stream";
+    EXPECT_EQ(resets, 1) << "a seek resets the decoder";
+    ASSERT_GE(seen.size(), 12u);
+    EXPECT_EQ(seen[0], 50u) << "the first video tag of long.flv";
+    // every tag in order up to the seek, then the key frame it went to
+    size_t jump = 0;
+    for (size_t i = 1; i < seen.size() && !jump; ++i)
+        if (seen[i] != seen[i - 1] + 100) jump = i;
+    ASSERT_NE(jump, 0u);
+    EXPECT_EQ(seen[jump], 4050u) << "after the seek to 5 s: the last key frame before it";
+    EXPECT_EQ(seen.back(), 4050u) << "paused after the seek: only the key frame";
+
+    ctlSnapshot shot(f.SWF.hWnd());
+    // stage 320x240 shown all in 400x240: 40 px each side; the 160x120 video centred at (80, 60)
+    EXPECT_EQ(shot.At(5, 5), RGB(0, 0, 0)) << "outside the stage";
+    EXPECT_EQ(shot.At(40 + 80 + 2, 60 + 2), RGB(4, 2, 0xC0)) << "the picture's top-left corner";
+    EXPECT_EQ(shot.At(40 + 78, 62), RGB(0, 0, 0)) << "left of the video rectangle";
+    EXPECT_EQ(shot.At(40 + 80 + 150, 60 + 110), RGB(220, 150, 0xC0));
+    shot.Save(testsupport::BinaryDir() + "\\flash-shots\\playing_overlay_400x240.bmp");
+}
+
 // MP3 through the system's codec against ffmpeg's decoding of the same frames.
 TEST(FlashAudio, AcmMp3AgreesWithFfmpeg) {
     std::vector<uint8_t> flv = ReadAll(Fixture("sine.flv"));
@@ -272,6 +384,7 @@ TEST(FlashAudio, AcmMp3AgreesWithFfmpeg) {
     ASSERT_GT(signal, 0);
     double snr = 10 * std::log10(signal / std::max(noise, 1.0));
     RecordProperty("snr_db", std::to_string(snr));
+    std::printf("ACM against ffmpeg: SNR %.1f dB, delay difference %ld frames\n", snr, bestShift);
     EXPECT_GE(snr, 30) << "shift " << bestShift;
     EXPECT_EQ(MakeAcmDecoder(AudioTagFormat{10, 3, true, true}), nullptr) << "AAC stays silent";
 }
