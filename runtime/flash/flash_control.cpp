@@ -255,14 +255,14 @@ void FlashControl::Arm(int64_t dueMicros) {
     if (!h) return;
     int64_t wait = dueMicros - SystemClock().NowMicros();
     UINT ms = static_cast<UINT>(std::clamp<int64_t>((wait + 999) / 1000, 1, 1000));
+    // a running timer with the same period keeps its rhythm: no call needed
+    if (timerArmed_ && ms == armedMs_) return;
     SetTimer(h, kTimerId, ms, nullptr);
     timerArmed_ = true;
+    armedMs_ = ms;
 }
 
 void FlashControl::OnTimer() {
-    HWND h = hWnd();
-    if (h) KillTimer(h, kTimerId);
-    timerArmed_ = false;
     std::vector<long> changes;
     changes.swap(readyChanges_);
     for (long state : changes)
@@ -281,6 +281,10 @@ void FlashControl::OnTimer() {
     if (!readyChanges_.empty()) Arm(0);
     else if (player_) Arm(player_->NextWakeMicros());
     else if (download_) Arm(SystemClock().NowMicros() + 50000);
+    else if (HWND h = hWnd(); h && timerArmed_) {
+        KillTimer(h, kTimerId);  // nothing left to wait for
+        timerArmed_ = false;
+    }
 }
 
 void FlashControl::RedrawIfChanged() {

@@ -111,6 +111,7 @@ private:
     std::vector<long> readyChanges_;
     bool pressed_ = false;
     bool timerArmed_ = false;
+    UINT armedMs_ = 0;
 
     struct Shown {
         uint64_t frameSerial = 0;

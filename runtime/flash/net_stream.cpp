@@ -10,7 +10,8 @@ namespace runtime::flash {
 namespace {
 constexpr uint8_t kAudio = 8, kVideo = 9, kScript = 18;
 constexpr size_t kMaxScriptTag = 4u << 20;
-constexpr double kAudioLead = 0.5;        // seconds of sound queued ahead of the clock
+constexpr double kAudioLead = 1.0;        // seconds of sound decoded ahead of the clock
+constexpr double kAudioBlock = 0.25;      // sound goes to the device in blocks of this length
 constexpr double kAudioTolerance = 0.05;  // how far the sound may lead the monotonic clock
 }  // namespace
 
@@ -39,6 +40,7 @@ void NetStream::Reset() {
     sinkBase_ = 0;
     written_ = 0;
     audioEnd_ = 0;
+    pending_.clear();
     videoDecoder_.reset();
     videoDecoderTried_ = false;
     frame_ = {};
@@ -239,6 +241,7 @@ void NetStream::Seek(double seconds) {
     if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Flush();
     sinkStarted_ = false;
     written_ = 0;
+    pending_.clear();
     if (audioDecoder_) audioDecoder_->Reset();
     if (videoDecoder_) videoDecoder_->Reset();
     audioEnd_ = 0;
@@ -273,6 +276,7 @@ bool NetStream::DecodeAudioTag(const Tag& tag) {
         sinkFormat_ = f;
         sinkStarted_ = false;
         written_ = 0;
+        pending_.clear();
         deps_.sound->Pause(paused_ || state_ != State::kPlaying);
     }
     if (!sinkStarted_) {
@@ -280,11 +284,17 @@ bool NetStream::DecodeAudioTag(const Tag& tag) {
         sinkBase_ = std::max(position_, tag.timestamp / 1000.0);
         written_ = 0;
     }
-    size_t frames = pcm_.size() / static_cast<size_t>(f.channels);
-    deps_.sound->Write(pcm_.data(), frames);
-    written_ += static_cast<int64_t>(frames);
-    audioEnd_ = sinkBase_ + static_cast<double>(written_) / f.rate;
+    pending_.insert(pending_.end(), pcm_.begin(), pcm_.end());
+    audioEnd_ = sinkBase_ + static_cast<double>(written_ + static_cast<int64_t>(pending_.size() / f.channels)) / f.rate;
     return true;
+}
+
+void NetStream::SubmitSound() {
+    if (pending_.empty() || !deps_.sound || !deps_.sound->IsOpen()) return;
+    size_t frames = pending_.size() / static_cast<size_t>(sinkFormat_.channels);
+    deps_.sound->Write(pending_.data(), frames);
+    written_ += static_cast<int64_t>(frames);
+    pending_.clear();
 }
 
 void NetStream::FeedAudio(double clock) {
@@ -298,6 +308,11 @@ void NetStream::FeedAudio(double clock) {
         if (ahead > clock + kAudioLead) break;
         ++audioCursor_;
         DecodeAudioTag(tag);
+    }
+    // few large blocks: every block costs the sound system more than its length does
+    if (sinkFormat_.rate > 0 && sinkFormat_.channels > 0) {
+        double pendingSeconds = static_cast<double>(pending_.size() / sinkFormat_.channels) / sinkFormat_.rate;
+        if (pendingSeconds >= kAudioBlock || audioCursor_ >= tags_.size()) SubmitSound();
     }
 }
 
@@ -378,7 +393,9 @@ std::optional<int64_t> NetStream::NextDueMicros() {
     if (!source_ || state_ != State::kPlaying || paused_) return std::nullopt;
     double clock = ClockNow();
     double next = ParsedEnd();
-    for (size_t i = videoCursor_; i < tags_.size(); ++i)
+    // without a decoder the video tags need no wake-up of their own
+    bool pictures = !videoDecoderTried_ || videoDecoder_;
+    for (size_t i = videoCursor_; pictures && i < tags_.size(); ++i)
         if (tags_[i].type == kVideo) {
             next = std::min(next, tags_[i].timestamp / 1000.0);
             break;

@@ -96,6 +96,7 @@ private:
     void FeedAudio(double clock);
     void PresentVideo(double clock, bool showKeyOnly = false);
     bool DecodeAudioTag(const Tag& tag);
+    void SubmitSound();
     double ParsedEnd() const;  // media time covered by the tags read so far
     double EndTime() const;
 
@@ -131,6 +132,7 @@ private:
     int64_t written_ = 0;
     double audioEnd_ = 0;  // media time where the written sound ends
     std::vector<int16_t> pcm_;
+    std::vector<int16_t> pending_;  // decoded sound not yet handed to the device
 
     // video
     std::unique_ptr<VideoDecoder> videoDecoder_;

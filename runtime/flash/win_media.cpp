@@ -249,8 +249,11 @@ public:
     explicit FileSource(HANDLE h, std::wstring path) : h_(h), path_(std::move(path)) {}
     ~FileSource() override { CloseHandle(h_); }
     int64_t Available() override {
+        if (complete_ && finalSize_ >= 0) return finalSize_;
         LARGE_INTEGER size{};
-        return GetFileSizeEx(h_, &size) ? size.QuadPart : 0;
+        int64_t n = GetFileSizeEx(h_, &size) ? size.QuadPart : 0;
+        if (complete_) finalSize_ = n;  // nobody writes it any more
+        return n;
     }
     int64_t Total() override { return Available(); }
     bool Complete() override {
@@ -291,6 +294,7 @@ private:
     HANDLE h_;
     std::wstring path_;
     bool complete_ = false;
+    int64_t finalSize_ = -1;
     ULONGLONG lastCheck_ = 0;
 };
 

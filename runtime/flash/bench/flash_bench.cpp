@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/flash/flash_control.h"
+#include "runtime/flash/win_media.h"
 #include "runtime/forms/forms.h"
 
 namespace {
@@ -41,6 +42,29 @@ double CpuSeconds() {
     return Seconds(k) + Seconds(u);
 }
 
+// The platform's own cost of sound: the same length of silence through waveOut in quarter-second
+// blocks, one second ahead of the real clock, with nothing else going on.
+double SoundFloor(double seconds) {
+    auto sink = flash::MakeWaveOutSink();
+    if (!sink->Open({44100, 2})) return -1;
+    std::vector<int16_t> block(44100 / 4 * 2);
+    double cpu0 = CpuSeconds();
+    DWORD start = GetTickCount();
+    double written = 0;
+    while (written < seconds) {
+        double now = (GetTickCount() - start) / 1000.0;
+        while (written < now + 1.0 && written < seconds) {
+            sink->Write(block.data(), block.size() / 2);
+            written += 0.25;
+        }
+        sink->PlayedFrames();
+        ::Sleep(83);
+    }
+    double cpu = CpuSeconds() - cpu0;
+    sink->Close();
+    return cpu;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -62,7 +86,11 @@ int wmain(int argc, wchar_t** argv) {
     double wall = static_cast<double>(t1.QuadPart - t0.QuadPart) / freq.QuadPart;
     double media = f.last.empty() ? 0 : std::stod(f.last);
     std::printf("media %.2f s, wall %.2f s, cpu %.3f s\n", media, wall, cpu);
-    std::printf("cpu/media: %.2f %% of one core\n", media > 0 ? 100 * cpu / media : 0.0);
+    double floor = SoundFloor(media);
+    std::printf("waveOut alone, the same length of silence: cpu %.3f s (%.2f %% of one core)\n", floor,
+                media > 0 ? 100 * floor / media : 0.0);
+    std::printf("cpu/media: %.2f %% of one core; without the platform's sound cost: %.2f %%\n",
+                media > 0 ? 100 * cpu / media : 0.0, media > 0 ? 100 * (cpu - floor) / media : 0.0);
     UnloadAllForms();
     return f.stopped ? 0 : 1;
 }
