@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/flash/flv_tags.h"
+#include "flvextract/flv_format.h"
 
 namespace runtime::flash {
 
 namespace {
-constexpr uint8_t kAudio = 8, kVideo = 9, kScript = 18;
+constexpr uint8_t kAudio = flvextract::kTagAudio, kVideo = flvextract::kTagVideo, kScript = flvextract::kTagScript;
 constexpr size_t kMaxScriptTag = 4u << 20;
 constexpr double kAudioLead = 1.0;        // seconds of sound decoded ahead of the clock
 constexpr double kAudioBlock = 0.25;      // sound goes to the device in blocks of this length
@@ -82,27 +82,33 @@ void NetStream::Parse() {
     int64_t avail = source_->Available();
     bool complete = source_->Complete();
     if (!headerRead_) {
-        uint8_t head[flvtags::kFileHeaderSize];
+        uint8_t head[flvextract::kFlvHeaderBytes];
         if (avail < static_cast<int64_t>(sizeof head)) {
             if (complete) parseEnded_ = true;
             return;
         }
-        uint32_t dataOffset = 0;
-        if (!ReadAt(0, head, sizeof head) || !flvtags::FileHeader(head, sizeof head, dataOffset)) {
+        flvextract::FlvHeader header;
+        if (!ReadAt(0, head, sizeof head) ||
+            flvextract::ParseFlvHeader(head, sizeof head, header) != flvextract::FlvHeaderCheck::Ok ||
+            header.dataOffset < flvextract::kFlvHeaderBytes) {
             parseEnded_ = true;  // not an FLV stream: nothing plays
             return;
         }
         headerRead_ = true;
-        parseAt_ = static_cast<int64_t>(dataOffset) + 4;  // the first previous-tag size
+        parseAt_ = static_cast<int64_t>(header.dataOffset) + static_cast<int64_t>(flvextract::kPreviousTagSizeBytes);
         if (!startSent_) {
             startSent_ = true;
             Status(L"NetStream.Play.Start");
         }
     }
-    uint8_t head[flvtags::kTagHeaderSize];
+    uint8_t head[flvextract::kTagHeaderBytes];
     while (avail - parseAt_ >= static_cast<int64_t>(sizeof head)) {
         if (!ReadAt(parseAt_, head, sizeof head)) break;
-        flvtags::TagHeader h = flvtags::ReadTagHeader(head);
+        flvextract::FlvTagHeader t = flvextract::ParseTagHeader(head);
+        struct {
+            uint8_t type;
+            uint32_t size, timestamp;
+        } h{static_cast<uint8_t>(t.type & 0x1F), t.dataSize, t.timeStamp};
         int64_t payload = parseAt_ + static_cast<int64_t>(sizeof head);
         if (payload + h.size > avail) break;  // not all here yet
         Tag tag;
@@ -126,10 +132,13 @@ void NetStream::Parse() {
                     hasVideoTags_ = true;
                     uint8_t pic[32] = {};
                     size_t n = std::min<size_t>(sizeof pic, h.size);
-                    int w = 0, hh = 0;
-                    if (ReadAt(payload, pic, n) && flvtags::PictureSize(tag.flags & 0x0F, pic, n, w, hh)) {
-                        firstVideoW_ = w;
-                        firstVideoH_ = hh;
+                    if (ReadAt(payload, pic, n)) {
+                        flvextract::PictureSize ps = flvextract::ReadPictureSize(flvextract::CodecId(tag.flags), pic, n);
+                        int w = ps.width - ps.hAdjust, hh = ps.height - ps.vAdjust;
+                        if (ps.known && w > 0 && hh > 0) {
+                            firstVideoW_ = w;
+                            firstVideoH_ = hh;
+                        }
                     }
                 }
             }
@@ -147,7 +156,7 @@ void NetStream::Parse() {
                 }
             }
         }
-        parseAt_ = payload + h.size + 4;
+        parseAt_ = payload + h.size + static_cast<int64_t>(flvextract::kPreviousTagSizeBytes);
     }
     // a stream without video: every audio tag is a seek point
     if (!hasVideoTags_)
