@@ -5,7 +5,6 @@
 #include "runtime/core/error.h"
 #include "runtime/flash/stage.h"
 #include "runtime/flash/win_media.h"
-#include "runtime/forms/lifetime.h"
 
 namespace runtime::flash {
 
@@ -49,7 +48,7 @@ void FlashControl::CreateWindows(HWND containerWindow) {
     static ATOM atom = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &FlashControl::FlashWndProc;
+        wc.lpfnWndProc = &Control::OwnWndProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = kFlashWindowClass;
@@ -67,24 +66,6 @@ void FlashControl::CreateWindows(HWND containerWindow) {
 void FlashControl::DestroyWindows() {
     timerArmed_ = false;
     Control::DestroyWindows();
-}
-
-LRESULT CALLBACK FlashControl::FlashWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* c = static_cast<FlashControl*>(Control::FromHandle(hwnd));
-    if (!c && msg == WM_NCCREATE) {
-        c = static_cast<FlashControl*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        if (c) c->AttachWindow(hwnd);
-    }
-    if (!c) return DefWindowProcW(hwnd, msg, wp, lp);
-    if (msg == WM_NCDESTROY) {
-        if (c->hWnd() == hwnd) c->DetachWindow();
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    }
-    Pin pin(c->Parent());
-    LRESULT r = 0;
-    if (!Fenced(L"Flash control window procedure", [&] { r = c->WindowProc(hwnd, msg, wp, lp); }))
-        r = DefWindowProcW(hwnd, msg, wp, lp);
-    return r;
 }
 
 LRESULT FlashControl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

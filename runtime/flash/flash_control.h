@@ -87,7 +87,6 @@ protected:
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    static LRESULT CALLBACK FlashWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void Unload();
     void LoadBytes(const std::vector<uint8_t>& bytes);
     void SetReadyState(long state);
