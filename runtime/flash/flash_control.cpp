@@ -113,6 +113,7 @@ void FlashControl::Unload() {
     player_.reset();
     timeline_.reset();
     download_.reset();
+    pendingFile_.clear();
     if (sound_) sound_->Close();
     info_ = {};
 }
@@ -136,7 +137,16 @@ void FlashControl::Movie(const std::wstring& url) {
 
 void FlashControl::LoadMovie(int layer, const std::wstring& url) {
     if (layer != 0) return;  // only the base layer exists here
-    Movie(url);
+    if (IsWebAddress(url) || url.empty()) {
+        Movie(url);
+        return;
+    }
+    // a file loads in the background too: on the control's next tick
+    Unload();
+    movie_ = url;
+    pendingFile_ = url;
+    SetReadyState(kStateLoading);
+    Arm(0);
 }
 
 void FlashControl::LoadBytes(const std::vector<uint8_t>& bytes) {
@@ -250,6 +260,12 @@ void FlashControl::OnTimer() {
         RaiseEvent(L"OnReadyStateChange", [&] {
             if (auto handler = onReadyStateChange) handler(state);
         });
+    if (!pendingFile_.empty()) {
+        std::wstring path;
+        path.swap(pendingFile_);
+        LoadBytes(ReadFilePrefix(path, kMaxMovieBytes));
+        SetReadyState(kStateComplete);
+    }
     if (download_ && download_->Complete()) {
         std::vector<uint8_t> bytes(static_cast<size_t>(std::min<int64_t>(download_->Available(), kMaxMovieBytes)));
         bytes.resize(download_->Read(0, bytes.data(), bytes.size()));

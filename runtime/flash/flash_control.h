@@ -107,6 +107,7 @@ private:
     std::unique_ptr<PlayerMovie> player_;
     std::unique_ptr<SwfTimeline> timeline_;
     std::unique_ptr<ByteSource> download_;  // a movie loading from an address
+    std::wstring pendingFile_;              // a movie file LoadMovie reads on the next tick
     std::vector<long> readyChanges_;
     bool pressed_ = false;
     bool timerArmed_ = false;

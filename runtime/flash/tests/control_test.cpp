@@ -210,6 +210,16 @@ TEST_F(Flash, PlainMoviesCountFramesAndHoldOnTheLast) {
         EXPECT_EQ(f.SWF.FrameNum(), n);
     }
     EXPECT_TRUE(f.reports.empty()) << "a plain movie raises no FSCommand";
+    // LoadMovie reads in the background; the ready states are raised from the control's timer
+    std::vector<long> states;
+    f.SWF.onReadyStateChange = [&](long s) { states.push_back(s); };
+    f.SWF.LoadMovie(0, Fixture("plain.swf"));
+    EXPECT_EQ(f.SWF.ReadyState(), 0);
+    EXPECT_FALSE(f.SWF.HasMovie());
+    EXPECT_TRUE(states.empty());
+    PumpUntil([&] { return states.size() >= 2; }, 3000);
+    EXPECT_EQ(states, (std::vector<long>{0, 4}));
+    EXPECT_EQ(f.SWF.TotalFrames(), 24);
 }
 
 // The pause overlay at three control sizes, shown-all, against ImageMagick's drawing of it.
@@ -417,8 +427,11 @@ TEST_F(Flash, DownloadsReportTheirShare) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.url);
-        f.reports.clear();
+        // a new movie cancels the download before it (the stalled one too) and joins it at once
+        DWORD t0 = GetTickCount();
         LoadPlayerMovie(f.SWF);
+        EXPECT_LT(GetTickCount() - t0, 2000u);
+        f.reports.clear();
         f.SWF.SetVariable(L"flv_url", Wide(c.url));
         if (c.until) {
             EXPECT_TRUE(PumpUntil([&] { return f.Has(c.until); }, c.waitMs));
@@ -441,10 +454,6 @@ TEST_F(Flash, DownloadsReportTheirShare) {
             EXPECT_EQ(f.Of(L"1").size(), f.reports.size() - 2) << "only times";
         }
     }
-    // a new movie while a download stalls: it is cancelled and joined at once
-    DWORD t0 = GetTickCount();
-    LoadPlayerMovie(f.SWF);
-    EXPECT_LT(GetTickCount() - t0, 2000u);
 }
 
 }  // namespace
