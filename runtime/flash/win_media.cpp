@@ -298,127 +298,133 @@ private:
     ULONGLONG lastCheck_ = 0;
 };
 
+// The download runs on a thread of its own and spools to a delete-on-close file. Cancelling closes
+// its handles, which ends a blocked read on Windows; where a read stays blocked anyway (Wine), the
+// thread is left to end by itself within the receive time-out, holding what it uses.
 class HttpSource : public ByteSource {
 public:
-    explicit HttpSource(std::wstring url) : url_(std::move(url)) {
+    explicit HttpSource(std::wstring url) : s_(std::make_shared<Shared>()) {
+        s_->url = std::move(url);
         wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
         if (GetTempPathW(MAX_PATH, dir) && GetTempFileNameW(dir, L"zfl", 0, name))
-            spool_ = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (spool_ == INVALID_HANDLE_VALUE) {
-            failed_ = complete_ = true;
+            s_->spool = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (s_->spool == INVALID_HANDLE_VALUE) {
+            s_->failed = s_->complete = true;
             return;
         }
-        worker_ = std::thread([this] { Run(); });
+        worker_ = std::thread([s = s_] { Run(*s); });
     }
     ~HttpSource() override {
-        cancel_ = true;
+        s_->cancel = true;
         {
-            std::lock_guard<std::mutex> lock(handleMutex_);
-            // closing the handles ends a blocked read at once
-            if (request_) InternetCloseHandle(request_);
-            if (session_) InternetCloseHandle(session_);
-            request_ = session_ = nullptr;
+            std::lock_guard<std::mutex> lock(s_->handleMutex);
+            if (s_->request) InternetCloseHandle(s_->request);
+            if (s_->session) InternetCloseHandle(s_->session);
+            s_->request = s_->session = nullptr;
         }
-        if (worker_.joinable()) worker_.join();
-        if (spool_ != INVALID_HANDLE_VALUE) CloseHandle(spool_);
+        if (!worker_.joinable()) return;
+        for (int i = 0; i < 100 && !s_->done; ++i) ::Sleep(10);
+        if (s_->done) worker_.join();
+        else worker_.detach();
     }
-    int64_t Available() override { return available_.load(); }
-    int64_t Total() override { return total_.load(); }
-    bool Complete() override { return complete_.load(); }
-    bool Failed() override { return failed_.load(); }
+    int64_t Available() override { return s_->available.load(); }
+    int64_t Total() override { return s_->total.load(); }
+    bool Complete() override { return s_->complete.load(); }
+    bool Failed() override { return s_->failed.load(); }
     size_t Read(int64_t offset, uint8_t* dst, size_t n) override {
-        int64_t avail = available_.load();
+        int64_t avail = s_->available.load();
         if (offset < 0 || offset >= avail) return 0;
         n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), avail - offset));
-        return FileSource::ReadAtOffset(spool_, offset, dst, n);
+        return FileSource::ReadAtOffset(s_->spool, offset, dst, n);
     }
 
 private:
-    void Run() {
-        HINTERNET session = InternetOpenW(L"ZavFlv", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-        {
-            std::lock_guard<std::mutex> lock(handleMutex_);
-            if (cancel_) {
-                if (session) InternetCloseHandle(session);
-                session = nullptr;
-            }
-            session_ = session;
+    struct Shared {
+        ~Shared() {
+            if (spool != INVALID_HANDLE_VALUE) CloseHandle(spool);
         }
-        if (!session) return Finish(true);
+        std::wstring url;
+        HANDLE spool = INVALID_HANDLE_VALUE;
+        std::mutex handleMutex;
+        HINTERNET session = nullptr, request = nullptr;
+        std::atomic<bool> cancel{false}, complete{false}, failed{false}, done{false};
+        std::atomic<int64_t> available{0}, total{-1};
+    };
+
+    static void Finish(Shared& s, bool failed) {
+        {
+            std::lock_guard<std::mutex> lock(s.handleMutex);
+            if (s.request) InternetCloseHandle(s.request);
+            if (s.session) InternetCloseHandle(s.session);
+            s.request = s.session = nullptr;
+        }
+        if (failed && s.available.load() == 0) s.failed = true;
+        s.complete = true;
+        s.done = true;
+    }
+
+    // Keeps a handle for closing by the other side unless cancelled already.
+    static HINTERNET Publish(Shared& s, HINTERNET h, HINTERNET Shared::*slot) {
+        std::lock_guard<std::mutex> lock(s.handleMutex);
+        if (s.cancel && h) {
+            InternetCloseHandle(h);
+            h = nullptr;
+        }
+        s.*slot = h;
+        return h;
+    }
+
+    static void Run(Shared& s) {
+        HINTERNET session =
+            Publish(s, InternetOpenW(L"ZavFlv", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0), &Shared::session);
+        if (!session) return Finish(s, true);
         DWORD timeout = kDownloadStallMs;
         InternetSetOptionW(session, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
         InternetSetOptionW(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
         InternetSetOptionW(session, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout);
-        HINTERNET request = InternetOpenUrlW(session, url_.c_str(), nullptr, 0,
-                                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI |
-                                                 INTERNET_FLAG_NO_COOKIES,
-                                             0);
-        {
-            std::lock_guard<std::mutex> lock(handleMutex_);
-            if (cancel_ && request) {
-                InternetCloseHandle(request);
-                request = nullptr;
-            }
-            request_ = request;
-        }
-        if (!request) return Finish(true);
+        HINTERNET request = Publish(
+            s,
+            InternetOpenUrlW(session, s.url.c_str(), nullptr, 0,
+                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES,
+                             0),
+            &Shared::request);
+        if (!request) return Finish(s, true);
         DWORD status = 0, len = sizeof status;
         if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &len, nullptr) ||
             status != 200)
-            return Finish(true);
+            return Finish(s, true);
         wchar_t lengthText[32] = {};
         len = sizeof lengthText;
         if (HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH, lengthText, &len, nullptr)) {
             wchar_t* end = nullptr;
             long long v = wcstoll(lengthText, &end, 10);
-            if (end != lengthText && *end == 0 && v >= 0) total_ = v;
+            if (end != lengthText && *end == 0 && v >= 0) s.total = v;
         }
         std::vector<uint8_t> buf(64 * 1024);
         int64_t written = 0;
-        bool failed = false;
-        while (!cancel_) {
+        while (!s.cancel) {
             // a read waits until its buffer is full: ask for what has arrived, so a slow or stalled
             // server's bytes play as they come
             DWORD ready = 0;
-            if (!InternetQueryDataAvailable(request, &ready, 0, 0)) {
-                failed = true;
-                break;
-            }
-            if (ready == 0) break;
+            if (!InternetQueryDataAvailable(request, &ready, 0, 0) || ready == 0) break;
             DWORD got = 0;
             DWORD want = std::min<DWORD>(ready, static_cast<DWORD>(buf.size()));
-            if (!InternetReadFile(request, buf.data(), want, &got)) {
-                failed = true;  // a time-out or a broken connection: what came stays playable
-                break;
-            }
-            if (got == 0) break;
+            if (!InternetReadFile(request, buf.data(), want, &got) || got == 0) break;
             OVERLAPPED ov{};
             ov.Offset = static_cast<DWORD>(written);
             ov.OffsetHigh = static_cast<DWORD>(written >> 32);
             DWORD put = 0;
-            if (!WriteFile(spool_, buf.data(), got, &put, &ov) || put != got) {
-                failed = true;
-                break;
-            }
+            if (!WriteFile(s.spool, buf.data(), got, &put, &ov) || put != got) break;
             written += got;
-            available_ = written;
+            s.available = written;
         }
-        (void)failed;
-        Finish(false);
-    }
-    void Finish(bool failed) {
-        if (failed && available_.load() == 0) failed_ = true;
-        complete_ = true;
+        // a time-out or a broken connection ends the download: what came stays playable
+        Finish(s, false);
     }
 
-    std::wstring url_;
-    HANDLE spool_ = INVALID_HANDLE_VALUE;
+    std::shared_ptr<Shared> s_;
     std::thread worker_;
-    std::mutex handleMutex_;
-    HINTERNET session_ = nullptr, request_ = nullptr;
-    std::atomic<bool> cancel_{false}, complete_{false}, failed_{false};
-    std::atomic<int64_t> available_{0}, total_{-1};
 };
 
 }  // namespace
