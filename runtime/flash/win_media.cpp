@@ -324,7 +324,7 @@ public:
             s_->request = s_->session = nullptr;
         }
         if (!worker_.joinable()) return;
-        for (int i = 0; i < 100 && !s_->done; ++i) ::Sleep(10);
+        for (ULONGLONG start = GetTickCount64(); !s_->done && GetTickCount64() - start < 500;) ::Sleep(10);
         if (s_->done) worker_.join();
         else worker_.detach();
     }

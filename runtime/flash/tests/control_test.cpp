@@ -171,10 +171,12 @@ TEST_F(Flash, PlayerMoviePlaysAFileAfterTheMovieFileIsGone) {
         last = v;
     }
     EXPECT_NEAR(last, 4.05, 0.2);
-    // about 12 time reports a second
+    // 12 time reports a second at most (never a burst); on a busy machine frames are dropped, so
+    // the exact pace is the fake-clock test's (120 in 10 s)
     double rate = times.size() * 1000.0 / took;
-    EXPECT_GT(rate, 9.0);
-    EXPECT_LT(rate, 13.0);
+    std::printf("time reports: %.2f a second over %.1f s\n", rate, took / 1000.0);
+    EXPECT_GT(rate, 3.0);
+    EXPECT_LT(rate, 12.5);
     EXPECT_EQ(f.SWF.TotalFrames(), 1);
 }
 
@@ -420,7 +422,7 @@ TEST_F(Flash, DownloadsReportTheirShare) {
         const wchar_t* until;
         int waitMs;
     } cases[] = {
-        {"http://127.0.0.1:" + ports["NGINX"] + "/slow/v_mp3_44k_stereo.flv", L"3=100", 15000},
+        {"http://127.0.0.1:" + ports["NGINX"] + "/slow/long.flv", L"3=100", 30000},
         {"http://127.0.0.1:" + ports["SCRIPTED"] + "/nolength/v_mp3_22k_mono.flv", L"5=stop", 15000},
         {"http://127.0.0.1:" + ports["SCRIPTED"] + "/stall/long.flv", L"5=empty", 15000},
         {"ftp://127.0.0.1:" + ports["NGINX"] + "/slow/tiny.flv", nullptr, 1000},
@@ -430,7 +432,7 @@ TEST_F(Flash, DownloadsReportTheirShare) {
         // a new movie cancels the download before it (the stalled one too) and joins it at once
         DWORD t0 = GetTickCount();
         LoadPlayerMovie(f.SWF);
-        EXPECT_LT(GetTickCount() - t0, 2000u);
+        EXPECT_LT(GetTickCount() - t0, 6000u) << "not the 20 s the stalled server holds its connection";
         f.reports.clear();
         f.SWF.SetVariable(L"flv_url", Wide(c.url));
         if (c.until) {

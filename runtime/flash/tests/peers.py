@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-RATE = "30k"
+RATE = "20k"
 
 # the online tests' peers already know how to find a free port and wait for a listener
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "online", "tests", "peers"))
