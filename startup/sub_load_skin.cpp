@@ -7,6 +7,7 @@
 #include <string>
 
 #include "resources/resource_ids.h"
+#include "runtime/core/error.h"
 #include "runtime/dialogs/msgbox.h"
 #include "startup/fileio.h"
 #include "startup/pubmodel.h"
@@ -27,9 +28,15 @@ std::span<const std::uint8_t> DefaultSkinResource() {
     return {static_cast<const std::uint8_t*>(data), SizeofResource(module, res)};
 }
 
+// The sheet through the runtime's checked bitmap reading (never the OLE loader): nothing when the
+// bytes are no bitmap it reads.
 runtime::Picture SheetFrom(std::span<const std::uint8_t> bytes) {
-    HBITMAP bitmap = runtime::BitmapFromFileBytes(bytes.data(), bytes.size());
-    return bitmap ? runtime::Picture::FromBitmap(bitmap) : runtime::Picture();
+    try {
+        HBITMAP bitmap = runtime::BitmapFromFileBytes(bytes.data(), bytes.size());
+        return bitmap ? runtime::Picture::FromBitmap(bitmap) : runtime::Picture();
+    } catch (const runtime::Error&) {
+        return {};
+    }
 }
 
 runtime::Picture SheetFromFile(const std::wstring& path) {

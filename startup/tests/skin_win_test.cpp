@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "runtime/controls/hand_cursor.h"
 #include "runtime/controls/picture.h"
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msgbox.h"
@@ -35,9 +36,6 @@ using startup_test::WriteBytes;
 namespace {
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-std::wstring ArtPath(const std::string& name) {
-    return Wide(testsupport::HostPath(testsupport::Env("ZAVFLV_ART_DIR") + "/" + name));
-}
 std::wstring FixturePath(const std::string& name) {
     return Wide(testsupport::HostPath(testsupport::Env("ZAVFLV_SKIN_FIXTURES") + "/" + name));
 }
@@ -311,14 +309,13 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
     damaged[9] = 23;
     std::wstring folder = PubModel::GetAppPath() + L"Skin\\";
 
-    auto load = [&](const std::wstring& name) {
+    auto load = [&](const std::wstring& name, const testsupport::TestResponder& answers) {
         LoadResult r;
         WriteBytes(SubLoad::gSkinXmlFile, std::string(9000, 'o'));
         SubLoad::gSkinSheetTarget = [&](const runtime::Picture& p) {
             r.sheetW = p.PixelWidth();
             r.sheetH = p.PixelHeight();
         };
-        testsupport::TestResponder answers;
         SubLoad::LoadSkin(name);
         // every box LoadSkin shows is the fallback's
         for (const auto& q : answers.Requests()) {
@@ -347,7 +344,7 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
     LoadResult r;
     {
         testsupport::TestResponder none;
-        r = load(L"Custom");
+        r = load(L"Custom", none);
     }
     EXPECT_FALSE(r.message);
     EXPECT_EQ(r.name, L"Custom");
@@ -359,7 +356,7 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
     {
         testsupport::TestResponder answers;
         answers.MsgBox(runtime::vbOK);
-        r = load(L"Custom");
+        r = load(L"Custom", answers);
     }
     expectDefault(r, "Vista.skn missing");
     EXPECT_EQ(ReadBytes(folder + L"Vista.skn"), skin);
@@ -369,7 +366,7 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
     {
         testsupport::TestResponder answers;
         answers.MsgBox(runtime::vbOK);
-        r = load(L"Custom");
+        r = load(L"Custom", answers);
     }
     expectDefault(r, "Vista.skn damaged");
     EXPECT_EQ(ReadBytes(folder + L"Vista.skn"), damaged);
@@ -380,7 +377,7 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
     {
         testsupport::TestResponder answers;
         answers.MsgBox(runtime::vbOK);
-        r = load(L"Custom");
+        r = load(L"Custom", answers);
     }
     expectDefault(r, "Skin is a file");
     EXPECT_EQ(ReadBytes(PubModel::GetAppPath() + L"Skin"), "not a folder");
@@ -469,7 +466,7 @@ TEST(DefaultSkin, CropsEqualTheRenderedArt) {
     EXPECT_GE(count, 24);
 }
 
-TEST(DefaultSkin, OtherResourcesLoad) {
+TEST(DefaultSkin, ResourcesAndTheHandPointerLoad) {
     HINSTANCE self = GetModuleHandleW(nullptr);
     for (int id = IDI_CHANNEL_MUSIC; id <= IDI_CHANNEL_ITEM; ++id) {
         auto icon = static_cast<HICON>(LoadImageW(self, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
@@ -489,6 +486,19 @@ TEST(DefaultSkin, OtherResourcesLoad) {
         ASSERT_NE(icon, nullptr) << size;
         EXPECT_EQ(runtime::Picture::FromIcon(icon).PixelWidth(), size);
     }
+    // the hand pointer: the system's shared cursor, which dropping the pictures leaves alive
+    HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    for (int i = 0; i < 3; ++i) {
+        runtime::Picture p = runtime::HandCursorPicture();
+        EXPECT_EQ(p.Type(), runtime::vbPicTypeIcon);
+        EXPECT_EQ(p.Icon(), hand);
+        EXPECT_GT(p.PixelWidth(), 0);
+    }
+    ICONINFO ii{};
+    ASSERT_TRUE(GetIconInfo(hand, &ii));
+    if (ii.hbmColor) DeleteObject(ii.hbmColor);
+    if (ii.hbmMask) DeleteObject(ii.hbmMask);
+
     EXPECT_EQ(ResourceBytes(IDR_BUSY_GIF, L"CUSTOM").substr(0, 6), "GIF89a");
     EXPECT_EQ(ResourceBytes(IDR_SEARCH_GIF, L"CUSTOM").substr(0, 6), "GIF89a");
     EXPECT_EQ(ResourceBytes(IDR_PLAYER_MOVIE, L"CUSTOM").substr(0, 4), std::string("CWS\x08", 4));
