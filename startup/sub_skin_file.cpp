@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <memory>
 
 #include "runtime/dialogs/msgbox.h"
 #include "runtime/forms/pump.h"
@@ -15,19 +15,16 @@ namespace {
 
 std::wstring gTested;
 
-class File {
-public:
-    explicit File(HANDLE h) : h_(h) {}
-    ~File() {
-        if (ok()) CloseHandle(h_);
+struct CloseFile {
+    void operator()(HANDLE h) const {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
+};
+// An open file (or INVALID_HANDLE_VALUE), closed when it goes.
+class File : public std::unique_ptr<void, CloseFile> {
+public:
+    explicit File(HANDLE h) : unique_ptr(h) {}
+    bool ok() const { return get() != INVALID_HANDLE_VALUE; }
 };
 
 HANDLE OpenForReading(const std::wstring& path) {

@@ -156,14 +156,17 @@ def four_frames(s, pos, draw):
         s.clip(fx, y, fw, h, lambda fx=fx, state=state: draw(fx, y, fw, h, state))
 
 
-def flat_button(bg, glyph, hover_bg=HOVER, press_bg=PRESS, rx=4, on_colour=ACCENT, inset=1):
+def backdrop(s, x, y, w, h, state, bg, rx=4, inset=1):
+    """A frame's ground: the box's colour, with a rounded highlight when hovered or pressed."""
+    s.rect(x, y, w, h, bg, crisp=True)
+    if state in (1, 2):
+        s.rect(x + inset, y + inset, w - 2 * inset, h - 2 * inset, HOVER if state == 1 else PRESS, rx=rx)
+
+
+def flat_button(bg, glyph, rx=4, on_colour=ACCENT, inset=1):
     """Glyph button: normal, hovered (rounded highlight), pressed, on (accent glyph)."""
     def draw(s, x, y, w, h, state):
-        s.rect(x, y, w, h, bg, crisp=True)
-        if state == 1:
-            s.rect(x + inset, y + inset, w - 2 * inset, h - 2 * inset, hover_bg, rx=rx)
-        elif state == 2:
-            s.rect(x + inset, y + inset, w - 2 * inset, h - 2 * inset, press_bg, rx=rx)
+        backdrop(s, x, y, w, h, state, bg, rx, inset)
         c = [GLYPH, WHITE, GLYPH_DIM, on_colour][state]
         glyph(s, x + w / 2, y + h / 2 + (0.5 if state == 2 else 0), c)
     return draw
@@ -200,11 +203,7 @@ def round_button(glyph, big=False):
 
 def text_button(label, bg, arrow=False, size=12):
     def draw(s, x, y, w, h, state):
-        s.rect(x, y, w, h, bg, crisp=True)
-        if state == 1:
-            s.rect(x + 1, y + 1, w - 2, h - 2, HOVER, rx=4)
-        elif state == 2:
-            s.rect(x + 1, y + 1, w - 2, h - 2, PRESS, rx=4)
+        backdrop(s, x, y, w, h, state, bg)
         c = [GLYPH, WHITE, GLYPH_DIM, WHITE][state]
         cx = x + w / 2 - (4 if arrow else 0)
         s.text(cx, y + h / 2 + (0.5 if state == 2 else 0), label, c, size)
@@ -218,11 +217,7 @@ def text_button(label, bg, arrow=False, size=12):
 
 def tab_button(label):
     def draw(s, x, y, w, h, state):
-        s.rect(x, y, w, h, TITLE, crisp=True)
-        if state == 1:
-            s.rect(x + 1, y + 1, w - 2, h - 2, HOVER, rx=4)
-        elif state == 2:
-            s.rect(x + 1, y + 1, w - 2, h - 2, PRESS, rx=4)
+        backdrop(s, x, y, w, h, state, TITLE)
         c = [GLYPH_DIM, WHITE, GLYPH_DIM, WHITE][state]
         s.text(x + w / 2, y + h / 2 - 0.5, label, c, 12.5, weight="bold" if state == 3 else "normal")
         if state == 3:

@@ -329,6 +329,11 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
         SubLoad::gSkinSheetTarget = nullptr;
         return r;
     };
+    auto loadAfterMessage = [&] {
+        testsupport::TestResponder answers;
+        answers.MsgBox(runtime::vbOK);
+        return load(L"Custom", answers);
+    };
     auto expectDefault = [&](const LoadResult& r, const char* what) {
         EXPECT_TRUE(r.message) << what;
         EXPECT_EQ(r.name, L"Vista") << what;
@@ -353,32 +358,20 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
 
     // damaged, Vista.skn missing: written from the resources
     WriteBytes(folder + L"Custom.skn", damaged);
-    {
-        testsupport::TestResponder answers;
-        answers.MsgBox(runtime::vbOK);
-        r = load(L"Custom", answers);
-    }
+    r = loadAfterMessage();
     expectDefault(r, "Vista.skn missing");
     EXPECT_EQ(ReadBytes(folder + L"Vista.skn"), skin);
 
     // damaged, Vista.skn damaged too: left alone, the skin comes from the program itself
     WriteBytes(folder + L"Vista.skn", damaged);
-    {
-        testsupport::TestResponder answers;
-        answers.MsgBox(runtime::vbOK);
-        r = load(L"Custom", answers);
-    }
+    r = loadAfterMessage();
     expectDefault(r, "Vista.skn damaged");
     EXPECT_EQ(ReadBytes(folder + L"Vista.skn"), damaged);
 
     // no skin folder can exist: a file named "Skin"
     RemoveSkinFolder();
     WriteBytes(PubModel::GetAppPath() + L"Skin", "not a folder");
-    {
-        testsupport::TestResponder answers;
-        answers.MsgBox(runtime::vbOK);
-        r = load(L"Custom", answers);
-    }
+    r = loadAfterMessage();
     expectDefault(r, "Skin is a file");
     EXPECT_EQ(ReadBytes(PubModel::GetAppPath() + L"Skin"), "not a folder");
     RemoveSkinFolder();
