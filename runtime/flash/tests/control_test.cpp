@@ -74,7 +74,9 @@ protected:
         wchar_t dir[MAX_PATH];
         GetTempPathW(MAX_PATH, dir);
         std::wstring path = std::wstring(dir) + L"ZavFlv-" + std::to_wstring(GetCurrentProcessId()) + L".swf";
-        ASSERT_TRUE(CopyFileW(Fixture("player.swf").c_str(), path.c_str(), FALSE));
+        // the movie the program carries (resource 104)
+        std::wstring movie = Wide(testsupport::BinaryDir() + "\\resources\\art\\player.swf");
+        ASSERT_TRUE(CopyFileW(movie.c_str(), path.c_str(), FALSE));
         swf.Movie(path);
         ASSERT_TRUE(DeleteFileW(path.c_str()));
     }

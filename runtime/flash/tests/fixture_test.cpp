@@ -143,11 +143,18 @@ TEST(FlashFixtures, SwfHeadersAgreeWithFfprobe) {
         auto bytes = ReadAll(Fixture(name));
         EXPECT_FALSE(ReadSwfHeader(bytes.data(), bytes.size()).valid) << name;
     }
-    auto player = ReadAll(Fixture("player.swf"));
-    SwfInfo info = ReadSwfHeader(player.data(), player.size());
-    EXPECT_TRUE(IsPlayerMovie(info));
-    EXPECT_EQ(info.frameRate, 12);
-    EXPECT_EQ(info.backgroundRgb, 0u);
+    // the fixture's movie and the one the program carries (resource 104, made by swfmake)
+    for (std::string path : {Fixture("player.swf"), testsupport::BinaryDir() + "/resources/art/player.swf"}) {
+        SCOPED_TRACE(path);
+        auto player = ReadAll(path);
+        SwfInfo info = ReadSwfHeader(player.data(), player.size());
+        EXPECT_TRUE(IsPlayerMovie(info));
+        EXPECT_EQ(info.frameRate, 12);
+        EXPECT_EQ(info.frameCount, 1);
+        EXPECT_EQ(info.StageWidthPixels(), 320);
+        EXPECT_EQ(info.StageHeightPixels(), 240);
+        EXPECT_EQ(info.backgroundRgb, 0u);
+    }
 }
 
 }  // namespace
