@@ -1,5 +1,5 @@
-// Most-significant-bit-first reader over a buffer that carries at least kBitReaderPadding zero
-// bytes after its end. Reads past the end give zero bits and are remembered (Overrun), so a
+// Most-significant-bit-first reader over a buffer that carries kBitReaderPadding zero bytes after
+// its end. Reads past the end give zero bits and are remembered (Overrun), so a
 // damaged picture is noticed without a check at every read.
 #pragma once
 #include <cstddef>

@@ -47,10 +47,11 @@ struct H263Decoder::Frame {
 };
 
 HeaderCheck ReadH263Header(const uint8_t* data, size_t size, H263Header& h, size_t* bitsUsed) {
-    uint8_t padded[16] = {};
-    std::memcpy(padded, data, std::min<size_t>(size, 8));
-    // the header is at most 8 bytes up to the extra-information bits, which are read below
-    BitReader br(padded, std::min<size_t>(size, 8));
+    // the header is at most 10 bytes up to the extra-information bits, which are read below
+    constexpr size_t kHead = 10;
+    uint8_t padded[kHead + kBitReaderPadding] = {};
+    std::memcpy(padded, data, std::min(size, kHead));
+    BitReader br(padded, std::min(size, kHead));
     if (br.Read(17) != 1) return HeaderCheck::kNotH263;
     h.version = static_cast<int>(br.Read(5));
     if (h.version > 1) return HeaderCheck::kNotH263;
