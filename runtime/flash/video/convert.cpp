@@ -7,7 +7,9 @@ namespace {
 // 14-bit fixed point: 1.164383 (Y), 1.596027 (V to R), 0.391762 and 0.812968 (U, V to G),
 // 2.017232 (U to B).
 constexpr int kY = 19077, kRv = 26149, kGu = 6419, kGv = 13320, kBu = 33050;
-constexpr int kRound = 1 << 13;
+// truncated, not rounded: ffmpeg's table-driven converter lands low too, so we stay within a few
+// levels of it (it cannot be matched exactly: its own C and SIMD paths differ by 2)
+constexpr int kRound = 0;
 
 inline uint8_t Clip(int v) {
     v >>= 14;

@@ -50,7 +50,7 @@ HeaderCheck ReadH263Header(const uint8_t* data, size_t size, H263Header& h, size
     // the header is at most 10 bytes up to the extra-information bits, which are read below
     constexpr size_t kHead = 10;
     uint8_t padded[kHead + kBitReaderPadding] = {};
-    std::memcpy(padded, data, std::min(size, kHead));
+    if (size) std::memcpy(padded, data, std::min(size, kHead));
     BitReader br(padded, std::min(size, kHead));
     if (br.Read(17) != 1) return HeaderCheck::kNotH263;
     h.version = static_cast<int>(br.Read(5));

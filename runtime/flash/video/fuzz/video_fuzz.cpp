@@ -1,0 +1,36 @@
+// Whole FLV files through our video decoders, as the stand-in feeds them: every video tag in file
+// order to the decoder made for the first tag's codec, the late ones marked not shown.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/flash/video/flv_video_decoder.h"
+#include "runtime/flash/video/flv_video_file.h"
+
+using namespace runtime::flash;
+using namespace runtime::flash::video;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<FlvVideoTagRef> tags = ReadFlvVideoTags(data, size);
+    if (tags.empty()) return 0;
+    // the tag's bytes exactly, so a read past them is seen
+    std::vector<uint8_t> first(data + tags[0].offset, data + tags[0].offset + tags[0].size);
+    std::unique_ptr<VideoDecoder> decoder = MakeFlvVideoDecoder(first[0] & 0x0F);
+    if (!decoder) return 0;
+    VideoFrame frame;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        std::vector<uint8_t> bytes(data + tags[i].offset, data + tags[i].offset + tags[i].size);
+        VideoTag tag;
+        tag.codec = bytes[0] & 0x0F;
+        tag.frameType = bytes[0] >> 4;
+        tag.timestamp = tags[i].timestamp;
+        tag.data = bytes.data();
+        tag.size = bytes.size();
+        tag.shown = i % 3 != 1;
+        if (decoder->Accepts(tag.codec) && decoder->Decode(tag, frame) &&
+            frame.pixels.size() < static_cast<size_t>(frame.stride) * frame.height)
+            __builtin_trap();
+        if (i == tags.size() / 2 && tags.size() > 8) decoder->Reset();
+    }
+    return 0;
+}
