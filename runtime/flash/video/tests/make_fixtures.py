@@ -7,7 +7,8 @@ For every H.263 fixture NAME.flv (ffmpeg's flv encoder) NAME.yuv holds ffmpeg's 
 yuv420p, one picture a video tag, decoded with `-idct simple`: ffmpeg's C integer IDCT, the same on
 every machine (its default may pick a processor-specific one). NAME.bgra holds ffmpeg's BT.601
 conversion of the first picture to bgra (its C converter, `-cpuflags 0`: the SIMD ones differ
-from it and from each other by a level or two). Screen Video fixtures (NAME.flv) come with NAME.bgr,
+from it and from each other by a level or two). stage_qqvga.bgra holds every picture of
+stage_qqvga.flv so. Screen Video fixtures (NAME.flv) come with NAME.bgr,
 ffmpeg's decoding as raw bgr24. index.txt lists "h263 NAME W H" and "screen NAME W H".
 Kept between runs: nothing is remade while this script and ffmpeg stay the same.
 """
@@ -149,6 +150,11 @@ def main():
     for name, (size, secs, switches) in H263.items():
         make_h263(out, name, size, secs, switches)
         index.append(f"h263 {name} {size.replace('x', ' ')}")
+    # the stage test: every picture as ffmpeg converts it, to compare with what the stand-in draws
+    path = os.path.join(out, "stage_qqvga.flv")
+    run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4,scroll=h=0.013:v=0.007", "-c:v", "flv",
+                  "-g", "25", "-q:v", "3", path])
+    reference(path, os.path.join(out, "stage_qqvga.bgra"), "bgra", (), ["-cpuflags", "0"])
     make_disposable(out, "cif_g12", "cif_disposable")
     index.append("h263 cif_disposable 352 288")
     for name, size in SCREEN_FFMPEG.items():
