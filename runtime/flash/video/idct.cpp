@@ -26,7 +26,7 @@ constexpr uint32_t k2053 = C(2.053119869), k2562 = C(-2.562915447), k3072 = C(3.
 // One 8-point transform on scalars or vectors; outputs are scaled by 2^kConstBits. `round` is
 // added to the DC path, so every output carries it.
 template <typename T>
-inline void Transform(const T* in, T* out, T round) {
+ZAVFLV_VEC_INLINE void Transform(const T* in, T* out, T round) {
     T z1 = (in[2] + in[6]) * k0541;
     T t2 = z1 + in[6] * k1847;
     T t3 = z1 + in[2] * k0765;

@@ -135,6 +135,34 @@ TEST(FlashVideo, SorensonH263MatchesFfmpegPictureByPicture) {
     EXPECT_GE(files, 10);
 }
 
+// ffmpeg's encoder sets the deblocking flag but does not filter its own reconstruction, so the
+// filter works on the shown picture only (filtering the reference would drift from the encoder).
+// On the coarsest file the filtered pictures are closer to what was encoded.
+TEST(FlashVideo, DeblockingBringsCoarsePicturesCloserToTheSource) {
+    std::vector<uint8_t> file = ReadAll(Fixture("sqcif_q31.flv"));
+    std::vector<uint8_t> source = ReadAll(Fixture("sqcif_q31.source.yuv"));
+    constexpr int w = 128, h = 96;
+    constexpr size_t frameSize = w * h * 3 / 2;
+    FlvVideoDecoder decoder(kCodecH263);
+    VideoFrame frame;
+    double raw = 0, shown = 0;
+    int n = 0, better = 0;
+    for (const FlvVideoTagRef& t : ReadFlvVideoTags(file.data(), file.size())) {
+        ASSERT_TRUE(decoder.Decode(TagOf(file, t), frame));
+        ASSERT_LE((n + 1) * frameSize, source.size());
+        const uint8_t* s = source.data() + n * frameSize;
+        YuvPicture a = decoder.DecodedYuv(), b = decoder.ShownYuv();
+        ASSERT_NE(a.y, b.y) << "the header asks for the filter";
+        double pa = Psnr(a.y, a.yStride, s, w, h), pb = Psnr(b.y, b.yStride, s, w, h);
+        raw += pa;
+        shown += pb;
+        better += pb > pa;
+        ++n;
+    }
+    EXPECT_GT(shown / n, raw / n + 0.05) << "mean luma PSNR against the source";
+    EXPECT_GE(better, n * 9 / 10);
+}
+
 TEST(FlashVideo, ScreenVideoIsByteEqualToFfmpeg) {
     int files = 0;
     for (const Entry& e : Index()) {

@@ -40,7 +40,8 @@ public:
 // Our decoder, counting the tags it was given and remembering which one it last showed.
 class Watched : public VideoDecoder {
 public:
-    Watched(int codec, int& calls, int& lastShown) : inner_(codec), calls_(calls), lastShown_(lastShown) {}
+    // ffmpeg shows H.263 pictures without the deblocking filter: so does this decoder, to compare
+    Watched(int codec, int& calls, int& lastShown) : inner_(codec, false), calls_(calls), lastShown_(lastShown) {}
     bool Accepts(int codec) const override { return inner_.Accepts(codec); }
     void Reset() override { inner_.Reset(); }
     bool Decode(const VideoTag& tag, VideoFrame& frame) override {
