@@ -104,7 +104,9 @@ Difference Compare(const std::vector<uint32_t>& shot, int w, const std::vector<u
     long n = 0;
     for (int y = 1; y < kH - 1; ++y)
         for (int x = 1; x < kW - 1; ++x) {
-            uint32_t p = shot[size_t(y0 + y * scale + scale / 2) * w + x0 + x * scale + scale / 2];
+            // the first pixel of each scaled one: Wine's stretching puts the second one half a
+            // source pixel on
+            uint32_t p = shot[size_t(y0 + y * scale) * w + x0 + x * scale];
             const uint8_t* q = pic + (size_t(y) * kW + x) * 4;
             int c[3] = {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
             for (int k = 0; k < 3; ++k) {
@@ -159,7 +161,7 @@ TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
         const char* file;
     } moments[] = {
         {20, 320, 240, 80, 60, 1, 0.75, 6, "\\stage_1to1.bmp"},
-        {60, 640, 480, 160, 120, 2, 2.5, 48, "\\stage_2x.bmp"},
+        {60, 640, 480, 160, 120, 2, 1.5, 12, "\\stage_2x.bmp"},
     };
     bool paused = false;
     for (const Moment& m : moments) {
