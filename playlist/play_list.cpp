@@ -6,12 +6,11 @@
 #include <cmath>
 
 #include "runtime/controls/canvas.h"
+#include "runtime/core/error.h"
 
 namespace playlist {
 
 namespace {
-
-constexpr int vbLeftButton = 1;
 
 // The stored set: keys in reading order with their defaults.
 struct StoredColor {
@@ -334,7 +333,7 @@ void PlayList::UserControl_DblClick() {
     const std::int32_t row = RowAt(static_cast<float>(dblClickAt_.x), static_cast<float>(dblClickAt_.y));
     if (!row) return;
     pressedRow_ = row;
-    buttons_ |= vbLeftButton;
+    buttons_ |= runtime::vbLeftButton;
     lblIzbor_DblClick(row);
 }
 
@@ -370,10 +369,19 @@ LRESULT PlayList::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
         dblClickAt_ = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         break;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
+        // the surface lets the capture go before it reports the release: that is no lost capture
+        releasing_ = true;
+        LRESULT r = UserControl::WindowProc(hwnd, msg, wp, lp);
+        releasing_ = false;
+        return r;
+    }
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lp) != hwnd) {
+        if (reinterpret_cast<HWND>(lp) != hwnd && !releasing_) {
+            // another window took the mouse in the middle of a press: the drag ends without a drop
             pressedRow_ = 0;
             buttons_ = 0;
+            CancelDrag();
         }
         break;
     default:

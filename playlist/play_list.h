@@ -114,6 +114,7 @@ private:
     std::int32_t pressedRow_ = 0;  // the row that has the mouse while a button is held
     int buttons_ = 0;
     POINT dblClickAt_{0, 0};
+    bool releasing_ = false;
     bool arrowPressed_[2] = {false, false};
 };
 

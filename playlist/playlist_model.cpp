@@ -6,13 +6,14 @@
 
 #include "runtime/core/convert.h"
 #include "runtime/core/error.h"
+#include "runtime/forms/constants.h"
 
 namespace playlist {
 
 namespace {
 
-constexpr int vbLeftButton = 1;
-constexpr int vbRightButton = 2;
+using runtime::vbLeftButton;
+using runtime::vbRightButton;
 
 // Skin sizes are outside input: a part is never negative and never larger than the track image.
 constexpr int kMaxPart = PlayListModel::kTrackImageHeight;
@@ -1014,6 +1015,8 @@ void PlayListModel::lblIzbor_MouseUp(std::int32_t Index, int Button, int Shift, 
     }
     NePredvajaj = false;
 }
+
+void PlayListModel::CancelDrag() { ShowMarker(false, 0); }
 
 void PlayListModel::Surface_MouseDown(int Button, int Shift, float x, float y) {
     if (Button == vbRightButton && onShowMenu) Raise(L"ShowMenu", [&] { onShowMenu(); });

@@ -212,6 +212,8 @@ public:
     void lblIzbor_MouseMove(std::int32_t Index, int Button, int Shift, float x, float y);
     void lblIzbor_MouseUp(std::int32_t Index, int Button, int Shift, float x, float y);
     void lblIzbor_DblClick(std::int32_t Index);
+    // The pressed row lost the mouse before its release: the drop marker goes, nothing moves.
+    void CancelDrag();
     // The control's surface outside the content box, and the content box below its rows.
     void Surface_MouseDown(int Button, int Shift, float x, float y);
     void Surface_MouseMove(int Button, int Shift, float x, float y);
