@@ -261,6 +261,26 @@ void PlayList::ViewContent() {
     if (HWND h = hWnd()) InvalidateRect(h, nullptr, FALSE);
 }
 
+void PlayList::ViewScroll(float oldTop, float newTop) {
+    HWND h = hWnd();
+    if (!h) return;
+    // What is shown moves with the content (and so does what waits to be painted): only the band
+    // that comes into view is painted. A second move before the next paint (removing many rows)
+    // repaints instead, since copying the window's pixels costs more than marking them.
+    RECT area{0, 0, ContentWidth(), 0};
+    RECT client;
+    GetClientRect(h, &client);
+    area.bottom = client.bottom;
+    const long dy = std::lround(newTop) - std::lround(oldTop);
+    if (dy == 0) return;
+    if (scrolledSincePaint_ || !ContentVisible() || std::labs(dy) >= area.bottom) {
+        InvalidateRect(h, &area, FALSE);
+    } else {
+        ScrollWindowEx(h, 0, static_cast<int>(dy), &area, &area, nullptr, nullptr, SW_INVALIDATE);
+        scrolledSincePaint_ = true;
+    }
+}
+
 void PlayList::ViewRepaint() {
     if (HWND h = hWnd()) UpdateWindow(h);
 }
@@ -356,6 +376,7 @@ LRESULT PlayList::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
+        scrolledSincePaint_ = false;
         if (!IsRectEmpty(&ps.rcPaint)) Paint(dc, ps.rcPaint);
         EndPaint(hwnd, &ps);
         return 0;

@@ -92,6 +92,7 @@ protected:
     void Raise(const wchar_t* name, const std::function<void()>& handler) override;
     void ViewBand(float top, float bottom) override;
     void ViewContent() override;
+    void ViewScroll(float oldTop, float newTop) override;
     void ViewRepaint() override;
     void ViewScrollParts() override;
     void ViewArrow(Arrow which, bool pressed) override;
@@ -115,6 +116,7 @@ private:
     int buttons_ = 0;
     POINT dblClickAt_{0, 0};
     bool releasing_ = false;
+    bool scrolledSincePaint_ = false;
     bool arrowPressed_[2] = {false, false};
 };
 

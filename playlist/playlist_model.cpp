@@ -569,27 +569,29 @@ void PlayListModel::PlayedBorderColor(Color c) { tpl_.shpsBBorder = c; }
 
 void PlayListModel::SetTop(float t) {
     if (t == t_) return;
+    const float old = t_;
     t_ = t;
-    ViewContent();
+    ViewScroll(old, t);
 }
 
 void PlayListModel::SetContentHeight(float c) {
     if (c == c_) return;
     c_ = c;
-    ContentResize();
+    ContentResize(false);
 }
 
 void PlayListModel::SetContentWidth(int w) {
     w = std::max(w, 0);
     if (w == w_) return;
     w_ = w;
-    ContentResize();
+    ContentResize(true);
 }
 
-void PlayListModel::ContentResize() {
-    // the drop marker and the separator lines take their widths from W when drawn
+void PlayListModel::ContentResize(bool widthChanged) {
+    // the drop marker and the separator lines take their widths from W when drawn; a new height
+    // changes no row's place, so only a new width repaints the rows
     StripLayout();
-    Poravnaj();
+    if (widthChanged) Poravnaj();
 }
 
 void PlayListModel::SetPart(Place& part, const Place& value) {

@@ -277,6 +277,8 @@ protected:
     virtual void ViewBand(float top, float bottom) {}
     // The whole control needs painting (moved, resized, recoloured).
     virtual void ViewContent() {}
+    // The content moved from one top to another (the window may scroll what it shows).
+    virtual void ViewScroll(float oldTop, float newTop) { ViewContent(); }
     // Paint now what needs it ("repaint the control").
     virtual void ViewRepaint() {}
     virtual void ViewScrollParts() {}
@@ -317,7 +319,7 @@ private:
     // content box and strip
     void SetContentHeight(float c);
     void SetContentWidth(int w);
-    void ContentResize();
+    void ContentResize(bool widthChanged);
     void StripLayout();
     void SetTop(float t);
     void SetPart(Place& part, const Place& value);

@@ -417,6 +417,51 @@ TEST_F(PlayListWin, MouseKeysTipsAndDrops) {
     EXPECT_EQ(l.Value(), 0);
 }
 
+// Scrolling copies what the window shows and paints only what comes into view: what the window
+// shows afterwards must be what the control paints from scratch.
+TEST_F(PlayListWin, ScrolledWindowShowsWhatThePaintingDraws) {
+    FrmList& f = FrmList::Get();
+    f.Show();
+    PlayList& l = f.List;
+    ApplySkin(l, LoadPicture(Fixture("skin.bmp")));
+    AddRows(l, 40);
+    l.Play(9);
+    HWND h = l.hWnd();
+    UpdateWindow(h);
+    auto same = [&](const char* what) {
+        Capture painted(h);
+        HDC window = GetDC(h);
+        long differ = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < l.ContentWidth(); ++x)
+                if (GetPixel(window, x, y) != painted.At(x, y)) ++differ;
+        ReleaseDC(h, window);
+        EXPECT_EQ(differ, 0) << what;
+    };
+    for (int r = 1; r <= 40; ++r) {
+        l.SelectIndex(r);
+        UpdateWindow(h);
+    }
+    same("selected down to the last row");
+    for (int r = 40; r >= 20; --r) {
+        Key(h, VK_UP);
+        UpdateWindow(h);
+    }
+    same("moved up with the arrow key");
+    Modifiers(false, true);
+    SendMessageW(h, WM_KEYDOWN, VK_CONTROL, 1);
+    SendMessageW(h, WM_KEYDOWN, 'A', 1);
+    Modifiers(false, false);
+    SendMessageW(h, WM_KEYUP, 'A', 0xC0000001);
+    SendMessageW(h, WM_KEYUP, VK_CONTROL, 0xC0000001);
+    l.SelectIndex(40);
+    l.Remove(40);
+    l.Remove(39);
+    l.Remove(20);
+    UpdateWindow(h);
+    same("rows removed at the bottom");
+}
+
 TEST_F(PlayListWin, StoredPropertiesRoundTrip) {
     FrmStored& f = FrmStored::Get();
     PlayList& l = f.List;
