@@ -186,6 +186,16 @@ void Key(HWND h, int vk) {
     SendMessageW(h, WM_KEYUP, vk, 0xC0000001);
 }
 
+// Ctrl+A as the keyboard sends it.
+void CtrlA(HWND h) {
+    Modifiers(false, true);
+    SendMessageW(h, WM_KEYDOWN, VK_CONTROL, 1);
+    SendMessageW(h, WM_KEYDOWN, 'A', 1);
+    Modifiers(false, false);
+    SendMessageW(h, WM_KEYUP, 'A', 0xC0000001);
+    SendMessageW(h, WM_KEYUP, VK_CONTROL, 0xC0000001);
+}
+
 // y of the middle of row r in the control.
 int RowY(const PlayList& l, int r) {
     return static_cast<int>(l.ContentTop()) + (r - 1) * l.Pitch() + l.Pitch() / 2;
@@ -353,12 +363,7 @@ TEST_F(PlayListWin, MouseKeysTipsAndDrops) {
     EXPECT_EQ(l.Playing, 0) << "the playing row went with the range";
 
     // Ctrl+A marks every row
-    Modifiers(false, true);
-    SendMessageW(h, WM_KEYDOWN, VK_CONTROL, 1);
-    SendMessageW(h, WM_KEYDOWN, 'A', 1);
-    Modifiers(false, false);
-    SendMessageW(h, WM_KEYUP, 'A', 0xC0000001);
-    SendMessageW(h, WM_KEYUP, VK_CONTROL, 0xC0000001);
+    CtrlA(h);
     for (int r = 1; r <= l.ListCount; ++r) EXPECT_TRUE(l.Look(r).Marked) << r;
     log.clear();
 
@@ -448,12 +453,7 @@ TEST_F(PlayListWin, ScrolledWindowShowsWhatThePaintingDraws) {
         UpdateWindow(h);
     }
     same("moved up with the arrow key");
-    Modifiers(false, true);
-    SendMessageW(h, WM_KEYDOWN, VK_CONTROL, 1);
-    SendMessageW(h, WM_KEYDOWN, 'A', 1);
-    Modifiers(false, false);
-    SendMessageW(h, WM_KEYUP, 'A', 0xC0000001);
-    SendMessageW(h, WM_KEYUP, VK_CONTROL, 0xC0000001);
+    CtrlA(h);
     l.SelectIndex(40);
     l.Remove(40);
     l.Remove(39);
