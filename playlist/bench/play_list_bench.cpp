@@ -5,12 +5,13 @@
 //   3. delete them all: Ctrl+A then Delete / every selected item deleted one by one
 // For n = 1,000 and 10,000: microseconds per row, our time over the list view's, and the private
 // bytes per row that the adding took. Usage: playlist_bench [n ...]
+// Wine's list view needs minutes per thousand rows; ZAVFLV_BENCH_LISTVIEW_MAX=n leaves it out of
+// the larger runs (its columns then read 0).
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -211,7 +212,9 @@ int main(int argc, char** argv) {
     for (int n : sizes) {
         Times ours = RunPlayList(l, n);
         std::fprintf(stderr, "playlist %d rows: %.2f s, %.2f s, %.2f s\n", n, ours.add, ours.select, ours.remove);
-        Times theirs = RunListView(lv, n);
+        const char* lvMax = getenv("ZAVFLV_BENCH_LISTVIEW_MAX");
+        Times theirs;
+        if (!lvMax || n <= std::atoi(lvMax)) theirs = RunListView(lv, n);
         std::fprintf(stderr, "list view %d rows: %.2f s, %.2f s, %.2f s\n", n, theirs.add, theirs.select, theirs.remove);
         DoEvents();
         struct Line {
@@ -222,7 +225,7 @@ int main(int argc, char** argv) {
                      {"3 Ctrl+A, Delete", ours.remove, theirs.remove}};
         for (const Line& line : lines)
             std::printf("%6d  %-24s %12.1f  %16.1f  %5.2f\n", n, line.step, line.a * 1e6 / n, line.b * 1e6 / n,
-                        line.a / line.b);
+                        line.b > 0 ? line.a / line.b : 0.0);
         std::fflush(stdout);
         std::printf("%6d  private bytes per row     %12.0f  %16.0f\n", n, static_cast<double>(ours.bytes) / n,
                     static_cast<double>(theirs.bytes) / n);

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The playlist control against a three-column report list view (see play_list_bench.cpp).
 #   playlist/bench/run-bench.sh BUILD_DIR [n ...]      BUILD_DIR: a win64 build
+#   ZAVFLV_BENCH_LISTVIEW_MAX=1000 runs the list view only up to 1,000 rows (it is slow under Wine)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift

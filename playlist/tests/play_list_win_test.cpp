@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -244,7 +245,7 @@ TEST_F(PlayListWin, StripEqualsTheOneImageMagickBuildsFromTheSkinPicture) {
         Picture expected = LoadPicture(Fixture(c.expected));
         ASSERT_EQ(expected.PixelHeight(), 140);
         EXPECT_EQ(shot.Differences(expected, stripX, 0), 0) << "compare -metric AE";
-        shot.Save(std::string("strip_") + c.expected);
+        shot.Save(std::string(c.expected).substr(0, std::strlen(c.expected) - 4));  // without ".bmp"
     }
     SendMessageW(l.PicDol.hWnd(), WM_LBUTTONUP, 0, At(5, 5));
     EXPECT_FALSE(l.tmrScroll.Enabled());
