@@ -15,7 +15,7 @@ std::wstring_view TrimBlanks(std::wstring_view s) {
 bool StartsWithNoCase(std::wstring_view s, std::wstring_view prefix) {
     if (s.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::towlower(s[i]) != prefix[i]) return false;
+        if (static_cast<wchar_t>(std::towlower(s[i])) != prefix[i]) return false;
     return true;
 }
 

@@ -48,13 +48,17 @@ public:
         esc.WriteProperty(L"CtrlKey", false, true);
         esc.WriteProperty(L"VKey", 27L, 65L);
         Esc.DesignValues(esc);
+        Twin.DesignValues(esc);
         Esc.onHotkeyPressed = [this] { ++pressed; };
+        Twin.onHotkeyPressed = [this] { ++twinPressed; };
+        Twin.onErrorOccured = [this](const std::wstring&, const std::wstring&) { ++twinRefused; };
         onKeyDown = [this](int& code, int) {
             if (code == VK_ESCAPE) ++typed;
         };
     }
     commands::HotKey Esc{*this};
-    int pressed = 0, typed = 0;
+    commands::HotKey Twin{*this};  // the same keys: refused, and never pressed
+    int pressed = 0, typed = 0, twinPressed = 0, twinRefused = 0;
 };
 
 TEST(RealKeys, EscReachesTheHotKeyWhileEnabledAndTheFocusedWindowOnceDisabled) {
@@ -68,10 +72,13 @@ TEST(RealKeys, EscReachesTheHotKeyWhileEnabledAndTheFocusedWindowOnceDisabled) {
         },
         5000));
     ASSERT_NE(f.Esc.HKEY(), 0);
+    EXPECT_EQ(f.twinRefused, 1);
     TypeKey(VK_ESCAPE);
     EXPECT_TRUE(runtime::PumpUntil([&] { return f.pressed == 1; }, 5000));
     EXPECT_EQ(f.typed, 0);
+    EXPECT_EQ(f.twinPressed, 0);
     f.Esc.Enabled(false);
+    f.Twin.Enabled(false);
     TypeKey(VK_ESCAPE);
     EXPECT_TRUE(runtime::PumpUntil([&] { return f.typed == 1; }, 5000));
     EXPECT_EQ(f.pressed, 1);
