@@ -24,6 +24,25 @@ void Request(MainWindow& main, const wchar_t* function) {
 
 bool IsFlv() { return player::gMediaKind == L"flv"; }
 
+// Pauses (true) or resumes the loaded media: a Flash movie halts or plays on; the player movie
+// toggles its stream and shows or hides its pause overlay.
+void SetPaused(MainWindow& main, bool paused) {
+    main.Logo().Visible(false);
+    main.SWF().Visible(true);
+    if (!IsFlv()) {
+        if (paused)
+            main.SWFCalls().Stop();
+        else
+            main.SWFCalls().Play();
+    } else {
+        Request(main, L"pauseVideo");
+        Request(main, paused ? L"PauseTrue" : L"PauseFalse");
+    }
+    main.LabStatus().Caption(paused ? L"暂停" : L"播放");
+    main.LabTime().Visible(!paused);
+    main.LabStatus().Visible(paused);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- play, pause, stop
@@ -58,18 +77,7 @@ void FrmMenu::mPlayMovie_Click() {
         main->LabStatus().Visible(false);
         main->LabTime().Visible(true);
     } else if (!player::gCurrentMedia.empty()) {
-        // resume
-        main->Logo().Visible(false);
-        main->SWF().Visible(true);
-        if (!IsFlv()) {
-            main->SWFCalls().Play();
-        } else {
-            Request(*main, L"pauseVideo");
-            Request(*main, L"PauseFalse");
-        }
-        main->LabStatus().Caption(L"播放");
-        main->LabTime().Visible(true);
-        main->LabStatus().Visible(false);
+        SetPaused(*main, false);
     }
 }
 
@@ -78,17 +86,7 @@ void FrmMenu::mPauseMovie_Click() {
     if (!main) return;
     main->bPause().Visible(false);
     main->bPlay().Visible(true);
-    main->Logo().Visible(false);
-    main->SWF().Visible(true);
-    if (!IsFlv()) {
-        main->SWFCalls().Stop();
-    } else {
-        Request(*main, L"pauseVideo");
-        Request(*main, L"PauseTrue");
-    }
-    main->LabStatus().Caption(L"暂停");
-    main->LabTime().Visible(false);
-    main->LabStatus().Visible(true);
+    SetPaused(*main, true);
     mPauseMovie.Visible(false);
     mPlayMovie.Visible(true);
 }
