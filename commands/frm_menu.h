@@ -3,6 +3,7 @@
 // shown; other windows show its menus as pop-ups. Its picture box PicAll holds the skin picture.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "runtime/controls/controls.h"
 #include "runtime/dialogs/commondialog.h"

@@ -187,10 +187,13 @@ TEST_F(Commands, AddFolderTakesFlvAndSwfFilesInNameOrder) {
         EXPECT_EQ(r.Requests()[1].flags, runtime::vbInformation);
     }
     EXPECT_EQ(f->playList.Rows(), found);
-    // a cancelled browser changes nothing
+    // a cancelled browser changes nothing; nor does a folder gone meanwhile (the files listed
+    // before must not be added again under its name)
     {
         TestResponder r;
         r.Cancel(DialogKind::BrowseFolder);
+        r.Folder(folder / L"gone");
+        menu->mAddFolder.Click();
         menu->mAddFolder.Click();
     }
     EXPECT_EQ(f->playList.Rows(), found);

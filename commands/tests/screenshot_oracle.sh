@@ -6,7 +6,7 @@ set -eu
 out=$1; shift
 rm -rf "$out"
 mkdir -p "$out"
-ZAVFLV_SHOT_DIR=$out "$@" --gtest_also_run_disabled_tests --gtest_filter='Shots.*'
+ZAVFLV_SHOT_DIR=$out "$@"
 read -r size colour < "$out/expected.txt"
 convert -size "$size" "xc:$colour" "$out/expected.png"
 ae=$(compare -metric AE "$out/shot.bmp" "$out/expected.png" null: 2>&1) || true
