@@ -36,7 +36,7 @@ function(zavflv_host_tools)
                -DCMAKE_CXX_COMPILER=g++ -DCMAKE_TOOLCHAIN_FILE=
     CMAKE_GENERATOR Ninja
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${dir}/bin/bin2inc
+    BUILD_BYPRODUCTS ${dir}/bin/bin2inc ${dir}/bin/skinpack ${dir}/bin/gifmake ${dir}/bin/swfmake
     USES_TERMINAL_BUILD OFF)
   set(ZAVFLV_HOSTTOOLS_DIR ${dir}/bin CACHE INTERNAL "")
 endfunction()
@@ -61,9 +61,9 @@ endfunction()
 
 # zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCKS ...])
 # A GoogleTest program whose tests are named "<folder>.<Suite>.<Test>". Under Windows they run in
-# the Wine harness. LOCKS names CTest resource locks every test of the program takes (things one
-# display or wineserver has once: "hotkeys" for system-wide hot keys, "display" for real input,
-# focus and reading the screen).
+# the Wine harness. LOCKS names what the tests use of the whole machine (the real "cursor",
+# system-wide "hotkeys", the "display" read from or typed on, ...): tests holding the same lock
+# never run at the same time.
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
     return()

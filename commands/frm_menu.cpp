@@ -7,7 +7,7 @@
 #include "online/onlineforms.h"
 #include "runtime/core/error.h"
 #include "runtime/dialogs/msgbox.h"
-#include "startup/config_paths.h"
+#include "startup/sub_load_skin.h"
 #include "startup/maker_server.h"
 #include "startup/pubmodel.h"
 #include "startup/registry.h"

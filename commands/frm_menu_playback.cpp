@@ -9,7 +9,7 @@
 #include "commands/mainwindow.h"
 #include "player/mediastate.h"
 #include "runtime/core/error.h"
-#include "startup/config_paths.h"
+#include "startup/sub_load_skin.h"
 #include "startup/pubmodel.h"
 
 namespace commands {

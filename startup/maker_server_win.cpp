@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "startup/config_paths.h"
+#include "startup/sub_load_skin.h"
 #include "startup/maker_server.h"
 #include "startup/pubmodel.h"
 

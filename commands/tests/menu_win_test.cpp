@@ -11,7 +11,7 @@
 #include "commands/tests/test_main.h"
 #include "player/mediastate.h"
 #include "runtime/dialogs/msgbox.h"
-#include "startup/config_paths.h"
+#include "startup/sub_load_skin.h"
 #include "startup/pubmodel.h"
 #include "startup/registry.h"
 #include "startup/tests/temp_folder.h"
