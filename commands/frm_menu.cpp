@@ -265,4 +265,8 @@ void FrmMenu::mSetHomePage_Click() {
     runtime::MsgBox(L"已经成功将 " + portal + L" 设置为主页！", runtime::vbInformation, L"提示");
 }
 
+void ConnectSkinSheet() {
+    SubLoad::gSkinSheetTarget = [](const runtime::Picture& sheet) { FrmMenu::Get().PicAll.Picture(sheet); };
+}
+
 }  // namespace commands

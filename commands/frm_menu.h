@@ -193,4 +193,8 @@ private:
     bool imgSplitterWasVisible_ = true;
 };
 
+// Points the skin loader's sprite sheet (SubLoad::gSkinSheetTarget) at PicAll; the sheet's arrival
+// is what first loads the menu form. The entry calls it before SubLoad::LoadSkin.
+void ConnectSkinSheet();
+
 }  // namespace commands

@@ -9,8 +9,10 @@
 #include "commands/dis_menu.h"
 #include "commands/frm_menu.h"
 #include "commands/hot_key.h"
+#include "commands/command_rules.h"
 #include "commands/hotkey_rules.h"
 #include "commands/tests/test_main.h"
+#include "runtime/flash/flash_control.h"
 #include "testsupport/popup.h"
 
 using namespace commands;
@@ -224,6 +226,8 @@ TEST(FlashHook, TheFirstFlashWindowShowsTheControlMenuOnTheRightButton) {
         if (h == one || h == two) (first ? other : first) = h;
     ASSERT_TRUE(first && other);
 
+    // the Flash stand-in's own class is one the finder takes
+    EXPECT_TRUE(commands::rules::IsFlashClassName(runtime::flash::kFlashWindowClass));
     EnumChildWindows(f.hWnd(), DisMenu::FindFlashWindowProc, 0);
     EXPECT_EQ(DisMenu::gFlashWindow, first);
     const LONG_PTR original = GetWindowLongPtrW(first, GWLP_WNDPROC);

@@ -99,6 +99,32 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     EXPECT_EQ(menu->PicAll.ScaleMode(), runtime::vbPixels);
     EXPECT_TRUE(menu->PicAll.AutoRedraw());
     EXPECT_TRUE(menu->PicAll.AutoSize());
+
+    // the skin loader's sprite sheet lands in PicAll, and its arrival is what loads the menu form
+    ConnectSkinSheet();
+    ASSERT_TRUE(menu->Unload());
+    runtime::DoEvents();
+    ASSERT_FALSE(FrmMenu::IsLoaded());
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 7, 5);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 7, 5};
+    HBRUSH brush = CreateSolidBrush(RGB(0x40, 0x90, 0x10));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SetPixel(dc, 6, 4, RGB(0xFF, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    SubLoad::gSkinSheetTarget(runtime::Picture::FromBitmap(bitmap));
+    SubLoad::gSkinSheetTarget = nullptr;
+    ASSERT_TRUE(FrmMenu::IsLoaded());
+    FrmMenu& loaded = FrmMenu::Get();
+    EXPECT_EQ(loaded.PicAll.Point(0, 0), RGB(0x40, 0x90, 0x10));
+    EXPECT_EQ(loaded.PicAll.Point(6, 4), RGB(0xFF, 0, 0));
+    EXPECT_EQ(loaded.PicAll.ScaleWidth(), 7.0f);
+    EXPECT_EQ(loaded.PicAll.ScaleHeight(), 5.0f);
 }
 
 TEST_F(Commands, OpenFilesReplacesAppendsOrLeavesThePlaylist) {
