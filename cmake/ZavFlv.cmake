@@ -34,8 +34,12 @@ function(zavflv_host_tools)
     INSTALL_DIR ${dir}
     CMAKE_ARGS -DCMAKE_INSTALL_PREFIX=${dir} -DCMAKE_BUILD_TYPE=Release
                -DCMAKE_CXX_COMPILER=g++ -DCMAKE_TOOLCHAIN_FILE=
+               -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${dir}/bin
     CMAKE_GENERATOR Ninja
     BUILD_ALWAYS ON
+    # The build step itself writes the tools where their users look, so what depends on a tool is
+    # remade in the same build that changed it.
+    INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${dir}/bin/bin2inc ${dir}/bin/skinpack ${dir}/bin/gifmake ${dir}/bin/swfmake
     USES_TERMINAL_BUILD OFF)
   set(ZAVFLV_HOSTTOOLS_DIR ${dir}/bin CACHE INTERNAL "")
@@ -61,8 +65,9 @@ endfunction()
 
 # zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCKS ...])
 # A GoogleTest program whose tests are named "<folder>.<Suite>.<Test>". Under Windows they run in
-# the Wine harness. LOCKS names what the tests use of the whole machine (the real "cursor", ...):
-# tests holding the same lock never run at the same time.
+# the Wine harness. LOCKS names what the tests use of the whole machine (the real "cursor",
+# system-wide "hotkeys", the "display" read from or typed on, ...): tests holding the same lock
+# never run at the same time.
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
     return()
