@@ -36,7 +36,7 @@ function(zavflv_host_tools)
                -DCMAKE_CXX_COMPILER=g++ -DCMAKE_TOOLCHAIN_FILE=
     CMAKE_GENERATOR Ninja
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${dir}/bin/bin2inc
+    BUILD_BYPRODUCTS ${dir}/bin/bin2inc ${dir}/bin/skinpack ${dir}/bin/gifmake ${dir}/bin/swfmake
     USES_TERMINAL_BUILD OFF)
   set(ZAVFLV_HOSTTOOLS_DIR ${dir}/bin CACHE INTERNAL "")
 endfunction()
