@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/controls/hand_cursor.h"
 #include "runtime/forms/constants.h"
 
 namespace controls {
@@ -12,11 +13,10 @@ int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
-Command::Command(runtime::Form& form, runtime::Control* container) : UserControl(form, container) {
+Command::Command(runtime::Form& form, runtime::Control* container) : ButtonControl(form, container) {
     UserControl::BackColor(kFace);
     MousePointer(runtime::vbCustom);
-    // the system's shared hand cursor: not ours to destroy
-    MouseIcon(runtime::Picture::FromIcon(LoadCursorW(nullptr, IDC_HAND), false));
+    MouseIcon(runtime::HandCursorPicture());
 }
 
 // ---------------------------------------------------------------- properties
@@ -104,8 +104,8 @@ void Command::UserControl_Resize() {
 }
 
 int Command::ChooseButtonState() const {
-    if (input_.Pressed()) return 3;
-    if (input_.Hovering()) return check_ && status_ ? 4 : 2;
+    if (Pressed()) return 3;
+    if (Hovering()) return check_ && status_ ? 4 : 2;
     return status_ ? 0 : 1;
 }
 

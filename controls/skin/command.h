@@ -13,7 +13,7 @@
 
 namespace controls {
 
-class Command : public runtime::UserControl, public ButtonEvents {
+class Command : public ButtonControl {
 public:
     explicit Command(runtime::Form& form, runtime::Control* container = nullptr);
 
@@ -43,26 +43,13 @@ public:
     void SetText(const std::wstring& Caption, int s);
 
     // ---- run-time state ----
-    bool Pressed() const { return input_.Pressed(); }
-    bool Hovering() const { return input_.Hovering(); }
-    bool KeyLatched() const { return input_.KeyLatched(); }
     int ChooseButtonState() const;
-    ButtonInput& Input() { return input_; }
 
 protected:
     void UserControl_InitProperties() override;
     void UserControl_ReadProperties(runtime::PropertyBag& bag) override;
     void UserControl_WriteProperties(runtime::PropertyBag& bag) override;
-    void UserControl_MouseDown(int b, int s, float x, float y) override { input_.MouseDown(b, s, x, y); }
-    void UserControl_MouseMove(int b, int s, float x, float y) override { input_.MouseMove(b, s, x, y); }
-    void UserControl_MouseUp(int b, int s, float x, float y) override { input_.MouseUp(b, s, x, y); }
-    void UserControl_DblClick() override { input_.DblClick(); }
-    void UserControl_KeyDown(int& k, int s) override { input_.KeyDown(k, s); }
-    void UserControl_KeyPress(int& k) override { input_.KeyPress(k); }
-    void UserControl_KeyUp(int& k, int s) override { input_.KeyUp(k, s); }
-    void UserControl_AccessKeyPress(int k) override { input_.AccessKeyPress(k); }
-    void UserControl_GotFocus() override { input_.GotFocus(); }
-    void UserControl_LostFocus() override { input_.LostFocus(); }
+    void InputChanged() override { Refresh(); }
 
 private:
     static constexpr runtime::OleColor kFace = 0xD7D7D7;
@@ -78,7 +65,6 @@ private:
     bool status_ = false;
     bool check_ = false;
     bool fitting_ = false;
-    ButtonInput input_{*this, *this, [this] { Refresh(); }};
 };
 
 }  // namespace controls
