@@ -17,12 +17,13 @@ namespace {
 __attribute__((target("sse2"))) int SkipSse2(const std::uint32_t* p, int x, int w, std::uint32_t rgb, bool masked) {
     const __m128i key = _mm_set1_epi32(static_cast<int>(rgb));
     const __m128i low = _mm_set1_epi32(0xFFFFFF);
-    auto eq = [&](int i) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        return _mm_cmpeq_epi32(_mm_and_si128(v, low), key);
-    };
+    // Spelled out: a lambda would not inherit the sse2 target on 32-bit builds.
     for (; x + 16 <= w; x += 16) {
-        __m128i a = eq(x), b = eq(x + 4), c = eq(x + 8), d = eq(x + 12);
+        const __m128i* at = reinterpret_cast<const __m128i*>(p + x);
+        __m128i a = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at), low), key);
+        __m128i b = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at + 1), low), key);
+        __m128i c = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at + 2), low), key);
+        __m128i d = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at + 3), low), key);
         if (masked) {
             if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))) != 0xFFFF) break;
         } else if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
