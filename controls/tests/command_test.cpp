@@ -8,6 +8,7 @@
 #include "controls/tests/host_oracle.h"
 #include "runtime/controls/tests/test_util.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/testsupport.h"
 
 using controls::Command;
 using runtime::Picture;
@@ -118,6 +119,31 @@ TEST_F(CommandTest, FacesAreTheStripFramesOfEachState) {
         std::getline(results, ae);
         EXPECT_EQ(ae, "0") << name;
     }
+
+    // For the eye: a captioned button idle, on, hovered and pressed, side by side in the build folder.
+    SetCursorPos(1, 1);
+    runtime::PumpUntil([&] { return !b.Hovering(); }, 2000);
+    b.Check(false);
+    b.Picture(runtime::LoadPicture(hostoracle::Fixture("solid4.bmp")));
+    b.ForeColor(0x000000);
+    b.Caption(L"播放");
+    std::string faces;
+    for (int look = 0; look < 4; ++look) {
+        b.Status(look == 1);
+        if (look >= 2) {
+            RECT r;
+            GetWindowRect(h, &r);
+            SetCursorPos(r.left + 3, r.top + 3);
+            SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+            if (look == 3) SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        }
+        std::string saved = "look-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(look) + ".bmp";
+        runtime::SavePicture(b.Image(), hostoracle::Fixture(saved));
+        faces += " '" + hostoracle::FixtureUnix(saved) + "'";
+    }
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(500, 500));
+    hostoracle::Shell("convert" + faces + " -bordercolor white -border 4 +append -scale 400% '" +
+                      testsupport::Env("ZAVFLV_SHOTS") + "/command_states.png'; rm -f" + faces);
     SetCursorPos(1, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/core/error.h"
 #include "runtime/forms/pump.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/testsupport.h"
 
 using controls::GIFPlay;
 
@@ -71,6 +72,20 @@ TEST_F(GifPlayTest, FramesEqualImageMagicksCoalescedFrames) {
             EXPECT_EQ(hostoracle::DifferentPixels(CanvasOf(g), want), 0);
         }
     }
+
+    // For the eye: the control as it shows each frame of one GIF, in a row in the build folder.
+    g.BackColor(0xFFFFFF);
+    ASSERT_TRUE(g.LoadFromFile(hostoracle::Fixture("anim_32x16.gif")));
+    std::string shots;
+    for (int frame = 1; frame <= g.GIFFrames(); ++frame) {
+        if (frame > 1) g.NextFrame();
+        std::string saved = "gifplay-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(frame) + ".bmp";
+        runtime::SavePicture(g.Image(), hostoracle::Fixture(saved));
+        shots += " '" + hostoracle::FixtureUnix(saved) + "'";
+    }
+    hostoracle::Shell("convert" + shots + " -bordercolor black -border 1 +append -scale 300% '" +
+                      testsupport::Env("ZAVFLV_SHOTS") + "/gifplay_frames.png'; rm -f" + shots);
+    g.BackColor(kBack);
 }
 
 TEST_F(GifPlayTest, DelaysPlacementAndPlaying) {
