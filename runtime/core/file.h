@@ -82,6 +82,9 @@ private:
     size_t bufferLen_ = 0;  // bytes held
 };
 
+// Creates every missing folder of a path; true when it is a folder afterwards.
+bool MakeFolders(const std::wstring& path);
+
 enum class PathKind { Missing, PlainFile, Folder, Other };
 // What a name stands for now (links followed).
 PathKind KindOfPath(const std::wstring& path);

@@ -169,6 +169,16 @@ bool File::Native::Close(intptr_t h) {
     return ::close(static_cast<int>(h)) == 0;
 }
 
+bool MakeFolders(const std::wstring& path) {
+    std::wstring p = path;
+    while (p.size() > 1 && p.back() == L'/') p.pop_back();
+    if (p.empty()) return false;
+    if (KindOfPath(p) == PathKind::Folder) return true;
+    size_t cut = p.find_last_of(L'/');
+    if (cut != std::wstring::npos && cut > 0) MakeFolders(p.substr(0, cut));
+    return ::mkdir(ToUtf8(p).c_str(), 0777) == 0 || KindOfPath(p) == PathKind::Folder;
+}
+
 PathKind KindOfPath(const std::wstring& path) {
     std::string p = ToUtf8(path);
     struct stat st {};

@@ -119,6 +119,16 @@ bool File::Native::Sync(intptr_t h) { return FlushFileBuffers(reinterpret_cast<H
 
 bool File::Native::Close(intptr_t h) { return CloseHandle(reinterpret_cast<HANDLE>(h)) != 0; }
 
+bool MakeFolders(const std::wstring& path) {
+    std::wstring p = path;
+    while (!p.empty() && (p.back() == L'\\' || p.back() == L'/')) p.pop_back();
+    if (p.empty()) return false;
+    if (KindOfPath(p) == PathKind::Folder) return true;
+    size_t cut = p.find_last_of(L"\\/");
+    if (cut != std::wstring::npos && cut > 0 && p[cut - 1] != L':') MakeFolders(p.substr(0, cut));
+    return CreateDirectoryW(p.c_str(), nullptr) || KindOfPath(p) == PathKind::Folder;
+}
+
 PathKind KindOfPath(const std::wstring& path) {
     if (path.empty()) return PathKind::Missing;
     DWORD attributes = GetFileAttributesW(path.c_str());

@@ -100,6 +100,10 @@ TEST_F(FileLayer, FoldersAndMissingFoldersAreNoFiles) {
     EXPECT_EQ(runtime::KindOfPath(dir + L"missing"), runtime::PathKind::Missing);
     ASSERT_TRUE(Put(dir + L"plain", "p"));
     EXPECT_EQ(runtime::KindOfPath(dir + L"plain"), runtime::PathKind::PlainFile);
+    EXPECT_TRUE(runtime::MakeFolders(dir + L"新/深/层/"));
+    EXPECT_EQ(runtime::KindOfPath(dir + L"新/深/层"), runtime::PathKind::Folder);
+    EXPECT_TRUE(runtime::MakeFolders(dir + L"新"));
+    EXPECT_FALSE(runtime::MakeFolders(dir + L"plain/below"));
 }
 
 TEST_F(FileLayer, SharingFollowsTheHoldersRules) {
