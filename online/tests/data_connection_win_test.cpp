@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "online/http/DataConnection.h"
-#include "online/http/FileDown.h"
+#include "online/http/data_connection.h"
+#include "online/http/file_down.h"
 #include "testsupport/testsupport.h"
 
 namespace {
+
+using online::DataConnection;
 
 const std::map<std::string, std::string>& Peers() {
     static const std::map<std::string, std::string> peers = [] {
@@ -216,59 +218,52 @@ TEST(httpSocketLayer, StartWinsockOnce) {
     EXPECT_EQ(again, L"untouched");
 }
 
-TEST(httpSocketLayer, WindowAndTable) {
-    EXPECT_EQ(FileDown::SocketWindow(), nullptr);
+TEST(httpSocketLayer, OwnMessageOnlyWindowsAndTheRegister) {
     auto a = std::make_unique<DataConnection>();
-    HWND first = FileDown::SocketWindow();
+    HWND first = a->Window();
     ASSERT_NE(first, nullptr);
-    wchar_t cls[64] = {}, text[64] = {};
-    GetClassNameW(first, cls, 64);
-    EXPECT_EQ(_wcsicmp(cls, L"Static"), 0) << cls;
-    // Messages other than the socket notification reach the class procedure.
-    SendMessageW(first, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+    wchar_t text[64] = {};
+    GetWindowTextW(first, text, 64);
     EXPECT_STREQ(text, L"Wex_WINSOCK_SUBCLASS_LABEL");
     EXPECT_FALSE(IsWindowVisible(first));
-    EXPECT_EQ(GetParent(first), nullptr);
+    // message-only: no place among the desktop's windows
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, L"Wex_WINSOCK_SUBCLASS_LABEL"), nullptr);
+    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, nullptr, L"Wex_WINSOCK_SUBCLASS_LABEL"), first);
 
+    const int base = FileDown::LiveCount();
     auto b = std::make_unique<DataConnection>();
-    EXPECT_EQ(FileDown::LiveCount(), 2);
-    EXPECT_EQ(FileDown::TableSize(), 2);
+    EXPECT_NE(b->Window(), first);
+    EXPECT_EQ(FileDown::LiveCount(), base + 1);
     FileDown::RegisterConnection(b.get());  // already there
-    EXPECT_EQ(FileDown::LiveCount(), 2);
+    EXPECT_EQ(FileDown::LiveCount(), base + 1);
+    const int slotA = FileDown::FindConnection(a.get());
+    const int size = FileDown::TableSize();
     a.reset();
-    EXPECT_EQ(FileDown::FindFreeSlot(), 0);
-    auto c = std::make_unique<DataConnection>();
-    EXPECT_EQ(FileDown::FindConnection(c.get()), 0);
-    EXPECT_EQ(FileDown::FindConnection(b.get()), 1);
-    EXPECT_EQ(FileDown::TableSize(), 2);
-    EXPECT_EQ(FileDown::LiveCount(), 2);
-    EXPECT_EQ(FileDown::SocketWindow(), first);
-    b.reset();
-    c.reset();
-    EXPECT_EQ(FileDown::LiveCount(), 0);
-    EXPECT_EQ(FileDown::SocketWindow(), nullptr);
     EXPECT_FALSE(IsWindow(first));
-    DataConnection d;
-    EXPECT_NE(FileDown::SocketWindow(), nullptr);
-    EXPECT_TRUE(IsWindow(FileDown::SocketWindow()));
+    EXPECT_EQ(FileDown::FindFreeSlot(), slotA);
+    auto c = std::make_unique<DataConnection>();
+    EXPECT_EQ(FileDown::FindConnection(c.get()), slotA);
+    EXPECT_EQ(FileDown::TableSize(), size);
     EXPECT_EQ(FileDown::FindConnectionBySocket(12345), -1);
 }
 
-TEST(httpSocketLayer, OnlyTheSocketMessageIsRouted) {
+TEST(httpSocketLayer, OnlyTheLiveSocketsNotificationIsRouted) {
     Fetch f;
     bool poked = false;
     f.w.onPiece = [&] {
         if (poked) return;
         poked = true;
-        // A foreign message carrying the live socket and an FD_CLOSE must not end the transfer.
-        HWND w = FileDown::SocketWindow();
-        SendMessageW(w, WM_USER + 2, static_cast<WPARAM>(f.c.SocketHandle()), FD_CLOSE);
+        // Foreign messages, and a notification naming another socket, must not end the transfer.
+        HWND w = f.c.Window();
+        SendMessageW(w, WM_USER + 3, static_cast<WPARAM>(f.c.SocketHandle()), FD_CLOSE);
         SendMessageW(w, WM_SETTINGCHANGE, static_cast<WPARAM>(f.c.SocketHandle()), FD_CLOSE);
+        SendMessageW(w, FileDown::kSocketMessage, static_cast<WPARAM>(f.c.SocketHandle() + 4), FD_CLOSE);
     };
     ASSERT_TRUE(f.Run(Base("SCRIPTED_HTTP") + L"/slow?pieces=5&delay=0.05"));
     EXPECT_TRUE(poked);
     EXPECT_EQ(f.w.events, kComplete);
     EXPECT_EQ(f.c.ReceivedBytes(), 500);
+    EXPECT_EQ(f.c.SocketHandle(), 0);  // closed when the transfer ended
 }
 
 // ---- nginx: static files, ranges, errors, redirects ----
@@ -806,12 +801,12 @@ TEST(httpScripted, PropertiesAndAddresses) {
 }
 
 TEST(httpScripted, FileThatCannotBeWritten) {
-    // /dev/full takes the open but fails every write.
+    // /dev/full would take the open and fail every write; only plain files are written.
     Fetch f(0);
     f.c.SetUseTempFile(false);
-    f.c.SetFilename(L"Z:\\dev\\full");
+    f.c.SetFilename(L"Z:\\dev\\full");  // a device, no file: refused at once
     ASSERT_TRUE(f.Run(Base("NGINX") + L"/files/1mb.bin"));
-    EXPECT_EQ(f.w.events, (std::vector<std::string>{"connected", "query", "failed:6"}));
+    EXPECT_EQ(f.w.events, (std::vector<std::string>{"failed:6"}));
     EXPECT_FALSE(f.c.IsConnected());
 }
 
