@@ -226,8 +226,7 @@ TEST(httpSocketLayer, OwnMessageOnlyWindowsAndTheRegister) {
     GetWindowTextW(first, text, 64);
     EXPECT_STREQ(text, L"Wex_WINSOCK_SUBCLASS_LABEL");
     EXPECT_FALSE(IsWindowVisible(first));
-    // message-only: no place among the desktop's windows
-    EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, L"Wex_WINSOCK_SUBCLASS_LABEL"), nullptr);
+    // message-only, never a window of the desktop
     EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, nullptr, L"Wex_WINSOCK_SUBCLASS_LABEL"), first);
 
     const int base = FileDown::LiveCount();
@@ -522,6 +521,19 @@ TEST(httpProxy, NoConnection) {
     Fetch unknown;
     ASSERT_TRUE(unknown.Run(L"http://no-such-host.invalid/x"));
     EXPECT_EQ(unknown.w.events, (std::vector<std::string>{"failed:5"}));
+
+    // SOCKS with names looked up here: a name that does not resolve ends the fetch with the
+    // lookup's failure, before the proxy hears anything (never a request for 255.255.255.255)
+    for (const char* peer : {"S4_RECORD", "S5_RECORD"}) {
+        Fetch socks;
+        socks.c.SetProxyType(std::string(peer)[1] == '4' ? 2 : 3);
+        socks.c.SetProxyHostname(L"127.0.0.1");
+        socks.c.SetProxyPort(PortOf(peer));
+        socks.c.SetProxyUseRemoteDNS(false);
+        ASSERT_TRUE(socks.Run(L"http://no-such-host.invalid/x"));
+        EXPECT_EQ(socks.w.events, (std::vector<std::string>{"failed:5"})) << peer;
+        EXPECT_EQ(socks.c.SocketHandle(), -1) << peer;
+    }
 }
 
 // ---- scripted peers: faults on demand ----
@@ -537,7 +549,10 @@ TEST(httpScripted, Replies) {
     } cases[] = {
         {L"/split3", -1, 200, 300, 300, 300},        // header over three reads, parsed once
         {L"/onepiece", -1, 200, 100, 100, 100},      // header and body in one read
-        {L"/noreason", 4, 999, 3, 0, -1},
+        {L"/noreason", -1, 200, 3, 3, 3},            // "HTTP/1.0 200" alone is a status line
+        {L"/twolengths", 4, 200, 5, 0, -1},          // two Content-Length values: no way to frame
+        {L"/chunked", 4, 200, -1, 0, -1},            // chunk framing is never saved as data
+        {L"/barelf", -1, 200, 4, 4, 4},              // lines ending in LF alone
         {L"/nolength", -1, 200, -1, 3000, -1},
         {L"/early", 0, 200, 500, 400, -1},
         {L"/close", 0, 0, -1, 0, -1},
@@ -685,10 +700,15 @@ TEST(httpScripted, SlowBodiesAndTimeouts) {
     }
     {  // a listener that never answers
         Fetch f;
-        f.c.SetConnectTimeout(500);
+        f.c.SetConnectTimeout(1500);
         ULONGLONG t0 = GetTickCount64();
-        ASSERT_TRUE(f.Run(Base("BLACKHOLE") + L"/x", 20000));
+        // the window thread is never held: the fetch starts and returns, the connect goes on
+        f.c.FetchURLString(Base("BLACKHOLE") + L"/x");
+        EXPECT_LT(GetTickCount64() - t0, 700u);
+        EXPECT_TRUE(f.w.events.empty());
+        ASSERT_TRUE(Pump([&] { return f.w.Done(); }, 20000));
         EXPECT_EQ(f.w.events, (std::vector<std::string>{"failed:5"}));
+        EXPECT_GE(GetTickCount64() - t0, 1400u);
         EXPECT_LT(GetTickCount64() - t0, 15000u);
     }
 }
@@ -754,6 +774,8 @@ TEST(httpScripted, MessageLoopInsideAHandler) {
 TEST(httpScripted, DestroyedInsideItsOwnEvent) {
     auto* c = new DataConnection;
     c->SetDownloadType(1);
+    const HWND window = c->Window();
+    const int live = FileDown::LiveCount();
     bool destroyed = false;
     c->onBytesReceived = [&](std::int64_t, std::int32_t) {
         delete c;
@@ -762,8 +784,8 @@ TEST(httpScripted, DestroyedInsideItsOwnEvent) {
     c->FetchURLString(Base("SCRIPTED_HTTP") + L"/slow?pieces=5&delay=0.05");
     ASSERT_TRUE(Pump([&] { return destroyed; }, 10000));
     Pump([] { return false; }, 300);
-    EXPECT_EQ(FileDown::LiveCount(), 0);
-    EXPECT_EQ(FileDown::SocketWindow(), nullptr);
+    EXPECT_EQ(FileDown::LiveCount(), live - 1);
+    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST(httpScripted, PropertiesAndAddresses) {

@@ -133,7 +133,9 @@ TEST_F(FileLayer, SharingFollowsTheHoldersRules) {
         File one, two;
         ASSERT_TRUE(one.Open(a, c.first, c.firstShare)) << i;
         EXPECT_EQ(two.Open(a, c.second, c.secondShare), c.opens) << i;
-        if (!c.opens) EXPECT_EQ(two.LastFailure(), File::Failure::InUse) << i;
+        if (!c.opens) {
+            EXPECT_EQ(two.LastFailure(), File::Failure::InUse) << i;
+        }
         ++i;
     }
     EXPECT_EQ(ReadAll(a), "data");
@@ -141,15 +143,15 @@ TEST_F(FileLayer, SharingFollowsTheHoldersRules) {
 
 TEST_F(FileLayer, PositionsBeyondFourGigabytes) {
     const std::wstring a = dir + L"sparse.bin";
-    const int64_t far = (int64_t{5} << 30) + 3;
+    const int64_t beyond = (int64_t{5} << 30) + 3;
     File f;
     ASSERT_TRUE(f.Open(a, File::Mode::Replace));
-    ASSERT_TRUE(f.Seek(far));
+    ASSERT_TRUE(f.Seek(beyond));
     ASSERT_TRUE(f.Write("end", 3));
-    EXPECT_EQ(f.Size(), far + 3);
+    EXPECT_EQ(f.Size(), beyond + 3);
     ASSERT_TRUE(f.Close());
     ASSERT_TRUE(f.Open(a, File::Mode::Read));
-    ASSERT_TRUE(f.Seek(far + 1));
+    ASSERT_TRUE(f.Seek(beyond + 1));
     char b[4] = {};
     EXPECT_EQ(f.Read(b, 4), 2);
     EXPECT_EQ(std::string(b), "nd");
