@@ -67,7 +67,15 @@ public:
             }
             if (top < 0) return;
             firstChar = stack_[top];
-            for (int i = top; i >= 0 && remaining_ > 0; --i) Put(stack_[i]);
+            if (top + 1 < width_ - column_ && top < remaining_) {
+                // the whole string fits in the current row: no row step to check per pixel
+                std::uint8_t* out = rowPtr_ + column_;
+                for (int i = top; i >= 0; --i) *out++ = stack_[i];
+                column_ += top + 1;
+                remaining_ -= top + 1;
+            } else {
+                for (int i = top; i >= 0 && remaining_ > 0; --i) Put(stack_[i]);
+            }
             // A full table is kept as it is until the next Clear code (a "deferred clear").
             if (nextFree_ < kTableSize) {
                 prefix_[nextFree_] = static_cast<std::uint16_t>(old);
