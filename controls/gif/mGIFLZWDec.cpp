@@ -58,12 +58,12 @@ public:
             int top;
             if (code < nextFree_) {
                 top = Expand(0, code);
-            } else if (code == nextFree_) {
-                // The old string followed by its own first character.
+            } else {
+                // The old string followed by its own first character. A code beyond the next free
+                // entry (damaged data) is read the same way: the bit stream stays aligned, so the
+                // rest of the frame still decodes instead of being dropped.
                 stack_[0] = static_cast<std::uint8_t>(firstChar);
                 top = Expand(1, old);
-            } else {
-                return;
             }
             if (top < 0) return;
             firstChar = stack_[top];

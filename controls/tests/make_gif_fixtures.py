@@ -126,3 +126,16 @@ gce = b"\x21\xf9\x04\x09\x2c\x01\x07\x00"  # disposal 2, delay 300, transparent 
 write("gce_after_last.gif", anim[:-1] + gce + b"\x3b")
 garbage = b"\x00\x13\x99"  # bytes that start no block, between two images
 write("garbage_between.gif", anim[: images[1][1]] + garbage + anim[images[1][1]:])
+
+# A few flipped bits inside the LZW data (never a sub-block's length byte): giflib still decodes
+# such files; each copy flips one bit at a different depth of the stream.
+code_size_at = [b for b in blocks(big) if b[0] == "image"][0][2]
+data_offsets = []
+at = code_size_at + 1
+while big[at]:
+    data_offsets += range(at + 1, at + 1 + big[at])
+    at += big[at] + 1
+for k, (where, bit) in enumerate([(0.02, 3), (0.1, 0), (0.3, 6), (0.5, 1), (0.7, 5), (0.9, 2)]):
+    d = bytearray(big)
+    d[data_offsets[int(len(data_offsets) * where)]] ^= 1 << bit
+    write("flipped_bits_%d.gif" % k, d)
