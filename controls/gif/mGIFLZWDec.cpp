@@ -9,6 +9,7 @@ constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
 // Every string's prefix is an older code, so no string outgrows the table.
 constexpr int kStackSize = kTableSize + 1;
+constexpr std::uint8_t kUnknownCodeIndex = 2;
 
 // One decode's whole state; on the stack of DecodeLZW, so decodes never share anything.
 class Decoder {
@@ -56,13 +57,18 @@ public:
                 continue;
             }
             int top;
+            int suffix = -1;  // last index of the new entry when it is not the string's first
             if (code < nextFree_) {
                 top = Expand(0, code);
-            } else {
-                // The old string followed by its own first character. A code beyond the next free
-                // entry (damaged data) is read the same way: the bit stream stays aligned, so the
-                // rest of the frame still decodes instead of being dropped.
+            } else if (code == nextFree_) {
+                // The old string followed by its own first character.
                 stack_[0] = static_cast<std::uint8_t>(firstChar);
+                top = Expand(1, old);
+            } else {
+                // A code the table does not hold yet: damaged data. The bit stream is still in
+                // step, so decoding goes on, reading it as giflib (the reference decoder) does: the
+                // old string followed by index 2, entered in the table as such.
+                stack_[0] = suffix = kUnknownCodeIndex;
                 top = Expand(1, old);
             }
             if (top < 0) return;
@@ -79,7 +85,7 @@ public:
             // A full table is kept as it is until the next Clear code (a "deferred clear").
             if (nextFree_ < kTableSize) {
                 prefix_[nextFree_] = static_cast<std::uint16_t>(old);
-                suffix_[nextFree_] = static_cast<std::uint8_t>(firstChar);
+                suffix_[nextFree_] = static_cast<std::uint8_t>(suffix >= 0 ? suffix : firstChar);
                 ++nextFree_;
                 if (nextFree_ > largest_ && codeWidth_ < kMaxCodeBits) {
                     ++codeWidth_;

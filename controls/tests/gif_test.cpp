@@ -295,11 +295,9 @@ TEST(GifDamaged, EditedFilesAroundWholeFrames) {
     EXPECT_EQ(Indices(g.Frame(2)), Bytes(32 * 16, 0));
 }
 
-// Flipped bits in the LZW data. giflib decodes such files; where a flipped bit makes a code the
-// table does not hold yet, giflib makes up that one string from its own internals and goes on. We
-// go on too (the code read as the next free one), so the frame is giflib's except for the strings
-// built on that one: far more of it than stopping there would keep.
-TEST(GifDamaged, FlippedBitsDecodeLikeGiflib) {
+// Flipped bits in the LZW data: giflib decodes such files, and so must we, index for index. Two of
+// them make a code the table does not hold yet (the corpus test compares them too).
+TEST(GifDamaged, FlippedBitsDecodeAsGiflib) {
     for (int k = 0; k < 6; ++k) {
         std::string name = "flipped_bits_" + std::to_string(k) + ".gif";
         SCOPED_TRACE(name);
@@ -307,13 +305,7 @@ TEST(GifDamaged, FlippedBitsDecodeLikeGiflib) {
         ASSERT_TRUE(ref.ok) << "giflib reads it";
         cGIF g;
         ASSERT_TRUE(g.LoadFromFile(Fixture(name)));
-        ASSERT_EQ(g.FramesCount(), 1);
-        const SavedImage& si = ref.gif->SavedImages[0];
-        const std::size_t pixels = std::size_t(si.ImageDesc.Width) * si.ImageDesc.Height;
-        Bytes ours = Indices(g.Frame(1)), want(si.RasterBits, si.RasterBits + pixels);
-        std::size_t same = 0;
-        for (std::size_t i = 0; i < pixels; ++i) same += ours[i] == want[i];
-        EXPECT_GE(same * 100, pixels * 99) << same << " of " << pixels << " pixels as giflib";
+        ExpectLikeGiflib(g, ref.gif);
     }
 }
 
@@ -340,7 +332,6 @@ TEST(GifLZW, HandBuiltStreams) {
         int w, h, minCodeSize;
         Bytes lzw;
         Bytes want;
-        bool asGiflib = true;  // giflib decodes it to the same indices
     };
     const Case cases[] = {
         // Clear, A, (next free slot): the string followed by its own first character.
@@ -358,10 +349,9 @@ TEST(GifLZW, HandBuiltStreams) {
         {"2x1 extra data", 2, 1, 2, Codes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 3}, {5, 3}}), {1, 2}},
         // Data that stop early leave the rest 0.
         {"short data", 4, 1, 2, Codes({{4, 3}, {3, 3}, {2, 3}}), {3, 2, 0, 0}},
-        // A code beyond the next free slot (damage) is read as the next free one, and decoding goes
-        // on. giflib goes on too, but makes that string's last index up (2 here): the one place
-        // where the two differ on purpose.
-        {"code too high", 4, 1, 2, Codes({{4, 3}, {3, 3}, {7, 3}, {1, 3}}), {3, 3, 3, 1}, false},
+        // A code beyond the next free slot (damage): the old string and index 2, as giflib reads it;
+        // decoding goes on.
+        {"code too high", 4, 1, 2, Codes({{4, 3}, {3, 3}, {7, 3}, {1, 3}}), {3, 3, 2, 1}},
         // After a Clear code only a literal may come.
         {"entry after clear", 2, 1, 2, Codes({{4, 3}, {6, 3}, {1, 3}}), {0, 0}},
         // End-of-Information ends early.
@@ -372,7 +362,7 @@ TEST(GifLZW, HandBuiltStreams) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Decode(c.w, c.h, c.minCodeSize, c.lzw), c.want);
         // giflib reads the whole ones the same way.
-        if (c.want.back() != 0 && c.asGiflib) {
+        if (c.want.back() != 0) {
             GifRef ref(GifBuilder(c.w, c.h, 2).Image(0, 0, c.w, c.h, 0, static_cast<std::uint8_t>(c.minCodeSize), c.lzw).Trailer().bytes);
             ASSERT_TRUE(ref.ok);
             EXPECT_EQ(Bytes(ref.gif->SavedImages[0].RasterBits, ref.gif->SavedImages[0].RasterBits + c.w * c.h), c.want);

@@ -45,7 +45,7 @@ convert("odd_100x9.gif", "-size", "100x9", "plasma:", "-colors", "8")
 for bits in range(1, 9):
     convert("bits%d.gif" % bits, "-size", "23x17", "plasma:fractal", "+dither", "-colors",
             str(1 << bits))
-convert("large_plasma.gif", "-size", "320x240", "plasma:fractal", "-colors", "256")
+convert("large_plasma.gif", "-seed", "7", "-size", "320x240", "plasma:fractal", "-colors", "256")
 convert("noise.gif", "-size", "200x150", "xc:", "+noise", "Random", "-colors", "256")
 jobs.append(["convert", "-size", "37x23", "plasma:fractal", "-colors", "16",
              "GIF87:" + path("version87a.gif")])
@@ -135,7 +135,8 @@ at = code_size_at + 1
 while big[at]:
     data_offsets += range(at + 1, at + 1 + big[at])
     at += big[at] + 1
-for k, (where, bit) in enumerate([(0.02, 3), (0.1, 0), (0.3, 6), (0.5, 1), (0.7, 5), (0.9, 2)]):
+# 0 and 1 make a code the table does not hold yet; the others only change indices
+for k, (where, bit) in enumerate([(0.05, 3), (0.7, 3), (0.02, 6), (0.3, 0), (0.5, 6), (0.9, 0)]):
     d = bytearray(big)
     d[data_offsets[int(len(data_offsets) * where)]] ^= 1 << bit
     write("flipped_bits_%d.gif" % k, d)
