@@ -66,8 +66,7 @@ DataConnection::DataConnection() {
 DataConnection::~DataConnection() {
     *alive_ = false;
     StopTimer();
-    if (lookupTask_) WSACancelAsyncRequest(lookupTask_);
-    DropSocket(window_, pendingSocket_);
+    AbandonConnecting();
     DropSocket(window_, liveSocket_);
     liveSocket_ = 0;
     CloseFile();
@@ -106,13 +105,7 @@ void DataConnection::FetchURL() { StartFetch(false); }
 void DataConnection::StartFetch(bool redirected) {
     ++generation_;
     StopTimer();
-    if (lookupTask_) {
-        WSACancelAsyncRequest(lookupTask_);
-        lookupTask_ = nullptr;
-    }
-    DropSocket(window_, pendingSocket_);
-    pendingSocket_ = 0;
-    connecting_ = Connecting::No;
+    AbandonConnecting();
     redirecting_ = redirected;
     if (!redirected) redirects_ = 0;
     closed_ = false;
@@ -238,6 +231,20 @@ void DataConnection::LookedUp(std::uint32_t address, Guard& g) {
         return;
     case Connecting::No: return;
     }
+}
+
+// The lookup under way is cancelled and a socket still connecting is closed.
+void DataConnection::AbandonConnecting() {
+    if (lookupTask_) {
+        WSACancelAsyncRequest(lookupTask_);
+        lookupTask_ = nullptr;
+    }
+    if (pendingSocket_) {
+        if (pendingSocket_ == liveSocket_) liveSocket_ = 0;
+        DropSocket(window_, pendingSocket_);
+        pendingSocket_ = 0;
+    }
+    connecting_ = Connecting::No;
 }
 
 void DataConnection::FailConnecting(Guard& g) {
@@ -510,14 +517,7 @@ void DataConnection::Disconnect() {
     abort_ = true;
     redirecting_ = false;
     const bool running = !closed_;
-    if (lookupTask_) {
-        WSACancelAsyncRequest(lookupTask_);
-        lookupTask_ = nullptr;
-    }
-    DropSocket(window_, pendingSocket_);
-    if (pendingSocket_ == liveSocket_) liveSocket_ = 0;
-    pendingSocket_ = 0;
-    connecting_ = Connecting::No;
+    AbandonConnecting();
     if (liveSocket_) shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
     CloseSocket();
     socketHandle_ = 0;
@@ -538,15 +538,10 @@ void DataConnection::OnTimer() {
     const ULONGLONG now = GetTickCount64();
     if (connecting_ != Connecting::No) {
         if (connectDeadline_ && now >= connectDeadline_) {
-            if (lookupTask_) {
-                WSACancelAsyncRequest(lookupTask_);
-                lookupTask_ = nullptr;
-            }
-            if (pendingSocket_ == liveSocket_) liveSocket_ = 0;
-            DropSocket(window_, pendingSocket_);
-            pendingSocket_ = 0;
+            const bool serverName = connecting_ == Connecting::ServerName;
+            AbandonConnecting();
             // a server name of a SOCKS proxy with local names that never answered is the server's
-            if (connecting_ == Connecting::ServerName) {
+            if (serverName) {
                 socketHandle_ = -1;
                 EndWithFailure(kNoHost, g);
             } else {

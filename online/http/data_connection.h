@@ -119,6 +119,7 @@ private:
     void ConnectSocket(std::uint32_t address, Guard& g);
     void OnConnect(int error, Guard& g);
     void FailConnecting(Guard& g);
+    void AbandonConnecting();
     bool SendData(std::string_view bytes, bool isRequest, Guard& g);
     bool Flush(Guard& g);
     void HandleWrite(Guard& g);
