@@ -270,7 +270,9 @@ TEST_F(Audio, CreateFailuresOtherThanAnExistingFileAreReportedWithTheirReason) {
         EXPECT_EQ(d.Caption(C::lblTagAudio), L"2");
         EXPECT_EQ(d.Caption(C::lblProgressText), L"提取失败。");
         EXPECT_FALSE(d.EverCaptioned(C::lblProgressText, L"提取完毕。"));
-        if (c.folder.empty()) EXPECT_EQ(Le32(ReadAll(out / "video.avi"), 48), 1u);  // the video went on
+        if (c.folder.empty()) {
+            EXPECT_EQ(Le32(ReadAll(out / "video.avi"), 48), 1u);  // the video went on
+        }
     }
 }
 

@@ -175,7 +175,9 @@ TEST_F(Reader, DamagedTagSizesStopTheRun) {
         EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), c.mp3Bytes);
         EXPECT_EQ(dialog.Caption(C::lblProgressText), c.finished ? L"提取完毕。" : L"提取失败。");
         EXPECT_EQ(dialog.messages.size(), c.finished ? 0u : 1u);
-        if (!c.finished && !dialog.messages.empty()) EXPECT_EQ(dialog.messages[0].title, L"错误");
+        if (!c.finished && !dialog.messages.empty()) {
+            EXPECT_EQ(dialog.messages[0].title, L"错误");
+        }
     }
 }
 
