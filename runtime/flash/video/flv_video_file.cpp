@@ -19,4 +19,14 @@ std::vector<FlvVideoTagRef> ReadFlvVideoTags(const uint8_t* data, size_t size) {
     return tags;
 }
 
+VideoTag MakeVideoTag(const uint8_t* payload, const FlvVideoTagRef& tag) {
+    VideoTag vt;
+    vt.codec = payload[0] & 0x0F;
+    vt.frameType = payload[0] >> 4;
+    vt.timestamp = tag.timestamp;
+    vt.data = payload;
+    vt.size = tag.size;
+    return vt;
+}
+
 }  // namespace runtime::flash::video

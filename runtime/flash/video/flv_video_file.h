@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/flash/video_decoder.h"
+
 namespace runtime::flash::video {
 
 struct FlvVideoTagRef {
@@ -16,5 +18,8 @@ struct FlvVideoTagRef {
 // Every video tag with a payload, in file order; a tag cut short by the end of the data ends the
 // list. Empty when the data is not an FLV file.
 std::vector<FlvVideoTagRef> ReadFlvVideoTags(const uint8_t* data, size_t size);
+
+// The stage's view of a tag whose payload starts at `payload` (codec, frame type, time, bytes).
+VideoTag MakeVideoTag(const uint8_t* payload, const FlvVideoTagRef& tag);
 
 }  // namespace runtime::flash::video

@@ -207,6 +207,16 @@ bool H263Decoder::DecodeBlock(BitReader& br, int16_t* block, int i, int* lastPos
     }
 }
 
+uint8_t* H263Decoder::BlockStart(int k, uint8_t* y, uint8_t* u, uint8_t* v, ptrdiff_t* stride) const {
+    // blocks 0..3: the luma quarters, 4: Cb, 5: Cr
+    if (k < 4) {
+        *stride = yStride_;
+        return y + (k >> 1) * 8 * yStride_ + (k & 1) * 8;
+    }
+    *stride = cStride_;
+    return k == 4 ? u : v;
+}
+
 bool H263Decoder::DecodeMacroblock(BitReader& br, int mbx, int mby, bool inter) {
     Frame& cur = frames_[static_cast<size_t>(cur_)];
     int mcbpc;
@@ -271,15 +281,8 @@ bool H263Decoder::DecodeMacroblock(BitReader& br, int mbx, int mby, bool inter) 
                     return false;
                 }
             }
-            uint8_t* dst;
             ptrdiff_t stride;
-            if (k < 4) {
-                dst = dstY + (k >> 1) * 8 * yStride_ + (k & 1) * 8;
-                stride = yStride_;
-            } else {
-                dst = k == 4 ? dstU : dstV;
-                stride = cStride_;
-            }
+            uint8_t* dst = BlockStart(k, dstY, dstU, dstV, &stride);
             if (last == 0) DcPut(block[0], dst, stride);
             else IdctPut(block, dst, stride);
             std::memset(block, 0, sizeof block_);
@@ -337,15 +340,8 @@ bool H263Decoder::DecodeMacroblock(BitReader& br, int mbx, int mby, bool inter) 
             std::memset(block, 0, sizeof block_);
             return false;
         }
-        uint8_t* dst;
         ptrdiff_t stride;
-        if (k < 4) {
-            dst = dstY + (k >> 1) * 8 * yStride_ + (k & 1) * 8;
-            stride = yStride_;
-        } else {
-            dst = k == 4 ? dstU : dstV;
-            stride = cStride_;
-        }
+        uint8_t* dst = BlockStart(k, dstY, dstU, dstV, &stride);
         if (last == 0) DcAdd(block[0], dst, stride);
         else IdctAdd(block, dst, stride);
         std::memset(block, 0, sizeof block_);

@@ -67,6 +67,7 @@ private:
     bool Allocate(int width, int height);
     bool DecodeMacroblock(BitReader& br, int mbx, int mby, bool inter);
     bool DecodeBlock(BitReader& br, int16_t* block, int first, int* lastPos);
+    uint8_t* BlockStart(int k, uint8_t* y, uint8_t* u, uint8_t* v, ptrdiff_t* stride) const;
     Mv Predictor(int mbx, int mby, int block) const;
     Mv& BlockMv(int bx, int by) { return mvs_[static_cast<size_t>(by + 1) * mvStride_ + bx + 1]; }
     const Mv& BlockMv(int bx, int by) const { return mvs_[static_cast<size_t>(by + 1) * mvStride_ + bx + 1]; }

@@ -23,12 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t pixels = 0;
     for (size_t i = 0; i < tags.size() && pixels < (uint64_t{1} << 26); ++i) {
         std::vector<uint8_t> bytes(data + tags[i].offset, data + tags[i].offset + tags[i].size);
-        VideoTag tag;
-        tag.codec = bytes[0] & 0x0F;
-        tag.frameType = bytes[0] >> 4;
-        tag.timestamp = tags[i].timestamp;
-        tag.data = bytes.data();
-        tag.size = bytes.size();
+        VideoTag tag = MakeVideoTag(bytes.data(), tags[i]);
         tag.shown = i % 3 != 1;
         if (decoder->Accepts(tag.codec) && decoder->Decode(tag, frame) &&
             frame.pixels.size() < static_cast<size_t>(frame.stride) * frame.height)

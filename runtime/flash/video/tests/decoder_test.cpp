@@ -42,15 +42,7 @@ std::vector<Entry> Index() {
     return list;
 }
 
-VideoTag TagOf(const std::vector<uint8_t>& file, const FlvVideoTagRef& t) {
-    VideoTag vt;
-    vt.codec = file[t.offset] & 0x0F;
-    vt.frameType = file[t.offset] >> 4;
-    vt.timestamp = t.timestamp;
-    vt.data = file.data() + t.offset;
-    vt.size = t.size;
-    return vt;
-}
+VideoTag TagOf(const std::vector<uint8_t>& file, const FlvVideoTagRef& t) { return MakeVideoTag(file.data() + t.offset, t); }
 
 double Psnr(const uint8_t* a, ptrdiff_t aStride, const uint8_t* b, int w, int h) {
     double sum = 0;

@@ -100,12 +100,7 @@ int Run(int argc, Char** argv) {
     int pictures = 0;
     for (size_t i = 0; i < tags.size(); ++i) {
         const FlvVideoTagRef& t = tags[i];
-        VideoTag vt;
-        vt.codec = file[t.offset] & 0x0F;
-        vt.frameType = file[t.offset] >> 4;
-        vt.timestamp = t.timestamp;
-        vt.data = file.data() + t.offset;
-        vt.size = t.size;
+        VideoTag vt = MakeVideoTag(file.data() + t.offset, t);
         if (!decoder) decoder = std::make_unique<FlvVideoDecoder>(vt.codec, !raw);
         bool got = decoder->Decode(vt, frame);
         const char* what = !got ? "none" : decoder->LastResult() == FlvVideoDecoder::Result::kPicture ? "picture" : "concealed";
