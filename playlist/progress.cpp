@@ -33,11 +33,7 @@ Progress::Progress(runtime::Form& form, runtime::Control* container)
 
 // ---------------------------------------------------------------- properties
 
-void Progress::Caption(const std::wstring& text) {
-    caption_ = text;
-    Redraw();
-    PropertyChanged(L"Caption");
-}
+void Progress::Caption(const std::wstring& text) { StoreAndRedraw(caption_, text, L"Caption"); }
 
 void Progress::cMouseIcon(const runtime::Picture& icon) {
     MouseIcon(icon);
@@ -65,47 +61,19 @@ void Progress::BorderStyle(short style) {
     PropertyChanged(L"BorderStyle");
 }
 
-void Progress::Style(long style) {
-    style_ = style;
-    Redraw();
-    PropertyChanged(L"Style");
-}
+void Progress::Style(long style) { StoreAndRedraw(style_, style, L"Style"); }
 
-void Progress::CanMove(bool on) {
-    canMove_ = on;
-    Redraw();
-    PropertyChanged(L"CanMove");
-}
+void Progress::CanMove(bool on) { StoreAndRedraw(canMove_, on, L"CanMove"); }
 
-void Progress::TopColor(runtime::OleColor colour) {
-    topColor_ = colour;
-    Redraw();
-    PropertyChanged(L"TopColor");
-}
+void Progress::TopColor(runtime::OleColor colour) { StoreAndRedraw(topColor_, colour, L"TopColor"); }
 
-void Progress::BottomColor(runtime::OleColor colour) {
-    bottomColor_ = colour;
-    Redraw();
-    PropertyChanged(L"BottomColor");
-}
+void Progress::BottomColor(runtime::OleColor colour) { StoreAndRedraw(bottomColor_, colour, L"BottomColor"); }
 
-void Progress::GotTopColor(runtime::OleColor colour) {
-    gotTopColor_ = colour;
-    Redraw();
-    PropertyChanged(L"GotTopColor");
-}
+void Progress::GotTopColor(runtime::OleColor colour) { StoreAndRedraw(gotTopColor_, colour, L"GotTopColor"); }
 
-void Progress::GotBottomColor(runtime::OleColor colour) {
-    gotBottomColor_ = colour;
-    Redraw();
-    PropertyChanged(L"GotBottomColor");
-}
+void Progress::GotBottomColor(runtime::OleColor colour) { StoreAndRedraw(gotBottomColor_, colour, L"GotBottomColor"); }
 
-void Progress::Max(long max) {
-    max_ = max;
-    Redraw();
-    PropertyChanged(L"Max");
-}
+void Progress::Max(long max) { StoreAndRedraw(max_, max, L"Max"); }
 
 void Progress::Bite_LP(short pixels) {
     BL_ = pixels * kTwipsPerPixel;
@@ -131,11 +99,7 @@ void Progress::HCValue(long percent) {
     Redraw();
 }
 
-void Progress::IsShowCmd(bool on) {
-    isShowCmd_ = on;
-    Redraw();
-    PropertyChanged(L"IsShowCmd");
-}
+void Progress::IsShowCmd(bool on) { StoreAndRedraw(isShowCmd_, on, L"IsShowCmd"); }
 
 void Progress::RaiseChanged() {
     long v = value_, m = max_;

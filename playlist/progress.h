@@ -118,6 +118,13 @@ protected:
     void UserControl_DblClick() override;
 
 private:
+    // The setters' common rule: store, redraw, tell the host.
+    template <class T, class V>
+    void StoreAndRedraw(T& member, const V& value, const wchar_t* name) {
+        member = value;
+        Redraw();
+        PropertyChanged(name);
+    }
     SliderMetrics Metrics() const;
     void MoveTo(int button, int shift, float x, float y);
     void RaiseChanged();
