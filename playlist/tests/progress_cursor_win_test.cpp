@@ -30,11 +30,17 @@ slidertest::Pixels Drawn(playlist::Progress& p) { return slidertest::Read(p.Imag
 
 class ProgressCursorTest : public ctltest::Fixture {};
 
+// Puts the pointer back where it was, whichever way the test ends.
+struct PointerRestorer {
+    POINT saved{};
+    PointerRestorer() { GetCursorPos(&saved); }
+    ~PointerRestorer() { SetCursorPos(saved.x, saved.y); }
+};
+
 }  // namespace
 
 TEST_F(ProgressCursorTest, HoverWatchFollowsTheRealPointer) {
-    POINT saved{};
-    GetCursorPos(&saved);
+    PointerRestorer restore;
     SetCursorPos(5, 5);
     FrmHover& f = FrmHover::Get();
     playlist::Progress& p = f.Progress1;
@@ -58,8 +64,12 @@ TEST_F(ProgressCursorTest, HoverWatchFollowsTheRealPointer) {
     ClientToScreen(p.hWnd(), &over);
     SetCursorPos(over.x, over.y);
     ASSERT_TRUE(runtime::PumpUntil([&] { return p.Hover() && p.OverTimer.Enabled(); }, 3000));
-    // the watch keeps it while the pointer stays
-    runtime::PumpUntil([] { return false; }, 60);
+    // the watch keeps it while the pointer stays: a clock of the watch's period ticks a few times
+    runtime::Timer clock(f, 10, true);
+    int ticks = 0;
+    clock.onTimer = [&] { ++ticks; };
+    ASSERT_TRUE(runtime::PumpUntil([&] { return ticks >= 5; }, 3000));
+    clock.Enabled(false);
     EXPECT_TRUE(p.Hover());
     EXPECT_EQ(p.GetMouseState(), 1);
     EXPECT_EQ(slidertest::DifferentPixels(Drawn(p), Expected("expected_s2_hover.bmp")), 0);
@@ -68,6 +78,4 @@ TEST_F(ProgressCursorTest, HoverWatchFollowsTheRealPointer) {
     SetCursorPos(5, 5);
     ASSERT_TRUE(runtime::PumpUntil([&] { return !p.Hover() && !p.OverTimer.Enabled(); }, 3000));
     EXPECT_EQ(slidertest::DifferentPixels(Drawn(p), Expected("expected_s2_v50.bmp")), 0);
-
-    SetCursorPos(saved.x, saved.y);
 }

@@ -137,7 +137,12 @@ TEST_F(VolumeControlTest, DisabledChangesNothingAndDoesNotPoll) {
     EXPECT_EQ(Sets(fake), sets);
     EXPECT_TRUE(log.empty());
     fake.values[10] = 0;
-    runtime::PumpUntil([] { return false; }, 250);
+    // a clock of the poll's own period ticks twice: an enabled poll would have run by then
+    runtime::Timer clock(FrmVolume::Get(), 100, true);
+    int ticks = 0;
+    clock.onTimer = [&] { ++ticks; };
+    ASSERT_TRUE(runtime::PumpUntil([&] { return ticks >= 2; }, 3000));
+    clock.Enabled(false);
     EXPECT_TRUE(log.empty()) << "a disabled control polled";
 
     // enabled again: DeviceToControl reads the line and raises both events, changed or not

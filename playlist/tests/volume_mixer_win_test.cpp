@@ -88,6 +88,18 @@ public:
 
 class VolumeMixerTest : public ctltest::Fixture {};
 
+// Puts the speakers' volume and mute back, whichever way the test ends.
+struct MixerRestorer {
+    const MixerProbe& probe;
+    DWORD volumeId;
+    std::optional<DWORD> volume;
+    std::optional<DWORD> muteId, mute;
+    ~MixerRestorer() {
+        if (volume) probe.Set(volumeId, *volume);
+        if (muteId && mute) probe.Set(*muteId, *mute);
+    }
+};
+
 }  // namespace
 
 TEST_F(VolumeMixerTest, SpeakersThroughTheRealMixer) {
@@ -96,9 +108,10 @@ TEST_F(VolumeMixerTest, SpeakersThroughTheRealMixer) {
     MIXERCONTROLW volume{}, mute{};
     ASSERT_TRUE(probe.Find(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME, volume));
     bool hasMute = probe.Find(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_MUTE, mute);
-    std::optional<DWORD> savedVolume = probe.Get(volume.dwControlID);
-    std::optional<DWORD> savedMute = hasMute ? probe.Get(mute.dwControlID) : std::nullopt;
-    ASSERT_TRUE(savedVolume);
+    MixerRestorer restore{probe, volume.dwControlID, probe.Get(volume.dwControlID),
+                          hasMute ? std::optional<DWORD>(mute.dwControlID) : std::nullopt,
+                          hasMute ? probe.Get(mute.dwControlID) : std::nullopt};
+    ASSERT_TRUE(restore.volume);
 
     FrmMixer& f = FrmMixer::Get();
     VolumeControl& v = f.VolumeControl1;
@@ -152,7 +165,12 @@ TEST_F(VolumeMixerTest, SpeakersThroughTheRealMixer) {
     EXPECT_EQ(v.Volume(), 50);
     log.clear();
     probe.Set(volume.dwControlID, 13107);
-    runtime::PumpUntil([] { return false; }, 250);
+    // a clock of the poll's own period ticks twice: an enabled poll would have run by then
+    runtime::Timer clock(f, 100, true);
+    int ticks = 0;
+    clock.onTimer = [&] { ++ticks; };
+    ASSERT_TRUE(runtime::PumpUntil([&] { return ticks >= 2; }, 3000));
+    clock.Enabled(false);
     EXPECT_TRUE(log.empty());
 
     // DeviceToControl reads the line and raises both events
@@ -175,7 +193,4 @@ TEST_F(VolumeMixerTest, SpeakersThroughTheRealMixer) {
     f.Unload();
     runtime::DoEvents();
     EXPECT_EQ(ModuleVolume::hMixer(), 0u);
-    probe.Set(volume.dwControlID, *savedVolume);
-    if (savedMute) probe.Set(mute.dwControlID, *savedMute);
-    EXPECT_EQ(probe.Get(volume.dwControlID), savedVolume);
 }
