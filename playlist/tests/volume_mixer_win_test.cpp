@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "playlist/module_volume.h"
@@ -89,15 +90,25 @@ public:
 class VolumeMixerTest : public ctltest::Fixture {};
 
 // Puts the speakers' volume and mute back, whichever way the test ends.
-struct MixerRestorer {
-    const MixerProbe& probe;
-    DWORD volumeId;
-    std::optional<DWORD> volume;
-    std::optional<DWORD> muteId, mute;
-    ~MixerRestorer() {
-        if (volume) probe.Set(volumeId, *volume);
-        if (muteId && mute) probe.Set(*muteId, *mute);
+class MixerRestorer {
+public:
+    MixerRestorer(const MixerProbe& probe, const MIXERCONTROLW* volume, const MIXERCONTROLW* mute) : probe_(probe) {
+        for (const MIXERCONTROLW* c : {volume, mute})
+            if (c)
+                if (std::optional<DWORD> v = probe.Get(c->dwControlID)) saved_.push_back({c->dwControlID, *v});
     }
+    ~MixerRestorer() {
+        for (const auto& [id, value] : saved_) probe_.Set(id, value);
+    }
+    bool Saved(DWORD id) const {
+        for (const auto& s : saved_)
+            if (s.first == id) return true;
+        return false;
+    }
+
+private:
+    const MixerProbe& probe_;
+    std::vector<std::pair<DWORD, DWORD>> saved_;
 };
 
 }  // namespace
@@ -108,10 +119,8 @@ TEST_F(VolumeMixerTest, SpeakersThroughTheRealMixer) {
     MIXERCONTROLW volume{}, mute{};
     ASSERT_TRUE(probe.Find(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_VOLUME, volume));
     bool hasMute = probe.Find(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERCONTROL_CONTROLTYPE_MUTE, mute);
-    MixerRestorer restore{probe, volume.dwControlID, probe.Get(volume.dwControlID),
-                          hasMute ? std::optional<DWORD>(mute.dwControlID) : std::nullopt,
-                          hasMute ? probe.Get(mute.dwControlID) : std::nullopt};
-    ASSERT_TRUE(restore.volume);
+    MixerRestorer restore(probe, &volume, hasMute ? &mute : nullptr);
+    ASSERT_TRUE(restore.Saved(volume.dwControlID));
 
     FrmMixer& f = FrmMixer::Get();
     VolumeControl& v = f.VolumeControl1;
