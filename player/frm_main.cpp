@@ -285,6 +285,7 @@ Frmmain::Frmmain() {
     Timer4.onTimer = [this] { Timer4_Timer(); };
 
     onLoad = [this] { Form_Load(); };
+    onQueryUnload = [this](int&, int unloadMode) { closedFromOutside_ = unloadMode != runtime::vbFormCode; };
     onUnload = [this](int& cancel) { Form_Unload(cancel); };
     onResize = [this] { Form_Resize(); };
     onKeyPress = [this](int& k) { Form_KeyPress(k); };
@@ -499,6 +500,10 @@ void Frmmain::Form_Unload(int&) {
     // 4-5: playback takes the tray hook off and removes the icon here
     RemovePropW(hwnd, kPlayerWindowProp);
     if (seam_ && commands::Main() == seam_) commands::SetMainWindow(nullptr);
+    // the hidden menu form would keep a program without a window running
+    if (closedFromOutside_)
+        for (runtime::Form* form : runtime::Forms())
+            if (form != this) form->Unload();
 }
 
 // ---- keys --------------------------------------------------------------------------------------

@@ -137,6 +137,9 @@ private:
     class Seam;
     friend class Seam;
 
+    // Closing the window from outside (the taskbar, Alt+F4) ends the program as the exit does.
+    bool closedFromOutside_ = false;
+
     void Form_Load();
     void Form_Unload(int& cancel);
     void Form_Resize();

@@ -145,7 +145,7 @@ TEST(PlayerRules, HiddenListAndVideoOnTheRight) {
     EXPECT_EQ(ComputeLayout(in).PicShow.left, std::nullopt);
     // a logo larger than the pane sits at the pane's corner
     VistaTable();
-    in = Sizes(300, 200);
+    in = Sizes(200, 200);
     const Layout small = ComputeLayout(in);
     EXPECT_EQ(small.Logo.left, 0.0);
     EXPECT_EQ(small.Logo.top, 0.0);
@@ -314,9 +314,9 @@ TEST(PlayerRules, CommandLinesTitlesAndHandles) {
     };
     for (const Handle& h : handles) EXPECT_EQ(HandleFromText(h.text), h.value) << h.text;
     // every handle the system gives has 32 significant bits: the text round-trips
-    for (std::uintptr_t v : {std::uintptr_t(0x10062), std::uintptr_t(0x7FFFFFFF),
-                             static_cast<std::uintptr_t>(static_cast<std::intptr_t>(std::int32_t(0x80000001u))))})
-        EXPECT_EQ(HandleFromText(HandleText(v)), v);
+    const std::uintptr_t values[] = {0x10062, 0x7FFFFFFF,
+                                     static_cast<std::uintptr_t>(static_cast<std::intptr_t>(INT32_MIN + 1))};
+    for (std::uintptr_t v : values) EXPECT_EQ(HandleFromText(HandleText(v)), v);
 }
 
 }  // namespace
