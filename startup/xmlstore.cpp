@@ -118,6 +118,10 @@ bool Load(IXMLDOMDocument* doc, const std::wstring& file) {
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
     if (!mem) return false;
     void* p = GlobalLock(mem);
+    if (!p) {
+        GlobalFree(mem);
+        return false;
+    }
     memcpy(p, bytes->data(), bytes->size());
     GlobalUnlock(mem);
     Com<IStream> stream;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/bitmap_file.h"
 #include "runtime/core/error.h"
 
 namespace runtime {
@@ -218,28 +219,33 @@ std::vector<std::uint8_t> BitmapFileBytes(HBITMAP bitmap) {
 }
 
 HBITMAP BitmapFromFileBytes(const std::uint8_t* data, size_t size) {
-    if (size < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return nullptr;
-    BITMAPFILEHEADER fh;
-    std::memcpy(&fh, data, sizeof fh);
-    if (fh.bfType != 0x4D42 || fh.bfOffBits >= size) return nullptr;
-    BITMAPINFOHEADER ih;
-    std::memcpy(&ih, data + sizeof fh, sizeof ih);
-    if (ih.biSize < sizeof ih || ih.biWidth <= 0 || ih.biHeight == 0 || ih.biPlanes != 1) return nullptr;
-    if (ih.biCompression != BI_RGB && ih.biCompression != BI_BITFIELDS) return nullptr;
-    size_t stride = ((static_cast<size_t>(ih.biWidth) * ih.biBitCount + 31) / 32) * 4;
-    size_t need = stride * static_cast<size_t>(std::abs(ih.biHeight));
-    if (size - fh.bfOffBits < need) return nullptr;
-    // the header and colour table as the file has them, with room for bit-field masks
-    size_t headerBytes = fh.bfOffBits - sizeof fh;
-    std::vector<std::uint8_t> info(std::max(headerBytes, sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)));
-    std::memcpy(info.data(), data + sizeof fh, headerBytes);
+    BitmapFileLayout l;
+    if (CheckBitmapFile(data, size, &l) != 0) Raise(kErrInvalidPicture, L"Picture", L"Invalid picture");
+    // The header GDI sees is always a plain 3.x one with the masks and table after it, whatever the
+    // file had: the larger headers can point at profile data elsewhere in memory.
+    std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD) + l.colorCount * sizeof(RGBQUAD));
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof ih;
+    ih.biWidth = l.width;
+    ih.biHeight = l.height;
+    ih.biPlanes = 1;
+    ih.biBitCount = l.bitCount;
+    ih.biCompression = l.compression;
+    ih.biClrUsed = l.colorCount;
+    std::memcpy(info.data(), &ih, sizeof ih);
+    size_t tableAt = sizeof ih;
+    if (l.compression == BI_BITFIELDS) {
+        std::memcpy(info.data() + tableAt, l.masks, sizeof l.masks);
+        tableAt += sizeof l.masks;
+    }
+    std::memcpy(info.data() + tableAt, data + l.colorTableOffset, l.colorCount * sizeof(RGBQUAD));
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bmp || !bits) {
         if (bmp) DeleteObject(bmp);
-        return nullptr;
+        Raise(err::OutOfMemory, L"Picture");
     }
-    std::memcpy(bits, data + fh.bfOffBits, need);
+    std::memcpy(bits, data + l.pixelOffset, l.imageBytes);
     GdiFlush();
     return bmp;
 }
@@ -279,30 +285,20 @@ Picture Picture::FromBytes(const std::uint8_t* data, size_t size) {
     case vbPicTypeNone:
         return Empty();
     case vbPicTypeBitmap:
-        if (HBITMAP b = BitmapFromFileBytes(p, static_cast<size_t>(end - p))) return FromBitmap(b);
-        break;
+        return FromBitmap(BitmapFromFileBytes(p, static_cast<size_t>(end - p)));
     case vbPicTypeIcon: {
         if (end - p < 1) break;
         bool isIcon = *p++ != 0;
         std::uint32_t hx, hy, n;
         if (!GetU32(p, end, hx) || !GetU32(p, end, hy) || !GetU32(p, end, n) || static_cast<size_t>(end - p) < n) break;
-        HBITMAP color = n ? BitmapFromFileBytes(p, n) : nullptr;
+        // the colour bitmap is optional (monochrome icons); owned here until the icon is made
+        Picture color = n ? FromBitmap(BitmapFromFileBytes(p, n)) : Picture();
         p += n;
         std::uint32_t m;
-        if (!GetU32(p, end, m) || static_cast<size_t>(end - p) < m) {
-            if (color) DeleteObject(color);
-            break;
-        }
-        HBITMAP mask = BitmapFromFileBytes(p, m);
-        if (!mask) {
-            if (color) DeleteObject(color);
-            break;
-        }
-        ICONINFO ii{isIcon ? TRUE : FALSE, hx, hy, mask, color};
-        HICON icon = CreateIconIndirect(&ii);
-        DeleteObject(mask);
-        if (color) DeleteObject(color);
-        if (icon) return FromIcon(icon);
+        if (!GetU32(p, end, m) || static_cast<size_t>(end - p) < m) break;
+        Picture mask = FromBitmap(BitmapFromFileBytes(p, m));
+        ICONINFO ii{isIcon ? TRUE : FALSE, hx, hy, mask.Bitmap(), color.Bitmap()};
+        if (HICON icon = CreateIconIndirect(&ii)) return FromIcon(icon);
         break;
     }
     default:
@@ -318,7 +314,12 @@ Picture LoadPictureFromMemory(const void* data, size_t size) {
     EnsureOle();
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!mem) Raise(err::OutOfMemory, L"LoadPicture");
-    std::memcpy(GlobalLock(mem), data, size);
+    void* locked = GlobalLock(mem);
+    if (!locked) {
+        GlobalFree(mem);
+        Raise(err::OutOfMemory, L"LoadPicture");
+    }
+    std::memcpy(locked, data, size);
     GlobalUnlock(mem);
     IStream* stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(mem, TRUE, &stream))) {
