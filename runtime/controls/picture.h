@@ -83,8 +83,12 @@ Picture LoadPictureFromMemory(const void* data, size_t size);
 void SavePicture(const Picture& picture, const std::wstring& fileName);
 
 // The bytes of a BMP file of `bitmap` (24 bits per pixel, or the bitmap's own depth when it has a
-// colour table), and a DIB section made from such bytes (null when they are not a BMP).
+// colour table).
 std::vector<std::uint8_t> BitmapFileBytes(HBITMAP bitmap);
+// A DIB section (owned by the caller) made from the bytes of a BMP file, outside data included:
+// only what runtime::CheckBitmapFile (runtime/core/bitmap_file.h) accepts is read. Error 481 for
+// anything else (damaged, run-length coded, OS/2 headers, above kMaxBitmapPixels), 7 when the
+// system cannot make the bitmap.
 HBITMAP BitmapFromFileBytes(const std::uint8_t* data, size_t size);
 
 }  // namespace runtime

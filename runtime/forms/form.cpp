@@ -265,7 +265,9 @@ void Form::Show(int modal) {
     }
     HWND owner = nullptr;
     if (modal == vbModal) {
+        // the active form owns the modal one; when another program has the focus, the last active form
         HWND active = GetActiveWindow();
+        if (!FromHandle(active) && g_activeForm && g_activeForm != this) active = g_activeForm->hwnd_;
         if (active && active != hwnd_ && FromHandle(active)) owner = active;
         if (owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     }
@@ -273,19 +275,21 @@ void Form::Show(int modal) {
     if (!IsWindowVisible(hwnd_) || cmd != SW_SHOW) ShowWindow(hwnd_, cmd);
     if (windowState_ == vbNormal) SetForegroundWindow(hwnd_);
     if (modal == vbModal && hwnd_ && !closing_) {
-        RunModal();
+        RunModal(owner);
         if (hwnd_ && owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, 0);
     }
 }
 
-void Form::RunModal() {
+void Form::RunModal(HWND owner) {
     // Every other form is disabled while this one is shown modally.
-    std::vector<HWND> disabled;
+    ModalState saved = std::move(modal_);
+    modal_ = ModalState{};
+    modal_.owner = owner;
     for (Form* f : LoadedForms()) {
         if (f == this || !f->hwnd_) continue;
         if (IsWindowEnabled(f->hwnd_)) {
             EnableWindow(f->hwnd_, FALSE);
-            disabled.push_back(f->hwnd_);
+            modal_.disabled.push_back(f->hwnd_);
         }
     }
     bool wasModal = inModal_;
@@ -302,14 +306,31 @@ void Form::RunModal() {
         detail::CollectGarbage();
     }
     inModal_ = wasModal;
+    ReleaseModal();
+    modal_ = std::move(saved);
+    if (hwnd_ && IsWindowVisible(hwnd_)) SetForegroundWindow(hwnd_);
+}
+
+void Form::ReleaseModal() {
+    std::vector<HWND> disabled = std::move(modal_.disabled);
+    modal_.disabled.clear();
     for (HWND h : disabled)
         if (IsWindow(h)) EnableWindow(h, TRUE);
-    if (hwnd_ && IsWindowVisible(hwnd_)) SetForegroundWindow(hwnd_);
+}
+
+void Form::HideWindow(HWND h) {
+    // The order of the system's own modal loops: the other forms are enabled again before the modal
+    // window goes away, and its owner takes the activation, so it cannot pass to another program.
+    bool wasActive = GetActiveWindow() == h;
+    if (inModal_) ReleaseModal();
+    ShowWindow(h, SW_HIDE);
+    HWND owner = inModal_ ? modal_.owner : nullptr;
+    if (wasActive && owner && IsWindow(owner) && IsWindowVisible(owner) && IsWindowEnabled(owner)) SetActiveWindow(owner);
 }
 
 void Form::Hide() {
     if (!loaded_) Load();
-    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+    if (hwnd_) HideWindow(hwnd_);
     // a modal loop of this form sees the hidden window and ends; wake it
     if (inModal_) PostMessageW(hwnd_ ? hwnd_ : detail::RuntimeWindow(), WM_NULL, 0, 0);
 }
@@ -344,7 +365,7 @@ bool Form::Unload(int unloadMode) {
             SetMenu(h, nullptr);
             while (GetMenuItemCount(menuBar_) > 0) RemoveMenu(menuBar_, 0, MF_BYPOSITION);
         }
-        ShowWindow(h, SW_HIDE);
+        HideWindow(h);
         DestroyWindow(h);  // WM_NCDESTROY forgets the handle
         hwnd_ = nullptr;
     }

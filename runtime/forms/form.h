@@ -192,7 +192,9 @@ private:
     DWORD ComputeStyle() const;
     DWORD ComputeExStyle() const;
     void ApplyStyle();
-    void RunModal();
+    void RunModal(HWND owner);
+    void ReleaseModal();
+    void HideWindow(HWND h);
     void PaintForm(HDC dc, const RECT& area);
     void RaiseMouse(UINT msg, WPARAM wp, LPARAM lp);
     bool RaiseKey(UINT msg, WPARAM wp);
@@ -212,6 +214,10 @@ private:
     bool shownOnce_ = false;
     bool resizedSinceLoad_ = false;
     bool inModal_ = false;
+    struct ModalState {
+        HWND owner = nullptr;
+        std::vector<HWND> disabled;  // the forms the modal loop disabled
+    } modal_;
     struct {
         LPARAM lp = -2;
     } lastResize_;  // client size of the last Resize raised (-1 minimised)

@@ -105,9 +105,14 @@ int DoEvents() {
     return FormCount();
 }
 
+bool EventsPending() {
+    // The high word (in the queue now), not the low word (new since the last look): a message
+    // another check already saw but nobody took still counts.
+    return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0;
+}
+
 bool DoEventsIfPending() {
-    DWORD status = GetQueueStatus(QS_INPUT | QS_POSTMESSAGE);
-    if (HIWORD(status) == 0) return false;
+    if (!EventsPending()) return false;
     DoEvents();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "runtime/core/error.h"
@@ -270,6 +271,50 @@ TEST_F(Forms, ModalShowReturnsWhenTheFormIsHidden) {
     EXPECT_FALSE(FrmDialog::Get().Visible());
 }
 
+// Closing a modal form must not hand the activation to another program: the disabled forms are
+// enabled again before the modal window goes away, and its owner becomes the active window.
+// (Activation is read from the messages the owner gets: windows of tests running beside this one
+// on the shared display may take the focus at any time.)
+TEST_F(Forms, ClosingAModalFormEnablesAndActivatesItsOwnerFirst) {
+    for (bool unload : {true, false}) {
+        SCOPED_TRACE(unload ? "unloaded" : "hidden");
+        FrmDemo& main = FrmDemo::Get();
+        main.Show();
+        FrmDialog& dialog = FrmDialog::Get();
+        bool hidden = false, ownerEnabledAtHide = false, ownerActivatedAfterHide = false;
+        dialog.AddMessageFilter([&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+            if (msg == WM_SHOWWINDOW && !wp) {
+                hidden = true;
+                ownerEnabledAtHide = IsWindowEnabled(main.hWnd()) != FALSE;
+            }
+            return false;
+        });
+        int filter = main.AddMessageFilter([&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+            if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE && hidden) ownerActivatedAfterHide = true;
+            return false;
+        });
+        Timer closer;
+        closer.Interval(30);
+        closer.onTimer = [&] {
+            closer.Enabled(false);
+            EXPECT_FALSE(IsWindowEnabled(main.hWnd()));
+            SetActiveWindow(dialog.hWnd());  // as the user sees it, whatever the other tests did
+            if (unload)
+                dialog.Unload();
+            else
+                dialog.Hide();
+        };
+        dialog.Show(vbModal);
+        EXPECT_TRUE(hidden);
+        EXPECT_TRUE(ownerEnabledAtHide);
+        EXPECT_TRUE(IsWindowEnabled(main.hWnd()));
+        EXPECT_TRUE(ownerActivatedAfterHide);
+        main.RemoveMessageFilter(filter);
+        UnloadAllForms();
+        DoEvents();
+    }
+}
+
 TEST_F(Forms, UnloadFromItsOwnButtonHandlerInsideDoEvents) {
     FrmDemo::destroyed = 0;
     FrmDemo& f = FrmDemo::Get();
@@ -442,18 +487,50 @@ TEST_F(Forms, TimerTickDoesNotReenterWhileItsHandlerPumps) {
     EXPECT_EQ(maxDepth, 1);
 }
 
-TEST_F(Forms, DoEventsIfPendingOnlyPumpsWithPostedOrInputMessages) {
+// Long loops pump through DoEventsIfPending: every kind of waiting message must count, or windows
+// stop painting and other threads' SendMessage hangs for the length of the loop.
+TEST_F(Forms, DoEventsIfPendingPumpsPostedPaintTimerAndSentMessages) {
     FrmDemo& f = FrmDemo::Get();
+    f.Show();
     DoEvents();
     EXPECT_FALSE(DoEventsIfPending());
-    bool seen = false;
+    int posted = 0, sent = 0, painted = 0, ticks = 0;
     int id = f.AddMessageFilter([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
-        if (msg == WM_APP + 7) seen = true;
+        if (msg == WM_APP + 7) ++posted;
+        if (msg == WM_APP + 8) ++sent;
+        if (msg == WM_PAINT) ++painted;
         return false;
     });
-    PostMessageW(f.hWnd(), WM_APP + 7, 0, 0);
-    EXPECT_TRUE(DoEventsIfPending());
-    EXPECT_TRUE(seen);
+    struct Case {
+        const char* what;
+        std::function<void()> cause;
+        DWORD wakeOn;
+        int* seen;
+    };
+    std::thread sender;
+    Timer timer;
+    timer.onTimer = [&] {
+        ++ticks;
+        timer.Enabled(false);
+    };
+    const Case cases[] = {
+        {"posted", [&] { PostMessageW(f.hWnd(), WM_APP + 7, 0, 0); }, QS_POSTMESSAGE, &posted},
+        {"paint", [&] { InvalidateRect(f.hWnd(), nullptr, FALSE); }, QS_PAINT, &painted},
+        {"timer", [&] { timer.Interval(1); }, QS_TIMER, &ticks},
+        {"sent by another thread",
+         [&] { sender = std::thread([h = f.hWnd()] { SendMessageW(h, WM_APP + 8, 0, 0); }); }, QS_SENDMESSAGE, &sent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cause();
+        // wait for it without taking it (this wait dispatches nothing)
+        EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 5000, c.wakeOn, MWMO_INPUTAVAILABLE), WAIT_OBJECT_0);
+        EXPECT_TRUE(EventsPending());
+        EXPECT_TRUE(DoEventsIfPending());
+        EXPECT_EQ(*c.seen, 1);
+        EXPECT_FALSE(EventsPending());
+    }
+    sender.join();
     f.RemoveMessageFilter(id);
 }
 
