@@ -1,5 +1,6 @@
 #include "menuskin/hooking_thunk.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace menuskin {
@@ -27,6 +28,7 @@ static_assert(sizeof(::CWPSTRUCT) == 16 && sizeof(::CWPRETSTRUCT) == 20 && sizeo
 cHookingThunk::cHookingThunk() : block_(winkit::ThunkArena::Shared().Allocate(HookThunkCode())) {}
 
 cHookingThunk::~cHookingThunk() {
+    assert(thread_ == 0 || thread_ == GetCurrentThreadId());
     Unhook();
     // Freed now, or by its own code when a hook call that is still running returns.
     winkit::ThunkArena::Shared().Retire(block_);
@@ -65,6 +67,7 @@ bool cHookingThunk::Hook(int HookType, IHookingSink* Sink) {
     // The procedure lives in no module, so no module handle: a hook of this thread only.
     HHOOK hook = SetWindowsHookExW(HookType, reinterpret_cast<HOOKPROC>(block_.code), nullptr, GetCurrentThreadId());
     d[w::Hook] = reinterpret_cast<std::uintptr_t>(hook);
+    thread_ = hook ? GetCurrentThreadId() : 0;
     if (!hook) {
         // Refused: nothing will ever call the sink, so it is not kept alive either.
         d[w::Sink] = 0;
@@ -76,6 +79,9 @@ bool cHookingThunk::Hook(int HookType, IHookingSink* Sink) {
 
 bool cHookingThunk::Unhook() {
     if (!block_ || block_.data[w::Hook] == 0) return false;
+    // the block's running code keeps its depth words without a lock: the hooked thread only
+    assert(thread_ == GetCurrentThreadId());
+    thread_ = 0;
     std::uintptr_t* d = block_.data;
     UnhookWindowsHookEx(reinterpret_cast<HHOOK>(d[w::Hook]));
     auto sink = reinterpret_cast<IHookingSink*>(d[w::Sink]);

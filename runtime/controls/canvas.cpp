@@ -9,6 +9,7 @@
 #include "runtime/controls/cursors.h"
 #include "runtime/controls/tooltips.h"
 #include "runtime/controls/windowless.h"
+#include "runtime/core/error.h"
 #include "runtime/forms/app.h"
 #include "runtime/forms/form.h"
 
@@ -106,7 +107,7 @@ bool Canvas::CreateCanvasWindow(HWND containerWindow) {
     ApplyDCState(dc);
     SIZE s = ClientPixels();
     lastSize_ = s;
-    if (imageDC_) ResizeImage();
+    if (imageDC_) Fenced(L"AutoRedraw image", [&] { ResizeImage(); });
     if (!toolTip_.empty()) tooltips::SetWindowTip(h, toolTip_);
     return true;
 }
@@ -199,7 +200,7 @@ LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SIZE s{LOWORD(lp), HIWORD(lp)};
         if (s.cx == lastSize_.cx && s.cy == lastSize_.cy) return 0;
         lastSize_ = s;
-        if (imageDC_) ResizeImage();
+        if (imageDC_) Fenced(L"AutoRedraw image", [&] { ResizeImage(); });
         if (ready_) SurfaceResize();
         return 0;
     }
@@ -479,9 +480,9 @@ void Canvas::OLEDropMode(int mode) {
 
 void Canvas::AutoRedraw(bool on) {
     if (on == autoRedraw_) return;
-    autoRedraw_ = on;
     // the image, once made, stays: switched off it is the background the window shows
     if (on) EnsureImage();
+    autoRedraw_ = on;
 }
 
 void Canvas::ScaleMode(int mode) { scaleMode_ = mode == vbPixels ? vbPixels : vbTwips; }
@@ -538,12 +539,19 @@ void Canvas::PaintBackground(HDC dc, const RECT& client) {
 void Canvas::EnsureImage() {
     if (imageDC_) return;
     SIZE s = ClientPixels();
+    int w = std::max<LONG>(s.cx, 1), h = std::max<LONG>(s.cy, 1);
     HDC screen = GetDC(nullptr);
-    imageDC_ = CreateCompatibleDC(screen);
-    imageW_ = std::max<LONG>(s.cx, 1);
-    imageH_ = std::max<LONG>(s.cy, 1);
-    imageBmp_ = CreateCompatibleBitmap(screen, imageW_, imageH_);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = dc ? CreateCompatibleBitmap(screen, w, h) : nullptr;
     ReleaseDC(nullptr, screen);
+    if (!bmp) {
+        if (dc) DeleteDC(dc);
+        Raise(err::CantCreateAutoRedrawImage, L"AutoRedraw");
+    }
+    imageDC_ = dc;
+    imageBmp_ = bmp;
+    imageW_ = w;
+    imageH_ = h;
     imageOld_ = SelectObject(imageDC_, imageBmp_);
     ApplyDCState(imageDC_);
     RECT r{0, 0, imageW_, imageH_};
@@ -553,12 +561,17 @@ void Canvas::EnsureImage() {
 void Canvas::ResizeImage() {
     SIZE s = ClientPixels();
     if (s.cx <= imageW_ && s.cy <= imageH_) return;
-    // grows only: what was drawn stays, the new part is background
+    // grows only: what was drawn stays, the new part is background; when the larger bitmap cannot
+    // be made, the image keeps its bitmap and size
     int w = std::max<int>(s.cx, imageW_), h = std::max<int>(s.cy, imageH_);
     HDC screen = GetDC(nullptr);
     HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    HDC tmp = CreateCompatibleDC(screen);
+    HDC tmp = bmp ? CreateCompatibleDC(screen) : nullptr;
     ReleaseDC(nullptr, screen);
+    if (!tmp) {
+        if (bmp) DeleteObject(bmp);
+        Raise(err::CantCreateAutoRedrawImage, L"AutoRedraw");
+    }
     HGDIOBJ old = SelectObject(tmp, bmp);
     RECT r{0, 0, w, h};
     PaintBackground(tmp, r);

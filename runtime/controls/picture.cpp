@@ -13,9 +13,6 @@ namespace runtime {
 
 namespace {
 
-constexpr long kErrFileNotFound = 53;
-constexpr long kErrFileAccess = 75;
-constexpr long kErrInvalidPicture = 481;
 
 struct IconSize {
     int w = 0, h = 0;
@@ -220,7 +217,7 @@ std::vector<std::uint8_t> BitmapFileBytes(HBITMAP bitmap) {
 
 HBITMAP BitmapFromFileBytes(const std::uint8_t* data, size_t size) {
     BitmapFileLayout l;
-    if (CheckBitmapFile(data, size, &l) != 0) Raise(kErrInvalidPicture, L"Picture", L"Invalid picture");
+    if (CheckBitmapFile(data, size, &l) != 0) Raise(err::InvalidPicture, L"Picture");
     // The header GDI sees is always a plain 3.x one with the masks and table after it, whatever the
     // file had: the larger headers can point at profile data elsewhere in memory.
     std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD) + l.colorCount * sizeof(RGBQUAD));
@@ -304,13 +301,13 @@ Picture Picture::FromBytes(const std::uint8_t* data, size_t size) {
     default:
         break;
     }
-    Raise(kErrInvalidPicture, L"Picture", L"Invalid picture");
+    Raise(err::InvalidPicture, L"Picture");
 }
 
 // ---------------------------------------------------------------- files
 
 Picture LoadPictureFromMemory(const void* data, size_t size) {
-    if (!data || size == 0) Raise(kErrInvalidPicture, L"LoadPicture", L"Invalid picture");
+    if (!data || size == 0) Raise(err::InvalidPicture, L"LoadPicture");
     EnsureOle();
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!mem) Raise(err::OutOfMemory, L"LoadPicture");
@@ -329,7 +326,7 @@ Picture LoadPictureFromMemory(const void* data, size_t size) {
     IPicture* ipic = nullptr;
     HRESULT hr = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture, reinterpret_cast<void**>(&ipic));
     stream->Release();
-    if (FAILED(hr) || !ipic) Raise(kErrInvalidPicture, L"LoadPicture", L"Invalid picture");
+    if (FAILED(hr) || !ipic) Raise(err::InvalidPicture, L"LoadPicture");
     // Take copies of the handles: the loader's object keeps its own and frees them on release.
     short type = PICTYPE_NONE;
     OLE_HANDLE handle = 0;
@@ -345,21 +342,21 @@ Picture LoadPictureFromMemory(const void* data, size_t size) {
         if (icon) result = Picture::FromIcon(icon);
     }
     ipic->Release();
-    if (!result) Raise(kErrInvalidPicture, L"LoadPicture", L"Invalid picture");
+    if (!result) Raise(err::InvalidPicture, L"LoadPicture");
     return result;
 }
 
 Picture LoadPicture(const std::wstring& fileName) {
     if (fileName.empty()) return Picture();
     HANDLE f = CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) Raise(kErrFileNotFound, L"LoadPicture", L"File not found");
+    if (f == INVALID_HANDLE_VALUE) Raise(err::FileNotFound, L"LoadPicture");
     LARGE_INTEGER len{};
     GetFileSizeEx(f, &len);
     std::vector<std::uint8_t> bytes(static_cast<size_t>(len.QuadPart));
     DWORD got = 0;
     BOOL ok = bytes.empty() || ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
     CloseHandle(f);
-    if (!ok || got != bytes.size()) Raise(kErrFileAccess, L"LoadPicture", L"Path/File access error");
+    if (!ok || got != bytes.size()) Raise(err::FileAccess, L"LoadPicture");
     try {
         return LoadPictureFromMemory(bytes.data(), bytes.size());
     } catch (const Error&) {
@@ -382,11 +379,11 @@ void SavePicture(const Picture& picture, const std::wstring& fileName) {
     auto bytes = BitmapFileBytes(picture.Bitmap());
     if (bytes.empty()) Raise(err::InvalidProcedureCall, L"SavePicture");
     HANDLE f = CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) Raise(kErrFileAccess, L"SavePicture", L"Path/File access error");
+    if (f == INVALID_HANDLE_VALUE) Raise(err::FileAccess, L"SavePicture");
     DWORD put = 0;
     BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
     CloseHandle(f);
-    if (!ok || put != bytes.size()) Raise(kErrFileAccess, L"SavePicture", L"Path/File access error");
+    if (!ok || put != bytes.size()) Raise(err::FileAccess, L"SavePicture");
 }
 
 }  // namespace runtime

@@ -2,11 +2,13 @@
 
 #include <climits>
 
+#include "runtime/core/error.h"
+
 namespace runtime {
 
 namespace {
 
-constexpr long kInvalidPicture = 481;
+constexpr long kInvalidPicture = err::InvalidPicture;
 constexpr std::uint32_t kFileHeaderBytes = 14;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kBiRgb = 0;

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/controls/controls.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/forms/forms.h"
+#include "testsupport/gdicount.h"
 
 using namespace runtime;
 
@@ -288,6 +290,46 @@ TEST_F(Surface, PersistentImageKeepsWhatWasDrawnWhileHidden) {
     f.Gauge2.Cls();
     ctltest::Snapshot after(f.Gauge2.hWnd());
     EXPECT_EQ(after.At(5, 5), RGB(255, 0, 0));
+}
+
+// A surface whose image the system cannot make (no GDI handle left) raises 480 and stays as it
+// was: no image, or the old image with its drawing and its size; nothing leaks.
+TEST_F(Surface, AnImageThatCannotBeMadeLeavesTheSurfaceAsItWas) {
+    FrmSurface& f = FrmSurface::Get();
+    f.Show();
+    DoEvents();
+    auto errorOf = [](const std::function<void()>& fn) -> long {
+        try {
+            fn();
+        } catch (const Error& e) {
+            return e.number;
+        }
+        return 0;
+    };
+    long start = testsupport::LiveGdiObjects();
+    {
+        testsupport::GdiExhaustion full;
+        EXPECT_EQ(errorOf([&] { f.Pic.AutoRedraw(true); }), 480);
+    }
+    EXPECT_FALSE(f.Pic.AutoRedraw());
+    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+
+    f.Pic.AutoRedraw(true);
+    f.Pic.PSet(5, 5, 0x0000FF);
+    long withImage = testsupport::LiveGdiObjects();
+    {
+        testsupport::GdiExhaustion full;
+        f.Pic.Move(150, 10, 300, 200);  // its Resize cannot grow the image
+    }
+    ASSERT_EQ(unhandled.size(), 1u);
+    EXPECT_NE(unhandled[0].find(L"480"), std::wstring::npos);
+    unhandled.clear();
+    EXPECT_EQ(testsupport::LiveGdiObjects(), withImage);
+    EXPECT_EQ(f.Pic.Point(5, 5), 0x0000FF);
+    EXPECT_EQ(f.Pic.Image().PixelWidth(), 200) << "the image keeps the size it has";
+    f.Pic.Move(150, 10, 310, 210);
+    EXPECT_EQ(f.Pic.Image().PixelWidth(), 310);
+    EXPECT_EQ(f.Pic.Point(5, 5), 0x0000FF);
 }
 
 TEST_F(Surface, NotXorPenDrawsAndUndraws) {

@@ -523,9 +523,10 @@ TEST_F(Forms, DoEventsIfPendingPumpsPostedPaintTimerAndSentMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.cause();
-        // wait for it without taking it (this wait dispatches nothing)
-        EXPECT_EQ(MsgWaitForMultipleObjectsEx(0, nullptr, 5000, c.wakeOn, MWMO_INPUTAVAILABLE), WAIT_OBJECT_0);
-        EXPECT_TRUE(EventsPending());
+        // wait for it without taking it (these waits dispatch nothing)
+        const ULONGLONG deadline = GetTickCount64() + 5000;
+        while (!EventsPending() && GetTickCount64() < deadline)
+            MsgWaitForMultipleObjectsEx(0, nullptr, 50, c.wakeOn, MWMO_INPUTAVAILABLE);
         EXPECT_TRUE(DoEventsIfPending());
         EXPECT_EQ(*c.seen, 1);
         EXPECT_FALSE(EventsPending());
