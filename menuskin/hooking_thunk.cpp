@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "runtime/core/encoding.h"
+
 namespace menuskin {
 
 namespace {
@@ -47,12 +49,7 @@ cHookingThunk::~cHookingThunk() {
 
 std::wstring cHookingThunk::STRS(LPARAM lpsz) const {
     if (!lpsz) return {};
-    auto text = reinterpret_cast<const char*>(lpsz);
-    const int n = lstrlenA(text);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text, n, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, n, out.data(), static_cast<int>(out.size()));
-    return out;
+    return runtime::FromAnsi(reinterpret_cast<const char*>(lpsz));
 }
 
 bool cHookingThunk::Hook(int HookType, IHookingSink* Sink) {

@@ -12,6 +12,7 @@
 
 #include "runtime/forms/app.h"
 #include "runtime/forms/control.h"
+#include "runtime/forms/input_dispatch.h"
 #include "runtime/forms/menu.h"
 #include "runtime/forms/pump.h"
 #include "runtime/forms/timer.h"
@@ -146,7 +147,7 @@ bool FormAccess::KeyPreview(Form* f, MSG& msg) {
 
 // ---------------------------------------------------------------- construction
 
-Form::Form() = default;
+Form::Form() : mouse_(std::make_unique<MouseDispatch>()) {}
 
 Form::~Form() {
     if (hwnd_) {
@@ -358,7 +359,7 @@ bool Form::Unload(int unloadMode) {
         c->realized_ = false;
         Fenced(L"Control::DestroyWindows", [&] { c->DestroyWindows(); });
     }
-    mouseControl_ = nullptr;
+    mouse_->CaptureLost();
     if (hwnd_) {
         HWND h = hwnd_;
         if (menuBar_) {
@@ -503,8 +504,8 @@ void Form::BackColor(std::uint32_t color) {
     backColor_ = color;
     if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
-void Form::Picture(HBITMAP bitmap) {
-    picture_ = bitmap;
+void Form::Picture(const runtime::Picture& picture) {
+    picture_ = picture;
     if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 void Form::Icon(HICON icon) {
@@ -701,10 +702,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         RaiseMouse(msg, wp, lp);
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lp) != hwnd) {
-            buttonsDown_ = 0;
-            mouseControl_ = nullptr;
-        }
+        if (reinterpret_cast<HWND>(lp) != hwnd) mouse_->CaptureLost();
         break;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wp));
@@ -750,133 +748,42 @@ void Form::PaintForm(HDC dc, const RECT& area) {
     HBRUSH brush = CreateSolidBrush(ColorRefOf(backColor_));
     FillRect(dc, &area, brush);
     DeleteObject(brush);
-    if (picture_) {
-        BITMAP bm{};
-        if (GetObjectW(picture_, sizeof bm, &bm)) {
-            HDC mem = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(mem, picture_);
-            BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
-        }
-    }
-    for (Control* c : controls_) {
-        if (c->container_ || c->hwnd_ || !c->visible_) continue;
-        int saved = SaveDC(dc);
-        RECT r = c->rect_;
-        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-        Fenced(L"Control::PaintWindowless", [&] { c->PaintWindowless(dc); });
-        RestoreDC(dc, saved);
-    }
+    if (picture_) picture_.Draw(dc, 0, 0);
+    PaintWindowless(dc, *this, nullptr);
     if (onPaint) Fenced(L"Form_Paint", [&] { onPaint(dc); });
 }
 
-bool Form::RaiseKey(UINT msg, WPARAM wp) {
+bool Form::RaiseKey(UINT msg, WPARAM& wp) {
     int code = static_cast<int>(wp);
-    switch (msg) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN:
-        if (onKeyDown) onKeyDown(code, ShiftState());
-        break;
-    case WM_KEYUP: case WM_SYSKEYUP:
-        if (onKeyUp) onKeyUp(code, ShiftState());
-        break;
-    case WM_CHAR:
-        if (onKeyPress) onKeyPress(code);
-        break;
+    switch (KeyEventOf(msg)) {
+    case KeyEvent::Down: if (onKeyDown) onKeyDown(code, ShiftState()); break;
+    case KeyEvent::Up: if (onKeyUp) onKeyUp(code, ShiftState()); break;
+    case KeyEvent::Press: if (onKeyPress) onKeyPress(code); break;
+    case KeyEvent::None: break;
     }
+    wp = static_cast<WPARAM>(code);  // a changed key goes on as changed
     return code == 0;
 }
 
 void Form::RaiseMouse(UINT msg, WPARAM wp, LPARAM lp) {
-    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-    int button = 0;
-    bool down = false, up = false, dbl = false;
-    switch (msg) {
-    case WM_LBUTTONDOWN: button = vbLeftButton; down = true; break;
-    case WM_RBUTTONDOWN: button = vbRightButton; down = true; break;
-    case WM_MBUTTONDOWN: button = vbMiddleButton; down = true; break;
-    case WM_LBUTTONUP: button = vbLeftButton; up = true; break;
-    case WM_RBUTTONUP: button = vbRightButton; up = true; break;
-    case WM_MBUTTONUP: button = vbMiddleButton; up = true; break;
-    case WM_LBUTTONDBLCLK: button = vbLeftButton; dbl = true; break;
-    case WM_RBUTTONDBLCLK: button = vbRightButton; dbl = true; break;
-    case WM_MBUTTONDBLCLK: button = vbMiddleButton; dbl = true; break;
-    default: break;
-    }
-    // Windowless controls get the mouse first; the one that takes a press keeps it until release.
-    Control* target = mouseControl_;
-    if (!target) {
-        for (size_t i = controls_.size(); i-- > 0;) {
-            Control* c = controls_[i];
-            if (c->container_ || c->hwnd_ || !c->visible_ || !c->enabled_) continue;
-            if (PtInRect(&c->rect_, pt)) {
-                target = c;
-                break;
-            }
+    mouse_->Message(hwnd_, msg, wp, lp, *this, nullptr, [&](MouseDispatch::Event e, int button, int shift, POINT pt) {
+        float x = FromPixels(pt.x), y = FromPixels(pt.y);
+        switch (e) {
+        case MouseDispatch::Down: if (onMouseDown) onMouseDown(button, shift, x, y); break;
+        case MouseDispatch::Move: if (onMouseMove) onMouseMove(button, shift, x, y); break;
+        case MouseDispatch::Up: if (onMouseUp) onMouseUp(button, shift, x, y); break;
+        case MouseDispatch::Click: if (onClick) onClick(); break;
+        case MouseDispatch::DblClick: if (onDblClick) onDblClick(); break;
         }
-    }
-    if (target) {
-        POINT local{pt.x - target->rect_.left, pt.y - target->rect_.top};
-        bool handled = false;
-        Fenced(L"Control::MouseMessage", [&] { handled = target->MouseMessage(msg, wp, local); });
-        if (handled) {
-            if (down || dbl) {
-                mouseControl_ = target;
-                if (GetCapture() != hwnd_) SetCapture(hwnd_);
-            }
-            if (up && ButtonsOf(wp) == 0) {
-                mouseControl_ = nullptr;
-                if (GetCapture() == hwnd_) ReleaseCapture();
-            }
-            return;
-        }
-        if (target == mouseControl_ && up && ButtonsOf(wp) == 0) mouseControl_ = nullptr;
-    }
-    float x = FromPixels(pt.x), y = FromPixels(pt.y);
-    int shift = ShiftState();
-    if (down) {
-        buttonsDown_ |= button;
-        if (GetCapture() != hwnd_) SetCapture(hwnd_);
-        if (button == vbLeftButton) clickArmed_ = true;
-        if (onMouseDown) onMouseDown(button, shift, x, y);
-    } else if (dbl) {
-        buttonsDown_ |= button;
-        if (GetCapture() != hwnd_) SetCapture(hwnd_);
-        clickArmed_ = false;
-        if (button == vbLeftButton && onDblClick) onDblClick();
-        else if (button != vbLeftButton && onMouseDown) onMouseDown(button, shift, x, y);
-    } else if (up) {
-        buttonsDown_ &= ~button;
-        if (buttonsDown_ == 0 && GetCapture() == hwnd_) ReleaseCapture();
-        if (onMouseUp) onMouseUp(button, shift, x, y);
-        if (button == vbLeftButton && clickArmed_) {
-            clickArmed_ = false;
-            RECT c;
-            if (hwnd_) {
-                GetClientRect(hwnd_, &c);
-                if (PtInRect(&c, pt) && onClick) onClick();
-            }
-        }
-    } else {
-        if (onMouseMove) onMouseMove(ButtonsOf(wp), shift, x, y);
-    }
+    });
 }
 
 void Form::DropFiles(HDROP drop) {
-    DataObject data;
-    UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < n; ++i) {
-        UINT len = DragQueryFileW(drop, i, nullptr, 0);
-        std::wstring name(len + 1, L'\0');
-        DragQueryFileW(drop, i, name.data(), len + 1);
-        name.resize(len);
-        data.Files.push_back(std::move(name));
-    }
-    POINT pt{0, 0};
-    DragQueryPoint(drop, &pt);
-    DragFinish(drop);
-    if (oleDropMode_ == vbOLEDropNone || !onOLEDragDrop) return;
+    POINT pt;
+    DataObject data = TakeDrop(drop, pt);
     int effect = vbDropEffectCopy;
+    if (DropOnWindowless(*this, nullptr, data, effect, pt)) return;
+    if (oleDropMode_ == vbOLEDropNone || !onOLEDragDrop) return;
     onOLEDragDrop(data, effect, vbLeftButton, ShiftState(), FromPixels(pt.x), FromPixels(pt.y));
 }
 

@@ -718,3 +718,80 @@ TEST_F(Surface, LoadCopiesElementZeroHiddenAndUnloadRemovesIt) {
     EXPECT_TRUE(f.clicked.empty());
     EXPECT_EQ(f.Rows.Count(), 1);
 }
+
+namespace {
+
+// Forms and canvases hand the mouse and drops to their windowless controls alike: each has a label
+// under a shape (the mouse goes through shapes), and which window takes the focus on a press is
+// decided per kind of window.
+class FrmInput : public FormOf<FrmInput> {
+public:
+    FrmInput() {
+        Caption(L"input");
+        ScaleMode(vbPixels);
+        Move(0, 0, 400 * 15, 300 * 15);
+        Text1.Move(10, 250, 100, 20);
+        Pic.Move(150, 10, 200, 150);
+        Pic.ScaleMode(vbPixels);
+        NoFocus.Move(10, 200, 100, 20);
+        NoFocus.CanGetFocus(false);
+        for (Label* l : {&FormLabel, &PicLabel}) {
+            l->Move(10, 10, 60, 30);
+            l->OLEDropMode(vbOLEDropManual);
+        }
+        for (Shape* sh : {&FormCover, &PicCover}) sh->Move(0, 0, 100, 100);
+    }
+    TextBox Text1{*this};
+    PictureBox Pic{*this};
+    Gauge NoFocus{*this};
+    Label FormLabel{*this};
+    Shape FormCover{*this};
+    Label PicLabel{*this, &Pic};
+    Shape PicCover{*this, &Pic};
+};
+
+}  // namespace
+
+TEST_F(Surface, FocusOnAPressIsDecidedPerKindOfWindow) {
+    FrmInput& f = FrmInput::Get();
+    f.Show();
+    struct Case {
+        const char* what;
+        HWND pressed;
+        HWND focused;  // after the press, the focus starting on the text box
+    } cases[] = {
+        {"the form keeps the focus where it was", f.hWnd(), f.Text1.hWnd()},
+        {"a picture box takes it", f.Pic.hWnd(), f.Pic.hWnd()},
+        {"a user control that cannot have it leaves it", f.NoFocus.hWnd(), f.Text1.hWnd()},
+        {"a text box takes it as the system's control does", f.Text1.hWnd(), f.Text1.hWnd()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(f.Text1.hWnd());
+        ASSERT_EQ(GetFocus(), f.Text1.hWnd());
+        Click(c.pressed, 150, 150);
+        EXPECT_EQ(GetFocus(), c.focused);
+    }
+}
+
+TEST_F(Surface, FormsAndCanvasesHandMouseAndDropsToTheirWindowlessControlsAlike) {
+    FrmInput& f = FrmInput::Get();
+    f.Show();
+    struct Host {
+        const char* what;
+        HWND window;
+        Label& label;
+    } hosts[] = {{"form", f.hWnd(), f.FormLabel}, {"picture box", f.Pic.hWnd(), f.PicLabel}};
+    for (Host& h : hosts) {
+        SCOPED_TRACE(h.what);
+        std::vector<std::string> seen;
+        h.label.onMouseDown = [&](int, int, float x, float y) { seen.push_back("down " + std::to_string(int(x))); };
+        h.label.onClick = [&] { seen.push_back("click"); };
+        h.label.onOLEDragDrop = [&](DataObject& d, int&, int, int, float x, float) {
+            seen.push_back("drop " + std::to_string(d.Files.size()) + " " + std::to_string(int(x)));
+        };
+        Click(h.window, 15, 20);  // on the label, under the shape
+        SendMessageW(h.window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\a.flv"}, POINT{17, 20})), 0);
+        EXPECT_EQ(seen, (std::vector<std::string>{"down 5", "click", "drop 1 7"}));
+    }
+}

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "runtime/controls/font.h"
-#include "runtime/controls/picture.h"
-#include "runtime/controls/propertybag.h"
+#include "runtime/controls/property_bag.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/core/error.h"
+#include "runtime/forms/picture.h"
 
 using namespace runtime;
 

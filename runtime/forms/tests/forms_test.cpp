@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "runtime/core/error.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/tests/demo_form.h"
 #include "testsupport/watchdog.h"
@@ -653,13 +653,14 @@ TEST_F(Forms, PictureIsDrawnAtTheTopLeft) {
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
     o.BackColor(0xFF0000);  // blue
-    o.Picture(bmp);
+    o.Picture(runtime::Picture::FromBitmap(bmp));  // the form holds the only reference
     o.Show();
     EXPECT_EQ(PaintedPixel(o.hWnd(), 5, 5), RGB(0, 255, 0));
     EXPECT_EQ(PaintedPixel(o.hWnd(), 25, 5), RGB(0, 0, 255));
+    EXPECT_EQ(o.Picture().Bitmap(), bmp);
     o.Unload();
     DoEvents();
-    DeleteObject(bmp);
+    EXPECT_EQ(GetObjectType(bmp), 0u) << "the picture went with its form";
 }
 
 TEST_F(Forms, MousePointerAndCustomIcon) {

@@ -1,4 +1,4 @@
-#include "runtime/controls/commonctl.h"
+#include "runtime/controls/common_controls.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "runtime/controls/picturebox.h"
+#include "runtime/controls/picture_box.h"
 
 #include <algorithm>
 

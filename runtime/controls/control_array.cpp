@@ -1,4 +1,4 @@
-#include "runtime/controls/controlarray.h"
+#include "runtime/controls/control_array.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 
 #include "runtime/core/convert.h"
 

@@ -1,9 +1,9 @@
 // "InfoList.dat": written through the system's INI writer, listed with our own line rules.
 #include <windows.h>
 
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "startup/fileio.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 
 namespace PubModel {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/encoding.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 
 #include <windows.h>
 

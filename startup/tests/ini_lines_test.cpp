@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/core/encoding.h"
-#include "startup/inilines.h"
+#include "startup/ini_lines.h"
 
 using namespace PubModel;
 using V = std::vector<std::wstring>;

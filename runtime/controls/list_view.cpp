@@ -1,4 +1,4 @@
-#include "runtime/controls/listview.h"
+#include "runtime/controls/list_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,21 +7,6 @@
 #include "runtime/forms/app.h"
 
 namespace runtime {
-
-namespace {
-
-bool KeyEquals(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-// Counts the list view's own state changes so that they raise no user events.
-struct Quiet {
-    int& n;
-    explicit Quiet(int& counter) : n(counter) { ++n; }
-    ~Quiet() { --n; }
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------- ColumnHeader
 
@@ -131,7 +116,7 @@ void ListItem::Icon(int image) {
 void ListItem::Checked(bool on) {
     checked_ = on;
     if (HWND h = owner_->hWnd()) {
-        Quiet q(owner_->settingState_);
+        ItemView::Quiet q(owner_->quiet_);
         LVITEMW it{};
         it.stateMask = LVIS_STATEIMAGEMASK;
         it.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
@@ -145,7 +130,7 @@ void ListItem::Selected(bool on) {
             if (other.get() != this) other->selected_ = false;
     selected_ = on;
     if (HWND h = owner_->hWnd()) {
-        Quiet q(owner_->settingState_);
+        ItemView::Quiet q(owner_->quiet_);
         LVITEMW it{};
         it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         it.state = on ? LVIS_SELECTED | LVIS_FOCUSED : 0;
@@ -163,7 +148,7 @@ ListItem& ListItems::Add(const std::wstring& key, const std::wstring& text, int 
     if (index < 0 || index > Count() + 1) Raise(kErrIndexOutOfBounds, L"ListItems", L"Index out of bounds");
     if (!key.empty())
         for (auto& it : items_)
-            if (KeyEquals(it->key_, key)) Raise(kErrKeyNotUnique, L"ListItems", L"Key is not unique in collection");
+            if (ItemView::KeyEquals(it->key_, key)) Raise(kErrKeyNotUnique, L"ListItems", L"Key is not unique in collection");
     int pos = index == 0 ? Count() : index - 1;
     auto item = std::make_unique<ListItem>();
     item->owner_ = &owner_;
@@ -184,14 +169,14 @@ ListItem& ListItems::Item(int index) {
 
 ListItem& ListItems::Item(const std::wstring& key) {
     for (auto& it : items_)
-        if (!key.empty() && KeyEquals(it->key_, key)) return *it;
+        if (!key.empty() && ItemView::KeyEquals(it->key_, key)) return *it;
     Raise(kErrElementNotFound, L"ListItems", L"Element not found");
 }
 
 void ListItems::Remove(int index) {
     Item(index);
     if (HWND h = owner_.hWnd()) {
-        Quiet q(owner_.settingState_);
+        ItemView::Quiet q(owner_.quiet_);
         SendMessageW(h, LVM_DELETEITEM, static_cast<WPARAM>(index - 1), 0);
     }
     items_.erase(items_.begin() + (index - 1));
@@ -199,7 +184,7 @@ void ListItems::Remove(int index) {
 
 void ListItems::Clear() {
     if (HWND h = owner_.hWnd()) {
-        Quiet q(owner_.settingState_);
+        ItemView::Quiet q(owner_.quiet_);
         SendMessageW(h, LVM_DELETEALLITEMS, 0, 0);
     }
     items_.clear();
@@ -207,12 +192,8 @@ void ListItems::Clear() {
 
 // ---------------------------------------------------------------- ListView
 
-ListView::ListView(Form& form, Control* container) : NativeControl(form, container) {}
+ListView::ListView(Form& form, Control* container) : ItemView(form, container) {}
 
-int ListView::ToPx(float units) const {
-    int scale = Container() ? Container()->ScaleMode() : Parent().ScaleMode();
-    return static_cast<int>(std::nearbyint(scale == vbTwips ? units / TwipsPerPixel : units));
-}
 float ListView::FromPx(int px) const { return ToUnits(px); }
 
 int ListView::Position(const ListItem* item) const {
@@ -246,7 +227,7 @@ void ListView::InsertNativeItem(int pos) {
     HWND h = hWnd();
     if (!h) return;
     ListItem& item = *items_.items_[static_cast<size_t>(pos)];
-    Quiet q(settingState_);
+    ItemView::Quiet q(quiet_);
     LVITEMW it{};
     it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
     it.iItem = pos;
@@ -276,7 +257,7 @@ void ListView::ApplyExStyle() {
     if (checkboxes_) ex |= LVS_EX_CHECKBOXES;
     if (fullRowSelect_) ex |= LVS_EX_FULLROWSELECT;
     if (gridLines_) ex |= LVS_EX_GRIDLINES;
-    Quiet q(settingState_);
+    ItemView::Quiet q(quiet_);
     SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_LABELTIP, ex);
     if (checkboxes_) {
         // the check states the list had before its boxes were shown
@@ -387,7 +368,7 @@ bool ListView::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             bool checked = newImage == 2;
             bool changed = checked != item.checked_;
             item.checked_ = checked;
-            if (changed && settingState_ == 0 && onItemCheck) RaiseEvent(L"ItemCheck", [&] { onItemCheck(item); });
+            if (changed && quiet_ == 0 && onItemCheck) RaiseEvent(L"ItemCheck", [&] { onItemCheck(item); });
         }
         break;
     }

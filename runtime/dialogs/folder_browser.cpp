@@ -1,4 +1,4 @@
-#include "runtime/dialogs/folderbrowser.h"
+#include "runtime/dialogs/folder_browser.h"
 
 #include <windows.h>
 #include <objbase.h>

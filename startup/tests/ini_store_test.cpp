@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/encoding.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "testsupport/responder.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 #include "startup/tests/temp_folder.h"
 
 using namespace PubModel;

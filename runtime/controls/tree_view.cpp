@@ -1,4 +1,4 @@
-#include "runtime/controls/treeview.h"
+#include "runtime/controls/tree_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,20 +7,6 @@
 #include "runtime/forms/app.h"
 
 namespace runtime {
-
-namespace {
-
-bool KeyEquals(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-struct Quiet {
-    int& n;
-    explicit Quiet(int& counter) : n(counter) { ++n; }
-    ~Quiet() { --n; }
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------- Node
 
@@ -85,7 +71,7 @@ void Node::SelectedImage(int image) {
 void Node::Expanded(bool on) {
     expanded_ = on;
     if (item_ && owner_->hWnd()) {
-        Quiet q(owner_->quiet_);
+        ItemView::Quiet q(owner_->quiet_);
         SendMessageW(owner_->hWnd(), TVM_EXPAND, on ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(item_));
     }
 }
@@ -113,7 +99,7 @@ Node* Nodes::Find(const NodeRef& which, bool raise) {
     }
     if (auto* k = std::get_if<std::wstring>(&which.ref)) {
         for (auto& n : all_)
-            if (!k->empty() && KeyEquals(n->key_, *k)) return n.get();
+            if (!k->empty() && ItemView::KeyEquals(n->key_, *k)) return n.get();
         if (raise) Raise(kErrElementNotFound, L"Nodes", L"Element not found");
         return nullptr;
     }
@@ -129,7 +115,7 @@ Node* Nodes::Find(const NodeRef& which, bool raise) {
 
 bool Nodes::Exists(const std::wstring& key) const {
     for (auto& n : all_)
-        if (!key.empty() && KeyEquals(n->key_, key)) return true;
+        if (!key.empty() && ItemView::KeyEquals(n->key_, key)) return true;
     return false;
 }
 
@@ -194,7 +180,7 @@ void Nodes::Remove(const NodeRef& which) {
 
 void Nodes::Clear() {
     if (HWND h = owner_.hWnd()) {
-        Quiet q(owner_.quiet_);
+        ItemView::Quiet q(owner_.quiet_);
         SendMessageW(h, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     }
     owner_.selected_ = nullptr;
@@ -204,12 +190,8 @@ void Nodes::Clear() {
 
 // ---------------------------------------------------------------- TreeView
 
-TreeView::TreeView(Form& form, Control* container) : NativeControl(form, container) {}
+TreeView::TreeView(Form& form, Control* container) : ItemView(form, container) {}
 
-int TreeView::ToPx(float units) const {
-    int scale = Container() ? Container()->ScaleMode() : Parent().ScaleMode();
-    return static_cast<int>(std::nearbyint(scale == vbTwips ? units / TwipsPerPixel : units));
-}
 
 Node* TreeView::FromItem(HTREEITEM item) const {
     if (!item) return nullptr;
@@ -221,7 +203,7 @@ Node* TreeView::FromItem(HTREEITEM item) const {
 void TreeView::InsertNative(Node* n) {
     HWND h = hWnd();
     if (!h) return;
-    Quiet q(quiet_);
+    ItemView::Quiet q(quiet_);
     TVINSERTSTRUCTW ins{};
     ins.hParent = n->parent_ ? n->parent_->item_ : TVI_ROOT;
     Node* prev = n->Previous();
@@ -239,7 +221,7 @@ void TreeView::InsertNative(Node* n) {
 void TreeView::RemoveNative(Node* n) {
     HWND h = hWnd();
     if (!h || !n->item_) return;
-    Quiet q(quiet_);
+    ItemView::Quiet q(quiet_);
     SendMessageW(h, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(n->item_));
 }
 
@@ -259,7 +241,7 @@ void TreeView::CreateWindows(HWND containerWindow) {
         InsertNative(order[i]);
         for (Node* c : order[i]->children_) order.push_back(c);
     }
-    Quiet q(quiet_);
+    ItemView::Quiet q(quiet_);
     for (Node* n : order)
         if (n->expanded_) SendMessageW(h, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(n->item_));
     if (selected_) SendMessageW(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selected_->item_));
@@ -274,7 +256,7 @@ Node* TreeView::SelectedItem() {
 void TreeView::SelectedItem(Node* node) {
     selected_ = node;
     if (HWND h = hWnd()) {
-        Quiet q(quiet_);
+        ItemView::Quiet q(quiet_);
         SendMessageW(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node ? node->item_ : nullptr));
     }
 }

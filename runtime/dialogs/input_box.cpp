@@ -1,10 +1,10 @@
-#include "runtime/dialogs/inputbox.h"
+#include "runtime/dialogs/input_box.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/dialogs/responder.h"
 
 namespace runtime {

@@ -1,4 +1,4 @@
-#include "runtime/dialogs/commondialog.h"
+#include "runtime/dialogs/common_dialog.h"
 
 #include <windows.h>
 #include <commdlg.h>

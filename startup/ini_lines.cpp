@@ -1,4 +1,4 @@
-#include "startup/inilines.h"
+#include "startup/ini_lines.h"
 
 #include "runtime/core/encoding.h"
 #include "runtime/core/text.h"

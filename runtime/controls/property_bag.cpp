@@ -1,4 +1,4 @@
-#include "runtime/controls/propertybag.h"
+#include "runtime/controls/property_bag.h"
 
 #include <cmath>
 #include <cstring>

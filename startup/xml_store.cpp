@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "startup/fileio.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 
 namespace PubModel {
 

@@ -4,13 +4,12 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <algorithm>
 
 #include "runtime/core/error.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/form.h"
-#include "startup/pubmodel.h"
-#include "startup/skinlayout.h"
+#include "startup/pub_model.h"
+#include "startup/skin_layout.h"
 
 namespace PubModel {
 
@@ -74,16 +73,7 @@ void DragMoveForm(runtime::Form& form) {
     });
 }
 
-void UnloadAllForms() {
-    std::vector<runtime::Form*> forms = runtime::Forms();
-    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
-        runtime::Form* form = *it;
-        // a form an earlier Unload handler took with it is gone already
-        std::vector<runtime::Form*> live = runtime::Forms();
-        if (std::find(live.begin(), live.end(), form) == live.end()) continue;
-        runtime::Step([&] { form->Unload(); });
-    }
-}
+void UnloadAllForms() { runtime::UnloadAllForms(); }
 
 void FlattenListHeader(HWND listView) {
     HWND header = reinterpret_cast<HWND>(SendMessageW(listView, LVM_GETHEADER, 0, 0));
@@ -99,15 +89,13 @@ long GetTaskbarHeight() {
     return rc.bottom - rc.top;
 }
 
-LRESULT CALLBACK MinSizeWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_GETMINMAXINFO) {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize.x = SubLoad::gSkinMinWidth;
-        info->ptMinTrackSize.y = SubLoad::gSkinMinHeight;
-        return 1;
-    }
-    if (!gOldMainWndProc) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    return CallWindowProcW(gOldMainWndProc, hwnd, msg, wParam, lParam);
+bool MinSizeWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg != WM_GETMINMAXINFO) return false;
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMinTrackSize.x = SubLoad::gSkinMinWidth;
+    info->ptMinTrackSize.y = SubLoad::gSkinMinHeight;
+    result = 0;
+    return true;
 }
 
 void OpenUrl(HWND owner, const std::wstring& target) {

@@ -1,4 +1,4 @@
-#include "startup/pubmodel_text.h"
+#include "startup/pub_model_text.h"
 
 #include "runtime/core/text.h"
 

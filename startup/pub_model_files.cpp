@@ -1,9 +1,9 @@
 // Shared routines: folders, file and folder tests, the folder browser, embedded resources.
 #include <windows.h>
 
-#include "runtime/dialogs/folderbrowser.h"
+#include "runtime/dialogs/folder_browser.h"
 #include "runtime/forms/app.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 
 namespace PubModel {
 
@@ -38,10 +38,7 @@ std::wstring GetWinDirPath() {
     return dir.empty() ? std::wstring() : EnsureBackslash(dir);
 }
 
-std::wstring GetWindowsDir() {
-    std::wstring dir = WindowsFolder();
-    return dir.empty() ? std::wstring() : EnsureBackslash(dir);
-}
+std::wstring GetWindowsDir() { return GetWinDirPath(); }
 
 bool FileExists(const std::wstring& path) {
     if (path.empty() || path.find_first_of(L"*?") != std::wstring::npos) return false;

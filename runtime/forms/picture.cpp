@@ -1,4 +1,4 @@
-#include "runtime/controls/picture.h"
+#include "runtime/forms/picture.h"
 
 #include <ole2.h>
 #include <olectl.h>
