@@ -17,6 +17,8 @@ namespace ui = flvextract::ui;
 namespace {
 
 constexpr int kHeaderBytes = 224;
+// RIFF sizes and index offsets are 32-bit: the whole file must stay within this.
+constexpr int64_t kMaxFileBytes = 0xFFFFFFFFLL;
 
 AviWriterState gAvi;
 
@@ -120,6 +122,13 @@ void WriteAviFrame() {
     // only what was read: a tag cut short by the end of the file gives the part it holds
     int64_t skip = SkippedBytes(reader.codecId);
     int64_t size = std::max<int64_t>(static_cast<int64_t>(reader.readSize) - skip, 0);
+    // The file after this chunk, with the whole index behind it, must still fit in 32 bits; a file
+    // that does not is a failure, never an AVI whose sizes have wrapped.
+    int64_t after = kHeaderBytes + gAvi.frameBytes + 8 + size + (size & 1) + 8 + 16 * (gAvi.frames + 1);
+    if (after > kMaxFileBytes) {
+        gAvi.writeFailed = true;
+        return;
+    }
     gAvi.index.Add(reader.frameType == 1 ? 16 : 0);
     gAvi.index.Add(static_cast<int32_t>(static_cast<uint32_t>(gAvi.frameBytes + 4)));
     gAvi.index.Add(static_cast<int32_t>(size));
@@ -170,7 +179,9 @@ void FinishAviHeader() {
     WriteShortAt(162, h);
     WriteAt(176, w);
     WriteAt(180, h);
-    WriteAt(192, w * h * 6);
+    // A compressed stream may leave the image size 0; a wrapped one would be wrong.
+    uint64_t imageBytes = static_cast<uint64_t>(w) * h * 6;
+    WriteAt(192, imageBytes > 0xFFFFFFFFu ? 0u : static_cast<uint32_t>(imageBytes));
     WriteAt(216, static_cast<uint32_t>(gAvi.frameBytes + 4));
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "flvextract/avi_writer.h"
+#include "flvextract/flv_reader.h"
 #include "flvextract/tests/test_util.h"
 
 namespace flvtest {
@@ -277,6 +278,47 @@ TEST(AviFrameRate, FromTimeStamps) {
         EXPECT_EQ(avi.scale, c.scale) << c.what;
     }
     modAVIWriter::State().timeStamps = clsDynamicArray();
+}
+
+// RIFF sizes and index offsets are 32-bit: the writer stops at the limit (and the run fails)
+// rather than write an AVI whose sizes have wrapped; an image size that would wrap is left 0.
+TEST_F(Video, StopsBeforeFourGibAndNeverWrapsItsSizes) {
+    struct Case {
+        const char* what;
+        int64_t frameBytesBefore;
+        bool fits;
+    };
+    // One 100-byte chunk (8 header bytes) plus its index entry after 224 header bytes.
+    constexpr int64_t kLast = 0xFFFFFFFFLL - 224 - 108 - 8 - 16;
+    for (Case c : {Case{"just fits", kLast, true}, Case{"one byte over", kLast + 1, false},
+                   Case{"far over", 0x1'2000'0000LL, false}}) {
+        auto& avi = modAVIWriter::State();
+        modAVIWriter::InitAviWriter();
+        ASSERT_TRUE(avi.file.Open(Text(dir / "big.avi"), flvextract::File::Mode::Replace));
+        auto& reader = modFLVReader::State();
+        reader.videoDummy = false;
+        reader.codecId = 2;
+        reader.frameType = 1;
+        reader.tagBuffer.assign(1 + 100, 0x41);
+        reader.readSize = 101;
+        avi.frameBytes = c.frameBytesBefore;
+        modAVIWriter::WriteAviFrame();
+        EXPECT_EQ(avi.writeFailed, !c.fits) << c.what;
+        EXPECT_EQ(avi.frames, c.fits ? 1 : 0) << c.what;
+        avi.file.Close();
+    }
+
+    auto& avi = modAVIWriter::State();
+    modAVIWriter::InitAviWriter();
+    ASSERT_TRUE(avi.file.Open(Text(dir / "big.avi"), flvextract::File::Mode::Replace));
+    modAVIWriter::WriteAviHeader();
+    avi.width = avi.height = 30000;  // w*h*6 = 5.4e9
+    modAVIWriter::FinishAviHeader();
+    ASSERT_TRUE(avi.file.Close());
+    Bytes bytes = ReadAll(dir / "big.avi");
+    ASSERT_GE(bytes.size(), 196u);
+    EXPECT_EQ(bytes[192] | bytes[193] << 8 | bytes[194] << 16 | bytes[195] << 24, 0);
+    modAVIWriter::InitAviWriter();
 }
 
 TEST(DynamicArray, GrowsInStepsAndKeepsItsValues) {
