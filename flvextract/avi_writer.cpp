@@ -207,7 +207,7 @@ int32_t GreatestCommonDivisor(int32_t a, int32_t b) {
 
 void CalcAviFrameRate() {
     const clsDynamicArray& list = gAvi.timeStamps;
-    int32_t count = list.GetCount() + 1;
+    int32_t count = list.GetCount();
     if (count <= 0) return;
     auto stamp = [&](int32_t i) { return static_cast<int64_t>(static_cast<uint32_t>(list.GetValue(i))); };
     // A stream that starts one second or more into the file is measured from its first frame.

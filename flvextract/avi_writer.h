@@ -9,6 +9,8 @@
 
 namespace modAVIWriter {
 
+using flvextract::clsDynamicArray;
+
 struct AviWriterState {
     flvextract::File file;
     std::wstring path;

@@ -123,7 +123,7 @@ TEST_F(Reader, TimeStampExtensionByteIsTheTopByte) {
     flv.tags = {VideoTag(0x12, H263Header(5), 0x01000010), VideoTag(0x22, H263Header(5), 0x00ABCDEF)};
     ASSERT_TRUE(Run(flv));  // video option off: stamps are kept all the same
     const auto& stamps = modAVIWriter::State().timeStamps;
-    ASSERT_EQ(stamps.GetCount(), 1);
+    ASSERT_EQ(stamps.GetCount(), 2);
     EXPECT_EQ(stamps.GetValue(0), 16777232);
     EXPECT_EQ(stamps.GetValue(1), 0x00ABCDEF);
 }

@@ -269,7 +269,7 @@ TEST(AviFrameRate, FromTimeStamps) {
     };
     for (const Case& c : cases) {
         auto& avi = modAVIWriter::State();
-        avi.timeStamps = clsDynamicArray();
+        avi.timeStamps = flvextract::clsDynamicArray();
         for (int64_t s : c.stamps) avi.timeStamps.Add(static_cast<int32_t>(static_cast<uint32_t>(s)));
         avi.rate = 25;
         avi.scale = 1;
@@ -277,7 +277,7 @@ TEST(AviFrameRate, FromTimeStamps) {
         EXPECT_EQ(avi.rate, c.rate) << c.what;
         EXPECT_EQ(avi.scale, c.scale) << c.what;
     }
-    modAVIWriter::State().timeStamps = clsDynamicArray();
+    modAVIWriter::State().timeStamps = flvextract::clsDynamicArray();
 }
 
 // RIFF sizes and index offsets are 32-bit: the writer stops at the limit (and the run fails)
@@ -322,11 +322,11 @@ TEST_F(Video, StopsBeforeFourGibAndNeverWrapsItsSizes) {
 }
 
 TEST(DynamicArray, GrowsInStepsAndKeepsItsValues) {
-    clsDynamicArray a;
-    EXPECT_EQ(a.GetCount(), -1);
+    flvextract::clsDynamicArray a;
+    EXPECT_EQ(a.GetCount(), 0);
     EXPECT_EQ(a.GetValue(0), -1);
     for (int32_t i = 0; i < 20000; ++i) a.Add(i * 3 - 7);
-    EXPECT_EQ(a.GetCount(), 19999);
+    EXPECT_EQ(a.GetCount(), 20000);
     for (int32_t i : {0, 8191, 8192, 16383, 16384, 19999}) EXPECT_EQ(a.GetValue(i), i * 3 - 7);
     EXPECT_EQ(a.GetValue(20000), -1);
     EXPECT_EQ(a.GetValue(-1), -1);

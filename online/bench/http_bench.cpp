@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "online/http/DataConnection.h"
+#include "online/http/data_connection.h"
+
+using online::DataConnection;
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {

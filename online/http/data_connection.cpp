@@ -1,35 +1,27 @@
 #include <winsock2.h>
 
-#include "online/http/DataConnection.h"
+#include "online/http/data_connection.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
+#include <system_error>
+#include <thread>
 
-#include "online/http/FileDown.h"
+#include <ws2tcpip.h>
+
+#include "online/http/file_down.h"
+#include "runtime/core/encoding.h"
+
+namespace online {
 
 using namespace online::http;
 
 namespace {
 
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-std::wstring FromAnsi(std::string_view text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
+using runtime::FromAnsi;
+using runtime::ToAnsi;
 
 // Stops the notifications of a socket and closes it (linger 0: the connection is reset at once).
 // Notifications already queued for it are taken out of the queue: the system soon hands the same
@@ -86,6 +78,8 @@ DataConnection::~DataConnection() {
     StopTimer();
     DropSocket(liveSocket_);
     liveSocket_ = 0;
+    DropSocket(previousSocket_);
+    previousSocket_ = 0;
     CloseFile();
     buffer_.clear();
     if (registered_) FileDown::UnregisterConnection(this);
@@ -124,6 +118,8 @@ void DataConnection::StartFetch(bool redirected) {
     ++generation_;
     Guard g(this);
     StopTimer();
+    lookupCookie_ = 0;  // a lookup still running answers no one
+    connecting_ = false;
     redirecting_ = redirected;
     if (!redirected) redirects_ = 0;
     closed_ = false;
@@ -138,28 +134,16 @@ void DataConnection::StartFetch(bool redirected) {
     requestPending_ = handshakePending_ = false;
     readFailed_ = false;
 
-    // The old socket stays open (so its number is not reused) until the new one stands, but its
+    // The old socket stays open (so its number is not reused) until the new one exists, but its
     // notifications are no longer ours.
-    std::uintptr_t previous = liveSocket_;
+    DropSocket(previousSocket_);
+    previousSocket_ = liveSocket_;
     liveSocket_ = 0;
-    auto fail = [&](int why) {
-        DropSocket(previous);
-        CloseFile();
-        closed_ = true;
-        ++generation_;
-        Raise(onDownloadFailed, static_cast<std::int32_t>(why), id_);
-    };
     if (!redirected) CloseFile();
-    if (!Register()) return fail(kNoWindow);
-    if (!IsLineSafe(std::wstring_view(url_)) || !IsLineSafe(std::wstring_view(hostname_))) return fail(kBadAddress);
+    if (!Register()) return FailStart(kNoWindow);
+    if (!IsLineSafe(std::wstring_view(url_)) || !IsLineSafe(std::wstring_view(hostname_))) return FailStart(kBadAddress);
 
-    if (downloadType_ == 0 && !redirected) {
-        if (useTempFile_) filename_ = MakeTempFileName();
-        file_ = filename_.empty() ? INVALID_HANDLE_VALUE
-                                  : CreateFileW(filename_.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                useResume_ ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file_ == INVALID_HANDLE_VALUE) return fail(kFileFailed);
-    }
+    if (downloadType_ == 0 && !redirected && !OpenTargetFile()) return FailStart(kFileFailed);
 
     FetchSettings s;
     s.proxyType = proxyType_;
@@ -179,86 +163,151 @@ void DataConnection::StartFetch(bool redirected) {
     s.redirectsSoFar = redirects_;
     core_.Begin(s);
 
-    const bool viaProxy = proxyType_ != kProxyNone;
-    std::uintptr_t sock = viaProxy ? ConnectSocket(proxyHostname_, proxyPort_) : ConnectSocket(hostname_, port_);
-    if (!sock) {
-        socketHandle_ = -1;
-        return fail(viaProxy ? kNoProxy : kNoHost);
-    }
-    DropSocket(previous);
-    socketHandle_ = static_cast<std::intptr_t>(sock);
-    liveSocket_ = sock;
-    isConnected_ = true;
-    if ((proxyType_ == kProxySocks4 || proxyType_ == kProxySocks5) && !proxyUseRemoteDNS_) {
-        std::uint32_t a = ResolveHost(hostname_);
-        IPv4 bytes;
-        std::memcpy(bytes.data(), &a, 4);
-        core_.SetServerAddress(bytes);
-    }
-    Touch();
-    if (idleTimeout_ > 0) {
-        SetTimer(FileDown::SocketWindow(), timerId_, static_cast<UINT>(std::clamp(idleTimeout_ / 4, 50, 1000)), nullptr);
-        timerActive_ = true;
-    }
-    // A socket connected before it asked for notifications may never see FD_WRITE; extra ones are
-    // harmless since each message goes out once.
-    PostMessageW(FileDown::SocketWindow(), FileDown::kSocketMessage, static_cast<WPARAM>(sock), FD_WRITE);
-    if (!redirected) Raise(onConnected, id_);
+    // Names are looked up and the connection made without waiting on the window thread: the
+    // steps go on from the socket window's messages, and ConnectTimeout bounds them together.
+    phaseStart_ = GetTickCount64();
+    StartTimer();
+    const bool localSocksName = (proxyType_ == kProxySocks4 || proxyType_ == kProxySocks5) && !proxyUseRemoteDNS_;
+    Lookup(localSocksName ? kTargetLookup : kPeerLookup);
 }
 
-std::uint32_t DataConnection::ResolveHost(const std::wstring& host) {
+// The opposite end of the socket: the proxy when there is one.
+int DataConnection::PeerFailure() const { return proxyType_ != kProxyNone ? kNoProxy : kNoHost; }
+
+void DataConnection::FailStart(int why) {
+    lookupCookie_ = 0;
+    connecting_ = false;
+    const bool hadSocket = liveSocket_ != 0;
+    CloseSocket();
+    DropSocket(previousSocket_);
+    previousSocket_ = 0;
+    if (hadSocket || why == kNoHost || why == kNoProxy) socketHandle_ = -1;
+    CloseFile();
+    isConnected_ = false;
+    closed_ = true;
+    StopTimer();
+    ++generation_;
+    Raise(onDownloadFailed, static_cast<std::int32_t>(why), id_);
+}
+
+void DataConnection::Lookup(int which) {
+    const int failure = which == kTargetLookup ? kNoHost : PeerFailure();
+    const std::wstring& host = which == kPeerLookup && proxyType_ != kProxyNone ? proxyHostname_ : hostname_;
     std::string name = ToAnsi(host);
-    if (name.empty()) return INADDR_NONE;
-    unsigned long a = inet_addr(name.c_str());
-    if (a != INADDR_NONE) return static_cast<std::uint32_t>(a);
-    hostent* h = gethostbyname(name.c_str());
-    if (!h || h->h_addrtype != AF_INET || h->h_length != 4 || !h->h_addr_list || !h->h_addr_list[0]) return INADDR_NONE;
-    std::uint32_t out;
-    std::memcpy(&out, h->h_addr_list[0], 4);
-    return out;
+    if (name.empty()) return FailStart(failure);
+    unsigned long numeric = inet_addr(name.c_str());
+    if (numeric != INADDR_NONE) return Resolved(which, static_cast<std::uint32_t>(numeric));
+
+    static std::uint32_t nextCookie = 0;
+    if (++nextCookie == 0) ++nextCookie;
+    lookupCookie_ = nextCookie;
+    lookupFor_ = which;
+    lookupResult_ = std::make_shared<LookupResult>();
+    auto result = lookupResult_;
+    HWND window = FileDown::SocketWindow();
+    const std::uint32_t cookie = lookupCookie_;
+    try {
+        std::thread([name, result, window, cookie] {
+            addrinfo hints{};
+            hints.ai_family = AF_INET;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* list = nullptr;
+            if (getaddrinfo(name.c_str(), nullptr, &hints, &list) == 0) {
+                for (addrinfo* a = list; a; a = a->ai_next) {
+                    if (a->ai_family != AF_INET || a->ai_addrlen < sizeof(sockaddr_in)) continue;
+                    result->address = reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr;
+                    result->found.store(true, std::memory_order_release);
+                    break;
+                }
+                freeaddrinfo(list);
+            }
+            // The window may be gone by now; then no one is waiting.
+            PostMessageW(window, FileDown::kLookupMessage, static_cast<WPARAM>(cookie), 0);
+        }).detach();
+    } catch (const std::system_error&) {
+        FailStart(failure);
+    }
 }
 
-std::uintptr_t DataConnection::ConnectSocket(const std::wstring& host, std::int32_t port) {
-    if (port <= 0 || port > 65535) return 0;
-    std::uint32_t address = ResolveHost(host);
-    if (address == INADDR_NONE) return 0;
+void DataConnection::OnLookup() {
+    if (!lookupCookie_ || closed_) return;
+    lookupCookie_ = 0;
+    const int which = lookupFor_;
+    auto result = std::move(lookupResult_);
+    if (!result || !result->found.load(std::memory_order_acquire))
+        return FailStart(which == kTargetLookup ? kNoHost : PeerFailure());
+    Resolved(which, result->address);
+}
+
+void DataConnection::Resolved(int which, std::uint32_t address) {
+    if (which == kTargetLookup) {
+        // A SOCKS proxy is handed the address looked up here.
+        IPv4 bytes;
+        std::memcpy(bytes.data(), &address, 4);
+        core_.SetServerAddress(bytes);
+        return Lookup(kPeerLookup);
+    }
+    Connect(address);
+}
+
+void DataConnection::Connect(std::uint32_t address) {
+    const bool viaProxy = proxyType_ != kProxyNone;
+    const int port = viaProxy ? proxyPort_ : port_;
+    if (port <= 0 || port > 65535) return FailStart(PeerFailure());
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return 0;
-    auto failed = [&]() -> std::uintptr_t {
-        closesocket(s);
-        return 0;
-    };
+    if (s == INVALID_SOCKET) return FailStart(PeerFailure());
     linger l{};
     l.l_onoff = 1;
     l.l_linger = 0;
-    if (setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l) != 0) return failed();
-    // Connect without blocking, then wait at most ConnectTimeout for the answer.
-    u_long nonBlocking = 1;
-    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) return failed();
+    // Notifications are asked for before connecting: the outcome arrives as FD_CONNECT.
+    if (setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l) != 0 ||
+        WSAAsyncSelect(s, FileDown::SocketWindow(), FileDown::kSocketMessage, FileDown::kSocketEvents) != 0) {
+        closesocket(s);
+        return FailStart(PeerFailure());
+    }
+    DropSocket(previousSocket_);
+    previousSocket_ = 0;
+    liveSocket_ = static_cast<std::uintptr_t>(s);
+    socketHandle_ = static_cast<std::intptr_t>(s);
+    connecting_ = true;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<u_short>(port));
     sa.sin_addr.s_addr = address;
-    if (connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
-        if (WSAGetLastError() != WSAEWOULDBLOCK) return failed();
-        fd_set writable, failure;
-        FD_ZERO(&writable);
-        FD_ZERO(&failure);
-        FD_SET(s, &writable);
-        FD_SET(s, &failure);
-        timeval tv{};
-        tv.tv_sec = connectTimeout_ / 1000;
-        tv.tv_usec = (connectTimeout_ % 1000) * 1000;
-        int r = select(0, nullptr, &writable, &failure, connectTimeout_ > 0 ? &tv : nullptr);
-        if (r <= 0 || FD_ISSET(s, &failure) || !FD_ISSET(s, &writable)) return failed();
-        int error = 0;
-        int len = sizeof error;
-        if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &len) != 0 || error != 0)
-            return failed();
+    if (connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+        PostMessageW(FileDown::SocketWindow(), FileDown::kSocketMessage, static_cast<WPARAM>(s), FD_CONNECT);
+    else if (WSAGetLastError() != WSAEWOULDBLOCK)
+        FailStart(PeerFailure());
+}
+
+void DataConnection::Connected(int error) {
+    connecting_ = false;
+    if (error != 0) return FailStart(PeerFailure());
+    isConnected_ = true;
+    Touch();
+    // FD_WRITE normally follows FD_CONNECT; an extra one is harmless since each message goes out once.
+    PostMessageW(FileDown::SocketWindow(), FileDown::kSocketMessage, static_cast<WPARAM>(liveSocket_), FD_WRITE);
+    if (!redirecting_) Raise(onConnected, id_);
+}
+
+bool DataConnection::OpenTargetFile() {
+    if (!useTempFile_) {
+        if (filename_.empty()) return false;
+        file_ = CreateFileW(filename_.c_str(), GENERIC_WRITE, 0, nullptr, useResume_ ? OPEN_ALWAYS : CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file_ != INVALID_HANDLE_VALUE;
     }
-    if (WSAAsyncSelect(s, FileDown::SocketWindow(), FileDown::kSocketMessage, FileDown::kSocketEvents) != 0)
-        return failed();
-    return static_cast<std::uintptr_t>(s);
+    // A fresh name is created only if no one has it: a name checked first could be taken (or
+    // planted) before it is opened.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        filename_ = MakeTempFileName();
+        if (filename_.empty()) return false;
+        file_ = CreateFileW(filename_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file_ != INVALID_HANDLE_VALUE) return true;
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
 }
 
 void DataConnection::ProcessMessage(std::int32_t Message) {
@@ -266,11 +315,15 @@ void DataConnection::ProcessMessage(std::int32_t Message) {
     Guard g(this);
     const int event = Message & 0xffff;
     const int error = (Message >> 16) & 0xffff;
+    if (connecting_) {
+        if (event == FD_CONNECT) Connected(error);
+        return;
+    }
     switch (event) {
     case FD_WRITE: HandleWrite(g); break;
     case FD_READ: ReadSocket(g); break;
     case FD_CLOSE: CloseSteps(error != 0, g); break;
-    default: break;  // FD_CONNECT: the connection already stands
+    default: break;
     }
 }
 
@@ -417,6 +470,7 @@ void DataConnection::CloseSteps(bool withError, Guard& g) {
     ReadSocket(g);  // what is still waiting
     if (!g.Ok() || closed_) return;
     shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
+    CloseSocket();
     Event e = core_.OnClosed(withError || readFailed_);
     CloseFile();
     isConnected_ = false;
@@ -467,7 +521,9 @@ void DataConnection::FollowRedirect(const RedirectTarget& to, Guard& g) {
 }
 
 void DataConnection::Disconnect() {
-    if (!isConnected_) return;
+    if (!isConnected_ && !(connecting_ || lookupCookie_)) return;
+    lookupCookie_ = 0;
+    connecting_ = false;
     abort_ = true;
     redirecting_ = false;
     const bool running = !closed_;
@@ -483,8 +539,13 @@ void DataConnection::Disconnect() {
 }
 
 void DataConnection::OnTimer() {
-    if (closed_ || !isConnected_) {
+    if (closed_) {
         StopTimer();
+        return;
+    }
+    if (!isConnected_) {
+        if (connectTimeout_ > 0 && GetTickCount64() - phaseStart_ >= static_cast<ULONGLONG>(connectTimeout_))
+            FailStart(PeerFailure());
         return;
     }
     if (idleTimeout_ > 0 && GetTickCount64() - lastActivity_ >= static_cast<ULONGLONG>(idleTimeout_)) {
@@ -506,6 +567,15 @@ void DataConnection::CloseFile() {
         CloseHandle(file_);
         file_ = INVALID_HANDLE_VALUE;
     }
+}
+
+void DataConnection::StartTimer() {
+    int period = 0;
+    for (int t : {connectTimeout_, idleTimeout_})
+        if (t > 0) period = period ? std::min(period, t) : t;
+    if (period == 0) return;
+    SetTimer(FileDown::SocketWindow(), timerId_, static_cast<UINT>(std::clamp(period / 4, 50, 1000)), nullptr);
+    timerActive_ = true;
 }
 
 void DataConnection::StopTimer() {
@@ -547,10 +617,8 @@ std::wstring DataConnection::MakeTempFileName() {
     if (n == 0 || n > 256) return {};
     std::wstring base(folder, n);
     if (base.back() != L'\\') base.push_back(L'\\');
-    for (;;) {
-        std::wstring name;
-        for (int i = 0; i < 8; ++i) name.push_back(RandomNameChar());
-        std::wstring path = base + name + L".tmp";
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
-    }
+    for (int i = 0; i < 8; ++i) base.push_back(RandomNameChar());
+    return base + L".tmp";
 }
+
+}  // namespace online

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "online/http/httpcore.h"
+#include "online/http/http_core.h"
+
+namespace online {
 
 class DataConnection {
 public:
@@ -102,6 +105,8 @@ public:
 
     // For the socket window's routing.
     std::uintptr_t RoutedSocket() const { return liveSocket_; }
+    std::uint32_t LookupCookie() const { return lookupCookie_; }  // 0 when no lookup is awaited
+    void OnLookup();
     UINT_PTR TimerId() const { return timerId_; }
     void OnTimer();
 
@@ -109,8 +114,15 @@ private:
     class Guard;
     void StartFetch(bool redirected);
     bool Register();
-    std::uintptr_t ConnectSocket(const std::wstring& host, std::int32_t port);
-    static std::uint32_t ResolveHost(const std::wstring& host);
+    enum { kTargetLookup = 1, kPeerLookup = 2 };
+    void Lookup(int which);
+    void Resolved(int which, std::uint32_t address);
+    void Connect(std::uint32_t address);
+    void Connected(int error);
+    void FailStart(int why);
+    int PeerFailure() const;
+    bool OpenTargetFile();
+    void StartTimer();
     bool SendData(std::string_view bytes, bool isRequest, Guard& g);
     bool Flush(Guard& g);
     void HandleWrite(Guard& g);
@@ -167,6 +179,16 @@ private:
     bool redirecting_ = false;
     int redirects_ = 0;
     std::uintptr_t liveSocket_ = 0;  // the open socket notifications are routed for, 0 when none
+    std::uintptr_t previousSocket_ = 0;  // the last fetch's, open until the next one has a socket
+    struct LookupResult {
+        std::uint32_t address = 0;
+        std::atomic<bool> found{false};
+    };
+    std::uint32_t lookupCookie_ = 0;
+    int lookupFor_ = 0;
+    std::shared_ptr<LookupResult> lookupResult_;
+    bool connecting_ = false;        // FD_CONNECT is awaited
+    ULONGLONG phaseStart_ = 0;       // when the lookup and connection began
     HANDLE file_ = INVALID_HANDLE_VALUE;
     std::vector<std::uint8_t> buffer_;
     std::string outgoing_;           // bytes accepted for sending but not sent yet
@@ -180,3 +202,5 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool timerActive_ = false;
 };
+
+}  // namespace online

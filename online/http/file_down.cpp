@@ -1,10 +1,13 @@
 #include <winsock2.h>
 
-#include "online/http/FileDown.h"
+#include "online/http/file_down.h"
 
 #include <vector>
 
-#include "online/http/DataConnection.h"
+#include "online/http/data_connection.h"
+#include "runtime/core/encoding.h"
+
+using online::DataConnection;
 
 namespace FileDown {
 
@@ -14,22 +17,12 @@ bool g_started = false;
 std::vector<DataConnection*> g_table;  // slots; nullptr is an empty slot
 int g_live = 0;
 HWND g_window = nullptr;
-WNDPROC g_savedProc = nullptr;
-
-std::wstring FromAnsi(const char* text) {
-    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (n <= 1) return {};
-    std::wstring out(static_cast<std::size_t>(n - 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-    return out;
-}
+constexpr wchar_t kSocketWindowClass[] = L"ZavFlvSocketWindow";
 
 void DestroySocketWindow() {
     if (!g_window) return;
     HWND w = g_window;
     g_window = nullptr;
-    if (g_savedProc) SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_savedProc));
-    g_savedProc = nullptr;
     DestroyWindow(w);
 }
 
@@ -40,7 +33,7 @@ bool StartWinsock(std::wstring& description) {
     WSADATA data{};
     if (WSAStartup(MAKEWORD(1, 1), &data) != 0) return false;
     g_started = true;
-    description = FromAnsi(data.szDescription);
+    description = runtime::FromAnsi(data.szDescription);
     return true;
 }
 
@@ -50,6 +43,15 @@ LRESULT CALLBACK SocketWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     if (msg == kSocketMessage) {
         int slot = FindConnectionBySocket(static_cast<std::uintptr_t>(wParam));
         if (slot >= 0) g_table[static_cast<std::size_t>(slot)]->ProcessMessage(static_cast<std::int32_t>(lParam));
+        return 0;
+    }
+    if (msg == kLookupMessage) {
+        for (DataConnection* c : g_table) {
+            if (c && wParam != 0 && c->LookupCookie() == static_cast<std::uint32_t>(wParam)) {
+                c->OnLookup();
+                break;
+            }
+        }
         return 0;
     }
     if (msg == WM_TIMER && wParam != 0) {
@@ -62,17 +64,24 @@ LRESULT CALLBACK SocketWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         KillTimer(hwnd, wParam);  // left over from a connection that is gone
         return 0;
     }
-    WNDPROC saved = g_savedProc;
-    return saved ? CallWindowProcW(saved, hwnd, msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 bool EnsureSocketWindow() {
     if (g_window) return true;
-    HWND w = CreateWindowExW(0, L"STATIC", kSocketWindowCaption, 0, 0, 0, 0, 0, nullptr, nullptr,
+    // A message-only window of our own class: no broadcasts, nothing to see, no procedure swapped.
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &SocketWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kSocketWindowClass;
+        return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    if (!registered) return false;
+    HWND w = CreateWindowExW(0, kSocketWindowClass, kSocketWindowCaption, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     if (!w) return false;
-    g_savedProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SocketWindowProc)));
     g_window = w;
     return true;
 }

@@ -1,31 +1,10 @@
-#include "online/http/httpcore.h"
+#include "online/http/http_core.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
 
-namespace FileDown {
-
-namespace {
-template <class S>
-S CutLine(S& text) {
-    const typename S::value_type crlf[] = {'\r', '\n', 0};
-    auto at = text.find(crlf);
-    if (at == S::npos) {
-        S all;
-        all.swap(text);
-        return all;
-    }
-    S line = text.substr(0, at);
-    text.erase(0, at + 2);
-    return line;
-}
-}  // namespace
-
-std::string CutFirstLine(std::string& text) { return CutLine(text); }
-std::wstring CutFirstLine(std::wstring& text) { return CutLine(text); }
-
-}  // namespace FileDown
+#include "online/http/file_down_text.h"
 
 namespace online::http {
 

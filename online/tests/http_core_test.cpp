@@ -1,5 +1,6 @@
 // The protocol core of the socket HTTP client, fed with bytes: no socket, no window.
-#include "online/http/httpcore.h"
+#include "online/http/file_down_text.h"
+#include "online/http/http_core.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "online/http/DataConnection.h"
-#include "online/http/FileDown.h"
+#include "online/http/data_connection.h"
+#include "online/http/file_down.h"
 #include "testsupport/testsupport.h"
+
+using online::DataConnection;
 
 namespace {
 
@@ -223,7 +225,9 @@ TEST(httpSocketLayer, WindowAndTable) {
     ASSERT_NE(first, nullptr);
     wchar_t cls[64] = {}, text[64] = {};
     GetClassNameW(first, cls, 64);
-    EXPECT_EQ(_wcsicmp(cls, L"Static"), 0) << cls;
+    EXPECT_STREQ(cls, L"ZavFlvSocketWindow");
+    // Message-only: broadcasts never reach it and it has no place on the screen.
+    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, nullptr, L"Wex_WINSOCK_SUBCLASS_LABEL"), first);
     // Messages other than the socket notification reach the class procedure.
     SendMessageW(first, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, L"Wex_WINSOCK_SUBCLASS_LABEL");
@@ -527,6 +531,42 @@ TEST(httpProxy, NoConnection) {
     Fetch unknown;
     ASSERT_TRUE(unknown.Run(L"http://no-such-host.invalid/x"));
     EXPECT_EQ(unknown.w.events, (std::vector<std::string>{"failed:5"}));
+
+    // A SOCKS proxy with names looked up here: a name that cannot be found fails as such and the
+    // proxy is never asked for 255.255.255.255.
+    for (int type : {2, 3}) {
+        Fetch socks;
+        socks.c.SetProxyType(type);
+        socks.c.SetProxyHostname(L"127.0.0.1");
+        socks.c.SetProxyPort(PortOf(type == 2 ? "DANTE" : "MICROSOCKS"));
+        socks.c.SetProxyUseRemoteDNS(false);
+        ASSERT_TRUE(socks.Run(L"http://no-such-host.invalid/x"));
+        EXPECT_EQ(socks.w.events, (std::vector<std::string>{"failed:5"})) << "SOCKS type " << type;
+    }
+}
+
+// The window thread never waits for a name or a connection: FetchURL returns at once and the
+// steps go on from messages (a listener that never answers still ends by ConnectTimeout).
+TEST(httpProxy, LookupAndConnectDoNotBlock) {
+    struct Case {
+        const char* what;
+        std::wstring url;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"a name", L"http://localhost:" + W(Peer("NGINX")) + L"/files/1b.bin", kComplete},
+        {"a listener that never answers", Base("BLACKHOLE") + L"/x", {"failed:5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fetch f;
+        f.c.SetConnectTimeout(1500);
+        ULONGLONG t0 = GetTickCount64();
+        f.c.FetchURLString(c.url);
+        EXPECT_LT(GetTickCount64() - t0, 500u);
+        EXPECT_TRUE(f.w.events.empty());
+        ASSERT_TRUE(Pump([&] { return f.w.Done(); }, 20000));
+        EXPECT_EQ(f.w.events, c.events);
+    }
 }
 
 // ---- scripted peers: faults on demand ----
@@ -696,6 +736,21 @@ TEST(httpScripted, SlowBodiesAndTimeouts) {
         EXPECT_EQ(f.w.events, (std::vector<std::string>{"failed:5"}));
         EXPECT_LT(GetTickCount64() - t0, 15000u);
     }
+}
+
+// A transfer the server ends by closing gives its socket back at once, not at the next fetch.
+TEST(httpScripted, SocketClosedWhenTheServerCloses) {
+    Fetch f;
+    std::intptr_t socketNumber = 0;
+    f.c.onQuerySent = [&](std::int32_t) { socketNumber = f.c.SocketHandle(); };
+    ASSERT_TRUE(f.Run(Base("SCRIPTED_HTTP") + L"/nolength"));
+    EXPECT_EQ(f.w.failure, -1);
+    ASSERT_GT(socketNumber, 0);
+    EXPECT_EQ(f.c.SocketHandle(), 0);
+    int type = 0, len = sizeof type;
+    EXPECT_EQ(getsockopt(static_cast<SOCKET>(socketNumber), SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &len),
+              SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
 }
 
 TEST(httpScripted, DisconnectAndReuse) {
