@@ -486,7 +486,8 @@ void DataConnection::CloseSteps(bool withError, Guard& g) {
         Raise(onDownloadFailed, static_cast<std::int32_t>(e.step == Step::Failed ? e.failure : kClosedEarly), id_);
 }
 
-void DataConnection::EndWithFailure(int why, Guard& g) {
+// What every end of a running transfer does before the owner hears of it.
+void DataConnection::EndTransfer() {
     CloseSocket();
     CloseFile();
     isConnected_ = false;
@@ -495,19 +496,16 @@ void DataConnection::EndWithFailure(int why, Guard& g) {
     StopTimer();
     SyncFromCore();
     ++generation_;
+}
+
+void DataConnection::EndWithFailure(int why, Guard& g) {
+    EndTransfer();
     Raise(onDownloadFailed, static_cast<std::int32_t>(why), id_);
 }
 
 void DataConnection::EndComplete(Guard& g) {
     if (liveSocket_) shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
-    CloseSocket();
-    CloseFile();
-    isConnected_ = false;
-    closed_ = true;
-    redirecting_ = false;
-    StopTimer();
-    SyncFromCore();
-    ++generation_;
+    EndTransfer();
     Raise(onDisconnected, id_);
 }
 

@@ -133,6 +133,7 @@ private:
     bool ApplyHeader(Guard& g);
     bool DeliverData(std::string_view piece, Guard& g);
     void CloseSteps(bool withError, Guard& g);
+    void EndTransfer();
     void EndWithFailure(int why, Guard& g);
     void EndComplete(Guard& g);
     void FollowRedirect(const online::http::RedirectTarget& to, Guard& g);
