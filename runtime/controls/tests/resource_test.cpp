@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/watchdog.h"
 
 using namespace runtime;
 
@@ -37,19 +39,26 @@ public:
 
 class Resources : public ctltest::Fixture {};
 
+// Waiting paints done, so the figure is not taken halfway through one.
+long SettledCount() {
+    DoEvents();
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    DoEvents();
+    return testsupport::LiveGdiObjects();
+}
+
 // Runs `once` 1,000 times after a first round, and says how far the count moved.
 long Drift(const std::function<void()>& once) {
     once();
-    DoEvents();
-    long start = testsupport::LiveGdiObjects();
+    long start = SettledCount();
     for (int i = 0; i < 1000; ++i) once();
-    DoEvents();
-    return testsupport::LiveGdiObjects() - start;
+    return SettledCount() - start;
 }
 
 }  // namespace
 
 TEST_F(Resources, AThousandOfEachLeaveNoGdiObjectBehind) {
+    testsupport::ExtendWatchdog(180);  // four thousand rounds of window work
     FrmResources& host = FrmResources::Get();
     host.Show();
     HDC screen = GetDC(nullptr);
@@ -106,7 +115,9 @@ TEST_F(Resources, AThousandOfEachLeaveNoGdiObjectBehind) {
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
-        EXPECT_EQ(Drift(k.once), 0);
+        // A leak of one object a round shows as a thousand; the system may make one of its own
+        // lazily (a window's cached DC) while the rounds run, which shows once.
+        EXPECT_LE(std::labs(Drift(k.once)), 1);
     }
     ReleaseDC(nullptr, screen);
 }

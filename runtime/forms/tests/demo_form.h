@@ -53,6 +53,8 @@ public:
     std::vector<std::pair<UINT, POINT>> mouse;
     int paints = 0;
 
+    bool TakesMouse() const override { return true; }
+
 protected:
     void PaintWindowless(HDC dc) override;
     bool MouseMessage(UINT msg, WPARAM wp, POINT pt) override;
