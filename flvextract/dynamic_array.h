@@ -12,7 +12,7 @@ public:
     void Add(int32_t value);
     // The value at index; -1 for an index outside the list.
     int32_t GetValue(int32_t index) const;
-    // The number of values held.
+    // The number of values.
     int32_t GetCount() const { return last_ + 1; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "flvextract/avi_writer.h"
 #include "flvextract/flv_reader.h"
+#include "flvextract/mp3_output.h"
 #include "flvextract/tests/test_util.h"
 
 namespace flvtest {
@@ -239,6 +240,55 @@ TEST_F(Video, ExistingAviKeptAfterNoWhileTheMp3GoesOn) {
     EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取完毕。");
 }
 
+// RIFF sizes and index offsets are 32-bit. Near the limit the AVI keeps the frames that fit, stays
+// a valid file, and the run is not called finished; the audio goes on. (The limit is lowered here;
+// the check is the same arithmetic at 4 GiB.)
+TEST_F(Video, AviStopsBeforeItsSizeLimit) {
+    Flv flv;
+    for (int i = 0; i < 6; ++i) {
+        flv.tags.push_back(VideoTag(0x12, H263Header(5, 0, 0, 999), i * 40));
+        flv.tags.push_back(AudioTag(0x2E, 21, i * 40));
+    }
+    source = dir / "clip.flv";
+    flv.Write(source);
+    dialog.source = Text(source);
+    flvextract::AttachDialog(&dialog);
+    ASSERT_TRUE(modFLVReader::OpenFlvFile(dialog.source));
+    modAPI::ResetAudioFile();
+    modAVIWriter::InitAviWriter();
+    // header 224 + three chunks of 8 + 1000 + index 8 + 3 * 16: the fourth frame does not fit
+    modAVIWriter::State().sizeLimit = 224 + 3 * 1008 + 8 + 3 * 16 + 1007;
+    modFLVReader::ExtractFlvStreams();
+    modFLVReader::CloseFlvFile();
+    flvextract::DetachDialog(&dialog);
+    Bytes avi = ReadAll(dir / "video.avi");
+    ASSERT_EQ(avi.size(), 224u + 3 * 1008 + 8 + 3 * 16);
+    EXPECT_EQ(Le32(avi, 4), avi.size() - 8);
+    EXPECT_EQ(Le32(avi, 48), 3u);
+    EXPECT_EQ(FourCC(avi, 224 + 3 * 1008), "idx1");
+    EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), 6u * 20);
+    EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取失败。");
+    ASSERT_EQ(dialog.messages.size(), 1u);
+    EXPECT_EQ(dialog.messages[0].title, L"错误");
+}
+
+TEST_F(Video, ImageSizeThatDoesNotFitIsLeftZero) {
+    struct Case {
+        int width, height;
+        uint32_t image;
+    };
+    for (Case c : {Case{320, 240, 460800}, Case{65535, 65535, 0}, Case{30000, 30000, 0}, Case{18918, 18918, 2147344344u}}) {
+        Reset();
+        Flv flv;
+        flv.tags = {VideoTag(0x12, H263Header(1, c.width, c.height))};
+        ASSERT_TRUE(Run(flv));
+        Bytes avi = ReadAll(dir / "video.avi");
+        ASSERT_GE(avi.size(), 224u);
+        EXPECT_EQ(Le32(avi, 176), static_cast<uint32_t>(c.width));
+        EXPECT_EQ(Le32(avi, 192), c.image) << c.width;
+    }
+}
+
 TEST(AviFrameRate, FromTimeStamps) {
     struct Case {
         const char* what;
@@ -278,47 +328,6 @@ TEST(AviFrameRate, FromTimeStamps) {
         EXPECT_EQ(avi.scale, c.scale) << c.what;
     }
     modAVIWriter::State().timeStamps = flvextract::clsDynamicArray();
-}
-
-// RIFF sizes and index offsets are 32-bit: the writer stops at the limit (and the run fails)
-// rather than write an AVI whose sizes have wrapped; an image size that would wrap is left 0.
-TEST_F(Video, StopsBeforeFourGibAndNeverWrapsItsSizes) {
-    struct Case {
-        const char* what;
-        int64_t frameBytesBefore;
-        bool fits;
-    };
-    // One 100-byte chunk (8 header bytes) plus its index entry after 224 header bytes.
-    constexpr int64_t kLast = 0xFFFFFFFFLL - 224 - 108 - 8 - 16;
-    for (Case c : {Case{"just fits", kLast, true}, Case{"one byte over", kLast + 1, false},
-                   Case{"far over", 0x1'2000'0000LL, false}}) {
-        auto& avi = modAVIWriter::State();
-        modAVIWriter::InitAviWriter();
-        ASSERT_TRUE(avi.file.Open(Text(dir / "big.avi"), flvextract::File::Mode::Replace));
-        auto& reader = modFLVReader::State();
-        reader.videoDummy = false;
-        reader.codecId = 2;
-        reader.frameType = 1;
-        reader.tagBuffer.assign(1 + 100, 0x41);
-        reader.readSize = 101;
-        avi.frameBytes = c.frameBytesBefore;
-        modAVIWriter::WriteAviFrame();
-        EXPECT_EQ(avi.writeFailed, !c.fits) << c.what;
-        EXPECT_EQ(avi.frames, c.fits ? 1 : 0) << c.what;
-        avi.file.Close();
-    }
-
-    auto& avi = modAVIWriter::State();
-    modAVIWriter::InitAviWriter();
-    ASSERT_TRUE(avi.file.Open(Text(dir / "big.avi"), flvextract::File::Mode::Replace));
-    modAVIWriter::WriteAviHeader();
-    avi.width = avi.height = 30000;  // w*h*6 = 5.4e9
-    modAVIWriter::FinishAviHeader();
-    ASSERT_TRUE(avi.file.Close());
-    Bytes bytes = ReadAll(dir / "big.avi");
-    ASSERT_GE(bytes.size(), 196u);
-    EXPECT_EQ(bytes[192] | bytes[193] << 8 | bytes[194] << 16 | bytes[195] << 24, 0);
-    modAVIWriter::InitAviWriter();
 }
 
 TEST(DynamicArray, GrowsInStepsAndKeepsItsValues) {

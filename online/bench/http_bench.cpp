@@ -9,14 +9,12 @@
 
 #include "online/http/data_connection.h"
 
-using online::DataConnection;
-
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: online_http_bench <address> <file> [packet size]\n");
         return 2;
     }
-    DataConnection c;
+    online::DataConnection c;
     c.SetDownloadType(0);
     c.SetUseTempFile(false);
     c.SetFilename(argv[2]);

@@ -6,10 +6,6 @@
 #include <climits>
 #include <cstring>
 #include <random>
-#include <system_error>
-#include <thread>
-
-#include <ws2tcpip.h>
 
 #include "online/http/file_down.h"
 #include "runtime/core/encoding.h"
@@ -20,15 +16,12 @@ using namespace online::http;
 
 namespace {
 
-using runtime::FromAnsi;
-using runtime::ToAnsi;
-
 // Stops the notifications of a socket and closes it (linger 0: the connection is reset at once).
 // Notifications already queued for it are taken out of the queue: the system soon hands the same
 // number to a new socket, and a stale FD_CLOSE would end that socket's transfer.
-void DropSocket(std::uintptr_t s) {
+void DropSocket(HWND w, std::uintptr_t s) {
     if (!s) return;
-    if (HWND w = FileDown::SocketWindow()) {
+    if (w) {
         WSAAsyncSelect(static_cast<SOCKET>(s), w, 0, 0);
         std::vector<MSG> others;
         MSG m;
@@ -47,12 +40,9 @@ void Raise(const F& handler, A... args) {
     copy(args...);
 }
 
-constexpr int kReadBlock = 64 * 1024;
-
-UINT_PTR NextTimerId() {
-    static UINT_PTR next = 0x5A00;
-    return ++next;
-}
+// Every read asks the socket for this much at least: each call is a round trip through the system.
+constexpr int kReadBlock = 256 * 1024;
+constexpr UINT_PTR kTimer = 1;
 
 }  // namespace
 
@@ -68,7 +58,7 @@ private:
     std::uint32_t generation_;
 };
 
-DataConnection::DataConnection() : timerId_(NextTimerId()) {
+DataConnection::DataConnection() {
     buffer_.reserve(1);
     Register();  // a failure here is reported by the next fetch (failure 2)
 }
@@ -76,12 +66,12 @@ DataConnection::DataConnection() : timerId_(NextTimerId()) {
 DataConnection::~DataConnection() {
     *alive_ = false;
     StopTimer();
-    DropSocket(liveSocket_);
+    AbandonConnecting();
+    DropSocket(window_, liveSocket_);
     liveSocket_ = 0;
-    DropSocket(previousSocket_);
-    previousSocket_ = 0;
     CloseFile();
     buffer_.clear();
+    FileDown::DestroySocketWindow(window_);
     if (registered_) FileDown::UnregisterConnection(this);
 }
 
@@ -89,16 +79,14 @@ bool DataConnection::Register() {
     if (registered_) return true;
     std::wstring description;
     FileDown::StartWinsock(description);
-    if (!FileDown::EnsureSocketWindow()) return false;
+    window_ = FileDown::CreateSocketWindow(this);
+    if (!window_) return false;
     FileDown::RegisterConnection(this);
     registered_ = true;
     return true;
 }
 
-std::wstring DataConnection::FailureToString(std::int32_t Why) {
-    const char* text = FailureText(Why);
-    return std::wstring(text, text + std::char_traits<char>::length(text));
-}
+std::wstring DataConnection::FailureToString(std::int32_t Why) { return runtime::FromAnsi(FailureText(Why)); }
 
 void DataConnection::FetchURLString(const std::wstring& sURL) {
     auto address = ParseHttpAddress(std::wstring_view(sURL));
@@ -116,10 +104,8 @@ void DataConnection::FetchURL() { StartFetch(false); }
 
 void DataConnection::StartFetch(bool redirected) {
     ++generation_;
-    Guard g(this);
     StopTimer();
-    lookupCookie_ = 0;  // a lookup still running answers no one
-    connecting_ = false;
+    AbandonConnecting();
     redirecting_ = redirected;
     if (!redirected) redirects_ = 0;
     closed_ = false;
@@ -133,28 +119,45 @@ void DataConnection::StartFetch(bool redirected) {
     outgoing_.clear();
     requestPending_ = handshakePending_ = false;
     readFailed_ = false;
+    // the previous socket's notifications are dropped with it
+    CloseSocket();
 
-    // The old socket stays open (so its number is not reused) until the new one exists, but its
-    // notifications are no longer ours.
-    DropSocket(previousSocket_);
-    previousSocket_ = liveSocket_;
-    liveSocket_ = 0;
-    if (!redirected) CloseFile();
-    if (!Register()) return FailStart(kNoWindow);
-    if (!IsLineSafe(std::wstring_view(url_)) || !IsLineSafe(std::wstring_view(hostname_))) return FailStart(kBadAddress);
+    auto fail = [&](int why) {
+        CloseFile();
+        closed_ = true;
+        ++generation_;
+        Raise(onDownloadFailed, static_cast<std::int32_t>(why), id_);
+    };
+    if (!Register()) return fail(kNoWindow);
+    if (!IsLineSafe(std::wstring_view(url_)) || !IsLineSafe(std::wstring_view(hostname_))) return fail(kBadAddress);
 
-    if (downloadType_ == 0 && !redirected && !OpenTargetFile()) return FailStart(kFileFailed);
+    if (downloadType_ == 0 && !redirected) {
+        bool opened = false;
+        if (useTempFile_) {
+            // a fresh name, created as new: never a file that appeared after the name was chosen
+            for (int tries = 0; tries < 100 && !opened; ++tries) {
+                filename_ = MakeTempFileName();
+                if (filename_.empty()) break;
+                opened = file_.Open(filename_, runtime::File::Mode::CreateNew, runtime::File::Share::Nobody);
+                if (!opened && file_.LastFailure() != runtime::File::Failure::Exists) break;
+            }
+        } else if (!filename_.empty()) {
+            opened = file_.Open(filename_, useResume_ ? runtime::File::Mode::OpenAlways : runtime::File::Mode::Replace,
+                                runtime::File::Share::Nobody);
+        }
+        if (!opened) return fail(kFileFailed);
+    }
 
     FetchSettings s;
     s.proxyType = proxyType_;
-    s.target = ToAnsi(url_);
-    s.host = ToAnsi(hostname_);
+    s.target = runtime::ToAnsi(url_);
+    s.host = runtime::ToAnsi(hostname_);
     s.port = port_;
     s.useResume = useResume_;
     s.resumeFrom = resumeFrom_;
     s.allowCache = allowCache_;
-    s.proxyUsername = ToAnsi(proxyUsername_);
-    s.proxyPassword = ToAnsi(proxyPassword_);
+    s.proxyUsername = runtime::ToAnsi(proxyUsername_);
+    s.proxyPassword = runtime::ToAnsi(proxyPassword_);
     s.proxyUseRemoteDNS = proxyUseRemoteDNS_;
     s.proxyAuthentication = proxyAuthentication_;
     s.maxDownload = maxDownload_;
@@ -163,151 +166,142 @@ void DataConnection::StartFetch(bool redirected) {
     s.redirectsSoFar = redirects_;
     core_.Begin(s);
 
-    // Names are looked up and the connection made without waiting on the window thread: the
-    // steps go on from the socket window's messages, and ConnectTimeout bounds them together.
-    phaseStart_ = GetTickCount64();
-    StartTimer();
-    const bool localSocksName = (proxyType_ == kProxySocks4 || proxyType_ == kProxySocks5) && !proxyUseRemoteDNS_;
-    Lookup(localSocksName ? kTargetLookup : kPeerLookup);
-}
-
-// The opposite end of the socket: the proxy when there is one.
-int DataConnection::PeerFailure() const { return proxyType_ != kProxyNone ? kNoProxy : kNoHost; }
-
-void DataConnection::FailStart(int why) {
-    lookupCookie_ = 0;
-    connecting_ = false;
-    const bool hadSocket = liveSocket_ != 0;
-    CloseSocket();
-    DropSocket(previousSocket_);
-    previousSocket_ = 0;
-    if (hadSocket || why == kNoHost || why == kNoProxy) socketHandle_ = -1;
-    CloseFile();
-    isConnected_ = false;
-    closed_ = true;
-    StopTimer();
-    ++generation_;
-    Raise(onDownloadFailed, static_cast<std::int32_t>(why), id_);
-}
-
-void DataConnection::Lookup(int which) {
-    const int failure = which == kTargetLookup ? kNoHost : PeerFailure();
-    const std::wstring& host = which == kPeerLookup && proxyType_ != kProxyNone ? proxyHostname_ : hostname_;
-    std::string name = ToAnsi(host);
-    if (name.empty()) return FailStart(failure);
-    unsigned long numeric = inet_addr(name.c_str());
-    if (numeric != INADDR_NONE) return Resolved(which, static_cast<std::uint32_t>(numeric));
-
-    static std::uint32_t nextCookie = 0;
-    if (++nextCookie == 0) ++nextCookie;
-    lookupCookie_ = nextCookie;
-    lookupFor_ = which;
-    lookupResult_ = std::make_shared<LookupResult>();
-    auto result = lookupResult_;
-    HWND window = FileDown::SocketWindow();
-    const std::uint32_t cookie = lookupCookie_;
-    try {
-        std::thread([name, result, window, cookie] {
-            addrinfo hints{};
-            hints.ai_family = AF_INET;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* list = nullptr;
-            if (getaddrinfo(name.c_str(), nullptr, &hints, &list) == 0) {
-                for (addrinfo* a = list; a; a = a->ai_next) {
-                    if (a->ai_family != AF_INET || a->ai_addrlen < sizeof(sockaddr_in)) continue;
-                    result->address = reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr;
-                    result->found.store(true, std::memory_order_release);
-                    break;
-                }
-                freeaddrinfo(list);
-            }
-            // The window may be gone by now; then no one is waiting.
-            PostMessageW(window, FileDown::kLookupMessage, static_cast<WPARAM>(cookie), 0);
-        }).detach();
-    } catch (const std::system_error&) {
-        FailStart(failure);
+    // Names are looked up and the connection made without blocking; the answers come as messages.
+    connectDeadline_ = connectTimeout_ > 0 ? GetTickCount64() + static_cast<ULONGLONG>(connectTimeout_) : 0;
+    SetTimer(window_, kTimer, 50, nullptr);
+    timerActive_ = true;
+    const bool socks = proxyType_ == kProxySocks4 || proxyType_ == kProxySocks5;
+    if (socks && !proxyUseRemoteDNS_) {
+        connecting_ = Connecting::ServerName;
+        Lookup(hostname_);
+    } else {
+        connecting_ = proxyType_ != kProxyNone ? Connecting::ProxyName : Connecting::Connect;
+        Lookup(proxyType_ != kProxyNone ? proxyHostname_ : hostname_);
     }
 }
 
-void DataConnection::OnLookup() {
-    if (!lookupCookie_ || closed_) return;
-    lookupCookie_ = 0;
-    const int which = lookupFor_;
-    auto result = std::move(lookupResult_);
-    if (!result || !result->found.load(std::memory_order_acquire))
-        return FailStart(which == kTargetLookup ? kNoHost : PeerFailure());
-    Resolved(which, result->address);
+// A dotted address is taken at once; a name goes to the system's asynchronous lookup.
+void DataConnection::Lookup(const std::wstring& host) {
+    Guard g(this);
+    std::string name = runtime::ToAnsi(host);
+    unsigned long a = name.empty() ? INADDR_NONE : inet_addr(name.c_str());
+    if (a != INADDR_NONE || name.empty() || name == "255.255.255.255") {
+        LookedUp(static_cast<std::uint32_t>(a), g);
+        return;
+    }
+    lookupBuffer_.assign(MAXGETHOSTSTRUCT, 0);
+    lookupTask_ = WSAAsyncGetHostByName(window_, FileDown::kLookupMessage, name.c_str(), lookupBuffer_.data(),
+                                        static_cast<int>(lookupBuffer_.size()));
+    if (!lookupTask_) LookedUp(INADDR_NONE, g);
 }
 
-void DataConnection::Resolved(int which, std::uint32_t address) {
-    if (which == kTargetLookup) {
-        // A SOCKS proxy is handed the address looked up here.
+void DataConnection::OnLookup(WPARAM task, LPARAM result) {
+    if (!lookupTask_ || reinterpret_cast<HANDLE>(task) != lookupTask_) return;  // a cancelled one
+    lookupTask_ = nullptr;
+    Guard g(this);
+    std::uint32_t address = INADDR_NONE;
+    const auto* h = reinterpret_cast<const hostent*>(lookupBuffer_.data());
+    if (WSAGETASYNCERROR(result) == 0 && h->h_addrtype == AF_INET && h->h_length == 4 && h->h_addr_list &&
+        h->h_addr_list[0])
+        std::memcpy(&address, h->h_addr_list[0], 4);
+    LookedUp(address, g);
+}
+
+void DataConnection::LookedUp(std::uint32_t address, Guard& g) {
+    if (!g.Ok() || closed_) return;
+    switch (connecting_) {
+    case Connecting::ServerName: {
+        // SOCKS with local names: the proxy is told the server's address, so a name that did not
+        // resolve ends the fetch here rather than sending 255.255.255.255
+        if (address == INADDR_NONE) {
+            socketHandle_ = -1;
+            return EndWithFailure(kNoHost, g);
+        }
         IPv4 bytes;
         std::memcpy(bytes.data(), &address, 4);
         core_.SetServerAddress(bytes);
-        return Lookup(kPeerLookup);
+        connecting_ = Connecting::ProxyName;
+        Lookup(proxyHostname_);
+        return;
     }
-    Connect(address);
+    case Connecting::ProxyName:
+    case Connecting::Connect:
+        if (address == INADDR_NONE) return FailConnecting(g);
+        ConnectSocket(address, g);
+        return;
+    case Connecting::No: return;
+    }
 }
 
-void DataConnection::Connect(std::uint32_t address) {
-    const bool viaProxy = proxyType_ != kProxyNone;
-    const int port = viaProxy ? proxyPort_ : port_;
-    if (port <= 0 || port > 65535) return FailStart(PeerFailure());
+// The lookup under way is cancelled and a socket still connecting is closed.
+void DataConnection::AbandonConnecting() {
+    if (lookupTask_) {
+        WSACancelAsyncRequest(lookupTask_);
+        lookupTask_ = nullptr;
+    }
+    if (pendingSocket_) {
+        if (pendingSocket_ == liveSocket_) liveSocket_ = 0;
+        DropSocket(window_, pendingSocket_);
+        pendingSocket_ = 0;
+    }
+    connecting_ = Connecting::No;
+}
+
+void DataConnection::FailConnecting(Guard& g) {
+    socketHandle_ = -1;
+    EndWithFailure(proxyType_ != kProxyNone ? kNoProxy : kNoHost, g);
+}
+
+void DataConnection::ConnectSocket(std::uint32_t address, Guard& g) {
+    const std::int32_t port = proxyType_ != kProxyNone ? proxyPort_ : port_;
+    if (port <= 0 || port > 65535) return FailConnecting(g);
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return FailStart(PeerFailure());
+    if (s == INVALID_SOCKET) return FailConnecting(g);
     linger l{};
     l.l_onoff = 1;
     l.l_linger = 0;
-    // Notifications are asked for before connecting: the outcome arrives as FD_CONNECT.
+    // notifications first: WSAAsyncSelect also makes the socket non-blocking
     if (setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l) != 0 ||
-        WSAAsyncSelect(s, FileDown::SocketWindow(), FileDown::kSocketMessage, FileDown::kSocketEvents) != 0) {
+        WSAAsyncSelect(s, window_, FileDown::kSocketMessage, FileDown::kSocketEvents) != 0) {
         closesocket(s);
-        return FailStart(PeerFailure());
+        return FailConnecting(g);
     }
-    DropSocket(previousSocket_);
-    previousSocket_ = 0;
-    liveSocket_ = static_cast<std::uintptr_t>(s);
-    socketHandle_ = static_cast<std::intptr_t>(s);
-    connecting_ = true;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<u_short>(port));
     sa.sin_addr.s_addr = address;
-    if (connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
-        PostMessageW(FileDown::SocketWindow(), FileDown::kSocketMessage, static_cast<WPARAM>(s), FD_CONNECT);
-    else if (WSAGetLastError() != WSAEWOULDBLOCK)
-        FailStart(PeerFailure());
+    pendingSocket_ = static_cast<std::uintptr_t>(s);
+    liveSocket_ = pendingSocket_;  // its FD_CONNECT is ours
+    connecting_ = Connecting::Connect;
+    if (connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 && WSAGetLastError() != WSAEWOULDBLOCK) {
+        DropSocket(window_, pendingSocket_);
+        pendingSocket_ = liveSocket_ = 0;
+        return FailConnecting(g);
+    }
 }
 
-void DataConnection::Connected(int error) {
-    connecting_ = false;
-    if (error != 0) return FailStart(PeerFailure());
+void DataConnection::OnConnect(int error, Guard& g) {
+    if (connecting_ != Connecting::Connect || !pendingSocket_) return;
+    if (error != 0) {
+        DropSocket(window_, pendingSocket_);
+        pendingSocket_ = liveSocket_ = 0;
+        return FailConnecting(g);
+    }
+    const std::uintptr_t sock = pendingSocket_;
+    pendingSocket_ = 0;
+    connecting_ = Connecting::No;
+    socketHandle_ = static_cast<std::intptr_t>(sock);
+    liveSocket_ = sock;
     isConnected_ = true;
     Touch();
-    // FD_WRITE normally follows FD_CONNECT; an extra one is harmless since each message goes out once.
-    PostMessageW(FileDown::SocketWindow(), FileDown::kSocketMessage, static_cast<WPARAM>(liveSocket_), FD_WRITE);
+    StopTimer();
+    if (idleTimeout_ > 0) {
+        SetTimer(window_, kTimer, static_cast<UINT>(std::clamp(idleTimeout_ / 4, 50, 1000)), nullptr);
+        timerActive_ = true;
+    }
+    // The request goes out on FD_WRITE; one is posted in case the stack reported it already.
+    PostMessageW(window_, FileDown::kSocketMessage, static_cast<WPARAM>(sock), FD_WRITE);
     if (!redirecting_) Raise(onConnected, id_);
-}
-
-bool DataConnection::OpenTargetFile() {
-    if (!useTempFile_) {
-        if (filename_.empty()) return false;
-        file_ = CreateFileW(filename_.c_str(), GENERIC_WRITE, 0, nullptr, useResume_ ? OPEN_ALWAYS : CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-        return file_ != INVALID_HANDLE_VALUE;
-    }
-    // A fresh name is created only if no one has it: a name checked first could be taken (or
-    // planted) before it is opened.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        filename_ = MakeTempFileName();
-        if (filename_.empty()) return false;
-        file_ = CreateFileW(filename_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file_ != INVALID_HANDLE_VALUE) return true;
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
-    }
-    return false;
 }
 
 void DataConnection::ProcessMessage(std::int32_t Message) {
@@ -315,8 +309,9 @@ void DataConnection::ProcessMessage(std::int32_t Message) {
     Guard g(this);
     const int event = Message & 0xffff;
     const int error = (Message >> 16) & 0xffff;
-    if (connecting_) {
-        if (event == FD_CONNECT) Connected(error);
+    if (connecting_ == Connecting::Connect) {
+        // before FD_CONNECT nothing else counts; a refused connection may report FD_CLOSE instead
+        if (event == FD_CONNECT || event == FD_CLOSE) OnConnect(event == FD_CONNECT ? error : (error ? error : -1), g);
         return;
     }
     switch (event) {
@@ -366,16 +361,16 @@ bool DataConnection::Flush(Guard& g) {
 // Reads what is waiting. The body still goes out in pieces of at most PacketSize bytes, but the
 // socket is asked for many pieces at once: every read is a round trip through the system.
 void DataConnection::ReadSocket(Guard& g) {
-    const int want = packetSize_ >= kReadBlock ? packetSize_ : packetSize_ * (kReadBlock / packetSize_);
+    const int want = std::max(packetSize_, kReadBlock);
     if (readBuffer_.size() != static_cast<std::size_t>(want)) readBuffer_.resize(static_cast<std::size_t>(want));
+    // everything waiting, until the socket would block: each notification is a trip through the queue
     for (;;) {
         int n = recv(static_cast<SOCKET>(liveSocket_), readBuffer_.data(), want, 0);
         if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK) readFailed_ = true;
         if (n <= 0) return;
         Touch();
         core_.Feed(readBuffer_.data(), static_cast<std::size_t>(n));
-        if (!Drain(g)) return;
-        if (n != want) return;
+        if (!Drain(g) || closed_) return;
     }
 }
 
@@ -410,18 +405,17 @@ void DataConnection::SyncFromCore() {
 bool DataConnection::ApplyHeader(Guard& g) {
     SyncFromCore();
     if (!core_.UseResume()) useResume_ = false;
-    if (downloadType_ == 0 && file_ != INVALID_HANDLE_VALUE) {
-        LARGE_INTEGER at{};
+    if (downloadType_ == 0 && file_.IsOpen()) {
+        int64_t at = 0;
         if (httpReply_ == 206) {
             // Writing goes on at the resume point, and whatever lay beyond it is dropped.
-            LARGE_INTEGER size{};
-            if (!GetFileSizeEx(file_, &size) || size.QuadPart < resumeFrom_) {
+            if (file_.Size() < resumeFrom_) {
                 EndWithFailure(kFileFailed, g);
                 return false;
             }
-            at.QuadPart = resumeFrom_;
+            at = resumeFrom_;
         }
-        if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) {
+        if (!file_.Seek(at) || !file_.Truncate()) {
             EndWithFailure(kFileFailed, g);
             return false;
         }
@@ -445,20 +439,13 @@ bool DataConnection::DeliverData(std::string_view piece, Guard& g) {
             buffer_.reserve(buffer_.capacity() + piece.size() + buffer_.capacity() / 10);
         buffer_.insert(buffer_.end(), bytes, bytes + piece.size());
         break;
-    case 0: {
-        std::size_t done = 0;
-        while (done < piece.size()) {
-            DWORD wrote = 0;
-            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size() - done, 1u << 30));
-            if (file_ == INVALID_HANDLE_VALUE || !WriteFile(file_, piece.data() + done, chunk, &wrote, nullptr) ||
-                wrote == 0) {
-                EndWithFailure(kFileFailed, g);
-                return false;
-            }
-            done += wrote;
+    case 0:
+        // buffered: the disk sees large blocks whatever PacketSize is
+        if (!file_.IsOpen() || !file_.Write(piece.data(), piece.size())) {
+            EndWithFailure(kFileFailed, g);
+            return false;
         }
         break;
-    }
     default: break;
     }
     Raise(onBytesReceived, receivedBytes_, id_);
@@ -469,10 +456,9 @@ void DataConnection::CloseSteps(bool withError, Guard& g) {
     if (closed_) return;
     ReadSocket(g);  // what is still waiting
     if (!g.Ok() || closed_) return;
-    shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
-    CloseSocket();
     Event e = core_.OnClosed(withError || readFailed_);
-    CloseFile();
+    CloseSocket();  // the transfer is over: the socket goes now, not with the next fetch
+    const bool saved = CloseFile();
     isConnected_ = false;
     closed_ = true;
     StopTimer();
@@ -480,14 +466,15 @@ void DataConnection::CloseSteps(bool withError, Guard& g) {
     ++generation_;
     if (abort_)
         Raise(onDownloadFailed, static_cast<std::int32_t>(kAborted), id_);
+    else if (e.step == Step::Completed && !saved)
+        Raise(onDownloadFailed, static_cast<std::int32_t>(kFileFailed), id_);
     else if (e.step == Step::Completed)
         Raise(onDisconnected, id_);
     else
         Raise(onDownloadFailed, static_cast<std::int32_t>(e.step == Step::Failed ? e.failure : kClosedEarly), id_);
 }
 
-// What every end of a running transfer does before the owner hears of it.
-void DataConnection::EndTransfer() {
+void DataConnection::EndWithFailure(int why, Guard& g) {
     CloseSocket();
     CloseFile();
     isConnected_ = false;
@@ -496,35 +483,41 @@ void DataConnection::EndTransfer() {
     StopTimer();
     SyncFromCore();
     ++generation_;
-}
-
-void DataConnection::EndWithFailure(int why, Guard& g) {
-    EndTransfer();
     Raise(onDownloadFailed, static_cast<std::int32_t>(why), id_);
 }
 
 void DataConnection::EndComplete(Guard& g) {
     if (liveSocket_) shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
-    EndTransfer();
-    Raise(onDisconnected, id_);
+    CloseSocket();
+    const bool saved = CloseFile();
+    isConnected_ = false;
+    closed_ = true;
+    redirecting_ = false;
+    StopTimer();
+    SyncFromCore();
+    ++generation_;
+    if (!saved)
+        Raise(onDownloadFailed, static_cast<std::int32_t>(kFileFailed), id_);
+    else
+        Raise(onDisconnected, id_);
 }
 
 void DataConnection::FollowRedirect(const RedirectTarget& to, Guard& g) {
     SyncFromCore();
-    url_ = FromAnsi(to.target);
-    hostname_ = FromAnsi(to.host);
+    url_ = runtime::FromAnsi(to.target);
+    hostname_ = runtime::FromAnsi(to.host);
     port_ = to.port;
     ++redirects_;
     StartFetch(true);
 }
 
 void DataConnection::Disconnect() {
-    if (!isConnected_ && !(connecting_ || lookupCookie_)) return;
-    lookupCookie_ = 0;
-    connecting_ = false;
+    const bool connecting = connecting_ != Connecting::No;
+    if (!isConnected_ && !connecting) return;
     abort_ = true;
     redirecting_ = false;
     const bool running = !closed_;
+    AbandonConnecting();
     if (liveSocket_) shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
     CloseSocket();
     socketHandle_ = 0;
@@ -541,45 +534,44 @@ void DataConnection::OnTimer() {
         StopTimer();
         return;
     }
-    if (!isConnected_) {
-        if (connectTimeout_ > 0 && GetTickCount64() - phaseStart_ >= static_cast<ULONGLONG>(connectTimeout_))
-            FailStart(PeerFailure());
+    Guard g(this);
+    const ULONGLONG now = GetTickCount64();
+    if (connecting_ != Connecting::No) {
+        if (connectDeadline_ && now >= connectDeadline_) {
+            const bool serverName = connecting_ == Connecting::ServerName;
+            AbandonConnecting();
+            // a server name of a SOCKS proxy with local names that never answered is the server's
+            if (serverName) {
+                socketHandle_ = -1;
+                EndWithFailure(kNoHost, g);
+            } else {
+                FailConnecting(g);
+            }
+        }
         return;
     }
-    if (idleTimeout_ > 0 && GetTickCount64() - lastActivity_ >= static_cast<ULONGLONG>(idleTimeout_)) {
-        Guard g(this);
-        EndWithFailure(kClosedEarly, g);
+    if (!isConnected_) {
+        StopTimer();
+        return;
     }
+    if (idleTimeout_ > 0 && now - lastActivity_ >= static_cast<ULONGLONG>(idleTimeout_)) EndWithFailure(kClosedEarly, g);
 }
 
 void DataConnection::CloseSocket() {
     if (!liveSocket_) return;
     std::uintptr_t s = liveSocket_;
     liveSocket_ = 0;
-    DropSocket(s);
+    if (pendingSocket_ == s) pendingSocket_ = 0;
+    DropSocket(window_, s);
     socketHandle_ = 0;  // a closed number may soon belong to another connection
 }
 
-void DataConnection::CloseFile() {
-    if (file_ != INVALID_HANDLE_VALUE) {
-        CloseHandle(file_);
-        file_ = INVALID_HANDLE_VALUE;
-    }
-}
-
-void DataConnection::StartTimer() {
-    int period = 0;
-    for (int t : {connectTimeout_, idleTimeout_})
-        if (t > 0) period = period ? std::min(period, t) : t;
-    if (period == 0) return;
-    SetTimer(FileDown::SocketWindow(), timerId_, static_cast<UINT>(std::clamp(period / 4, 50, 1000)), nullptr);
-    timerActive_ = true;
-}
+bool DataConnection::CloseFile() { return file_.Close(); }
 
 void DataConnection::StopTimer() {
     if (!timerActive_) return;
     timerActive_ = false;
-    if (HWND w = FileDown::SocketWindow()) KillTimer(w, timerId_);
+    if (window_) KillTimer(window_, kTimer);
 }
 
 void DataConnection::Touch() { lastActivity_ = GetTickCount64(); }
@@ -592,7 +584,7 @@ std::int64_t DataConnection::GetBuffer(std::vector<std::uint8_t>& bBytes) {
 }
 
 std::wstring DataConnection::GetBufferAsString() const {
-    return FromAnsi(std::string_view(reinterpret_cast<const char*>(buffer_.data()), buffer_.size()));
+    return runtime::FromAnsi(std::string_view(reinterpret_cast<const char*>(buffer_.data()), buffer_.size()));
 }
 
 void DataConnection::ClearBuffer() {
@@ -615,8 +607,9 @@ std::wstring DataConnection::MakeTempFileName() {
     if (n == 0 || n > 256) return {};
     std::wstring base(folder, n);
     if (base.back() != L'\\') base.push_back(L'\\');
-    for (int i = 0; i < 8; ++i) base.push_back(RandomNameChar());
-    return base + L".tmp";
+    std::wstring name;
+    for (int i = 0; i < 8; ++i) name.push_back(RandomNameChar());
+    return base + name + L".tmp";
 }
 
 }  // namespace online

@@ -1,10 +1,10 @@
 // An asynchronous HTTP/1.0 client over one TCP socket at a time, optionally through an HTTP,
-// SOCKS4(a) or SOCKS5 proxy. The socket reports through the socket window of FileDown; the owner
+// SOCKS4(a) or SOCKS5 proxy. Name lookups and connects never block: each connection has its own
+// message-only window that receives its lookup replies, socket notifications and timer. The owner
 // hears what happens through the on... events, raised synchronously on the interface thread.
 #pragma once
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "online/http/http_core.h"
+#include "runtime/core/file.h"
 
 namespace online {
 
@@ -103,26 +104,22 @@ public:
     std::function<void(std::int64_t lByteCount, std::span<const std::uint8_t> bBytes, std::int32_t ID)> onStreamBytes;
     std::function<void(std::int32_t ID)> onQuerySent;
 
-    // For the socket window's routing.
+    // For the socket layer: the socket whose notifications are this connection's, its window.
     std::uintptr_t RoutedSocket() const { return liveSocket_; }
-    std::uint32_t LookupCookie() const { return lookupCookie_; }  // 0 when no lookup is awaited
-    void OnLookup();
-    UINT_PTR TimerId() const { return timerId_; }
+    HWND Window() const { return window_; }
     void OnTimer();
+    void OnLookup(WPARAM task, LPARAM result);
 
 private:
     class Guard;
     void StartFetch(bool redirected);
     bool Register();
-    enum { kTargetLookup = 1, kPeerLookup = 2 };
-    void Lookup(int which);
-    void Resolved(int which, std::uint32_t address);
-    void Connect(std::uint32_t address);
-    void Connected(int error);
-    void FailStart(int why);
-    int PeerFailure() const;
-    bool OpenTargetFile();
-    void StartTimer();
+    void Lookup(const std::wstring& host);
+    void LookedUp(std::uint32_t address, Guard& g);
+    void ConnectSocket(std::uint32_t address, Guard& g);
+    void OnConnect(int error, Guard& g);
+    void FailConnecting(Guard& g);
+    void AbandonConnecting();
     bool SendData(std::string_view bytes, bool isRequest, Guard& g);
     bool Flush(Guard& g);
     void HandleWrite(Guard& g);
@@ -133,12 +130,11 @@ private:
     bool ApplyHeader(Guard& g);
     bool DeliverData(std::string_view piece, Guard& g);
     void CloseSteps(bool withError, Guard& g);
-    void EndTransfer();
     void EndWithFailure(int why, Guard& g);
     void EndComplete(Guard& g);
     void FollowRedirect(const online::http::RedirectTarget& to, Guard& g);
     void CloseSocket();
-    void CloseFile();
+    bool CloseFile();  // false when buffered bytes could not be saved
     void StopTimer();
     void Touch();
     std::wstring MakeTempFileName();
@@ -180,24 +176,21 @@ private:
     bool redirecting_ = false;
     int redirects_ = 0;
     std::uintptr_t liveSocket_ = 0;  // the open socket notifications are routed for, 0 when none
-    std::uintptr_t previousSocket_ = 0;  // the last fetch's, open until the next one has a socket
-    struct LookupResult {
-        std::uint32_t address = 0;
-        std::atomic<bool> found{false};
-    };
-    std::uint32_t lookupCookie_ = 0;
-    int lookupFor_ = 0;
-    std::shared_ptr<LookupResult> lookupResult_;
-    bool connecting_ = false;        // FD_CONNECT is awaited
-    ULONGLONG phaseStart_ = 0;       // when the lookup and connection began
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    runtime::File file_;
+    HWND window_ = nullptr;
+    // Connecting: the names still to look up (a SOCKS proxy with local names needs the server's
+    // address first), the lookup under way and its reply buffer, and the time limit.
+    enum class Connecting { No, ServerName, ProxyName, Connect } connecting_ = Connecting::No;
+    HANDLE lookupTask_ = nullptr;
+    std::vector<char> lookupBuffer_;
+    ULONGLONG connectDeadline_ = 0;
+    std::uintptr_t pendingSocket_ = 0;
     std::vector<std::uint8_t> buffer_;
     std::string outgoing_;           // bytes accepted for sending but not sent yet
     bool requestPending_ = false;    // QuerySent is due once outgoing_ is sent
     bool handshakePending_ = false;  // outgoing_ holds a handshake message
     bool readFailed_ = false;        // a read ended in an error (a reset) rather than an orderly close
     std::vector<char> readBuffer_;
-    UINT_PTR timerId_ = 0;
     ULONGLONG lastActivity_ = 0;
     std::uint32_t generation_ = 0;   // bumped whenever a fetch starts or ends
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
