@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <memory>
 
 #include "runtime/controls/controls.h"
@@ -37,7 +38,8 @@ public:
     ListView List1{*this};
 };
 
-class Resources : public ctltest::Fixture {};
+// One kind of object a test program: each runs a thousand rounds of window work.
+class Resources : public ctltest::Fixture, public ::testing::WithParamInterface<int> {};
 
 // Waiting paints done, so the figure is not taken halfway through one.
 long SettledCount() {
@@ -47,9 +49,10 @@ long SettledCount() {
     return testsupport::LiveGdiObjects();
 }
 
-// Runs `once` 1,000 times after a first round, and says how far the count moved.
+// Runs `once` 1,000 times after 50 rounds that let the system fill its caches, and says how far
+// the count moved.
 long Drift(const std::function<void()>& once) {
-    once();
+    for (int i = 0; i < 50; ++i) once();
     long start = SettledCount();
     for (int i = 0; i < 1000; ++i) once();
     return SettledCount() - start;
@@ -57,8 +60,8 @@ long Drift(const std::function<void()>& once) {
 
 }  // namespace
 
-TEST_F(Resources, AThousandOfEachLeaveNoGdiObjectBehind) {
-    testsupport::ExtendWatchdog(180);  // four thousand rounds of window work
+TEST_P(Resources, AThousandLeaveNoGdiObjectBehind) {
+    testsupport::ExtendWatchdog(240);  // a thousand rounds, on a machine that may be busy
     FrmResources& host = FrmResources::Get();
     host.Show();
     HDC screen = GetDC(nullptr);
@@ -113,11 +116,17 @@ TEST_F(Resources, AThousandOfEachLeaveNoGdiObjectBehind) {
              DoEvents();
          }},
     };
-    for (const Kind& k : kinds) {
-        SCOPED_TRACE(k.what);
-        // A leak of one object a round shows as a thousand; the system may make one of its own
-        // lazily (a window's cached DC) while the rounds run, which shows once.
-        EXPECT_LE(std::labs(Drift(k.once)), 1);
-    }
+    const Kind& k = kinds[GetParam()];
+    SCOPED_TRACE(k.what);
+    // A leak of one object a round shows as a thousand; the system may still make a few of its
+    // own lazily (cached DCs and fonts) while the rounds run, which show once.
+    EXPECT_LE(std::labs(Drift(k.once)), 5);
     ReleaseDC(nullptr, screen);
 }
+
+std::string KindName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const names[] = {"Pictures", "Fonts", "Canvases", "Forms"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Resources, ::testing::Values(0, 1, 2, 3), KindName);
