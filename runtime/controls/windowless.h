@@ -25,6 +25,8 @@ public:
     bool MouseInput(UINT msg, WPARAM wp, POINT pt) { return MouseMessage(msg, wp, pt); }
     virtual HCURSOR Cursor() const { return nullptr; }
     virtual std::wstring TipText() const { return {}; }
+    // Shapes and lines let the mouse through to what lies below.
+    bool TakesMouse() const override { return false; }
 
 protected:
     void CreateWindows(HWND containerWindow) override;

@@ -85,7 +85,7 @@ public:
 
     // Windowless controls: whether the mouse stops at the control (shapes and lines let it through),
     // and drops of files on it (OLEDropMode manual).
-    virtual bool TakesMouse() const { return false; }
+    virtual bool TakesMouse() const { return true; }
     virtual bool AcceptsDrop() const { return false; }
     virtual void Drop(DataObject& data, int& effect, int button, int shift, POINT pt) {}
 

@@ -594,6 +594,34 @@ void Form::RemoveMessageFilter(int id) {
                    filters_.end());
 }
 
+int Form::AddActivateListener(std::function<void()> listener) {
+    int id = nextFilterId_++;
+    listeners_.push_back({id, std::move(listener), nullptr});
+    return id;
+}
+int Form::AddMouseDownListener(MouseListener listener) {
+    int id = nextFilterId_++;
+    listeners_.push_back({id, nullptr, std::move(listener)});
+    return id;
+}
+void Form::RemoveListener(int id) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const ListenerEntry& e) { return e.id == id; }),
+                     listeners_.end());
+}
+
+void Form::RaiseActivateListeners() {
+    // copy: a listener may add or remove listeners
+    std::vector<ListenerEntry> all = listeners_;
+    for (auto& e : all)
+        if (e.activate) Fenced(L"Activate listener", [&] { e.activate(); });
+}
+
+void Form::RaiseMouseDownListeners(int button, int shift, float x, float y) {
+    std::vector<ListenerEntry> all = listeners_;
+    for (auto& e : all)
+        if (e.mouseDown) Fenced(L"MouseDown listener", [&] { e.mouseDown(button, shift, x, y); });
+}
+
 void Form::RaiseResize() {
     resizedSinceLoad_ = true;
     RECT c{};
@@ -682,6 +710,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 Fenced(L"Form_Deactivate", [&] { prev->onDeactivate(); });
             }
             if (onActivate) Fenced(L"Form_Activate", [&] { onActivate(); });
+            RaiseActivateListeners();
         }
         break;
     case WM_SETCURSOR:
@@ -769,7 +798,10 @@ void Form::RaiseMouse(UINT msg, WPARAM wp, LPARAM lp) {
     mouse_->Message(hwnd_, msg, wp, lp, *this, nullptr, [&](MouseDispatch::Event e, int button, int shift, POINT pt) {
         float x = FromPixels(pt.x), y = FromPixels(pt.y);
         switch (e) {
-        case MouseDispatch::Down: if (onMouseDown) onMouseDown(button, shift, x, y); break;
+        case MouseDispatch::Down:
+            if (onMouseDown) onMouseDown(button, shift, x, y);
+            RaiseMouseDownListeners(button, shift, x, y);
+            break;
         case MouseDispatch::Move: if (onMouseMove) onMouseMove(button, shift, x, y); break;
         case MouseDispatch::Up: if (onMouseUp) onMouseUp(button, shift, x, y); break;
         case MouseDispatch::Click: if (onClick) onClick(); break;

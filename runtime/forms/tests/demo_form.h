@@ -53,7 +53,6 @@ public:
     std::vector<std::pair<UINT, POINT>> mouse;
     int paints = 0;
 
-    bool TakesMouse() const override { return true; }
 
 protected:
     void PaintWindowless(HDC dc) override;
