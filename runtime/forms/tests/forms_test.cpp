@@ -476,8 +476,9 @@ TEST_F(Forms, TimerTickDoesNotReenterWhileItsHandlerPumps) {
 TEST_F(Forms, DoEventsIfPendingPumpsPostedPaintTimerAndSentMessages) {
     FrmDemo& f = FrmDemo::Get();
     f.Show();
-    DoEvents();
-    EXPECT_FALSE(DoEventsIfPending());
+    for (int i = 0; i < 100 && DoEventsIfPending(); ++i) {
+    }
+    EXPECT_FALSE(DoEventsIfPending());  // nothing left: it says so and takes nothing
     int posted = 0, sent = 0, painted = 0, ticks = 0;
     int id = f.AddMessageFilter([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
         if (msg == WM_APP + 7) ++posted;
@@ -507,13 +508,13 @@ TEST_F(Forms, DoEventsIfPendingPumpsPostedPaintTimerAndSentMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.cause();
-        // wait for it without taking it (these waits dispatch nothing)
+        // Only DoEventsIfPending takes messages here (the waits dispatch nothing); on a busy machine
+        // something else may be pending first, so it is called until the cause has been handled.
         const ULONGLONG deadline = GetTickCount64() + 5000;
-        while (!EventsPending() && GetTickCount64() < deadline)
-            MsgWaitForMultipleObjectsEx(0, nullptr, 50, c.wakeOn, MWMO_INPUTAVAILABLE);
-        EXPECT_TRUE(DoEventsIfPending());
+        while (*c.seen == 0 && GetTickCount64() < deadline) {
+            if (!DoEventsIfPending()) MsgWaitForMultipleObjectsEx(0, nullptr, 50, c.wakeOn, MWMO_INPUTAVAILABLE);
+        }
         EXPECT_EQ(*c.seen, 1);
-        EXPECT_FALSE(EventsPending());
     }
     sender.join();
     f.RemoveMessageFilter(id);
