@@ -3,15 +3,16 @@
 #include <commctrl.h>
 
 #include "commands/frm_menu.h"
-#include "runtime/flash/video/flv_video_decoder.h"
+#include "runtime/flash/mf_h264_decoder.h"
 #include "runtime/forms/forms.h"
 #include "startup/sub_load_main.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    // the Flash stand-in draws Sorenson H.263 and Screen Video with our decoders
-    runtime::flash::SetVideoDecoderFactory(runtime::flash::video::MakeFlvVideoDecoder);
+    // the Flash stand-in draws Sorenson H.263 and Screen Video with our decoders, H.264 with the
+    // system's when it has one
+    runtime::flash::SetVideoDecoderFactory(runtime::flash::MakeProgramVideoDecoder);
     // the skin's sprite sheet goes to FrmMenu.PicAll, which loads the menu form before the main window
     commands::ConnectSkinSheet();
     if (!SubLoad::Main()) return 0;  // the file went to the running copy
