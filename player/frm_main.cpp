@@ -11,8 +11,8 @@
 #include "runtime/dialogs/msgbox.h"
 #include "runtime/forms/app.h"
 #include "startup/maker_server.h"
-#include "startup/pubmodel.h"
-#include "startup/skinlayout.h"
+#include "startup/pub_model.h"
+#include "startup/skin_layout.h"
 #include "startup/sub_load_main.h"
 #include "startup/sub_load_skin.h"
 
@@ -315,7 +315,7 @@ void Frmmain::Form_Load() {
     BackColor(0x000000);
     ChangeWindowStyle(hwnd);
     IsBossMode = false;
-    IsSeekDragging = false;
+    IsDragging = false;
     gMaximized = false;
     PlayList.AlwaysShowScroller(true);
     // 4-5
@@ -330,10 +330,7 @@ void Frmmain::Form_Load() {
     SubLoad::ApplySkin();
     Skin.Transparent(true);
     // 8: the skin's minimum size; the Flash window's right click pops the control menu
-    if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(PubModel::MinSizeWindowProc)) {
-        PubModel::gOldMainWndProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PubModel::MinSizeWindowProc)));
-    }
+    AddMessageFilter(PubModel::MinSizeWindowProc);
     EnumChildWindows(hwnd, DisMenu::FindFlashWindowProc, 0);
     if (DisMenu::gFlashWindow) DisMenu::gFlashOldWndProc = DisMenu::HookFlashWindow();
     // 9-10

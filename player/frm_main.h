@@ -39,7 +39,7 @@ inline long gRestoreLeft = 0, gRestoreTop = 0, gRestoreWidth = 0, gRestoreHeight
 inline bool gCreditsStepA = false, gCreditsStepB = false, gCreditsStepC = false;
 // The boss-key state and the seek drag, cleared at load (playback uses them).
 inline bool IsBossMode = false;
-inline bool IsSeekDragging = false;
+inline bool IsDragging = false;
 // The channel lists have been fetched.
 inline bool IsNetLoaded = false;
 
@@ -177,7 +177,6 @@ private:
     void imgSplitter_MouseUp(int button, int shift, float x, float y);
 
     bool IsSplitterDown = false;
-    runtime::Picture frameSnapshot_;  // the window's background picture, replaced at every layout
     Seam* seam_ = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include "player/frm_main.h"
 #include "runtime/dialogs/msgbox.h"
 #include "startup/maker_server.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 #include "startup/sub_load_skin.h"
 
 namespace player {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "player/frm_main.h"
-#include "startup/pubmodel.h"
-#include "startup/skinlayout.h"
+#include "startup/pub_model.h"
+#include "startup/skin_layout.h"
 #include "startup/sub_load_skin.h"
 
 namespace player {
@@ -53,8 +53,7 @@ void Frmmain::Form_Resize() {
     if (W > 0 && H > 0) {
         runtime::Picture frame = hDCToPicture(P1.hDC(), 0, 0, W, H);
         P1.Picture(frame);
-        frameSnapshot_ = frame;
-        Picture(frame.Bitmap());
+        Picture(frame);
     }
     {
         SIZE bar = P2.ClientPixels();

@@ -8,7 +8,7 @@
 #include "player/frm_main.h"
 #include "runtime/core/convert.h"
 #include "startup/img_blt.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 #include "startup/sub_load_main.h"
 #include "startup/sub_load_skin.h"
 

@@ -8,9 +8,9 @@
 #include "resources/resource_ids.h"
 #include "runtime/core/text.h"
 #include "runtime/forms/app.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 #include "startup/registry.h"
-#include "startup/skinlayout.h"
+#include "startup/skin_layout.h"
 #include "startup/sub_load_skin.h"
 
 namespace SubLoad {

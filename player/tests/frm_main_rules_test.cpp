@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "player/frm_main_rules.h"
-#include "startup/skinlayout.h"
+#include "startup/skin_layout.h"
 
 namespace {
 

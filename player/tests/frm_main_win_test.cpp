@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "commands/frm_menu.h"
+#include "online/onlineforms.h"
+#include "runtime/dialogs/msgbox.h"
 #include "player/frm_main.h"
 #include "player/mediastate.h"
 #include "runtime/controls/picture.h"
 #include "runtime/forms/pump.h"
-#include "startup/pubmodel.h"
-#include "startup/skinlayout.h"
+#include "startup/pub_model.h"
+#include "startup/skin_layout.h"
 #include "startup/sub_load_main.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
@@ -101,7 +103,7 @@ TEST_F(MainWindowTest, FrameEqualsImageMagicksAtThreeSizesAndTheMaskLiesOutside)
             RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             runtime::DoEvents();
             const std::wstring name = L"frame_" + std::to_wstring(s.w) + L"x" + std::to_wstring(s.h) + L".bmp";
-            ASSERT_EQ(CountDifferences(f.Picture(), Fixture(Narrow(name))), 0) << Narrow(name);
+            ASSERT_EQ(CountDifferences(f.Picture().Bitmap(), Fixture(Narrow(name))), 0) << Narrow(name);
             // the mask colour's pixels lie outside the window's shape, every other pixel inside
             HRGN rgn = CreateRectRgn(0, 0, 0, 0);
             ASSERT_NE(GetWindowRgn(f.hWnd(), rgn), ERROR);
@@ -296,6 +298,60 @@ TEST_F(MainWindowTest, HandOverReceiverTakesOnlyExistingFlvFiles) {
     }
     DestroyWindow(edit);
     DestroyWindow(button);
+}
+
+// A form whose handler pumps in a loop until its form closes, as the download loop does.
+class FrmPumping : public runtime::FormOf<FrmPumping> {
+public:
+    bool sawClosing = false;
+    void Loop() {
+        const DWORD start = GetTickCount();
+        while (!Closing() && GetTickCount() - start < 15000) runtime::DoEvents();
+        sawClosing = Closing();
+    }
+};
+
+class RecordingOnline : public online::OnlineForms {
+public:
+    int cancels = 0;
+    void CancelDownLoad() override { ++cancels; }
+};
+
+TEST_F(MainWindowTest, ExitAsksAndWaitsForARunningDownloadLoop) {
+    Frmmain& f = Start();
+    {
+        testsupport::TestResponder answers;
+        answers.MsgBox(runtime::vbNo);
+        f.bExit.onClick();  // No: everything stays
+        EXPECT_EQ(answers.Requests().size(), 1u);
+    }
+    EXPECT_TRUE(Frmmain::IsLoaded());
+    EXPECT_TRUE(commands::FrmMenu::IsLoaded());
+
+    RecordingOnline online;
+    online::SetOnlineForms(&online);
+    online::IsDownLoadOpen = true;
+    FrmPumping& loop = FrmPumping::Get();
+    {
+        testsupport::TestResponder answers;
+        answers.MsgBox(runtime::vbYes);
+        f.bExit.onClick();
+    }
+    EXPECT_EQ(online.cancels, 1);
+    EXPECT_TRUE(Frmmain::IsLoaded());  // not at once: two seconds later
+    const DWORD start = GetTickCount();
+    {
+        runtime::Pin pin(loop);  // the loop's handler is on the stack while the forms go
+        loop.Loop();
+        EXPECT_TRUE(loop.sawClosing);
+    }
+    EXPECT_GE(GetTickCount() - start, 1800u);
+    EXPECT_FALSE(Frmmain::IsLoaded());
+    EXPECT_FALSE(commands::FrmMenu::IsLoaded());
+    EXPECT_EQ(runtime::FormCount(), 0);
+    online::IsDownLoadOpen = false;
+    online::SetOnlineForms(nullptr);
+    runtime::DoEvents();
 }
 
 #else
