@@ -118,7 +118,9 @@ Layout ComputeLayout(const LayoutInput& in) {
     o.TxtSearch = {in.Label2Left + in.Label2Width + 5, 6.0, listW - in.Label2Width - in.bSearch2Width - 23, 6.0};
     // 19-22: the pages of the list pane
     const double pageH = listH - in.PicPLTHeight;
-    o.PlayListTop = {0.0, in.PicPLTHeight, {}, pageH};
+    // the list sits below the page's title strip, so it ends where the page ends: as tall as the
+    // page it would lose its last rows and its scroll bar's down arrow under the page's edge
+    o.PlayListTop = {0.0, in.PicPLTHeight, {}, pageH - in.PicPLTHeight};
     o.PList = {0.0, in.PicPLTHeight, listW, pageH};
     o.PicNet = o.PList;
     o.NetTree = {0.0, in.PNetTitleHeight, listW, pageH - in.PNetTitleHeight};

@@ -70,7 +70,7 @@ TEST(PlayerRules, EveryPlacementRowOfTheDefaultSkin) {
         {"PNetTitle", o.PNetTitle, {{}, {}, 240.0, {}}},
         {"Label2", o.Label2, {{}, 6.0, {}, {}}},
         {"TxtSearch", o.TxtSearch, {8.0 + 36 + 5, 6.0, 240.0 - 36 - 16 - 23, 6.0}},
-        {"PlayList (row 19)", o.PlayListTop, {0.0, 28.0, {}, 344.0 - 28}},
+        {"PlayList (row 19)", o.PlayListTop, {0.0, 28.0, {}, 344.0 - 28 - 28}},  // ends with its page
         {"PList", o.PList, {0.0, 28.0, 240.0, 344.0 - 28}},
         {"PicNet", o.PicNet, {0.0, 28.0, 240.0, 344.0 - 28}},
         {"NetTree", o.NetTree, {0.0, 28.0, 240.0, 344.0 - 28 - 28}},
