@@ -59,14 +59,14 @@ function(zavflv_wine_harness)
   set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 endfunction()
 
-# zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...])
+# zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCK resource ...])
 # A GoogleTest program whose tests are named "<folder>.<Suite>.<Test>". Under Windows they run in
-# the Wine harness.
+# the Wine harness. LOCK names CTest resource locks its tests take ("cursor": the real pointer).
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;ENV;LOCK" ${ARGN})
   set(target ${folder}_${name})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} zavflv_testsupport GTest::gmock_main zavflv_options)
@@ -93,6 +93,9 @@ function(zavflv_test folder name)
   endif()
   if(T_ENV)
     string(APPEND props " ENVIRONMENT [==[${T_ENV}]==]")
+  endif()
+  if(T_LOCK)
+    string(APPEND props " RESOURCE_LOCK [==[${T_LOCK}]==]")
   endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
   file(WRITE ${props_file}
