@@ -28,6 +28,16 @@ int TextCompare(const std::wstring& a, const std::wstring& b) {
     return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) - CSTR_EQUAL;
 }
 
+// Changes the border of an existing window: sunken (client edge), a single line, or none. The
+// window keeps its outer rectangle; its inside grows or shrinks.
+void SetBorder(HWND h, bool sunken, bool line) {
+    LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+    LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+    SetWindowLongPtrW(h, GWL_EXSTYLE, sunken ? ex | WS_EX_CLIENTEDGE : ex & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
+    SetWindowLongPtrW(h, GWL_STYLE, line ? style | WS_BORDER : style & ~static_cast<LONG_PTR>(WS_BORDER));
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- NativeControl
@@ -266,6 +276,11 @@ void TextBox::Text(const std::wstring& text) {
     bool changed = text != text_;
     text_ = text;
     if (changed && onChange) RaiseEvent(L"Change", [&] { onChange(); });
+}
+
+void TextBox::BorderStyle(int style) {
+    borderStyle_ = style;
+    if (hWnd()) SetBorder(hWnd(), style != 0, false);
 }
 
 void TextBox::PasswordChar(wchar_t c) {
@@ -710,7 +725,13 @@ void ListBox::CreateWindows(HWND containerWindow) {
     DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
     if (multiSelect_ == 1) style |= LBS_MULTIPLESEL;
     else if (multiSelect_ == 2) style |= LBS_EXTENDEDSEL;
-    if (CreateNative(containerWindow, L"LISTBOX", style, WS_EX_CLIENTEDGE)) FillWindow();
+    if (appearance_ == 0) style |= WS_BORDER;
+    if (CreateNative(containerWindow, L"LISTBOX", style, appearance_ ? WS_EX_CLIENTEDGE : 0)) FillWindow();
+}
+
+void ListBox::Appearance(int appearance) {
+    appearance_ = appearance;
+    if (hWnd()) SetBorder(hWnd(), appearance != 0, appearance == 0);
 }
 
 bool ListBox::Selected(int index) const {
