@@ -651,16 +651,14 @@ void ComboBox::CreateWindows(HWND containerWindow) {
         if (GetComboBoxInfo(h, &info) && info.hwndItem) HookWindow(info.hwndItem);
         SetWindowTextW(h, text_.c_str());
     }
-    // the window's height includes the dropped list
+    // A height beyond the selection field becomes the dropped list's (at least 200 pixels); the
+    // combo box then keeps its window at the field's own height.
     RECT r = PixelRect();
-    SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, std::max<int>(r.bottom - r.top, 200),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool ComboBox::Filter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    if (msg == WM_WINDOWPOSCHANGING && hwnd == hWnd()) {
-        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
-        if (!(pos->flags & SWP_NOSIZE)) pos->cy = std::max(pos->cy, 200);
-    }
     if (msg == WM_CHAR && hwnd != hWnd() && (wp == VK_RETURN || wp == 10)) {
         // Enter in the edit field is a key press for the program, not a beep
         int code = static_cast<int>(wp);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
 namespace infratest {
@@ -105,6 +106,15 @@ bool SaveScreenBitmap(const RECT& screen, const std::wstring& path) {
     DeleteDC(mem);
     ReleaseDC(nullptr, sdc);
     return ok;
+}
+
+void Shot(HWND window, const char* name) {
+    const std::string dir = testsupport::Env("ZAVFLV_SHOTS");
+    if (dir.empty()) return;
+    const std::string path = testsupport::HostPath(dir + "/" + name + ".bmp");
+    RECT r{};
+    GetWindowRect(window, &r);
+    SaveScreenBitmap(r, std::wstring(path.begin(), path.end()));
 }
 
 RECT WorkArea() {

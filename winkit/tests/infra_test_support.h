@@ -32,6 +32,10 @@ COLORREF PixelOf(HWND hwnd, int x, int y);
 // Saves the screen rectangle as a 24-bit bitmap file; returns false when it cannot.
 bool SaveScreenBitmap(const RECT& screen, const std::wstring& path);
 
+// When ZAVFLV_SHOTS names a folder (the Linux path), saves the window's screen rectangle there as
+// <name>.bmp, for the eye; does nothing otherwise.
+void Shot(HWND window, const char* name);
+
 // The work area of the primary screen.
 RECT WorkArea();
 
