@@ -35,9 +35,7 @@ void Frame(HDC dc, RECT r, UINT type, UINT state) { DrawFrameControl(dc, &r, typ
 }  // namespace
 
 CoolScbarsPtr cCoolScbars::Create() {
-    CoolScbarsPtr p;
-    p.Attach(new cCoolScbars);
-    return p;
+    return CoolScbarsPtr::Adopt(new cCoolScbars);
 }
 
 cCoolScbars::~cCoolScbars() {

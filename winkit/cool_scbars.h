@@ -9,7 +9,6 @@
 //   bars->InitializeCoolSB(listView.hWnd());
 #pragma once
 #include <windows.h>
-#include <wrl/client.h>
 
 #include <array>
 #include <functional>
@@ -17,13 +16,14 @@
 
 #include "winkit/cool_geometry.h"
 #include "winkit/dispatch_sink.h"
+#include "winkit/sink_ref.h"
 #include "winkit/subclassing_sink.h"
 #include "winkit/subclassing_thunk.h"
 
 namespace winkit {
 
 class cCoolScbars;
-using CoolScbarsPtr = Microsoft::WRL::ComPtr<cCoolScbars>;
+using CoolScbarsPtr = SinkRef<cCoolScbars>;
 
 class cCoolScbars : public DispatchSink<ISubclassingSink, IID_ISubclassingSink> {
 public:

@@ -16,15 +16,16 @@ if(WIN32)
     flat_control.cpp
     cool_scbars.cpp)
   target_link_libraries(zavflv_winkit_ui PUBLIC zavflv_winkit zavflv_winkit_rules zavflv_runtime_subclass
-                        zavflv_runtime zavflv_options uxtheme gdi32 user32)
+                        zavflv_runtime zavflv_options uxtheme comctl32 gdi32 user32)
 
   # Tests that move the real pointer or press its buttons take the "cursor" lock.
   zavflv_test(winkit infra
-    SOURCES tests/utility_win_test.cpp tests/cool_scbars_win_test.cpp tests/infra_test_support.cpp
+    SOURCES tests/utility_win_test.cpp tests/cool_scbars_win_test.cpp tests/cool_scbars_test_util.cpp
+            tests/infra_test_support.cpp
     LIBS zavflv_winkit_ui zavflv_testsupport)
   zavflv_test(winkit pointer
     SOURCES tests/magnetic_win_test.cpp tests/flat_control_win_test.cpp tests/cool_scbars_input_win_test.cpp
-            tests/infra_test_support.cpp
+            tests/cool_scbars_test_util.cpp tests/infra_test_support.cpp
     LIBS zavflv_winkit_ui zavflv_testsupport
     LOCK cursor)
 endif()
