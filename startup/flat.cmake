@@ -3,6 +3,6 @@ if(WIN32)
   target_sources(zavflv_startup PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pubmodel_flat.cpp)
   target_link_libraries(zavflv_startup PUBLIC zavflv_winkit_ui)
   zavflv_test(startup flat
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flat_win_test.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/flat_win_test.cpp ${CMAKE_SOURCE_DIR}/winkit/tests/infra_test_support.cpp
     LIBS zavflv_startup)
 endif()
