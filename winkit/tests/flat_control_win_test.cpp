@@ -142,10 +142,7 @@ TEST_F(Flat, RingsAroundTextAndListBoxes) {
 
     // The text box gives its outline to the border: 100 x 20 becomes 96 x 16 at +2, +2.
     RECT t = PlaceOf(f.txt.hWnd());
-    EXPECT_EQ(t.left, 22);
-    EXPECT_EQ(t.top, 22);
-    EXPECT_EQ(t.right - t.left, 96);
-    EXPECT_EQ(t.bottom - t.top, 16);
+    EXPECT_EQ(t, (RECT{22, 22, 22 + 96, 22 + 16}));
     RECT l = PlaceOf(f.lst.hWnd());
     EXPECT_EQ(l.left, 20) << "a list box stays";
     EXPECT_EQ(l.right - l.left, 100);
@@ -360,11 +357,7 @@ TEST_F(Flat, AttachRules) {
     FrmTwips& t = FrmTwips::Get();
     t.Show();
     Attach(t.txt);
-    RECT r = PlaceOf(t.txt.hWnd());
-    EXPECT_EQ(r.left, 22);
-    EXPECT_EQ(r.top, 22);
-    EXPECT_EQ(r.right - r.left, 96);
-    EXPECT_EQ(r.bottom - r.top, 16);
+    EXPECT_EQ(PlaceOf(t.txt.hWnd()), (RECT{22, 22, 22 + 96, 22 + 16}));
 }
 
 TEST_F(Flat, DrawingLeavesNoObjectsBehind) {
