@@ -16,10 +16,10 @@ for preset in native win64 win32; do
 done
 for preset in native win64; do
   echo "== test $preset"
-  ctest --preset "$preset" -j "$jobs" --timeout 600 "$@" >"test-$preset.log" 2>&1
+  ctest --preset "$preset" -j "$jobs" --timeout 600 --output-on-failure "$@" >"test-$preset.log" 2>&1
   rc=$?
-  # the failures in full, then CTest's summary
-  grep -E -A40 '\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout|Not Run' "test-$preset.log" | head -n 400
+  # the failures with their output, then CTest's summary; the whole log stays in test-$preset.log
+  grep -E -A150 '\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout|Not Run' "test-$preset.log" | head -n 1500
   grep -E '^[0-9]+% tests passed|tests failed out of|^Total Test time|^The following tests|^\s+[0-9]+ - ' "test-$preset.log"
   [ $rc -eq 0 ] || status=1
 done

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "flvextract/dialog_link.h"
+#include "flvextract/flv_format.h"
 #include "flvextract/flv_reader.h"
 #include "flvextract/mp3_output.h"
 
@@ -61,13 +62,7 @@ const char* HandlerCode() { return gAvi.fourCC == L"FLV1" ? "FLV1" : "FLV4"; }
 
 AviWriterState& State() { return gAvi; }
 
-int SkippedBytes(int codecId) {
-    switch (codecId) {
-        case 4: return 2;
-        case 5: return 5;
-        default: return 1;
-    }
-}
+int SkippedBytes(int codecId) { return flvextract::FrameDataOffset(codecId); }
 
 void InitAviWriter() {
     gAvi.file.Close();

@@ -4,6 +4,7 @@
 
 #include "flvextract/avi_writer.h"
 #include "flvextract/dialog_link.h"
+#include "flvextract/flv_format.h"
 #include "flvextract/mp3_output.h"
 #include "flvextract/text.h"
 
@@ -17,7 +18,9 @@ namespace ui = flvextract::ui;
 namespace {
 
 constexpr size_t kInitialBuffer = 4096;
-constexpr uint32_t kTagAudio = 8, kTagVideo = 9, kTagScript = 18;
+using flvextract::kTagAudio;
+using flvextract::kTagScript;
+using flvextract::kTagVideo;
 
 ReaderState gState;
 uint64_t gOpenings = 0;  // every opening starts a new run
@@ -58,57 +61,14 @@ std::wstring FourCC(int codec) {
     }
 }
 
-uint32_t BigEndian(const unsigned char* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-// `count` bits of the H.263 picture header at `bitOffset`, counted from the top bit of payload
-// byte 1; false when they lie beyond what the tag holds.
-bool HeaderBits(const unsigned char* payload, uint32_t length, uint32_t bitOffset, int count, uint32_t& value) {
-    uint64_t end = 8ull * 1 + bitOffset + static_cast<uint64_t>(count);
-    if (end > 8ull * length) return false;
-    value = 0;
-    for (int i = 0; i < count; ++i) {
-        uint64_t bit = 8ull + bitOffset + i;
-        value = (value << 1) | ((payload[bit / 8] >> (7 - bit % 8)) & 1u);
-    }
-    return true;
-}
-
 // Picture size of the first video tag; width and height stay 0 when the tag is too short to hold it.
 void PictureSize(int codec, int32_t& width, int32_t& height, int& hAdjust, int& vAdjust) {
-    const unsigned char* p = Payload();
-    uint32_t len = gState.readSize;
-    width = height = 0;
-    hAdjust = vAdjust = 0;
-    if (codec == 2) {
-        uint32_t code = 0, w = 0, h = 0;
-        if (!HeaderBits(p, len, 30, 3, code)) return;
-        gState.pictureSizeCode = static_cast<int>(code);
-        switch (code) {
-            case 0:
-                if (HeaderBits(p, len, 33, 8, w) && HeaderBits(p, len, 41, 8, h)) width = w, height = h;
-                break;
-            case 1:
-                if (HeaderBits(p, len, 33, 16, w) && HeaderBits(p, len, 49, 16, h)) width = w, height = h;
-                break;
-            case 2: width = 352, height = 288; break;
-            case 3: width = 176, height = 144; break;
-            case 4: width = 128, height = 96; break;
-            case 5: width = 320, height = 240; break;
-            case 6: width = 160, height = 120; break;
-            default: break;
-        }
-    } else if (codec == 4 || codec == 5) {
-        uint32_t at = codec == 4 ? 5 : 8;
-        if (len < at + 2) return;
-        width = 16 * p[at];
-        height = 16 * p[at + 1];
-        hAdjust = p[1] >> 4;
-        vAdjust = p[1] & 0x0F;
-    }
+    flvextract::PictureSize size = flvextract::ReadPictureSize(codec, Payload(), gState.readSize);
+    if (size.sizeCode >= 0) gState.pictureSizeCode = size.sizeCode;
+    width = size.width;
+    height = size.height;
+    hAdjust = size.hAdjust;
+    vAdjust = size.vAdjust;
 }
 
 void ShowCounts() {
@@ -152,30 +112,32 @@ bool OpenFlvFile(const std::wstring& path) {
     if (!gState.source.Open(path, flvextract::File::Mode::Read)) return false;
     gState.sourcePath = path;
     gState.fileSize = std::max<int64_t>(gState.source.Size(), 0);
-    unsigned char header[9] = {};
+    unsigned char header[flvextract::kFlvHeaderBytes] = {};
     int64_t got = gState.source.Read(header, 4);
     gState.position = 4;
-    if (got != 4 || header[0] != 'F' || header[1] != 'L' || header[2] != 'V') {
+    flvextract::FlvHeader parsed;
+    auto check = flvextract::ParseFlvHeader(header, static_cast<size_t>(std::max<int64_t>(got, 0)), parsed);
+    if (check == flvextract::FlvHeaderCheck::NotFlv) {
         CloseFlvFile();
         return false;
     }
-    if (header[3] != 1) {
-        ui::Message(L"不支持的 FLV 文件版本 " + std::to_wstring(header[3]) + L"，只能读取版本 1 的文件。",
+    if (check == flvextract::FlvHeaderCheck::BadVersion) {
+        ui::Message(L"不支持的 FLV 文件版本 " + std::to_wstring(parsed.version) + L"，只能读取版本 1 的文件。",
                     L"错误", MsgIcon::Error, MsgButtons::Ok);
         CloseFlvFile();
         return false;
     }
     // the rest of the header must be there: its fields are not guessed
-    if (gState.source.Read(header + 4, 5) != 5) {
+    got = gState.source.Read(header + 4, 5);
+    if (got != 5 || flvextract::ParseFlvHeader(header, sizeof header, parsed) != flvextract::FlvHeaderCheck::Ok) {
         CloseFlvFile();
         return false;
     }
-    int flags = header[4];
-    gState.hasAudio = flags == 4 || flags == 5;
-    gState.hasVideo = flags == 1 || flags == 5;
+    gState.hasAudio = parsed.hasAudio;
+    gState.hasVideo = parsed.hasVideo;
     ui::SetCheck(CutMp3Control::chkFlagVideo, gState.hasVideo);
     ui::SetCheck(CutMp3Control::chkFlagAudio, gState.hasAudio);
-    gState.dataOffset = BigEndian(header + 5, 4);
+    gState.dataOffset = parsed.dataOffset;
     gState.position = 9;
     if (!gState.source.Seek(gState.dataOffset)) {
         CloseFlvFile();
@@ -190,11 +152,11 @@ void ReadAudioTag() {
         // a tag without its format byte cannot decide the format; the next one does
         if (gState.readSize == 0) return;
         gState.audioDummy = !ui::Checked(CutMp3Control::chkAudio);
-        unsigned char b = Payload()[0];
-        gState.soundFormat = b >> 4;
-        gState.soundRate = (b >> 2) & 3;
-        gState.soundSize = (b >> 1) & 1;
-        gState.soundType = b & 1;
+        flvextract::AudioTagFormat format = flvextract::DecodeAudioByte(Payload()[0]);
+        gState.soundFormat = format.soundFormat;
+        gState.soundRate = format.soundRate;
+        gState.soundSize = format.soundSize;
+        gState.soundType = format.soundType;
         ui::Caption(CutMp3Control::lblAudioCodec, AudioCodecText(gState.soundFormat));
         gState.audioFormatText = SoundRateText(gState.soundRate) + (gState.soundSize ? L", 16 Bit" : L", 8 Bit") +
                                  (gState.soundType ? L", Stereo" : L", Mono");
@@ -282,9 +244,10 @@ void ExtractFlvStreams() {
             break;
         }
         if (got < 11) break;  // a header cut short: there is no tag to hand on
-        gState.tagType = word[0];
-        gState.dataSize = BigEndian(word + 1, 3);
-        gState.timeStamp = (static_cast<uint32_t>(word[7]) << 24) | BigEndian(word + 4, 3);
+        flvextract::FlvTagHeader tag = flvextract::ParseTagHeader(word);
+        gState.tagType = tag.type;
+        gState.dataSize = tag.dataSize;
+        gState.timeStamp = tag.timeStamp;
         if (gState.dataSize > gState.tagBuffer.size()) gState.tagBuffer.assign(gState.dataSize, 0);
         got = gState.dataSize ? source.Read(gState.tagBuffer.data(), gState.dataSize) : 0;
         if (got < 0) {
