@@ -36,7 +36,7 @@ function(zavflv_host_tools)
                -DCMAKE_CXX_COMPILER=g++ -DCMAKE_TOOLCHAIN_FILE=
     CMAKE_GENERATOR Ninja
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${dir}/bin/bin2inc
+    BUILD_BYPRODUCTS ${dir}/bin/bin2inc ${dir}/bin/skinpack ${dir}/bin/gifmake ${dir}/bin/swfmake
     USES_TERMINAL_BUILD OFF)
   set(ZAVFLV_HOSTTOOLS_DIR ${dir}/bin CACHE INTERNAL "")
 endfunction()
@@ -59,14 +59,15 @@ function(zavflv_wine_harness)
   set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 endfunction()
 
-# zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCK resource ...])
+# zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCKS ...])
 # A GoogleTest program whose tests are named "<folder>.<Suite>.<Test>". Under Windows they run in
-# the Wine harness. LOCK names CTest resource locks its tests take ("cursor": the real pointer).
+# the Wine harness. LOCKS names what the tests use of the whole machine (the real "cursor", ...):
+# tests holding the same lock never run at the same time.
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;ENV;LOCK" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;ENV;LOCKS" ${ARGN})
   set(target ${folder}_${name})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} zavflv_testsupport GTest::gmock_main zavflv_options)
@@ -94,8 +95,8 @@ function(zavflv_test folder name)
   if(T_ENV)
     string(APPEND props " ENVIRONMENT [==[${T_ENV}]==]")
   endif()
-  if(T_LOCK)
-    string(APPEND props " RESOURCE_LOCK [==[${T_LOCK}]==]")
+  if(T_LOCKS)
+    string(APPEND props " RESOURCE_LOCK [==[${T_LOCKS}]==]")
   endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
   file(WRITE ${props_file}

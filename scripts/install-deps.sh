@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64
   libz-mingw-w64-dev zlib1g-dev
   wine wine64 xvfb xauth x11-utils imagemagick fonts-wqy-microhei locales
-  ffmpeg libgif-dev
+  ffmpeg libgif-dev librsvg2-bin libpng-dev
   qemu-user gcc-multilib g++-multilib nasm
   nginx-light microsocks tinyproxy dante-server curl
   clang libclang-rt-14-dev

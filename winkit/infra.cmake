@@ -27,5 +27,5 @@ if(WIN32)
     SOURCES tests/magnetic_win_test.cpp tests/flat_control_win_test.cpp tests/cool_scbars_input_win_test.cpp
             tests/cool_scbars_test_util.cpp tests/infra_test_support.cpp
     LIBS zavflv_winkit_ui zavflv_testsupport
-    LOCK cursor)
+    LOCKS cursor)
 endif()

@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+"""Builds the program's authored resources from their sources in this folder.
+
+usage: make_art.py TOOLS_DIR OUT_DIR
+
+  Vista.skn        the default skin: skin/vista_art.py draws the sheet from skin/vista.xml,
+                   rsvg-convert renders it (vista_sheet.png) and skinpack packs it with the description
+  busy.gif         32x16 busy animation (gifmake, giflib)
+  searchbar.gif    100x9 busy bar of the search window (gifmake, giflib)
+  player.swf       the player movie (swfmake, zlib)
+  program.ico      the program's icon, 16/32/48
+  flvfile.ico      the document icon of .flv files, 16/32/48
+  channel_*.ico    the channel tree's images, 16x16
+"""
+import os
+import subprocess
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+tools, out = sys.argv[1], sys.argv[2]
+os.makedirs(out, exist_ok=True)
+work = os.path.join(out, "work")
+os.makedirs(work, exist_ok=True)
+
+
+def run(*args):
+    subprocess.run(args, check=True)
+
+
+def png(svg, size, name):
+    path = os.path.join(work, name)
+    run("rsvg-convert", "-w", str(size), "-h", str(size), "-o", path, svg)
+    return path
+
+
+def ico(name, sources):
+    """sources: (svg, size) pairs, smallest first."""
+    pngs = [png(os.path.join(here, "icons", svg), size, "%s_%d.png" % (name, size)) for svg, size in sources]
+    # 32-bit entries with alpha, stored as bitmaps (not PNG) for every loader
+    run("convert", *pngs, os.path.join(out, name + ".ico"))
+
+
+# the default skin
+svg = os.path.join(work, "vista_sheet.svg")
+sheet = os.path.join(out, "vista_sheet.png")
+run("python3", os.path.join(here, "skin", "vista_art.py"), os.path.join(here, "skin", "vista.xml"), svg)
+run("rsvg-convert", "-b", "#000000", "-o", sheet, svg)
+run(os.path.join(tools, "skinpack"), sheet, os.path.join(here, "skin", "vista.xml"), os.path.join(out, "Vista.skn"))
+
+run(os.path.join(tools, "gifmake"), "busy", os.path.join(out, "busy.gif"))
+run(os.path.join(tools, "gifmake"), "searchbar", os.path.join(out, "searchbar.gif"))
+run(os.path.join(tools, "swfmake"), os.path.join(out, "player.swf"))
+
+ico("program", [("program.svg", 16), ("program.svg", 32), ("program.svg", 48)])
+ico("flvfile", [("flvfile_small.svg", 16), ("flvfile.svg", 32), ("flvfile.svg", 48)])
+for c in ("music", "video", "game", "card", "study", "other", "search", "item"):
+    ico("channel_" + c, [("channel_%s.svg" % c, 16)])

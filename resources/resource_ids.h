@@ -1,0 +1,21 @@
+/* Ids of the program's resources, shared by the resource script and the code (plain macros, so the
+   resource compiler reads them too). The CUSTOM ones are written to files by their users. */
+#pragma once
+
+#define IDI_PROGRAM 1 /* the program's icon */
+
+#define IDR_BUSY_GIF 101     /* 32x16 busy animation of the main window (GIF) */
+#define IDR_DEFAULT_SKIN 102 /* the default skin "Vista" (skin file) */
+#define IDR_SEARCH_GIF 103   /* 100x9 busy bar of the search window (GIF) */
+#define IDR_PLAYER_MOVIE 104 /* the player movie (compressed SWF) */
+#define IDR_FILE_ICON 105    /* document icon of .flv files (.ico file) */
+
+/* ImageList1 of the channel tree: the seven categories in their order, then every item. */
+#define IDI_CHANNEL_MUSIC 201
+#define IDI_CHANNEL_VIDEO 202
+#define IDI_CHANNEL_GAME 203
+#define IDI_CHANNEL_CARD 204
+#define IDI_CHANNEL_STUDY 205
+#define IDI_CHANNEL_OTHER 206
+#define IDI_CHANNEL_SEARCH 207
+#define IDI_CHANNEL_ITEM 208

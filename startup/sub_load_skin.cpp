@@ -1,0 +1,103 @@
+#include "startup/sub_load_skin.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "resources/resource_ids.h"
+#include "runtime/core/error.h"
+#include "runtime/dialogs/msgbox.h"
+#include "startup/fileio.h"
+#include "startup/pubmodel.h"
+#include "startup/skin_layout_fill.h"
+#include "startup/sub_skin_file.h"
+
+namespace SubLoad {
+
+namespace {
+
+std::span<const std::uint8_t> DefaultSkinResource() {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(IDR_DEFAULT_SKIN), L"CUSTOM");
+    if (!res) return {};
+    HGLOBAL loaded = LoadResource(module, res);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) return {};
+    return {static_cast<const std::uint8_t*>(data), SizeofResource(module, res)};
+}
+
+// The sheet through the runtime's checked bitmap reading (never the OLE loader): nothing when the
+// bytes are no bitmap it reads.
+runtime::Picture SheetFrom(std::span<const std::uint8_t> bytes) {
+    try {
+        HBITMAP bitmap = runtime::BitmapFromFileBytes(bytes.data(), bytes.size());
+        return bitmap ? runtime::Picture::FromBitmap(bitmap) : runtime::Picture();
+    } catch (const runtime::Error&) {
+        return {};
+    }
+}
+
+runtime::Picture SheetFromFile(const std::wstring& path) {
+    auto bytes = PubModel::detail::ReadWholeFile(path);
+    if (!bytes) return {};
+    return SheetFrom({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+}
+
+// A skin file that passes the check and whose picture can be read.
+runtime::Picture CheckedSheet(const std::wstring& path) {
+    if (!SubSkinFile::IsSkinFile(path)) return {};
+    return SheetFromFile(path);
+}
+
+void ExtractDescription() {
+    DeleteFileW(gSkinXmlFile.c_str());
+    SubSkinFile::ExtractSkinXml();
+}
+
+}  // namespace
+
+std::wstring SkinFilePath(const std::wstring& name) { return PubModel::GetAppPath() + L"Skin\\" + name + L".skn"; }
+
+void LoadSkin(const std::wstring& name) {
+    SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, 1, nullptr, SPIF_UPDATEINIFILE);
+    std::wstring inUse = name;
+    runtime::Picture sheet = CheckedSheet(SkinFilePath(name));
+    if (sheet) {
+        ExtractDescription();
+    } else {
+        runtime::MsgBox(L"加载皮肤文件失败,可能是皮肤文件已经被损坏,Lolo将使用默认皮肤！", runtime::vbCritical, L"提示");
+        inUse = kDefaultSkin;
+        std::wstring vista = SkinFilePath(kDefaultSkin);
+        auto resource = DefaultSkinResource();
+        if (!PubModel::FileExists(vista))
+            PubModel::ExtractResourceFile(std::to_wstring(resource.size()), vista, L"CUSTOM", IDR_DEFAULT_SKIN);
+        sheet = CheckedSheet(vista);
+        if (sheet) {
+            ExtractDescription();
+        } else if (!resource.empty()) {
+            // No start without a skin: a damaged or unwritable Vista.skn is left alone and the
+            // default skin is taken from the program itself.
+            DeleteFileW(gSkinXmlFile.c_str());
+            SubSkinFile::ExtractSkinXmlFromMemory(resource);
+            sheet = SheetFrom(resource);
+        }
+    }
+    gSkinName = inUse;
+    if (sheet && gSkinSheetTarget) gSkinSheetTarget(sheet);
+}
+
+void ReadSkinLayout() {
+    const std::wstring skinFile = gSkinXmlFile;
+    const std::wstring configFile = gConfigFile;
+    FillSkinLayout(
+        [&](std::wstring_view element, std::wstring_view attribute) {
+            if (element.empty()) return PubModel::ReadXmlAttr(skinFile, L"player_window", std::wstring(attribute));
+            return PubModel::ReadXmlChildAttr(skinFile, L"player_window", std::wstring(element),
+                                              std::wstring(attribute));
+        },
+        [&] { return PubModel::ReadXmlAttr(configFile, L"player", L"playlistwidth"); });
+}
+
+}  // namespace SubLoad

@@ -1,0 +1,110 @@
+#include "startup/sub_skin_file.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "runtime/dialogs/msgbox.h"
+#include "runtime/forms/pump.h"
+#include "startup/skin_carrier.h"
+#include "startup/sub_load_skin.h"
+
+namespace SubSkinFile {
+
+namespace {
+
+std::wstring gTested;
+
+struct CloseFile {
+    void operator()(HANDLE h) const {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+// An open file (or INVALID_HANDLE_VALUE), closed when it goes.
+class File : public std::unique_ptr<void, CloseFile> {
+public:
+    explicit File(HANDLE h) : unique_ptr(h) {}
+    bool ok() const { return get() != INVALID_HANDLE_VALUE; }
+};
+
+HANDLE OpenForReading(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+// The description file is made anew even when an older one could not be deleted first.
+HANDLE CreateDescription() {
+    return CreateFileW(SubLoad::gSkinXmlFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+bool ReadExactly(HANDLE h, void* buffer, DWORD size) {
+    DWORD got = 0;
+    return ReadFile(h, buffer, size, &got, nullptr) && got == size;
+}
+
+bool WriteExactly(HANDLE h, const void* data, DWORD size) {
+    DWORD put = 0;
+    return size == 0 || (WriteFile(h, data, size, &put, nullptr) && put == size);
+}
+
+void ReportFailure() { runtime::MsgBox(L"发生了异常错误！", runtime::vbCritical, L"提示"); }
+
+std::optional<SkinHeader> HeaderOf(HANDLE h) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h, &size)) return std::nullopt;
+    std::uint8_t head[kHeaderBytes];
+    DWORD got = 0;
+    if (!ReadFile(h, head, sizeof head, &got, nullptr)) return std::nullopt;
+    return CheckSkinHeader(std::span<const std::uint8_t>(head, got), static_cast<std::uint64_t>(size.QuadPart));
+}
+
+}  // namespace
+
+const std::wstring& LastTestedSkin() { return gTested; }
+
+bool IsSkinFile(const std::wstring& path) {
+    gTested = path;
+    File f(OpenForReading(path));
+    return f.ok() && HeaderOf(f.get()).has_value();
+}
+
+bool UnpackSkinPayload(void* skinFile, void* xmlFile) {
+    HANDLE in = static_cast<HANDLE>(skinFile);
+    HANDLE out = static_cast<HANDLE>(xmlFile);
+    // The file may have changed since it was tested: its header is read and checked again.
+    SetFilePointer(in, 0, nullptr, FILE_BEGIN);
+    auto header = HeaderOf(in);
+    if (!header) return false;
+    LARGE_INTEGER start{};
+    start.QuadPart = static_cast<LONGLONG>(header->pixelOffset) + static_cast<LONGLONG>(kCarrierSkip);
+    if (!SetFilePointerEx(in, start, nullptr, FILE_BEGIN)) return false;
+    std::uint32_t left = header->payloadLength;
+    std::uint8_t carriers[kGroupCarriers];
+    std::uint8_t payload[kGroupPayload];
+    while (left > 0) {
+        runtime::DoEventsIfPending();
+        if (!ReadExactly(in, carriers, sizeof carriers)) return false;
+        UnpackGroup(carriers, payload);
+        DWORD n = left < kGroupPayload ? left : static_cast<DWORD>(kGroupPayload);
+        if (!WriteExactly(out, payload, n)) return false;
+        left -= n;
+    }
+    return true;
+}
+
+void ExtractSkinXml() {
+    File in(OpenForReading(gTested));
+    File out(CreateDescription());
+    if (!in.ok() || !out.ok() || !UnpackSkinPayload(in.get(), out.get())) ReportFailure();
+}
+
+bool ExtractSkinXmlFromMemory(std::span<const std::uint8_t> skin) {
+    auto payload = ExtractPayload(skin);
+    if (!payload) return false;
+    File out(CreateDescription());
+    return out.ok() && WriteExactly(out.get(), payload->data(), static_cast<DWORD>(payload->size()));
+}
+
+}  // namespace SubSkinFile
