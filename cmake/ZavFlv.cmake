@@ -34,8 +34,12 @@ function(zavflv_host_tools)
     INSTALL_DIR ${dir}
     CMAKE_ARGS -DCMAKE_INSTALL_PREFIX=${dir} -DCMAKE_BUILD_TYPE=Release
                -DCMAKE_CXX_COMPILER=g++ -DCMAKE_TOOLCHAIN_FILE=
+               -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${dir}/bin
     CMAKE_GENERATOR Ninja
     BUILD_ALWAYS ON
+    # The build step itself writes the tools where their users look, so what depends on a tool is
+    # remade in the same build that changed it.
+    INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${dir}/bin/bin2inc ${dir}/bin/skinpack ${dir}/bin/gifmake ${dir}/bin/swfmake
     USES_TERMINAL_BUILD OFF)
   set(ZAVFLV_HOSTTOOLS_DIR ${dir}/bin CACHE INTERNAL "")

@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     }
     // body after the 8-byte header: stage rectangle, rate, frame count, tags
     Bits rect;
-    rect.Put(13, 5);  // bits per field: 6400 and 4800 need 13 signed bits
-    for (std::uint32_t v : {0u, 6400u, 0u, 4800u}) rect.Put(v, 13);
+    rect.Put(14, 5);  // bits per field: the fields are signed, and 6400 needs 14 of them
+    for (std::uint32_t v : {0u, 6400u, 0u, 4800u}) rect.Put(v, 14);
     rect.Align();
     std::vector<std::uint8_t> body = rect.bytes;
     U16(body, 12 << 8);  // 12.0 frames per second (8.8 fixed point)

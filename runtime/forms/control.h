@@ -115,9 +115,12 @@ protected:
     void AttachWindow(HWND hwnd);
     void DetachWindow();
 
+    // The window procedure of CreateOwnWindow's class (pinned, fenced, to WindowProc), for controls
+    // that must register a window class of their own name.
+    static LRESULT CALLBACK OwnWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
 private:
     friend class Form;
-    static LRESULT CALLBACK OwnWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void ApplyRect();
 
     Form* form_;
