@@ -65,8 +65,9 @@ endfunction()
 
 # zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCKS ...])
 # A GoogleTest program whose tests are named "<folder>.<Suite>.<Test>". Under Windows they run in
-# the Wine harness. LOCKS names what the tests use of the whole machine (the real "cursor", ...):
-# tests holding the same lock never run at the same time.
+# the Wine harness. LOCKS names what the tests use of the whole machine (the real "cursor",
+# system-wide "hotkeys", the "display" read from or typed on, ...): tests holding the same lock
+# never run at the same time.
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
     return()

@@ -2,7 +2,8 @@
 # The text rules build everywhere and are tested natively; the rest is Windows code.
 add_library(zavflv_startup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pubmodel_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inilines.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/inilines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/maker_server.cpp)
 target_link_libraries(zavflv_startup PUBLIC zavflv_runtime_core zavflv_options)
 if(WIN32)
   target_sources(zavflv_startup PRIVATE
@@ -11,7 +12,8 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/inistore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pubmodel_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pubmodel_windows.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/registry.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/maker_server_win.cpp)
   target_link_libraries(zavflv_startup PUBLIC zavflv_runtime ole32 oleaut32 uuid shell32 comctl32 advapi32 user32)
   if(TARGET ZavFlv)
     target_link_libraries(ZavFlv PRIVATE zavflv_startup)
@@ -20,6 +22,7 @@ endif()
 
 zavflv_test(startup text
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/inilines_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/maker_server_test.cpp
   LIBS zavflv_startup)
 if(WIN32)
   enable_language(RC)

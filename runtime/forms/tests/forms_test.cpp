@@ -12,6 +12,7 @@
 #include "runtime/dialogs/msgbox.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/tests/demo_form.h"
+#include "testsupport/popup.h"
 #include "testsupport/watchdog.h"
 
 using namespace runtime;
@@ -43,23 +44,6 @@ protected:
         SetUnhandledExceptionHandler(nullptr);
     }
 };
-
-// Captions of the items of a menu, as shown.
-std::vector<std::wstring> Captions(HMENU menu) {
-    std::vector<std::wstring> out;
-    int n = GetMenuItemCount(menu);
-    for (int i = 0; i < n; ++i) {
-        wchar_t buf[128] = {};
-        MENUITEMINFOW mi{};
-        mi.cbSize = sizeof mi;
-        mi.fMask = MIIM_FTYPE | MIIM_STRING;
-        mi.dwTypeData = buf;
-        mi.cch = 127;
-        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mi);
-        out.push_back((mi.fType & MFT_SEPARATOR) ? L"-" : buf);
-    }
-    return out;
-}
 
 // A pixel of a form's inside as the form paints it (into a memory bitmap through WM_PRINTCLIENT:
 // on the shared test display windows of other tests may cover it).
@@ -768,15 +752,15 @@ TEST_F(Forms, MenuBarShowsTheVisibleTopLevelItems) {
     HMENU bar = GetMenu(f.hWnd());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar, f.MenuBar());
-    EXPECT_EQ(Captions(bar), (std::vector<std::wstring>{L"文件(&F)", L"帮助(&H)"}));
+    EXPECT_EQ(testsupport::MenuCaptions(bar), (std::vector<std::wstring>{L"文件(&F)", L"帮助(&H)"}));
     f.mFile.Visible(false);
-    EXPECT_EQ(Captions(GetMenu(f.hWnd())), (std::vector<std::wstring>{L"帮助(&H)"}));
+    EXPECT_EQ(testsupport::MenuCaptions(GetMenu(f.hWnd())), (std::vector<std::wstring>{L"帮助(&H)"}));
     f.mHelp.Caption(L"Help");
-    EXPECT_EQ(Captions(GetMenu(f.hWnd())), (std::vector<std::wstring>{L"Help"}));
+    EXPECT_EQ(testsupport::MenuCaptions(GetMenu(f.hWnd())), (std::vector<std::wstring>{L"Help"}));
     f.mHelp.Visible(false);
     EXPECT_EQ(GetMenu(f.hWnd()), nullptr);
     f.mFile.Visible(true);
-    EXPECT_EQ(Captions(GetMenu(f.hWnd())), (std::vector<std::wstring>{L"文件(&F)"}));
+    EXPECT_EQ(testsupport::MenuCaptions(GetMenu(f.hWnd())), (std::vector<std::wstring>{L"文件(&F)"}));
     EXPECT_EQ(built.size(), 3u);  // each change rebuilt the bar (not when nothing was left to show)
     for (auto& b : built) EXPECT_TRUE(b.second && b.first == f.MenuBar());
     built.clear();
@@ -805,68 +789,19 @@ TEST_F(Forms, MenuBarClickRoutesToTheItemAndControlArraysCarryTheIndex) {
     EXPECT_FALSE(FrmDemo::IsLoaded());
 }
 
-namespace {
-
-// Pops `menu` up on `host` while a runtime timer drives the menu: `drive` runs once inside the menu
-// loop; a second timer closes the menu after 10 s so that nothing can hang.
-struct PopupDriver {
-    std::vector<std::vector<std::wstring>> shown;  // captions of every pop-up as it opened
-    std::vector<UINT> defaults;                    // default item of every pop-up as it opened
-    bool closedBySafety = false;
-};
-
-void Drive(Form& host, MenuItem& menu, MenuItem* def, PopupDriver& d, std::function<void(HWND)> drive) {
-    int filter = host.AddMessageFilter([&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
-        if (msg == WM_INITMENUPOPUP) {
-            HMENU m = reinterpret_cast<HMENU>(wp);
-            d.shown.push_back(Captions(m));
-            d.defaults.push_back(GetMenuDefaultItem(m, FALSE, 0));
-        }
-        return false;
-    });
-    // Under load a late focus change from the X server may close a fresh menu before the driver
-    // runs: such an attempt is made again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        PumpUntil([] { return false; }, 50);  // let pending focus changes arrive first
-        d.shown.clear();
-        d.defaults.clear();
-        bool driven = false;
-        Timer driver, safety;
-        driver.Interval(100);
-        driver.onTimer = [&] {
-            driver.Enabled(false);
-            HWND popup = FindWindowW(L"#32768", nullptr);
-            if (!popup || !IsWindowVisible(popup)) return;
-            driven = true;
-            drive(host.hWnd());
-        };
-        safety.Interval(10000);
-        safety.onTimer = [&] {
-            safety.Enabled(false);
-            d.closedBySafety = true;
-            EndMenu();
-        };
-        host.PopupMenu(menu, vbPopupMenuRightButton, 10, 10, def);
-        if (driven) break;
-    }
-    host.RemoveMessageFilter(filter);
-}
-
-}  // namespace
-
 TEST_F(Forms, HiddenMenuItemIsAbsentAndItsNeighboursKeepTheirOrder) {
     FrmDemo& f = FrmDemo::Get();
     f.Show();
-    PopupDriver d;
-    Drive(f, f.mFile, nullptr, d, [](HWND) { EndMenu(); });
+    testsupport::PopupRecord d;
+    testsupport::DrivePopup(f, f.mFile, nullptr, [](HWND) { EndMenu(); }, d);
     EXPECT_FALSE(d.closedBySafety);
     ASSERT_EQ(d.shown.size(), 1u);
     EXPECT_EQ(d.shown[0], (std::vector<std::wstring>{L"打开(&O)", L"-", L"最近(&N)", L"退出(&E)"}));
     // shown again: the rebuilt menu has it back in its place
     f.mHidden.Visible(true);
     f.mOpen.Visible(false);
-    PopupDriver d2;
-    Drive(f, f.mFile, nullptr, d2, [](HWND) { EndMenu(); });
+    testsupport::PopupRecord d2;
+    testsupport::DrivePopup(f, f.mFile, nullptr, [](HWND) { EndMenu(); }, d2);
     ASSERT_EQ(d2.shown.size(), 1u);
     EXPECT_EQ(d2.shown[0], (std::vector<std::wstring>{L"隐藏(&H)", L"-", L"最近(&N)", L"退出(&E)"}));
     // checked and disabled states come from the model
@@ -884,13 +819,16 @@ TEST_F(Forms, PopupMenuOfAnotherFormsMenuRoutesClickToThatForm) {
     FrmMenuHost& menus = FrmMenuHost::Get();
     int demoClicks = 0;
     f.onClick = [&] { ++demoClicks; };
-    PopupDriver d;
+    testsupport::PopupRecord d;
     // down, down, Enter: the second visible item (the hidden pause item is not counted)
-    Drive(f, menus.mControl, &menus.mPlayMovie, d, [](HWND owner) {
-        PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
-        PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
-        PostMessageW(owner, WM_KEYDOWN, VK_RETURN, 0);
-    });
+    testsupport::DrivePopup(
+        f, menus.mControl, &menus.mPlayMovie,
+        [](HWND owner) {
+            PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageW(owner, WM_KEYDOWN, VK_RETURN, 0);
+        },
+        d);
     EXPECT_FALSE(d.closedBySafety);
     // PopupMenu returned after the Click of the chosen item ran on the menu's own form
     EXPECT_EQ(menus.clicks, (std::vector<std::string>{"mStopMovie"}));
@@ -905,8 +843,9 @@ TEST_F(Forms, PopupMenuOfAnotherFormsMenuRoutesClickToThatForm) {
 TEST_F(Forms, PopupMenuClosedWithoutAChoiceClicksNothing) {
     FrmDemo& f = FrmDemo::Get();
     FrmMenuHost& menus = FrmMenuHost::Get();
-    PopupDriver d;
-    Drive(f, menus.mControl, nullptr, d, [](HWND owner) { PostMessageW(owner, WM_KEYDOWN, VK_ESCAPE, 0); });
+    testsupport::PopupRecord d;
+    testsupport::DrivePopup(
+        f, menus.mControl, nullptr, [](HWND owner) { PostMessageW(owner, WM_KEYDOWN, VK_ESCAPE, 0); }, d);
     EXPECT_FALSE(d.closedBySafety);
     EXPECT_TRUE(menus.clicks.empty());
 }

@@ -1,0 +1,58 @@
+#include "commands/dis_menu.h"
+
+#include <commctrl.h>
+
+#include "commands/command_rules.h"
+#include "commands/frm_menu.h"
+#include "commands/mainwindow.h"
+#include "runtime/forms/lifetime.h"
+
+namespace DisMenu {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 0x444D;  // "DM"
+
+LRESULT CALLBACK SubclassEntry(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    return FlashMenuWndProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+BOOL CALLBACK FindFlashWindowProc(HWND hwnd, LPARAM) {
+    wchar_t name[256] = {};
+    int n = GetClassNameW(hwnd, name, 256);
+    std::wstring_view className(name, n > 0 ? static_cast<size_t>(n) : 0);
+    className = className.substr(0, className.find(L'\0'));
+    if (commands::rules::IsFlashClassName(className)) {
+        gFlashWindow = hwnd;
+        return 0;
+    }
+    return -1;
+}
+
+LONG_PTR HookFlashWindow() {
+    if (!gFlashWindow) return 0;
+    LONG_PTR previous = GetWindowLongPtrW(gFlashWindow, GWLP_WNDPROC);
+    if (!SetWindowSubclass(gFlashWindow, SubclassEntry, kSubclassId, 0)) return 0;
+    return previous;
+}
+
+LRESULT FlashMenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_RBUTTONDOWN) {
+        runtime::Fenced(L"FlashMenuWndProc", [] {
+            if (commands::MainWindow* main = commands::Main())
+                main->Window().PopupMenu(commands::FrmMenu::Get().mControl);
+        });
+        return 0;
+    }
+    if (msg == WM_RBUTTONUP) return 0;
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+void UnhookFlashWindow() {
+    if (gFlashWindow) RemoveWindowSubclass(gFlashWindow, SubclassEntry, kSubclassId);
+    gFlashWindow = nullptr;
+}
+
+}  // namespace DisMenu

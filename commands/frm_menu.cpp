@@ -1,0 +1,272 @@
+// FrmMenu: the form, its load, and the commands of the file, tools and help menus: opening files
+// and folders, the dialogs, exit, the web pages and the home page.
+#include "commands/frm_menu.h"
+
+#include "commands/command_rules.h"
+#include "commands/mainwindow.h"
+#include "online/onlineforms.h"
+#include "runtime/core/error.h"
+#include "runtime/dialogs/msgbox.h"
+#include "startup/sub_load_skin.h"
+#include "startup/maker_server.h"
+#include "startup/pubmodel.h"
+#include "startup/registry.h"
+
+namespace commands {
+
+using runtime::MenuItem;
+
+namespace {
+
+const wchar_t kMediaFilter[] = L"所有支持文件(Flv,Swf)|*.flv;*.swf|Flv文件(*.Flv)|*.flv|Swf动画(*.Swf)|*.swf|";
+
+// A new playlist row as every command adds one.
+void AddRow(PlayListOps& list, const std::wstring& address, const std::wstring& title) {
+    list.AddItem(address, L"", title, L"0", 0, L"", L"");
+}
+
+}  // namespace
+
+FrmMenu::FrmMenu() {
+    Caption(L"FrmMenu");
+    ScaleMode(runtime::vbPixels);
+
+    // every menu is a pop-up: none may become a menu bar
+    for (MenuItem* menu : {&mFile, &mControl, &mSet, &mTools, &mHelp, &mPlList, &MainMenu, &mPopupPlayList,
+                           &mPopupSearch, &mNetMenu})
+        menu->Visible(false);
+    mNewList(0).Caption(L"没有文件");
+    for (MenuItem* hidden : {&mPauseMovie, &LineBBB, &mNormalWin, &LinePB, &mSetSoft, &LineME, &mSoftSet2, &LineLDS,
+                             &mShowWin2, &LineBBD})
+        hidden->Visible(false);
+    mOnTop.Checked(true);
+    mOnTop2.Checked(true);
+
+    PicAll.ScaleMode(runtime::vbPixels);
+    PicAll.AutoRedraw(true);
+    PicAll.AutoSize(true);
+    PicAll.BorderStyle(0);
+    List1.Visible(false);
+    dlg.DialogTitle = L"保存播放列表";
+    dlg.Filter = L"ZavFlv播放列表文件|*.PLF|";
+    dlg2.DialogTitle = L"保存图象";
+    dlg2.Filter = L"图象文件(*.BMP)|*.bmp|";
+
+    onLoad = [this] { Form_Load(); };
+    Timer4.onTimer = [this] { Timer4_Timer(); };
+
+    // Every command runs as a resume-on-error handler: a failing call ends it silently.
+    auto on = [](MenuItem& item, auto handler) {
+        item.onClick = [handler] { runtime::Step(handler); };
+    };
+
+    // file menu and tray menu
+    on(mAddFile, [this] { OpenFiles(true); });
+    on(mAddFile2, [this] { OpenFiles(true); });
+    on(mAddFile3, [this] { OpenFiles(false); });
+    on(mAddFolder, [this] { mAddFolder_Click(); });
+    // The add-address dialogs (FrmAddUrl, FrmAddUrl2) are shown from mAddUrl, mADDURL2 and mAddUrl3.
+    on(mOnLineSearch, [] { online::Online().ShowSearch(); });
+    on(mManageDown, [] { online::Online().ShowDownLoad(); });
+    on(mManageDown2, [] { online::Online().ShowDownLoad(); });
+    mNewList.onClick = [this](int index) { runtime::Step([&] { mNewList_Click(index); }); };
+    on(mExit, [this] { Exit_Click(); });
+    on(mExitSoft2, [this] { Exit_Click(); });
+
+    // control menu
+    on(mPlayMovie, [this] { mPlayMovie_Click(); });
+    on(mPauseMovie, [this] { mPauseMovie_Click(); });
+    on(mStopMovie, [this] { mStopMovie_Click(); });
+    on(mPrevMovie, [this] { mPrevMovie_Click(); });
+    on(mNextMovie, [this] { mNextMovie_Click(); });
+    on(mNormalWin, [this] { NoramlShow(); });
+    on(mSavePic, [this] { mSavePic_Click(); });
+
+    // view menu and its tray twins
+    on(mOnTop, [this] { OnTop_Click(mOnTop); });
+    on(mOnTop2, [this] { OnTop_Click(mOnTop2); });
+    on(mFullScreen, [this] { FullShow(); });
+    on(mFullScreen2, [this] { FullShow(); });
+    on(mNormal, [this] { NoramlShow(); });
+    on(mNormal2, [this] { NoramlShow(); });
+    on(mMinim, [this] { Minimise_Click(); });
+    on(mMini, [this] { Minimise_Click(); });
+    on(mShowPL, [this] { mShowPL_Click(); });
+    on(mHideWin, [this] { HideWin_Click(); });
+    on(mHideWin2, [this] { HideWin_Click(); });
+    on(mShowWin, [this] { ShowWin_Click(); });
+    on(mShowWin2, [this] { ShowWin_Click(); });
+
+    // tools menu: the timed-action, boss-key, association and extraction dialogs (FrmSetTime,
+    // FrmBossKey, FrmAcc, FrmCutMp3) are shown from mSetTime, mBossKey, mAccFlv and mTiQuMp3.
+
+    // help menu and tray menu
+    on(mSoftHelp, [this] { OpenWebPage(L"/flvplayer/help.htm"); });
+    on(mHome, [this] { OpenWebPage(L"/flvplayer/"); });
+    on(mBBS, [this] { OpenWebPage(L"/bbs/index.php"); });
+    on(mBBS2, [this] { OpenWebPage(L"/bbs/index.php"); });
+    // the about items show the about page of the maker's site
+    on(mAboutSoft, [this] { OpenWebPage(L"/flvplayer/about.htm"); });
+    on(AboutSoft, [this] { OpenWebPage(L"/flvplayer/about.htm"); });
+    on(mUpdate, [] { online::Online().ShowUpdate(); });
+    on(mUpdate2, [] { online::Online().ShowUpdate(); });
+    on(mSetHomePage, [this] { mSetHomePage_Click(); });
+
+    // playlist menu
+    on(mClearList, [this] { mClearList_Click(); });
+    on(mOpenPlListFile, [this] { mOpenPlListFile_Click(); });
+    on(mSavePlList, [this] { mSavePlList_Click(); });
+    on(mDelRecList, [this] { mDelRecList_Click(); });
+
+    // context menus
+    on(mPlaySelFile, [this] { mPlayMovie_Click(); });
+    on(mDownLoadFile, [this] { mDownLoadFile_Click(); });
+    on(mDelToList, [this] { mDelToList_Click(); });
+    on(mAddListSearch, [this] { mAddListSearch_Click(); });
+    on(mAddDownList, [this] { mAddDownList_Click(); });
+    on(mNetPlay, [this] { mNetPlay_Click(); });
+    on(mNetAdd, [this] { mNetAdd_Click(); });
+    on(mNetDown, [this] { mNetDown_Click(); });
+}
+
+void FrmMenu::Form_Load() {
+    // The menu skinning control attaches to this form here, before the menus are first filled.
+    runtime::Step([&] { LoadRec(L"RecPlayList", InfoListFile()); });
+}
+
+std::wstring FrmMenu::InfoListFile() { return PubModel::GetAppPath() + L"InfoList.dat"; }
+
+bool FrmMenu::SelectMultipleFiles(runtime::CommonDialog& cd, const std::wstring& Filter,
+                                  std::vector<std::wstring>& Filenames) {
+    // the dialog keeps the filter it has
+    (void)Filter;
+    try {
+        cd.Flags = runtime::cdlOFNExplorer | runtime::cdlOFNFileMustExist | runtime::cdlOFNAllowMultiselect;
+        cd.MaxFileSize = 10240;
+        cd.FileName.clear();
+        cd.CancelError = true;
+        cd.ShowOpen();
+        std::vector<std::wstring> parts;
+        size_t start = 0;
+        for (;;) {
+            size_t nul = cd.FileName.find(L'\0', start);
+            parts.push_back(cd.FileName.substr(start, nul == std::wstring::npos ? std::wstring::npos : nul - start));
+            if (nul == std::wstring::npos) break;
+            start = nul + 1;
+        }
+        Filenames = std::move(parts);
+        return true;
+    } catch (...) {
+        runtime::RecordCurrentException();
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- open files and folders
+
+void FrmMenu::OpenFiles(bool replacePlaylist) {
+    MainWindow* main = Main();
+    if (!main) return;
+    PlayListOps& list = main->PlayList();
+    bool wasEmpty = !replacePlaylist && list.ListCount() <= 0;
+
+    runtime::CommonDialog& cd = main->cd();
+    std::wstring last = PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", L"lastfolder");
+    if (PubModel::FolderExists(last)) cd.InitDir = last;
+    cd.FileName.clear();
+    cd.CancelError = true;
+    cd.MaxFileSize = 32767;
+    cd.Flags = 524804;
+    cd.DialogTitle = L"选择文件";
+    cd.Filter = kMediaFilter;
+    cd.ShowOpen();  // a cancel raises and ends the command
+
+    // the names lie in the folder the dialog reports, wherever the current folder is now
+    const std::wstring result = cd.FileName;
+    PubModel::OpenFileList files = PubModel::SplitOpenFileNames(result, rules::DialogFolder(result));
+    if (files.Count <= 0) return;
+    if (replacePlaylist) {
+        list.Clear();
+        wasEmpty = true;
+    }
+    for (int i = 1; i <= files.Count; ++i) {
+        const std::wstring& name = files.Names[static_cast<size_t>(i)];
+        AddRow(list, files.Folder + name, rules::TitleOf(name));
+    }
+    if (!files.Folder.empty()) PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"lastfolder", files.Folder);
+    if (wasEmpty && list.ListCount() > 0) {
+        list.Play(1);
+        list.SelectIndex(1);
+    }
+}
+
+void FrmMenu::mAddFolder_Click() {
+    std::wstring folder = PubModel::BrowseForFolder(hWnd(), L"选择要添加的目录：");
+    if (folder.empty()) return;
+    // a folder that cannot be read ends the command: File1 would still list the previous one
+    File1.Path(folder + L"\\");
+    File1.Refresh();
+    ListFile.Clear();
+    for (int i = 0; i < File1.ListCount(); ++i) {
+        std::wstring name = File1.List(i);
+        if (rules::IsVideoFileName(name)) ListFile.AddItem(folder + L"\\" + name);
+    }
+    if (ListFile.ListCount() == 0) {
+        runtime::MsgBox(L"在该目录下没有发现任何Flv视频文件！", runtime::vbInformation, L"提示");
+        return;
+    }
+    AddFoundFilesToPlayList();
+}
+
+void FrmMenu::AddFoundFilesToPlayList() {
+    MainWindow* main = Main();
+    if (!main) return;
+    PlayListOps& list = main->PlayList();
+    bool wasEmpty = list.ListCount() <= 0;
+    for (int i = 0; i < ListFile.ListCount(); ++i) {
+        std::wstring path = ListFile.List(i);
+        runtime::Step([&] { AddRow(list, path, rules::TitleOf(path)); });  // a failing row is skipped
+    }
+    if (wasEmpty && list.ListCount() > 0) {
+        list.Play(1);
+        list.SelectIndex(1);
+    }
+}
+
+// ---------------------------------------------------------------- exit
+
+void FrmMenu::Exit_Click() {
+    if (runtime::MsgBox(L"确定要退出 Zav FLV播放器 吗？", runtime::vbQuestion | runtime::vbYesNo, L"提示") !=
+        runtime::vbYes)
+        return;
+    if (online::IsDownLoadOpen) {
+        // the download stops first; the forms go when it has had time to close its file
+        online::Online().CancelDownLoad();
+        Timer4.Enabled(true);
+        return;
+    }
+    PubModel::UnloadAllForms();
+}
+
+void FrmMenu::Timer4_Timer() { PubModel::UnloadAllForms(); }
+
+// ---------------------------------------------------------------- web pages
+
+void FrmMenu::OpenWebPage(const wchar_t* path) { PubModel::OpenUrl(hWnd(), SubLoad::MakerServer() + path); }
+
+void FrmMenu::mSetHomePage_Click() {
+    const std::wstring portal = SubLoad::PortalAddress();
+    bool written = Registry::SetRegValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Internet Explorer\\Main",
+                                         L"Start Page", portal);
+    if (!written) {
+        runtime::MsgBox(L"写入信息时出错,请确定您有足够的权限！", runtime::vbCritical, L"提示");
+        return;
+    }
+    runtime::MsgBox(L"已经成功将 " + portal + L" 设置为主页！", runtime::vbInformation, L"提示");
+}
+
+void ConnectSkinSheet() {
+    SubLoad::gSkinSheetTarget = [](const runtime::Picture& sheet) { FrmMenu::Get().PicAll.Picture(sheet); };
+}
+
+}  // namespace commands

@@ -1,0 +1,84 @@
+// FrmMenu: the context menus of the playlist, the search results and the channel tree.
+#include "commands/command_rules.h"
+#include "commands/frm_menu.h"
+#include "commands/mainwindow.h"
+#include "online/onlineforms.h"
+#include "runtime/dialogs/msgbox.h"
+#include "startup/pubmodel.h"
+
+namespace commands {
+
+namespace {
+
+// The selected channel node's title and web address; nothing for another kind of address.
+bool SelectedChannel(MainWindow& main, std::wstring& title, std::wstring& address) {
+    runtime::Node* node = main.NetTree().SelectedItem();
+    if (!node) return false;
+    title = node->Text();
+    address = rules::ChannelAddress(node->Key());
+    // only pages of the web are played, added or downloaded
+    return PubModel::rules::IsWebAddress(address);
+}
+
+}  // namespace
+
+void FrmMenu::mDownLoadFile_Click() {
+    MainWindow* main = Main();
+    if (!main) return;
+    PlayListOps& list = main->PlayList();
+    int selected = list.Selected();
+    if (selected == 0) return;
+    list.GetData(selected);
+    const std::wstring address = list.gFileName();
+    online::Online().NewDownLoad(list.gTitle(), address, rules::DownloadKind(address));
+}
+
+void FrmMenu::mDelToList_Click() {
+    MainWindow* main = Main();
+    if (!main) return;
+    PlayListOps& list = main->PlayList();
+    if (list.ListCount() > 0 && list.Selected() > 0) list.Remove(list.Selected());
+}
+
+void FrmMenu::mAddListSearch_Click() {
+    online::OnlineForms& forms = online::Online();
+    if (forms.SearchResultCount() <= 0) {
+        runtime::MsgBox(L"列表中没有任何视频,请先进行搜索！", runtime::vbCritical, L"提示");
+        return;
+    }
+    forms.ResolveSearchResult(forms.SelectedSearchResult(), forms.SearchSite());
+}
+
+void FrmMenu::mAddDownList_Click() {
+    online::OnlineForms& forms = online::Online();
+    auto result = forms.SelectedSearchResult();
+    if (!result) return;
+    forms.NewDownLoad(rules::DownloadName(result->title), result->pageAddress, forms.SearchSite());
+}
+
+void FrmMenu::mNetPlay_Click() {
+    MainWindow* main = Main();
+    std::wstring title, address;
+    if (main && SelectedChannel(*main, title, address)) main->PlayNetList();
+}
+
+void FrmMenu::mNetAdd_Click() {
+    MainWindow* main = Main();
+    std::wstring title, address;
+    if (!main || !SelectedChannel(*main, title, address)) return;
+    PlayListOps& list = main->PlayList();
+    bool wasEmpty = list.ListCount() <= 0;
+    list.AddItem(address, L"", title, L"0", 0, L"", L"");
+    if (wasEmpty && list.ListCount() > 0) {
+        list.Play(1);
+        list.SelectIndex(1);
+    }
+}
+
+void FrmMenu::mNetDown_Click() {
+    MainWindow* main = Main();
+    std::wstring title, address;
+    if (main && SelectedChannel(*main, title, address)) online::Online().NewDownLoad(title, address, L"Swf");
+}
+
+}  // namespace commands

@@ -1,0 +1,131 @@
+// The main window as the menu commands, the pop-up menus and the small dialogs use it.
+//
+// The main window registers one MainWindow at its load (SetMainWindow) and removes it at its
+// unload; until then Main() is null and the commands do nothing. Panes, labels, the common
+// dialog, the channel tree and the Esc hot key are the window's runtime controls themselves; the
+// playlist, the Flash control's calls, the seek slider, the play and pause buttons and the shaping
+// control are reached through the small interfaces below, which the window implements over its
+// controls. Units: the window's own place and size in twips, its inside (ScaleHeight) and every
+// pane in pixels.
+#pragma once
+#include <string>
+
+namespace runtime {
+class CommonDialog;
+class Control;
+class Form;
+class Label;
+class TreeView;
+}  // namespace runtime
+
+namespace commands {
+
+class HotKey;
+
+// The playlist control (`Frmmain.PlayList`). Rows are numbered from 1; 0 means none.
+class PlayListOps {
+public:
+    virtual ~PlayListOps() = default;
+    virtual int ListCount() = 0;
+    virtual int Selected() = 0;
+    virtual int Playing() = 0;
+    // Appends a row; the commands pass the address, "", the title, "0", 0, "" and "".
+    virtual void AddItem(const std::wstring& Filename, const std::wstring& FileName2, const std::wstring& Title,
+                         const std::wstring& Time, long TimeInSeconds, const std::wstring& Gs,
+                         const std::wstring& SongName) = 0;
+    virtual void Clear() = 0;
+    virtual void Remove(int Index) = 0;
+    // Makes the row the playing row and raises the play request (nothing for the playing row or
+    // an index below 1).
+    virtual void Play(int Index) = 0;
+    virtual void SelectIndex(int Index) = 0;
+    // Reads the row's fields into the playlist's public variables, of which the commands use two.
+    virtual void GetData(int Index) = 0;
+    virtual std::wstring gFileName() = 0;
+    virtual std::wstring gTitle() = 0;
+};
+
+// The calls the commands make on the Flash control `SWF` (its place and visibility are those of
+// MainWindow::SWF()).
+class FlashCalls {
+public:
+    virtual ~FlashCalls() = default;
+    virtual void Play() = 0;
+    virtual void Stop() = 0;
+    virtual void GotoFrame(long frameNumber) = 0;
+    virtual void SetVariable(const std::wstring& name, const std::wstring& value) = 0;
+    // An external-interface request (player::PlayerMovieRequest); the reply.
+    virtual std::wstring CallFunction(const std::wstring& request) = 0;
+};
+
+// The seek slider `Progress`.
+class SliderOps {
+public:
+    virtual ~SliderOps() = default;
+    virtual long Max() = 0;
+    virtual long Value() = 0;
+    virtual void Value(long value) = 0;  // redraws
+};
+
+// A picture button (`bPlay`, `bPause`).
+class ButtonOps {
+public:
+    virtual ~ButtonOps() = default;
+    virtual bool Visible() = 0;
+    virtual void Visible(bool on) = 0;
+    // The playing indicator of `bPlay`.
+    virtual void Status(bool on) = 0;
+};
+
+class MainWindow {
+public:
+    virtual ~MainWindow() = default;
+
+    // `Frmmain` itself: Left, Top, Width, Height, ScaleHeight, WindowState, Hide, Show and the
+    // pop-up menus shown over it.
+    virtual runtime::Form& Window() = 0;
+    // The box of the video and list panes, the video pane, the list pane, the status strip under
+    // the video, the full-screen bar, the splitter image and its drag bar.
+    virtual runtime::Control& PicBox() = 0;
+    virtual runtime::Control& PicShow() = 0;
+    virtual runtime::Control& PicList() = 0;
+    virtual runtime::Control& PicInfo() = 0;
+    virtual runtime::Control& P2() = 0;
+    virtual runtime::Control& imgSplitter() = 0;
+    virtual runtime::Control& picSplitter() = 0;
+    // The time and status texts under the video.
+    virtual runtime::Label& LabTime() = 0;
+    virtual runtime::Label& LabStatus() = 0;
+    // The common dialog of the open-files commands.
+    virtual runtime::CommonDialog& cd() = 0;
+    // The channel tree: its selected node's Text and Key.
+    virtual runtime::TreeView& NetTree() = 0;
+    // Esc while in full screen.
+    virtual HotKey& HotKey1() = 0;
+    // The Flash control of the media and the one of the idle movie, as controls; the calls on SWF.
+    virtual runtime::Control& SWF() = 0;
+    virtual runtime::Control& Logo() = 0;
+    virtual FlashCalls& SWFCalls() = 0;
+    virtual PlayListOps& PlayList() = 0;
+    virtual SliderOps& Progress() = 0;
+    virtual ButtonOps& bPlay() = 0;
+    virtual ButtonOps& bPause() = 0;
+    // `Skin.Transparent`: the window's shape on (true) or off.
+    virtual void SkinTransparent(bool on) = 0;
+
+    // Stops the current media and puts the window's controls and menus into the stopped state.
+    virtual void StopPlay() = 0;
+    // Plays the selected channel node as a Flash movie and appends it to the playlist.
+    virtual void PlayNetList() = 0;
+    // An information balloon at the tray icon.
+    virtual void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) = 0;
+    // The skin's side of the video pane: "left" or "right".
+    virtual std::wstring gSkinVideoAlign() = 0;
+};
+
+// The registered main window, or null.
+MainWindow* Main();
+// Registers `window` (nullptr: none); returns the one registered before. Not owned.
+MainWindow* SetMainWindow(MainWindow* window);
+
+}  // namespace commands

@@ -1,0 +1,156 @@
+// What is read from the screen: the screenshot command's bitmap and pictures of the menus as shown,
+// written to the folder named by ZAVFLV_SHOT_DIR. Not a CTest program of its own:
+// screenshot_oracle.sh runs it and compares the screenshot with ImageMagick.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "commands/frm_menu.h"
+#include "commands/tests/test_main.h"
+#include "runtime/core/encoding.h"
+#include "testsupport/gdicount.h"
+#include "testsupport/popup.h"
+#include "testsupport/responder.h"
+#include "testsupport/testsupport.h"
+#include "testsupport/watchdog.h"
+
+using namespace commands;
+
+namespace {
+
+[[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(30), true);
+
+std::wstring ShotDir() {
+    std::string dir = testsupport::Env("ZAVFLV_SHOT_DIR");
+    return dir.empty() ? std::wstring() : runtime::FromUtf8(testsupport::HostPath(dir)) + L"\\";
+}
+
+// The place of the Flash control's stand-in shows its solid colour on the screen.
+bool StandInShown(HWND swf) {
+    RECT r;
+    GetWindowRect(swf, &r);
+    HDC screen = GetDC(nullptr);
+    COLORREF topLeft = GetPixel(screen, r.left, r.top), bottomRight = GetPixel(screen, r.right - 1, r.bottom - 1);
+    ReleaseDC(nullptr, screen);
+    const COLORREF want = RGB(0x20, 0x80, 0xC0);
+    return topLeft == want && bottomRight == want;
+}
+
+class Shots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = ShotDir();
+        ASSERT_FALSE(dir.empty()) << "ZAVFLV_SHOT_DIR names the folder for the pictures";
+        f = &commands_test::FrmTestMain::Get();
+        seam = std::make_unique<commands_test::TestSeam>(*f);
+        SetMainWindow(seam.get());
+        menu = &FrmMenu::Get();
+        // Wine keeps a window with an owned top-most pop-up (the tree's tool tip) out of the
+        // top-most band, which keeps other tests' windows off this one
+        HWND tip = TreeView_GetToolTips(f->NetTree.hWnd());
+        TreeView_SetToolTips(f->NetTree.hWnd(), nullptr);
+        if (tip) DestroyWindow(tip);
+        f->Move(520 * runtime::TwipsPerPixel, 300 * runtime::TwipsPerPixel);
+        f->SWF.Visible(true);
+        f->Show();
+        SetWindowPos(f->hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    void TearDown() override {
+        SetMainWindow(nullptr);
+        runtime::UnloadAllForms();
+        runtime::DoEvents();
+    }
+    std::wstring dir;
+    commands_test::FrmTestMain* f = nullptr;
+    std::unique_ptr<commands_test::TestSeam> seam;
+    FrmMenu* menu = nullptr;
+};
+
+TEST_F(Shots, ScreenshotSavesTheFlashControlsPlace) {
+    ASSERT_TRUE(runtime::PumpUntil([&] { return StandInShown(f->SWF.hWnd()); }, 5000));
+    {
+        // first round: everything that is made once is made
+        testsupport::TestResponder r;
+        r.Cancel(runtime::DialogKind::SaveFile);
+        menu->mSavePic.Click();
+    }
+    const long gdiBefore = testsupport::LiveGdiObjects();
+    const std::wstring shot = dir + L"shot.bmp";
+    {
+        testsupport::TestResponder r;
+        r.SaveFile(shot);
+        menu->mSavePic.Click();
+        EXPECT_EQ(r.Requests()[0].title, L"保存图象");
+        EXPECT_EQ(r.Requests()[0].filter, L"图象文件(*.BMP)|*.bmp|");
+    }
+    WIN32_FILE_ATTRIBUTE_DATA saved{};
+    ASSERT_TRUE(GetFileAttributesExW(shot.c_str(), GetFileExInfoStandard, &saved));
+    // cancelled after a saved one: nothing is written, not even to the name chosen before
+    Sleep(20);
+    {
+        testsupport::TestResponder r;
+        r.Cancel(runtime::DialogKind::SaveFile);
+        menu->mSavePic.Click();
+    }
+    WIN32_FILE_ATTRIBUTE_DATA after{};
+    ASSERT_TRUE(GetFileAttributesExW(shot.c_str(), GetFileExInfoStandard, &after));
+    EXPECT_EQ(CompareFileTime(&saved.ftLastWriteTime, &after.ftLastWriteTime), 0);
+    EXPECT_EQ(testsupport::LiveGdiObjects(), gdiBefore);
+    // what the oracle compares the screenshot with
+    RECT r = f->SWF.PixelRect();
+    std::ofstream(runtime::ToUtf8(dir + L"expected.txt"))
+        << (r.right - r.left) << "x" << (r.bottom - r.top) << " #2080C0\n";
+}
+
+// Pictures of the menus as shown, for people to look at.
+TEST_F(Shots, MenusAsShown) {
+    struct Shown {
+        const wchar_t* name;
+        runtime::MenuItem* menu;
+    } menus[] = {{L"mFile", &menu->mFile},       {L"mControl", &menu->mControl}, {L"mSet", &menu->mSet},
+                 {L"mTools", &menu->mTools},     {L"mHelp", &menu->mHelp},       {L"mPlList", &menu->mPlList},
+                 {L"MainMenu", &menu->MainMenu}, {L"mPopupPlayList", &menu->mPopupPlayList},
+                 {L"mPopupSearch", &menu->mPopupSearch}, {L"mNetMenu", &menu->mNetMenu}};
+    menu->LoadRec(L"RecPlayList", L"");
+    for (const auto& m : menus) {
+        testsupport::PopupRecord record;
+        testsupport::DrivePopup(
+            *f, *m.menu, m.menu == &menu->mNetMenu ? &menu->mNetPlay : nullptr,
+            [&](HWND host) {
+                // the file menu with its recent-plays submenu open
+                if (m.menu == &menu->mFile) {
+                    for (int i = 0; i < 5; ++i) PostMessageW(host, WM_KEYDOWN, VK_DOWN, 0);
+                    PostMessageW(host, WM_KEYDOWN, VK_RIGHT, 0);
+                }
+                runtime::Timer* shoot = new runtime::Timer();
+                shoot->Interval(300);
+                shoot->onTimer = [shoot, name = std::wstring(m.name), this] {
+                    shoot->Enabled(false);
+                    RECT all{};
+                    bool any = false;
+                    for (HWND w = FindWindowW(L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+                        if (!IsWindowVisible(w)) continue;
+                        RECT r;
+                        GetWindowRect(w, &r);
+                        if (any) UnionRect(&all, &all, &r); else all = r;
+                        any = true;
+                    }
+                    if (any) {
+                        HDC screen = GetDC(nullptr);
+                        runtime::Picture p = runtime::Picture::Capture(screen, all.left, all.top, all.right - all.left,
+                                                                       all.bottom - all.top);
+                        ReleaseDC(nullptr, screen);
+                        runtime::SavePicture(p, dir + L"menu-" + name + L".bmp");
+                    }
+                    EndMenu();
+                };
+            },
+            record);
+        EXPECT_TRUE(record.driven) << runtime::ToUtf8(m.name);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// A stand-in for the main window in the Wine tests of the commands: a form with the panes, labels,
+// tree and Esc hot key the commands use, recording doubles for the playlist, the Flash control,
+// the seek slider and the picture buttons, and the seam that hands them to the commands.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/hot_key.h"
+#include "commands/mainwindow.h"
+#include "online/onlineforms.h"
+#include "runtime/controls/controls.h"
+#include "runtime/dialogs/commondialog.h"
+#include "runtime/forms/forms.h"
+
+namespace commands_test {
+
+// What the doubles were asked to do, in order.
+using Log = std::vector<std::wstring>;
+
+// A playlist as the control behaves: rows from 1, Play raises the play request (logged here).
+class FakePlayList : public commands::PlayListOps {
+public:
+    explicit FakePlayList(Log& log) : log_(log) {}
+    struct Row {
+        std::wstring address, title;
+    };
+    std::vector<Row> rows;
+    int selected = 0, playing = 0;
+
+    int ListCount() override { return static_cast<int>(rows.size()); }
+    int Selected() override { return selected; }
+    int Playing() override { return playing; }
+    void AddItem(const std::wstring& Filename, const std::wstring& FileName2, const std::wstring& Title,
+                 const std::wstring& Time, long TimeInSeconds, const std::wstring& Gs,
+                 const std::wstring& SongName) override;
+    void Clear() override;
+    void Remove(int Index) override;
+    void Play(int Index) override;
+    void SelectIndex(int Index) override { selected = Index; }
+    void GetData(int Index) override;
+    std::wstring gFileName() override { return gFileName_; }
+    std::wstring gTitle() override { return gTitle_; }
+
+    // Rows as "title|address".
+    std::vector<std::wstring> Rows() const;
+
+private:
+    Log& log_;
+    std::wstring gFileName_, gTitle_;
+};
+
+class FakeFlash : public commands::FlashCalls {
+public:
+    explicit FakeFlash(Log& log) : log_(log) {}
+    void Play() override { log_.push_back(L"SWF.Play"); }
+    void Stop() override { log_.push_back(L"SWF.Stop"); }
+    void GotoFrame(long frame) override { log_.push_back(L"SWF.GotoFrame " + std::to_wstring(frame)); }
+    void SetVariable(const std::wstring& name, const std::wstring& value) override {
+        log_.push_back(L"SWF.SetVariable " + name + L"=" + value);
+    }
+    // Logs the called function's name only; the full text is kept in `requests`.
+    std::wstring CallFunction(const std::wstring& request) override;
+    std::vector<std::wstring> requests;
+
+private:
+    Log& log_;
+};
+
+class FakeSlider : public commands::SliderOps {
+public:
+    long max = 100, value = 0;
+    long Max() override { return max; }
+    long Value() override { return value; }
+    void Value(long v) override { value = v; }
+};
+
+class FakeButton : public commands::ButtonOps {
+public:
+    bool visible = true, status = true;
+    bool Visible() override { return visible; }
+    void Visible(bool on) override { visible = on; }
+    void Status(bool on) override { status = on; }
+};
+
+// The solid colour of the stand-in for the Flash control (R 0x20, G 0x80, B 0xC0).
+constexpr std::uint32_t kSwfColor = 0xC08020;
+
+class FrmTestMain : public runtime::FormOf<FrmTestMain> {
+public:
+    FrmTestMain();
+
+    runtime::PictureBox PicBox{*this};
+    runtime::PictureBox PicShow{*this, &PicBox};
+    runtime::PictureBox SWF{*this, &PicShow};
+    runtime::PictureBox Logo{*this, &PicShow};
+    runtime::PictureBox PicList{*this, &PicBox};
+    runtime::PictureBox PicInfo{*this, &PicBox};
+    runtime::Label LabTime{*this, &PicInfo};
+    runtime::Label LabStatus{*this, &PicInfo};
+    runtime::Image imgSplitter{*this, &PicBox};
+    runtime::PictureBox picSplitter{*this, &PicBox};
+    runtime::PictureBox P2{*this};
+    runtime::TreeView NetTree{*this};
+    commands::HotKey HotKey1{*this};
+    runtime::CommonDialog cd;
+
+    Log log;
+    FakePlayList playList{log};
+    FakeFlash flash{log};
+    FakeSlider progress;
+    FakeButton bPlay, bPause;
+    bool shaped = true;
+    std::wstring videoAlign = L"left";
+};
+
+class TestSeam : public commands::MainWindow {
+public:
+    explicit TestSeam(FrmTestMain& f) : f_(f) {}
+    runtime::Form& Window() override { return f_; }
+    runtime::Control& PicBox() override { return f_.PicBox; }
+    runtime::Control& PicShow() override { return f_.PicShow; }
+    runtime::Control& PicList() override { return f_.PicList; }
+    runtime::Control& PicInfo() override { return f_.PicInfo; }
+    runtime::Control& P2() override { return f_.P2; }
+    runtime::Control& imgSplitter() override { return f_.imgSplitter; }
+    runtime::Control& picSplitter() override { return f_.picSplitter; }
+    runtime::Label& LabTime() override { return f_.LabTime; }
+    runtime::Label& LabStatus() override { return f_.LabStatus; }
+    runtime::CommonDialog& cd() override { return f_.cd; }
+    runtime::TreeView& NetTree() override { return f_.NetTree; }
+    commands::HotKey& HotKey1() override { return f_.HotKey1; }
+    runtime::Control& SWF() override { return f_.SWF; }
+    runtime::Control& Logo() override { return f_.Logo; }
+    commands::FlashCalls& SWFCalls() override { return f_.flash; }
+    commands::PlayListOps& PlayList() override { return f_.playList; }
+    commands::SliderOps& Progress() override { return f_.progress; }
+    commands::ButtonOps& bPlay() override { return f_.bPlay; }
+    commands::ButtonOps& bPause() override { return f_.bPause; }
+    void SkinTransparent(bool on) override {
+        f_.shaped = on;
+        f_.log.push_back(on ? L"Skin.Transparent True" : L"Skin.Transparent False");
+    }
+    void StopPlay() override { f_.log.push_back(L"StopPlay"); }
+    void PlayNetList() override { f_.log.push_back(L"PlayNetList"); }
+    void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) override {
+        f_.log.push_back(L"TiShi " + sTitle + L"|" + sInfo);
+    }
+    std::wstring gSkinVideoAlign() override { return f_.videoAlign; }
+
+private:
+    FrmTestMain& f_;
+};
+
+// The online windows as recording doubles.
+class FakeOnline : public online::OnlineForms {
+public:
+    Log calls;
+    int resultCount = 0;
+    std::optional<online::SearchResult> selected;
+    std::wstring site;
+    void CancelDownLoad() override { calls.push_back(L"CancelDownLoad"); }
+    void ShowDownLoad() override { calls.push_back(L"ShowDownLoad"); }
+    void ShowSearch() override { calls.push_back(L"ShowSearch"); }
+    void ShowUpdate() override { calls.push_back(L"ShowUpdate"); }
+    void NewDownLoad(const std::wstring& name, const std::wstring& address, const std::wstring& kind) override {
+        calls.push_back(L"NewDownLoad " + name + L"|" + address + L"|" + kind);
+    }
+    int SearchResultCount() override { return resultCount; }
+    std::optional<online::SearchResult> SelectedSearchResult() override { return selected; }
+    std::wstring SearchSite() override { return site; }
+    void ResolveSearchResult(const std::optional<online::SearchResult>& result, const std::wstring& s) override {
+        calls.push_back(L"Resolve " + (result ? result->title + L"|" + result->pageAddress : L"-") + L"|" + s);
+    }
+};
+
+}  // namespace commands_test
