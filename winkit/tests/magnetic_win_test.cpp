@@ -212,10 +212,17 @@ TEST_F(Magnetic, RealDragLandsOnTheScreenEdge) {
         return in;
     };
     // The press starts the system's move loop; the moves and the release come from another thread
-    // once the loop holds the capture, so they reach the window wherever the pointer is.
+    // once the loop holds the capture, so they reach the window wherever the pointer is. The
+    // release waits until the loop has taken the last move: on a busy machine a release queued
+    // with the moves may end the loop before the last of them is handled.
     HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE placed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     log.answer = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
         if (msg == WM_ENTERSIZEMOVE) SetEvent(entered);
+        if (msg == WM_MOVE) {
+            const RECT now = RectOf(w);
+            if (now.left == work.left && now.top == wr.top - 20) SetEvent(placed);
+        }
         return false;
     };
     const LONG targetX = grip.x - (wr.left - work.left) + 7;
@@ -225,12 +232,15 @@ TEST_F(Magnetic, RealDragLandsOnTheScreenEdge) {
         WaitForSingleObject(entered, 5000);
         std::vector<INPUT> moves;
         for (int i = 1; i <= 8; ++i) moves.push_back(input(grip.x + (targetX - grip.x) * i / 8, grip.y - 20 * i / 8, 0));
-        moves.push_back(input(targetX, grip.y - 20, MOUSEEVENTF_LEFTUP));
         SendInput(static_cast<UINT>(moves.size()), moves.data(), sizeof(INPUT));
+        WaitForSingleObject(placed, 5000);
+        INPUT up = input(targetX, grip.y - 20, MOUSEEVENTF_LEFTUP);
+        SendInput(1, &up, sizeof(INPUT));
     });
     const bool ended = infratest::PumpUntil([&] { return log.Count(WM_EXITSIZEMOVE) > 0; }, 5000);
     mover.join();
     CloseHandle(entered);
+    CloseHandle(placed);
     EXPECT_TRUE(ended) << "the move loop ran";
     infratest::Pump();
     EXPECT_EQ(RectOf(w).left, work.left) << "snapped to the edge";
