@@ -18,13 +18,14 @@ if(WIN32)
   target_link_libraries(zavflv_winkit_ui PUBLIC zavflv_winkit zavflv_winkit_rules zavflv_runtime_subclass
                         zavflv_runtime zavflv_options uxtheme comctl32 gdi32 user32)
 
-  # Tests that move the real pointer or press its buttons take the "cursor" lock.
   zavflv_test(winkit infra
     SOURCES tests/utility_win_test.cpp tests/cool_scbars_win_test.cpp tests/cool_scbars_test_util.cpp
-            tests/infra_test_support.cpp
+            tests/magnetic_chain_win_test.cpp tests/flat_control_win_test.cpp tests/infra_test_support.cpp
     LIBS zavflv_winkit_ui zavflv_testsupport)
+  # Only the tests that move the real pointer, press its buttons or need the focus: these run one
+  # at a time, with nothing else showing windows.
   zavflv_test(winkit pointer
-    SOURCES tests/magnetic_win_test.cpp tests/flat_control_win_test.cpp tests/cool_scbars_input_win_test.cpp
+    SOURCES tests/magnetic_win_test.cpp tests/flat_control_focus_win_test.cpp tests/cool_scbars_input_win_test.cpp
             tests/cool_scbars_test_util.cpp tests/infra_test_support.cpp
     LIBS zavflv_winkit_ui zavflv_testsupport
     LOCKS cursor)

@@ -1,6 +1,5 @@
 // Flat scroll bars with the real pointer: a click on the down arrow's overlay goes through to the
-// list's own scroll bar, and a double click there scrolls twice. A destroyed owner leaves nothing
-// behind; that count runs here too, where no other test moves the pointer over its windows.
+// list's own scroll bar, and a double click there scrolls twice.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -8,11 +7,9 @@
 
 #include <memory>
 
-#include "testsupport/gdicount.h"
 #include "winkit/cool_scbars.h"
 #include "winkit/tests/cool_scbars_test_util.h"
 #include "winkit/tests/infra_test_support.h"
-#include "winkit/thunk_arena.h"
 
 using winkit::cCoolScbars;
 using winkit::CoolScbarsPtr;
@@ -53,44 +50,6 @@ TEST_F(CoolFixture, RealClicksGoThroughTheOverlay) {
     EXPECT_TRUE(infratest::PumpUntil([&] { return top() == 3; }, 3000)) << "two more lines, at " << top();
     EXPECT_FALSE(KillTimer(list, cCoolScbars::kPressTimer)) << "the press feedback ended with the capture";
     bars->UninitializeCoolSB();
-}
-
-TEST_F(CoolFixture, DestroyedOwnerLeavesNothing) {
-    enum Kind { kList, kTree, kPlain };
-    auto round = [&](Kind kind) {
-        HWND owner = kind == kList   ? MakeList(0, WS_EX_CLIENTEDGE, {20, 30, 260, 330}, 200)
-                     : kind == kTree ? MakeTree({20, 30, 200, 200}, 100)
-                                     : MakeScroller({20, 30, 260, 330});
-        auto alive = std::make_shared<int>(0);
-        {
-            CoolScbarsPtr bars = cCoolScbars::Create();
-            bars->OnPaint = [alive](HDC, long, long, long, long, long, long, bool) {};
-            ASSERT_TRUE(bars->InitializeCoolSB(owner));
-            PaintNow(*bars);
-        }
-        // Only the hooks hold it now, and it keeps working.
-        EXPECT_EQ(alive.use_count(), 2) << "alive while its owner is";
-        EXPECT_EQ(StaticChildren(), 3);
-        SendMessageW(owner, WM_VSCROLL, SB_PAGEDOWN, 0);
-        infratest::Pump();
-        DestroyWindow(owner);
-        EXPECT_EQ(alive.use_count(), 1) << "released with its owner";
-        EXPECT_EQ(StaticChildren(), 0) << "no overlay left";
-    };
-    const std::size_t blocks = winkit::ThunkArena::Shared().LiveBlocks();
-    for (Kind kind : {kList, kTree}) round(kind);
-    EXPECT_EQ(winkit::ThunkArena::Shared().LiveBlocks(), blocks) << "no live thunk block";
-
-    // Drawing objects: counted with a plain scrolling window as the owner, since Wine's list and
-    // tree views keep an object of their own for every one that was painted.
-    // The pointer is parked away from the windows: a system pointer shape loaded the first time the
-    // pointer crosses one would count as an object of ours.
-    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-    round(kPlain);  // warm-up
-    const long gdi = testsupport::LiveGdiObjects();
-    for (int i = 0; i < 3; ++i) round(kPlain);
-    EXPECT_EQ(testsupport::LiveGdiObjects(), gdi);
-    EXPECT_EQ(winkit::ThunkArena::Shared().LiveBlocks(), blocks);
 }
 
 }  // namespace

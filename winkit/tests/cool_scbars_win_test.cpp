@@ -1,6 +1,6 @@
 // Flat scroll bars on real list and tree views under Wine: where the overlays lie for every border
 // and a left scroll bar, the thumb and the checkerboard track, the custom-draw order, what reaches
-// the owner.
+// the owner, and a destroyed owner leaves nothing behind.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "runtime/core/error.h"
+#include "testsupport/gdicount.h"
 #include "winkit/cool_scbars.h"
 #include "winkit/tests/cool_scbars_test_util.h"
 #include "winkit/tests/infra_test_support.h"
+#include "winkit/thunk_arena.h"
 
 using infratest::PixelOf;
 using winkit::cCoolScbars;
@@ -260,6 +262,41 @@ TEST_F(CoolFixture, WhatReachesTheOwner) {
     EnableWindow(list, TRUE);
     bars->UninitializeCoolSB();
     RemoveWindowSubclass(list, &OwnerLog, 1);
+}
+
+TEST_F(CoolFixture, DestroyedOwnerLeavesNothing) {
+    enum Kind { kList, kTree, kPlain };
+    auto round = [&](Kind kind) {
+        HWND owner = kind == kList   ? MakeList(0, WS_EX_CLIENTEDGE, {20, 30, 260, 330}, 200)
+                     : kind == kTree ? MakeTree({20, 30, 200, 200}, 100)
+                                     : MakeScroller({20, 30, 260, 330});
+        auto alive = std::make_shared<int>(0);
+        {
+            CoolScbarsPtr bars = cCoolScbars::Create();
+            bars->OnPaint = [alive](HDC, long, long, long, long, long, long, bool) {};
+            ASSERT_TRUE(bars->InitializeCoolSB(owner));
+            PaintNow(*bars);
+        }
+        // Only the hooks hold it now, and it keeps working.
+        EXPECT_EQ(alive.use_count(), 2) << "alive while its owner is";
+        EXPECT_EQ(StaticChildren(), 3);
+        SendMessageW(owner, WM_VSCROLL, SB_PAGEDOWN, 0);
+        infratest::Pump();
+        DestroyWindow(owner);
+        EXPECT_EQ(alive.use_count(), 1) << "released with its owner";
+        EXPECT_EQ(StaticChildren(), 0) << "no overlay left";
+    };
+    const std::size_t blocks = winkit::ThunkArena::Shared().LiveBlocks();
+    for (Kind kind : {kList, kTree}) round(kind);
+    EXPECT_EQ(winkit::ThunkArena::Shared().LiveBlocks(), blocks) << "no live thunk block";
+
+    // Drawing objects: counted with a plain scrolling window as the owner, since Wine's list and
+    // tree views keep an object of their own for every one that was painted.
+    round(kPlain);  // warm-up
+    const long gdi = testsupport::LiveGdiObjects();
+    for (int i = 0; i < 3; ++i) round(kPlain);
+    EXPECT_EQ(testsupport::LiveGdiObjects(), gdi);
+    EXPECT_EQ(winkit::ThunkArena::Shared().LiveBlocks(), blocks);
 }
 
 }  // namespace

@@ -1,23 +1,17 @@
-// Window snapping on real windows: the move and size messages with the real cursor, glued children,
-// the glue check's messages, destroyed windows, another subclasser on top, and a real drag.
+// Window snapping on real windows with the real cursor: the move and size messages, glued
+// children, the glue check's messages, destroyed windows, and a real drag.
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "winkit/magnetic_wnd.h"
-#include "winkit/tests/infra_test_support.h"
-#include "winkit/thunk_arena.h"
+#include "winkit/tests/magnetic_fixture.h"
 
-using infratest::MakeTopWindow;
 using infratest::WindowLog;
+using magtest::Magnetic;
+using magtest::RectOf;
 using winkit::cMagneticWnd;
 
 namespace {
-
-RECT RectOf(HWND h) {
-    RECT r{};
-    GetWindowRect(h, &r);
-    return r;
-}
 
 // A move of `w` as the system's move loop runs it: the cursor at the start, WM_ENTERSIZEMOVE, the
 // cursor at `to`, WM_MOVING with the rectangle the loop proposes; returns what came back.
@@ -30,32 +24,6 @@ RECT Drag(HWND w, POINT from, POINT to) {
     SendMessageW(w, WM_MOVING, WMSZ_TOP, reinterpret_cast<LPARAM>(&r));
     return r;
 }
-
-WNDPROC g_below = nullptr;
-int g_topCalls = 0;
-
-LRESULT CALLBACK OnTop(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-    ++g_topCalls;
-    return CallWindowProcW(g_below, h, m, wp, lp);
-}
-
-class Magnetic : public ::testing::Test {
-protected:
-    void SetUp() override { blocks_ = winkit::ThunkArena::Shared().LiveBlocks(); }
-    void TearDown() override {
-        for (HWND h : windows_)
-            if (IsWindow(h)) DestroyWindow(h);
-        infratest::Pump();
-    }
-    HWND Window(const RECT& r, WindowLog* log = nullptr, bool caption = false) {
-        HWND h = MakeTopWindow(r, log, caption);
-        windows_.push_back(h);
-        return h;
-    }
-    std::size_t ExtraBlocks() const { return winkit::ThunkArena::Shared().LiveBlocks() - blocks_; }
-    std::vector<HWND> windows_;
-    std::size_t blocks_ = 0;
-};
 
 TEST_F(Magnetic, MovingAndSizingSnapWithTheRealCursor) {
     const RECT work = infratest::WorkArea();
@@ -150,40 +118,6 @@ TEST_F(Magnetic, GlueAndTheMessagesThatCheckIt) {
     if (pid != GetCurrentProcessId()) {
         EXPECT_FALSE(mag.AddWindow(GetDesktopWindow(), nullptr)) << "another process's";
     }
-}
-
-TEST_F(Magnetic, RemoveUnderAnotherSubclasserKeepsTheChain) {
-    WindowLog log;
-    HWND w = Window({100, 100, 300, 200}, &log);
-    {
-        cMagneticWnd mag;
-        ASSERT_TRUE(mag.AddWindow(w, nullptr));
-        // Another procedure on top of the snapping hook.
-        g_below = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OnTop)));
-        ASSERT_TRUE(mag.RemoveWindow(w));
-        EXPECT_FALSE(mag.RemoveWindow(w));
-        g_topCalls = 0;
-        log.messages.clear();
-        RECT r{4, 4, 204, 104};
-        SendMessageW(w, WM_MOVING, WMSZ_TOP, reinterpret_cast<LPARAM>(&r));
-        EXPECT_EQ(g_topCalls, 1) << "the procedure on top still runs";
-        EXPECT_EQ(log.Count(WM_MOVING), 1) << "and the window's own below the pass-through";
-        EXPECT_EQ(r.left, 4) << "no snapping any more";
-        EXPECT_EQ(ExtraBlocks(), 1u) << "the pass-through stays until the window goes";
-    }
-    DestroyWindow(w);
-    EXPECT_EQ(ExtraBlocks(), 0u);
-
-    // Destroying the object unhooks what is registered: the window's procedure is its own again.
-    HWND v = Window({100, 100, 300, 200});
-    const LONG_PTR own = GetWindowLongPtrW(v, GWLP_WNDPROC);
-    {
-        cMagneticWnd mag;
-        ASSERT_TRUE(mag.AddWindow(v, nullptr));
-        EXPECT_NE(GetWindowLongPtrW(v, GWLP_WNDPROC), own);
-    }
-    EXPECT_EQ(GetWindowLongPtrW(v, GWLP_WNDPROC), own);
-    EXPECT_EQ(ExtraBlocks(), 0u);
 }
 
 TEST_F(Magnetic, RealDragLandsOnTheScreenEdge) {
