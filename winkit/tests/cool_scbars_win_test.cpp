@@ -293,6 +293,7 @@ TEST_F(CoolFixture, DestroyedOwnerLeavesNothing) {
     // Drawing objects: counted with a plain scrolling window as the owner, since Wine's list and
     // tree views keep an object of their own for every one that was painted.
     round(kPlain);  // warm-up
+    infratest::LoadPointerShapes();
     const long gdi = testsupport::LiveGdiObjects();
     for (int i = 0; i < 3; ++i) round(kPlain);
     EXPECT_EQ(testsupport::LiveGdiObjects(), gdi);

@@ -61,6 +61,7 @@ TEST_F(Flat, DrawingLeavesNoObjectsBehind) {
         flats_.clear();
     };
     round();  // warm-up
+    infratest::LoadPointerShapes();
     const long start = testsupport::LiveGdiObjects();
     for (int i = 0; i < 3; ++i) round();
     EXPECT_EQ(testsupport::LiveGdiObjects(), start);

@@ -123,4 +123,10 @@ RECT WorkArea() {
     return r;
 }
 
+void LoadPointerShapes() {
+    for (LPCWSTR id : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE,
+                       IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HAND, IDC_APPSTARTING, IDC_HELP})
+        LoadCursorW(nullptr, id);
+}
+
 }  // namespace infratest

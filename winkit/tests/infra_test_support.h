@@ -46,4 +46,9 @@ void Shot(HWND window, const char* name);
 // The work area of the primary screen.
 RECT WorkArea();
 
+// Loads every system pointer shape a pointer crossing a window may ask for. The system loads each
+// one into the process the first time, so a count of drawing objects taken before another
+// program's pointer passed over our windows would see it as ours.
+void LoadPointerShapes();
+
 }  // namespace infratest
