@@ -11,7 +11,7 @@
 
 #include "runtime/controls/controls.h"
 #include "runtime/forms/forms.h"
-#include "startup/pubmodel_flat.h"
+#include "startup/pub_model_flat.h"
 #include "winkit/tests/infra_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "startup/pubmodel_flat.h"
+#include "startup/pub_model_flat.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "runtime/forms/app.h"
 #include "runtime/forms/control.h"
 #include "runtime/forms/form.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 
 namespace PubModel {
 
