@@ -29,11 +29,26 @@ BOOL CALLBACK FindTopLevel(HWND hwnd, LPARAM lp) {
     return TRUE;
 }
 
+// A program folder of this test's own, as shipped: the program and its configuration (the build's
+// program folder keeps its shipped Config.xml untouched).
+std::wstring ProgramFolder() {
+    static std::wstring folder;
+    if (!folder.empty()) return folder;
+    std::string dir = testsupport::ProgramDir();
+    std::wstring shipped(dir.begin(), dir.end());
+    wchar_t tmp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, tmp);
+    folder = std::wstring(tmp) + L"zavflv-smoke-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CopyFileW((shipped + L"\\ZavFlv.exe").c_str(), (folder + L"\\ZavFlv.exe").c_str(), FALSE);
+    CopyFileW((shipped + L"\\Config.xml").c_str(), (folder + L"\\Config.xml").c_str(), FALSE);
+    return folder;
+}
+
 class Copy {
 public:
     explicit Copy(const std::wstring& args = L"") {
-        std::string dir = testsupport::ProgramDir();
-        std::wstring wdir(dir.begin(), dir.end());
+        const std::wstring wdir = ProgramFolder();
         std::wstring exe = wdir + L"\\ZavFlv.exe";
         std::wstring cmd = L"\"" + exe + L"\" " + args;
         STARTUPINFOW si{};
