@@ -1317,6 +1317,8 @@ runtime::Picture ReadStoredPicture(const runtime::PropertyValue& v) {
     return {};
 }
 
+}  // namespace
+
 runtime::PropertyValue StoredPicture(const runtime::Picture& pic) {
     if (pic.IsNothing() || pic.Type() != 3) return pic.IsNothing() ? runtime::PropertyValue{} : runtime::PropertyValue(pic);
     ICONINFO ii{};
@@ -1326,8 +1328,6 @@ runtime::PropertyValue StoredPicture(const runtime::Picture& pic) {
     nested.WriteProperty(L"m", cMemDC::BitmapToPicture(ii.hbmMask));
     return nested.Contents();
 }
-
-}  // namespace
 
 void ctxSkinMenu::UserControl_InitProperties() {
     SelectDisabled(true);

@@ -57,6 +57,10 @@ private:
     std::vector<BitmapEntry> items_;
 };
 
+// A picture as the stored settings keep it: an icon as a nested set of its colour ("c") and mask
+// ("m") bitmaps, any other picture as it is. Hosts use it to write their design values.
+runtime::PropertyValue StoredPicture(const runtime::Picture& pic);
+
 class ctxSkinMenu : public runtime::UserControl {
 public:
     explicit ctxSkinMenu(runtime::Form& form, runtime::Control* container = nullptr);

@@ -4,9 +4,15 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "menuskin/mem_dc.h"
 #include "menuskin/skin_menu.h"
 #include "runtime/forms/forms.h"
+#include "testsupport/popup.h"
 
 namespace skintest {
 
@@ -57,5 +63,83 @@ public:
     runtime::MenuItem mAmp{mFile, L"&&Tom", L"mAmp"};
     runtime::MenuItem mHelp{mFile, L"帮助(&A)", L"mHelp"};
 };
+
+inline long Sys(int index) { return static_cast<long>(GetSysColor(index)); }
+
+// A 32-bit top-down DIB in its own DC, filled with `ground`.
+struct Dib {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+    Dib(int w, int h, COLORREF ground) {
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = SelectObject(dc, bmp);
+        RECT rc{0, 0, w, h};
+        HBRUSH br = CreateSolidBrush(ground);
+        FillRect(dc, &rc, br);
+        DeleteObject(br);
+    }
+    ~Dib() {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    long At(int x, int y) const { return static_cast<long>(GetPixel(dc, x, y)); }
+};
+
+struct ItemRef {
+    UINT id = 0;
+    ULONG_PTR data = 0;
+};
+
+inline ItemRef ItemAt(HMENU m, int pos) {
+    MENUITEMINFOW mi{};
+    mi.cbSize = sizeof mi;
+    mi.fMask = MIIM_ID | MIIM_DATA;
+    GetMenuItemInfoW(m, pos, TRUE, &mi);
+    return {mi.wID, mi.dwItemData};
+}
+
+inline std::vector<std::wstring> Captions(HMENU m) {
+    std::vector<std::wstring> out;
+    for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        MENUITEMINFOW mi{};
+        mi.cbSize = sizeof mi;
+        mi.fMask = MIIM_STRING;
+        GetMenuItemInfoW(m, i, TRUE, &mi);
+        std::wstring t(mi.cch + 1, L'\0');
+        mi.dwTypeData = t.data();
+        mi.cch += 1;
+        GetMenuItemInfoW(m, i, TRUE, &mi);
+        t.resize(wcslen(t.c_str()));
+        out.push_back(t);
+    }
+    return out;
+}
+
+inline bool Near(long a, long b, int tol) {
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > tol) return false;
+    return true;
+}
+
+// Opens the file menu of the test form and runs `drive` once the popup window shows.
+inline void Pop(FrmSkin& f, const std::function<void(HWND)>& drive, testsupport::PopupRecord& rec) {
+    testsupport::DrivePopup(f, f.mFile, nullptr, drive, rec);
+}
+
+inline HWND VisiblePopup() {
+    HWND w = nullptr;
+    while ((w = FindWindowExW(nullptr, w, L"#32768", nullptr))) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        // menus of other test programs share the display
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w)) return w;
+    }
+    return nullptr;
+}
 
 }  // namespace skintest
