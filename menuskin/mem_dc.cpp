@@ -179,33 +179,28 @@ void cMemDC::DrawMode(long v) {
     if (dc_) SetROP2(dc_, static_cast<int>(v));
 }
 
-void cMemDC::Pen(HPEN h) {
-    if (!dc_) return;
+// One rule for pens and brushes: the assigned handle is the surface's; a replaced one is deleted
+// unless it is `spare` (the dot brush) or the same handle again.
+template <class H>
+static void Assign(HDC dc, H h, H& current, H& initial, H spare) {
     HGDIOBJ out = nullptr;
     if (h) {
-        out = SelectObject(dc_, h);
-        if (!initialPen_) initialPen_ = static_cast<HPEN>(out);
-    } else if (initialPen_) {
-        out = SelectObject(dc_, initialPen_);
-        initialPen_ = nullptr;
+        out = SelectObject(dc, h);
+        if (!initial) initial = static_cast<H>(out);
+    } else if (initial) {
+        out = SelectObject(dc, initial);
+        initial = nullptr;
     }
-    // the same handle again is kept: it is selected
-    if (out && out == pen_ && pen_ != h) DeleteObject(pen_);
-    pen_ = h;
+    if (out && out == current && current != h && current != spare) DeleteObject(current);
+    current = h;
+}
+
+void cMemDC::Pen(HPEN h) {
+    if (dc_) Assign<HPEN>(dc_, h, pen_, initialPen_, nullptr);
 }
 
 void cMemDC::Brush(HBRUSH h) {
-    if (!dc_) return;
-    HGDIOBJ out = nullptr;
-    if (h) {
-        out = SelectObject(dc_, h);
-        if (!initialBrush_) initialBrush_ = static_cast<HBRUSH>(out);
-    } else if (initialBrush_) {
-        out = SelectObject(dc_, initialBrush_);
-        initialBrush_ = nullptr;
-    }
-    if (out && out == brush_ && brush_ != h && brush_ != dotBrush_) DeleteObject(brush_);
-    brush_ = h;
+    if (dc_) Assign<HBRUSH>(dc_, h, brush_, initialBrush_, dotBrush_);
 }
 
 HBRUSH cMemDC::DotBrush() {

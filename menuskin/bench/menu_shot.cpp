@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "menuskin/skin_menu.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-runtime::Picture Icon(int id) {
+runtime::Picture LoadMenuIcon(int id) {
     HICON h = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
     return h ? runtime::Picture::FromIcon(h, true) : runtime::Picture();
 }
@@ -31,8 +30,8 @@ public:
             XPmenu.DrawStyle(2);
             XPmenu.SetCustomAttributes(9671571, 16777215, 14013909, 16777215, 16777215, 8816262, 16777215, 16777215,
                                        7237230, 65535, 4259584, 16777215, 0, false, false);
-            XPmenu.SetBitmap(mSetHomePage, Icon(IDI_MENU_HOMEPAGE), 0);
-            XPmenu.SetBitmap(mSoftHelp, Icon(IDI_MENU_HELP), 0);
+            XPmenu.SetBitmap(mSetHomePage, LoadMenuIcon(IDI_MENU_HOMEPAGE), 0);
+            XPmenu.SetBitmap(mSoftHelp, LoadMenuIcon(IDI_MENU_HELP), 0);
             XPmenu.DisplayShadow(false);
             XPmenu.init(hWnd());
         };
@@ -52,10 +51,11 @@ public:
 };
 
 struct Probe {
-    std::ofstream out;
-    void Add(const char* name, RECT r, int x, int y, int rgb, int tol = 0) {
-        out << name << ' ' << r.left + x << ' ' << r.top + y << ' ' << (rgb & 0xFF) << ' ' << ((rgb >> 8) & 0xFF) << ' '
-            << ((rgb >> 16) & 0xFF) << ' ' << tol << '\n';
+    FILE* out;
+    void Add(const char* name, RECT r, long x, long y, int rgb, int tol = 0) {
+        if (out)
+            std::fprintf(out, "%s %ld %ld %d %d %d %d\n", name, r.left + x, r.top + y, rgb & 0xFF, (rgb >> 8) & 0xFF,
+                         (rgb >> 16) & 0xFF, tol);
     }
 };
 
@@ -79,7 +79,7 @@ int wmain(int argc, wchar_t** argv) {
             stage = 11;
             HMENU m = f.mFile.SubMenu();
             const long H = f.XPmenu.ItemHeight();
-            Probe p{std::ofstream(probes)};
+            Probe p{_wfopen(probes.c_str(), L"w")};
             RECT w{};
             GetWindowRect(popup, &w);
             p.Add("border-left", w, 0, 20, 0x868686);
@@ -99,7 +99,7 @@ int wmain(int argc, wchar_t** argv) {
             p.Add("icon-help", r, o + 2 + 1 + 3, o + 1 + 8, 0xE08E3D, 8);
             GetMenuItemRect(f.hWnd(), m, 8, &r);
             p.Add("icon-home-door", r, o + 2 + 1 + 7, o + 1 + 12, 0x2B82D9, 8);
-            p.out.close();
+            if (p.out) std::fclose(p.out);
             FILE* fp = _wfopen(ready.c_str(), L"w");
             if (fp) fclose(fp);
         } else if (stage == 11) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -259,6 +260,70 @@ TEST_F(SkinMenu, RecordsConversionMeasuringAndRestore) {
     EXPECT_EQ(Captions(m)[5], longText);
     EXPECT_EQ(x.RecordCount(), 0);
     f.mAmp.Caption(L"&&Tom");
+
+    // the system-colour mode on a 256-colour screen, and back; item heights follow BitmapSize
+    x.SystemSeams(0, 8);
+    EXPECT_TRUE(x.SystemColours());
+    EXPECT_EQ(x.PaletteSideBar(), 0x8000000FL);
+    EXPECT_EQ(x.PaletteSelBack(), 0x80000005L);
+    x.SystemSeams(0, 0);
+    EXPECT_FALSE(x.SystemColours());
+    EXPECT_EQ(x.PaletteSideBar(), static_cast<long>(BlendRgb(Sys(COLOR_BTNFACE), Sys(COLOR_WINDOW), 214)));
+    x.BitmapSize(32);
+    EXPECT_EQ(x.ItemHeight(), std::max(x.TextRowHeight(), 39L));
+    x.BitmapSize(16);
+}
+
+class FrmStored : public runtime::FormOf<FrmStored> {
+public:
+    FrmStored() {
+        runtime::PropertyBag b;
+        b.WriteValue(L"BmpCount", std::int32_t{2});
+        b.WriteValue(L"Bmp:1", menuskin::StoredPicture(TestIcon()));
+        b.WriteProperty(L"Key:1", std::wstring(L"#mA"));
+        b.WriteProperty(L"DrawStyle", 2);
+        b.WriteProperty(L"UserSideBarColour", 0xFFFFFF);
+        b.WriteProperty(L"Font", runtime::Font(L"Tahoma", 8.25));
+        Menu1.DesignValues(b);
+    }
+    menuskin::ctxSkinMenu Menu1{*this};
+    runtime::MenuItem mA{*this, L"A", L"mA"};
+};
+
+TEST_F(SkinMenu, StoredSettingsKeepIconsAsColourAndMaskPairs) {
+    FrmStored& f = FrmStored::Get();
+    menuskin::ctxSkinMenu& c = f.Menu1;
+    const menuskin::BitmapCollection icons = c.Bitmaps();
+    ASSERT_EQ(icons.Count(), 2);
+    EXPECT_EQ(icons.Items()[0].Key, L"#mA");
+    EXPECT_EQ(icons.Items()[0].Pic.Type(), 3);
+    EXPECT_EQ(icons.Items()[1].Key, L"#2");  // only the count stored: keys by position, no picture
+    EXPECT_TRUE(icons.Items()[1].Pic.IsNothing());
+    EXPECT_EQ(c.DrawStyle(), 2);
+    EXPECT_EQ(c.UserSideBarColour(), 0xFFFFFF);
+    EXPECT_NEAR(c.Font().Size(), 8.25, 0.01);
+    EXPECT_TRUE(c.DisplayShadow());
+    runtime::PropertyBag saved = c.SaveProperties();
+    EXPECT_EQ(saved.ReadProperty(L"BmpCount", 0), 2);
+    EXPECT_EQ(saved.ReadProperty(L"Key:1", L"#1"), L"#mA");
+    EXPECT_FALSE(saved.Contains(L"Key:2"));  // equal to its default
+    EXPECT_FALSE(saved.Contains(L"Bmp:2"));
+    EXPECT_FALSE(saved.Contains(L"DisplayShadow"));
+    // the icon comes back as an icon with the same pixels
+    runtime::PropertyBag nested(saved.ReadProperty(L"Bmp:1", runtime::Bytes{}));
+    EXPECT_TRUE(nested.Contains(L"c"));
+    EXPECT_TRUE(nested.Contains(L"m"));
+    menuskin::cMemDC a, b2;
+    a.init(16, 16);
+    a.Cls(0x00FF00);
+    a.PaintPicture(icons.Items()[0].Pic, 0, 0);
+    EXPECT_EQ(a.GetPixel(8, 8), 0x0000FFL);
+    EXPECT_EQ(a.GetPixel(0, 0), 0x00FF00L);
+    // SetBitmapByCaption with no picture removes the entry; the list marks the settings changed
+    c.SetBitmapByCaption(L"mA", runtime::Picture(), 0);
+    EXPECT_EQ(c.Bitmaps().Count(), 1);
+    EXPECT_EQ(c.MenuControls().size(), 1u);
+    EXPECT_EQ(menuskin::ctxSkinMenu::pvMenuKey(f.mA), L"mA");
 }
 
 }  // namespace
