@@ -80,24 +80,25 @@ int wmain(int argc, wchar_t** argv) {
             HMENU m = f.mFile.SubMenu();
             const long H = f.XPmenu.ItemHeight();
             Probe p{_wfopen(probes.c_str(), L"w")};
+            // a popup menu's item rectangles: the menu's own window is found without a window
             RECT w{};
             GetWindowRect(popup, &w);
             p.Add("border-left", w, 0, 20, 0x868686);
             p.Add("border-top", w, 30, 0, 0x868686);
             RECT r{};
-            GetMenuItemRect(f.hWnd(), m, 0, &r);  // selected: outline white, fill (213, 213, 213)
+            GetMenuItemRect(nullptr, m, 0, &r);  // selected: outline white, fill (213, 213, 213)
             p.Add("selection-fill", r, (r.right - r.left) - 8, 4, 0xD5D5D5);
             p.Add("selection-outline", r, (r.right - r.left) - 8, 0, 0xFFFFFF);
-            GetMenuItemRect(f.hWnd(), m, 1, &r);
+            GetMenuItemRect(nullptr, m, 1, &r);
             p.Add("background", r, (r.right - r.left) - 8, 4, 0xFFFFFF);
             p.Add("side-bar", r, 4, 4, 0xFFFFFF);
-            GetMenuItemRect(f.hWnd(), m, 2, &r);
+            GetMenuItemRect(nullptr, m, 2, &r);
             p.Add("separator", r, H + 20, (r.bottom - r.top) / 2 - 1, 0x868686);
-            GetMenuItemRect(f.hWnd(), m, 9, &r);
+            GetMenuItemRect(nullptr, m, 9, &r);
             const long o = (H - 16 - 1) / 2 - 1;
             // the help icon: its blue disc left of the question mark
             p.Add("icon-help", r, o + 2 + 1 + 3, o + 1 + 8, 0xE08E3D, 8);
-            GetMenuItemRect(f.hWnd(), m, 8, &r);
+            GetMenuItemRect(nullptr, m, 8, &r);
             p.Add("icon-home-door", r, o + 2 + 1 + 7, o + 1 + 12, 0x2B82D9, 8);
             if (p.out) std::fclose(p.out);
             FILE* fp = _wfopen(ready.c_str(), L"w");

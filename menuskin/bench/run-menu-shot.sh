@@ -28,5 +28,5 @@ while read -r name x y r g b tol; do
   d=$(( d > (gb>b?gb-b:b-gb) ? d : (gb>b?gb-b:b-gb) ))
   if [ "$d" -le "$tol" ]; then st=ok; else st=FAIL; fail=1; fi
   echo "$st $name at ($x,$y): expected ($r,$g,$b) got ($gr,$gg,$gb)"
-done < "$work/probes.txt"
+done < <(tr -d '\r' < "$work/probes.txt")
 exit $fail
