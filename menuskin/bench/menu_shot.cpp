@@ -94,11 +94,11 @@ int wmain(int argc, wchar_t** argv) {
             p.Add("side-bar", r, 4, 4, 0xFFFFFF);
             GetMenuItemRect(nullptr, m, 2, &r);
             p.Add("separator", r, H + 20, (r.bottom - r.top) / 2 - 1, 0x868686);
-            GetMenuItemRect(nullptr, m, 9, &r);
+            GetMenuItemRect(nullptr, m, 8, &r);
             const long o = (H - 16 - 1) / 2 - 1;
             // the help icon: its blue disc left of the question mark
             p.Add("icon-help", r, o + 2 + 1 + 3, o + 1 + 8, 0xE08E3D, 8);
-            GetMenuItemRect(nullptr, m, 8, &r);
+            GetMenuItemRect(nullptr, m, 7, &r);
             p.Add("icon-home-door", r, o + 2 + 1 + 7, o + 1 + 12, 0x2B82D9, 8);
             if (p.out) std::fclose(p.out);
             FILE* fp = _wfopen(ready.c_str(), L"w");
