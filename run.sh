@@ -1,12 +1,12 @@
 #!/bin/bash
 # Builds the win64 program and starts ZavFlv.exe under Wine from build/win64/program.
 # Usage: ./run.sh [--seconds N] [file]
-# Without a DISPLAY it runs on its own virtual screen, saves screenshot.png after N seconds (5 by
+# Without a DISPLAY it runs on its own virtual screen, saves screenshot.png after N seconds (10 by
 # default) and stops.
 set -uo pipefail
 cd "$(dirname "$0")"
 root=$PWD
-seconds=5
+seconds=10
 args=()
 while [ $# -gt 0 ]; do
   case "$1" in
