@@ -306,7 +306,13 @@ std::wstring ChunkDecoder::Feed(std::string_view bytes, bool last) {
     }
     atStart_ = false;
     if (codePage_ == 0) {
-        if (IsAscii(data)) return FromUtf8(data);
+        // a lone lead byte at the end says nothing yet: it waits with the choice
+        size_t tail = last ? 0 : CutTail(65001, data);
+        if (IsAscii(std::string_view(data).substr(0, data.size() - tail))) {
+            carry_ = data.substr(data.size() - tail);
+            data.resize(data.size() - tail);
+            return FromUtf8(data);
+        }
         codePage_ = IsUtf8(data, !last) ? 65001 : 936;
     }
     size_t cut = last ? 0 : CutTail(codePage_, data);

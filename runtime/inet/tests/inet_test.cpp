@@ -8,7 +8,7 @@
 
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,8 +56,11 @@ std::wstring Nginx(const std::string& path) { return L"http://127.0.0.1:" + W(Pe
 std::wstring Scripted(const std::string& path) { return L"http://127.0.0.1:" + W(Peer("SCRIPTED")) + W(path); }
 
 Bytes ServedFile(const std::string& name) {
-    std::ifstream f(testsupport::HostPath(Peer("WWW") + "/files/" + name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
+    std::ifstream f(testsupport::HostPath(Peer("WWW") + "/files/" + name), std::ios::binary | std::ios::ate);
+    Bytes out(static_cast<size_t>(std::max<std::streamoff>(f.tellg(), 0)));
+    f.seekg(0);
+    f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return out;
 }
 
 Bytes Pattern(size_t n) {

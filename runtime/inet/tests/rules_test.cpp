@@ -94,7 +94,9 @@ TEST(InetRules, RequestAndHeaderLines) {
         SCOPED_TRACE(N(l.in));
         auto out = NormalizeHeaderLines(l.in);
         ASSERT_EQ(out.has_value(), l.out != nullptr);
-        if (l.out) EXPECT_EQ(N(*out), N(l.out));
+        if (l.out) {
+            EXPECT_EQ(N(*out), N(l.out));
+        }
     }
 
     const std::wstring raw =
