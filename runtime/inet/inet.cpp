@@ -46,6 +46,8 @@ struct Transfer {
     std::string contentType;
     std::string data;  // body bytes not taken yet start at readPos
     std::size_t readPos = 0;
+    bool waiting = false;     // the interface thread waits for `wake`
+    bool roomWanted = false;  // the worker waits for `room`
     std::uint64_t received = 0;
 
     std::mutex handleMutex;
@@ -189,7 +191,9 @@ void Run(const std::shared_ptr<Transfer>& s) {
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(t.m);
-            t.room.wait(lock, [&] { return t.abandoned || t.Buffered() < kReadAhead; });
+            t.roomWanted = true;
+            t.room.wait(lock, [&] { return t.abandoned || t.Buffered() + kReadPiece <= kReadAhead; });
+            t.roomWanted = false;
             if (t.abandoned) break;
         }
         // a read waits until its buffer is full: ask for what has arrived, so bytes of a slow
@@ -201,12 +205,14 @@ void Run(const std::shared_ptr<Transfer>& s) {
         if (!InternetReadFile(request, buf.data(), std::min<DWORD>(ready, kReadPiece), &got)) return FailedWinInet(t);
         if (got == 0) break;
         if (t.limit && t.received + got > t.limit) return Failed(t, errTooLarge, L"The reply is too large");
+        bool waiting;
         {
             std::lock_guard<std::mutex> lock(t.m);
             t.data.append(buf.data(), got);
             t.received += got;
+            waiting = t.waiting;
         }
-        SetEvent(t.wake);
+        if (waiting) SetEvent(t.wake);  // a system call each: only when someone waits
     }
     {
         std::lock_guard<std::mutex> lock(t.m);
@@ -374,7 +380,8 @@ void Inet::WaitFor(const std::shared_ptr<Transfer>& t, Ready&& ready, unsigned l
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(t->m);
-            if (ready(*t)) return;
+            t->waiting = !ready(*t);
+            if (!t->waiting) return;
         }
         if (current_ != t) Fail(inet::errCancelled, L"The request was cancelled");
         if (form_ && form_->Closing()) {
@@ -421,7 +428,7 @@ std::string Inet::TakeBytes(long size) {
     AcceptHeader();
     WaitFor(t, [](Transfer& x) { return x.Buffered() > 0 || x.ended || x.failed; }, Deadline());
     std::string out;
-    bool over = false, failed = false;
+    bool over = false, failed = false, wakeWorker = false;
     {
         std::lock_guard<std::mutex> lock(t->m);
         std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(size), t->Buffered());
@@ -436,8 +443,9 @@ std::string Inet::TakeBytes(long size) {
         }
         over = t->Buffered() == 0 && (t->ended || t->failed);
         failed = t->failed;
+        wakeWorker = t->roomWanted && t->Buffered() <= inet::kReadAhead / 2;
     }
-    t->room.notify_one();
+    if (wakeWorker) t->room.notify_one();
     if (out.empty() && failed) FailWith(t);
     if (over && !failed && current_ == t) Abandon();  // the body is all read
     return out;
