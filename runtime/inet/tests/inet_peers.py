@@ -10,7 +10,6 @@ nginx, the served files and the process bookkeeping are the online tests' (onlin
 """
 import os
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "online", "tests", "peers"))
@@ -18,44 +17,13 @@ import peers as online  # noqa: E402
 
 
 class InetPeers(online.Peers):
-    def scripted_inet(self, env):
-        out = os.path.join(self.root, "scripted.env")
-        if os.path.exists(out):
-            os.remove(out)
-        self.spawn("scripted", ["/usr/bin/python3", os.path.join(HERE, "inet_scripted.py"), out])
-        end = time.time() + 10
-        while time.time() < end and not os.path.exists(out):
-            time.sleep(0.05)
-        if not os.path.exists(out):
-            raise SystemExit("scripted peer did not start")
-        with open(out) as f:
-            for line in f:
-                k, v = line.strip().split("=", 1)
-                env[k] = v
-
     def start(self, big):
         self.stop()
-        for d in (self.logs, os.path.join(self.www, "files")):
-            os.makedirs(d, exist_ok=True)
-        os.chmod(self.root, 0o755)
-        env = {"WWW": self.www}
-        files = dict(online.FILES)
-        if big:
-            files.update(online.BIG)
-        for name, size in files.items():
-            path = os.path.join(self.www, "files", name)
-            online.make_file(path, size)
-            key = name.split(".")[0].upper()
-            env["SHA_" + key] = online.sha256(path)
-            env["SIZE_" + key] = str(size)
+        env = self.serve_files(big)
         env["NGINX"] = self.nginx()
-        self.scripted_inet(env)
+        self.scripted(env, os.path.join(HERE, "inet_scripted.py"))
         env["CLOSED"] = online.free_port()  # nothing listens there
-        tmp = os.path.join(self.root, "ports.env.tmp")
-        with open(tmp, "w") as f:
-            for k, v in env.items():
-                f.write(f"{k}={v}\n")
-        os.replace(tmp, os.path.join(self.root, "ports.env"))
+        self.write_env(env)
 
 
 def main():
