@@ -239,7 +239,7 @@ std::uint32_t NextId() {
 using inet::Transfer;
 
 struct InetAccess {
-    static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return Inet::NotifyProc(hwnd, msg, wp, lp); }
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return Inet::NotifyProc(hwnd, msg, wp, lp); }
 };
 
 namespace {
