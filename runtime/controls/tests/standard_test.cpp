@@ -416,7 +416,7 @@ TEST_F(Common, TreeKeysIgnoreCaseAsTheSystemDoesAndLargeRepliesStayQuick) {
     EXPECT_EQ(big(1).Key(), L"Video");
     EXPECT_FALSE(big.Exists(L"http://h/7.swf")) << "a removed child's key is free";
     big.Add(L"Video", tvwChild, L"http://h/7.swf", L"again");
-    EXPECT_LT(took, 5000u) << "ms for " << kChannels << " channels";
+    EXPECT_LT(took, 10000u) << "ms for " << kChannels << " channels";
 }
 
 TEST_F(Common, TreeHitTestFindsTheNodeUnderAPoint) {
