@@ -3,7 +3,7 @@
 # ./test.sh). The portable code is timed as users run it: the "bench" preset is native -O2 without
 # sanitizers; the Windows programs come from the win64 build and run under Wine.
 #   ./bench.sh            everything
-#   ./bench.sh gif|flv|http|video|inet
+#   ./bench.sh gif|flv|http|video|inet|start
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -28,6 +28,11 @@ if [ "$what" = all ] || [ "$what" = inet ]; then
   cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target inet_bench >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
+if [ "$what" = all ] || [ "$what" = start ]; then
+  cmake --preset win64 >>"$log" 2>&1 && \
+    cmake --build --preset win64 -j4 --target ZavFlv player_start_bench player_trivial_window >>"$log" 2>&1 \
+    || { tail -30 "$log" >&2; exit 1; }
+fi
 if [ "$what" = all ] || [ "$what" = gif ]; then
   controls/bench/run-gif-bench.sh build/bench
 fi
@@ -46,4 +51,7 @@ if [ "$what" = all ] || [ "$what" = inet ]; then
   runtime/inet/bench/run-inet-bench.sh build/win64 | sed -n \
     -e 's/^throughput ratio Inet\/curl: /Internet Transfer control 200 MB GetChunk(1024): throughput ratio Inet\/curl /p' \
     -e 's/^Inet GetChunk(1024) *[0-9.]* s *[0-9.]* MB\/s  peak working set *\([0-9.]*\) MB/Internet Transfer control 200 MB GetChunk(1024): peak working set \1 MB/p'
+fi
+if [ "$what" = all ] || [ "$what" = start ]; then
+  player/bench/run-start-bench.sh build/win64 | sed -n 's/^start-time ratio ours\/trivial: /Main window start under Wine: ratio ours\/trivial window /p'
 fi
