@@ -16,6 +16,8 @@
 #include "controls/progbar/prog_bar.h"
 #include "controls/progbar/prog_math.h"
 #include "runtime/controls/tests/test_util.h"
+#include "runtime/core/encoding.h"
+#include "runtime/core/error.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/testsupport.h"
