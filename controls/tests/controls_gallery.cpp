@@ -21,6 +21,8 @@ namespace {
 std::wstring g_dir;
 int g_failures = 0;
 
+// The progress bar's own Image property (a picture it tiles) hides the surface's image: callers
+// name runtime::Canvas::Image for what is drawn.
 void Save(runtime::Picture pic, const std::string& name) {
     runtime::SavePicture(pic, g_dir + L"\\" + runtime::FromUtf8(name) + L".bmp");
 }
@@ -78,6 +80,10 @@ public:
         }
         Bar.Move(200, 200, 200, 22);
         Vert.Move(410, 200, 22, 100);
+        runtime::PropertyBag box;  // as host forms store it
+        box.WriteProperty(L"BackColor", 0xFFFFFFu);
+        box.WriteProperty(L"AllLineColor", 0xB99D7Fu);
+        Frame.DesignValues(box);
         Frame.Move(450, 200, 100, 40);
         Panel.Move(560, 200, 165, 128);
     }
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
 
     using IsThemeActiveFn = BOOL(WINAPI*)();
     HMODULE ux = LoadLibraryW(L"uxtheme.dll");
-    auto isThemeActive = ux ? reinterpret_cast<IsThemeActiveFn>(GetProcAddress(ux, "IsThemeActive")) : nullptr;
+    auto isThemeActive = ux ? reinterpret_cast<IsThemeActiveFn>(reinterpret_cast<void*>(GetProcAddress(ux, "IsThemeActive"))) : nullptr;
     std::printf("IsThemeActive: %d\n", isThemeActive ? isThemeActive() : -1);
     const struct {
         const char* name;
@@ -167,7 +173,7 @@ int main(int argc, char** argv) {
         bar.Scrolling(style);
         for (int p : {0, 37, 100}) {
             bar.Value(p);
-            Save(bar.Image(), "bar_style" + std::to_string(style) + "_" + std::to_string(p));
+            Save(bar.runtime::Canvas::Image(), "bar_style" + std::to_string(style) + "_" + std::to_string(p));
         }
     }
     bar.Scrolling(9);
@@ -178,7 +184,7 @@ int main(int argc, char** argv) {
         v.Scrolling(style);
         for (int p : {0, 37, 100}) {
             v.Value(p);
-            Save(v.Image(), "bar_vertical_style" + std::to_string(style) + "_" + std::to_string(p));
+            Save(v.runtime::Canvas::Image(), "bar_vertical_style" + std::to_string(style) + "_" + std::to_string(p));
         }
     }
     Probe("ProgBar corner", bar.Point(1, 1), 0x777777);
@@ -194,14 +200,20 @@ int main(int argc, char** argv) {
     Save(f.Panel.Image(), "xpcontainer_style1");
     f.Panel.Style(0);
     runtime::DoEvents();
+    RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Probe("XPContainer border", f.Panel.Point(0, 60), 0xDCC1AD);
 
-    // the shown form as the screen has it
+    // the shown form as the screen has it, once everything has painted
+    RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    runtime::DoEvents();
+    // (Wine keeps no copy of the windows on the desktop: the form's own window DC, children not
+    // clipped, reads the surface the form and its child windows share)
     RECT wr;
     GetWindowRect(f.hWnd(), &wr);
-    HDC screen = GetDC(nullptr);
-    runtime::Picture shot = runtime::Picture::Capture(screen, wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top);
-    ReleaseDC(nullptr, screen);
+    HDC own = GetDCEx(f.hWnd(), nullptr, DCX_WINDOW | DCX_CACHE);
+    runtime::Picture shot = runtime::Picture::Capture(own, 0, 0, wr.right - wr.left, wr.bottom - wr.top);
+    ReleaseDC(f.hWnd(), own);
     runtime::SavePicture(shot, g_dir + L"\\screenshot.bmp");
     f.Unload();
     runtime::DoEvents();
