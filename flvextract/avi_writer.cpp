@@ -4,21 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "flvextract/dialog_link.h"
 #include "flvextract/flv_format.h"
-#include "flvextract/flv_reader.h"
-#include "flvextract/mp3_output.h"
 
-namespace modAVIWriter {
-
-using flvextract::CutMp3Control;
-namespace ui = flvextract::ui;
+namespace flvextract {
 
 namespace {
 
 constexpr int kHeaderBytes = 224;
-
-AviWriterState gAvi;
 
 void Put32(unsigned char* p, uint32_t v) {
     p[0] = static_cast<unsigned char>(v);
@@ -31,60 +23,53 @@ void PutTag(unsigned char* p, const char* tag) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(tag[i]);
 }
 
-bool Writing() { return !modFLVReader::State().videoDummy && gAvi.file.IsOpen() && !gAvi.writeFailed; }
+}  // namespace
 
-void Write(const void* data, size_t count) {
-    if (!gAvi.file.Write(data, count)) gAvi.writeFailed = true;
+bool Extraction::AviWriting() const { return !reader.videoDummy && avi.file.IsOpen() && !avi.writeFailed; }
+
+void Extraction::AviWrite(const void* data, size_t count) {
+    if (!avi.file.Write(data, count)) avi.writeFailed = true;
 }
 
-void WriteTag(const char* tag) { Write(tag, 4); }
-
-void WriteAt(int64_t offset, uint32_t value) {
-    if (!gAvi.file.Seek(offset)) {
-        gAvi.writeFailed = true;
+void Extraction::AviWriteAt(int64_t offset, uint32_t value) {
+    if (!avi.file.Seek(offset)) {
+        avi.writeFailed = true;
         return;
     }
     WriteLongLE(value);
 }
 
-void WriteShortAt(int64_t offset, uint32_t value) {
+void Extraction::AviWriteShortAt(int64_t offset, uint32_t value) {
     unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
-    if (!gAvi.file.Seek(offset)) {
-        gAvi.writeFailed = true;
+    if (!avi.file.Seek(offset)) {
+        avi.writeFailed = true;
         return;
     }
-    Write(b, 2);
+    AviWrite(b, 2);
 }
 
-const char* HandlerCode() { return gAvi.fourCC == L"FLV1" ? "FLV1" : "FLV4"; }
-
-}  // namespace
-
-AviWriterState& State() { return gAvi; }
-
-int SkippedBytes(int codecId) { return flvextract::FrameDataOffset(codecId); }
-
-void InitAviWriter() {
-    gAvi.file.Close();
-    gAvi.writeFailed = false;
-    gAvi.path.clear();
-    gAvi.width = gAvi.height = 0;
-    gAvi.frames = gAvi.frameBytes = gAvi.indexBytes = 0;
-    gAvi.timeStamps = clsDynamicArray();
-    gAvi.index = clsDynamicArray();
+void Extraction::InitAvi() {
+    avi.file.Close();
+    avi.writeFailed = false;
+    avi.full = false;
+    avi.path.clear();
+    avi.width = avi.height = 0;
+    avi.frames = avi.frameBytes = avi.indexBytes = 0;
+    avi.timeStamps = clsDynamicArray();
+    avi.index = clsDynamicArray();
 }
 
-bool OpenAviFile() {
-    auto& reader = modFLVReader::State();
+bool Extraction::OpenAvi() {
     if (reader.videoDummy) return true;
-    gAvi.file.Close();
-    gAvi.writeFailed = false;
-    gAvi.path = ui::Text(CutMp3Control::txtFolder) + L"video.avi";
-    return flvextract::CreateOutput(gAvi.file, gAvi.path, L"video", reader.videoDummy);
+    avi.file.Close();
+    avi.writeFailed = false;
+    avi.path = Text(CutMp3Control::txtFolder) + L"video.avi";
+    return CreateOutput(avi.file, avi.path, L"video", reader.videoDummy);
 }
 
-void WriteAviHeader() {
-    if (!Writing()) return;
+void Extraction::WriteAviHeader() {
+    if (!AviWriting()) return;
+    const char* handler = avi.fourCC == L"FLV1" ? "FLV1" : "FLV4";
     unsigned char h[kHeaderBytes] = {};
     PutTag(h + 0, "RIFF");
     PutTag(h + 8, "AVI ");
@@ -101,102 +86,101 @@ void WriteAviHeader() {
     PutTag(h + 100, "strh");
     Put32(h + 104, 56);
     PutTag(h + 108, "vids");
-    PutTag(h + 112, HandlerCode());
+    PutTag(h + 112, handler);
     Put32(h + 148, 0xFFFFFFFFu);  // default quality
     PutTag(h + 164, "strf");
     Put32(h + 168, 40);
     Put32(h + 172, 40);
     h[184] = 1;   // planes
     h[186] = 24;  // bits per pixel
-    PutTag(h + 188, HandlerCode());
+    PutTag(h + 188, handler);
     PutTag(h + 212, "LIST");
     PutTag(h + 220, "movi");
-    Write(h, sizeof h);
+    AviWrite(h, sizeof h);
 }
 
-void WriteAviFrame() {
-    if (!Writing()) return;
-    auto& reader = modFLVReader::State();
+void Extraction::WriteAviFrame() {
+    if (!AviWriting() || avi.full) return;
     // only what was read: a tag cut short by the end of the file gives the part it holds
-    int64_t skip = SkippedBytes(reader.codecId);
+    int64_t skip = FrameDataOffset(reader.codecId);
     int64_t size = std::max<int64_t>(static_cast<int64_t>(reader.readSize) - skip, 0);
-    gAvi.index.Add(reader.frameType == 1 ? 16 : 0);
-    gAvi.index.Add(static_cast<int32_t>(static_cast<uint32_t>(gAvi.frameBytes + 4)));
-    gAvi.index.Add(static_cast<int32_t>(size));
-    WriteTag("00dc");
+    int64_t even = size + (size & 1);
+    // RIFF sizes and index offsets are 32-bit: the file with this frame and its index entry must
+    // still fit, else the video ends here (and the run is not called finished)
+    int64_t fileAfter = kHeaderBytes + avi.frameBytes + 8 + even + 8 + 16 * (avi.frames + 1);
+    if (fileAfter > avi.sizeLimit) {
+        avi.full = true;
+        return;
+    }
+    avi.index.Add(reader.frameType == 1 ? 16 : 0);
+    avi.index.Add(static_cast<int32_t>(static_cast<uint32_t>(avi.frameBytes + 4)));
+    avi.index.Add(static_cast<int32_t>(size));
+    AviWrite("00dc", 4);
     WriteLongLE(static_cast<uint32_t>(size));
-    if (size > 0) Write(modFLVReader::Payload() + skip, static_cast<size_t>(size));
+    if (size > 0) AviWrite(Payload() + skip, static_cast<size_t>(size));
     if (size & 1) {
         unsigned char pad = 0;
-        Write(&pad, 1);
-        ++size;
+        AviWrite(&pad, 1);
     }
-    gAvi.frameBytes += 8 + size;
-    ++gAvi.frames;
+    avi.frameBytes += 8 + even;
+    ++avi.frames;
 }
 
-void WriteAviIndex() {
-    if (!Writing()) return;
-    gAvi.indexBytes = 16 * gAvi.frames + 8;
-    WriteTag("idx1");
-    WriteLongLE(static_cast<uint32_t>(16 * gAvi.frames));
+void Extraction::WriteAviIndex() {
+    if (!AviWriting()) return;
+    avi.indexBytes = 16 * avi.frames + 8;
+    AviWrite("idx1", 4);
+    WriteLongLE(static_cast<uint32_t>(16 * avi.frames));
     unsigned char entry[16];
-    for (int64_t i = 0; i < gAvi.frames && !gAvi.writeFailed; ++i) {
+    for (int64_t i = 0; i < avi.frames && !avi.writeFailed; ++i) {
         auto at = static_cast<int32_t>(3 * i);
         PutTag(entry, "00dc");
-        Put32(entry + 4, static_cast<uint32_t>(gAvi.index.GetValue(at)));
-        Put32(entry + 8, static_cast<uint32_t>(gAvi.index.GetValue(at + 1)));
-        Put32(entry + 12, static_cast<uint32_t>(gAvi.index.GetValue(at + 2)));
-        Write(entry, sizeof entry);
+        Put32(entry + 4, static_cast<uint32_t>(avi.index.GetValue(at)));
+        Put32(entry + 8, static_cast<uint32_t>(avi.index.GetValue(at + 1)));
+        Put32(entry + 12, static_cast<uint32_t>(avi.index.GetValue(at + 2)));
+        AviWrite(entry, sizeof entry);
     }
 }
 
-void FinishAviHeader() {
-    if (!Writing()) return;
-    auto n = static_cast<uint32_t>(gAvi.frames);
-    auto w = static_cast<uint32_t>(gAvi.width), h = static_cast<uint32_t>(gAvi.height);
-    WriteAt(4, static_cast<uint32_t>(kHeaderBytes + gAvi.frameBytes + gAvi.indexBytes - 8));
-    WriteAt(32, 0);
-    WriteAt(48, n);
-    WriteAt(64, w);
-    WriteAt(68, h);
-    gAvi.rate = 25;
-    gAvi.scale = 1;
+void Extraction::FinishAviHeader() {
+    if (!AviWriting()) return;
+    auto n = static_cast<uint32_t>(avi.frames);
+    auto w = static_cast<uint32_t>(avi.width), h = static_cast<uint32_t>(avi.height);
+    AviWriteAt(4, static_cast<uint32_t>(kHeaderBytes + avi.frameBytes + avi.indexBytes - 8));
+    AviWriteAt(32, 0);
+    AviWriteAt(48, n);
+    AviWriteAt(64, w);
+    AviWriteAt(68, h);
+    avi.rate = 25;
+    avi.scale = 1;
     CalcAviFrameRate();
-    WriteAt(128, static_cast<uint32_t>(gAvi.scale));
-    WriteAt(132, static_cast<uint32_t>(gAvi.rate));
-    WriteAt(140, n);
-    WriteShortAt(160, w);
-    WriteShortAt(162, h);
-    WriteAt(176, w);
-    WriteAt(180, h);
-    WriteAt(192, w * h * 6);
-    WriteAt(216, static_cast<uint32_t>(gAvi.frameBytes + 4));
+    AviWriteAt(128, static_cast<uint32_t>(avi.scale));
+    AviWriteAt(132, static_cast<uint32_t>(avi.rate));
+    AviWriteAt(140, n);
+    AviWriteShortAt(160, w);
+    AviWriteShortAt(162, h);
+    AviWriteAt(176, w);
+    AviWriteAt(180, h);
+    // a custom H.263 size can reach 65535 x 65535: an image size that does not fit is left 0
+    uint64_t image = uint64_t{w} * h * 6;
+    AviWriteAt(192, image <= 0xFFFFFFFFu ? static_cast<uint32_t>(image) : 0);
+    AviWriteAt(216, static_cast<uint32_t>(avi.frameBytes + 4));
 }
 
-void CloseAviFile() {
-    if (!gAvi.file.IsOpen()) return;
-    if (!gAvi.file.Close()) gAvi.writeFailed = true;
+void Extraction::CloseAvi() {
+    if (!avi.file.IsOpen()) return;
+    if (!avi.file.Close()) avi.writeFailed = true;
 }
 
-void WriteLongLE(uint32_t value) {
+void Extraction::WriteLongLE(uint32_t value) {
     unsigned char b[4];
     Put32(b, value);
-    Write(b, 4);
+    AviWrite(b, 4);
 }
 
-int32_t GreatestCommonDivisor(int32_t a, int32_t b) {
-    while (b != 0) {
-        int32_t r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
-
-void CalcAviFrameRate() {
-    const clsDynamicArray& list = gAvi.timeStamps;
-    int32_t count = list.GetCount() + 1;
+void Extraction::CalcAviFrameRate() {
+    const clsDynamicArray& list = avi.timeStamps;
+    int32_t count = list.GetCount();
     if (count <= 0) return;
     auto stamp = [&](int32_t i) { return static_cast<int64_t>(static_cast<uint32_t>(list.GetValue(i))); };
     // A stream that starts one second or more into the file is measured from its first frame.
@@ -236,9 +220,34 @@ void CalcAviFrameRate() {
             }
         }
     }
-    int32_t d = GreatestCommonDivisor(rate, scale);
-    gAvi.rate = rate / d;
-    gAvi.scale = scale / d;
+    int32_t d = modAVIWriter::GreatestCommonDivisor(rate, scale);
+    avi.rate = rate / d;
+    avi.scale = scale / d;
+}
+
+}  // namespace flvextract
+
+namespace modAVIWriter {
+
+AviWriterState& State() { return flvextract::CurrentExtraction().avi; }
+
+void InitAviWriter() { flvextract::CurrentExtraction().InitAvi(); }
+bool OpenAviFile() { return flvextract::CurrentExtraction().OpenAvi(); }
+void WriteAviHeader() { flvextract::CurrentExtraction().WriteAviHeader(); }
+void WriteAviFrame() { flvextract::CurrentExtraction().WriteAviFrame(); }
+void WriteAviIndex() { flvextract::CurrentExtraction().WriteAviIndex(); }
+void FinishAviHeader() { flvextract::CurrentExtraction().FinishAviHeader(); }
+void CloseAviFile() { flvextract::CurrentExtraction().CloseAvi(); }
+void CalcAviFrameRate() { flvextract::CurrentExtraction().CalcAviFrameRate(); }
+void WriteLongLE(uint32_t value) { flvextract::CurrentExtraction().WriteLongLE(value); }
+
+int32_t GreatestCommonDivisor(int32_t a, int32_t b) {
+    while (b != 0) {
+        int32_t r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
 }
 
 }  // namespace modAVIWriter

@@ -1,5 +1,7 @@
 #include "flvextract/dynamic_array.h"
 
+namespace flvextract {
+
 clsDynamicArray::clsDynamicArray() : store_(kStep) {}
 
 void clsDynamicArray::Add(int32_t value) {
@@ -15,3 +17,5 @@ int32_t clsDynamicArray::GetValue(int32_t index) const {
     if (index < 0 || index > last_) return -1;
     return store_[static_cast<size_t>(index)];
 }
+
+}  // namespace flvextract

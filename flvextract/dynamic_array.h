@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+namespace flvextract {
+
 class clsDynamicArray {
 public:
     clsDynamicArray();
     void Add(int32_t value);
     // The value at index; -1 for an index outside the list.
     int32_t GetValue(int32_t index) const;
-    // The last index: the number of values minus 1, -1 for an empty list.
-    int32_t GetCount() const { return last_; }
+    // The number of values.
+    int32_t GetCount() const { return last_ + 1; }
 
 private:
     static constexpr int32_t kStep = 8192;
@@ -19,3 +21,5 @@ private:
     int32_t capacity_ = kStep;
     int32_t last_ = -1;
 };
+
+}  // namespace flvextract

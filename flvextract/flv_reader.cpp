@@ -3,27 +3,15 @@
 #include <algorithm>
 
 #include "flvextract/avi_writer.h"
-#include "flvextract/dialog_link.h"
 #include "flvextract/flv_format.h"
 #include "flvextract/mp3_output.h"
 #include "flvextract/text.h"
 
-namespace modFLVReader {
-
-using flvextract::CutMp3Control;
-using flvextract::MsgButtons;
-using flvextract::MsgIcon;
-namespace ui = flvextract::ui;
+namespace flvextract {
 
 namespace {
 
 constexpr size_t kInitialBuffer = 4096;
-using flvextract::kTagAudio;
-using flvextract::kTagScript;
-using flvextract::kTagVideo;
-
-ReaderState gState;
-uint64_t gOpenings = 0;  // every opening starts a new run
 
 std::wstring AudioCodecText(int format) {
     switch (format) {
@@ -43,266 +31,316 @@ std::wstring SoundRateText(int rate) {
 
 std::wstring VideoCodecText(int codec) {
     switch (codec) {
-        case 2: return L"Sorenson H.263";
-        case 3: return L"Screen Video";
-        case 4: return L"On2 VP6";
-        case 5: return L"On2 VP6 with alpha channel";
-        case 6: return L"Screen Video version 2";
+        case kCodecH263: return L"Sorenson H.263";
+        case kCodecScreen: return L"Screen Video";
+        case kCodecVp6: return L"On2 VP6";
+        case kCodecVp6Alpha: return L"On2 VP6 with alpha channel";
+        case kCodecScreen2: return L"Screen Video version 2";
         default: return L"";
     }
 }
 
 std::wstring FourCC(int codec) {
     switch (codec) {
-        case 2: return L"FLV1";
-        case 4:
-        case 5: return L"FLV4";
+        case kCodecH263: return L"FLV1";
+        case kCodecVp6:
+        case kCodecVp6Alpha: return L"FLV4";
         default: return L"";
     }
 }
 
-// Picture size of the first video tag; width and height stay 0 when the tag is too short to hold it.
-void PictureSize(int codec, int32_t& width, int32_t& height, int& hAdjust, int& vAdjust) {
-    flvextract::PictureSize size = flvextract::ReadPictureSize(codec, Payload(), gState.readSize);
-    if (size.sizeCode >= 0) gState.pictureSizeCode = size.sizeCode;
-    width = size.width;
-    height = size.height;
-    hAdjust = size.hAdjust;
-    vAdjust = size.vAdjust;
-}
-
-void ShowCounts() {
-    ui::Caption(CutMp3Control::lblTagTotal, std::to_wstring(gState.tagsCounted));
-    ui::Caption(CutMp3Control::lblTagVideo, std::to_wstring(gState.tagsVideo));
-    ui::Caption(CutMp3Control::lblTagAudio, std::to_wstring(gState.tagsAudio));
-    ui::Caption(CutMp3Control::lblTagScript, std::to_wstring(gState.tagsScript));
-    ui::Caption(CutMp3Control::lblVideoFrames, gState.framesText);
-    ui::Caption(CutMp3Control::lblAudioFormat, gState.audioFormatText);
-}
-
-void UpdateDisplay() {
-    ShowCounts();
-    int64_t kb = flvextract::RoundHalfEven(gState.position, 1024);
-    ui::Caption(CutMp3Control::lblProgressText, L"正在提取... " + std::to_wstring(kb) + L"KB");
-    int64_t percent = gState.fileSize > 0 ? flvextract::RoundHalfEven(gState.position * 100, gState.fileSize) : 100;
-    ui::Progress(static_cast<int>(std::min<int64_t>(percent, 100)));
-}
-
-void UpdateFramesText() {
-    gState.framesText = std::to_wstring(gState.keyFrames) + L" K, " + std::to_wstring(gState.interFrames) + L" I";
-    if (gState.codecId == 2) gState.framesText += L", " + std::to_wstring(gState.disposableFrames) + L" DI";
+// A tag whose declared payload runs past the end of the file is either the last tag of a file cut
+// short (nothing after it) or a damaged size field with whole tags behind it. Within the bytes read
+// as its payload, look for the size word that would close it followed by a whole tag.
+bool WholeTagInside(const unsigned char* p, size_t length) {
+    for (size_t at = 0; at + kPreviousTagSizeBytes + kTagHeaderBytes + kPreviousTagSizeBytes <= length; ++at) {
+        if (BigEndian32(p + at) != kTagHeaderBytes + at) continue;
+        const unsigned char* next = p + at + kPreviousTagSizeBytes;
+        if (next[0] != kTagAudio && next[0] != kTagVideo && next[0] != kTagScript) continue;
+        FlvTagHeader tag = ParseTagHeader(next);
+        size_t end = at + kPreviousTagSizeBytes + kTagHeaderBytes + tag.dataSize;
+        if (end + kPreviousTagSizeBytes <= length && PreviousTagSizeMatches(BigEndian32(p + end), tag)) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-ReaderState& State() { return gState; }
-
-const unsigned char* Payload() { return gState.tagBuffer.data(); }
-
-void ResetFlvReader() {
-    gState = ReaderState{};
-    gState.tagBuffer.assign(kInitialBuffer, 0);
+void Extraction::ShowCounts() {
+    Caption(CutMp3Control::lblTagTotal, std::to_wstring(reader.tagsCounted));
+    Caption(CutMp3Control::lblTagVideo, std::to_wstring(reader.tagsVideo));
+    Caption(CutMp3Control::lblTagAudio, std::to_wstring(reader.tagsAudio));
+    Caption(CutMp3Control::lblTagScript, std::to_wstring(reader.tagsScript));
+    Caption(CutMp3Control::lblVideoFrames, reader.framesText);
+    Caption(CutMp3Control::lblAudioFormat, reader.audioFormatText);
 }
 
-void CloseFlvFile() { gState.source.Close(); }
+void Extraction::UpdateDisplay() {
+    ShowCounts();
+    int64_t kb = RoundHalfEven(reader.position, 1024);
+    Caption(CutMp3Control::lblProgressText, L"正在提取... " + std::to_wstring(kb) + L"KB");
+    int64_t percent = reader.fileSize > 0 ? RoundHalfEven(reader.position * 100, reader.fileSize) : 100;
+    Progress(static_cast<int>(std::min<int64_t>(percent, 100)));
+}
 
-bool OpenFlvFile(const std::wstring& path) {
-    ++gOpenings;
-    ResetFlvReader();
-    if (!gState.source.Open(path, flvextract::File::Mode::Read)) return false;
-    gState.sourcePath = path;
-    gState.fileSize = std::max<int64_t>(gState.source.Size(), 0);
-    unsigned char header[flvextract::kFlvHeaderBytes] = {};
-    int64_t got = gState.source.Read(header, 4);
-    gState.position = 4;
-    flvextract::FlvHeader parsed;
-    auto check = flvextract::ParseFlvHeader(header, static_cast<size_t>(std::max<int64_t>(got, 0)), parsed);
-    if (check == flvextract::FlvHeaderCheck::NotFlv) {
-        CloseFlvFile();
+void Extraction::UpdateFramesText() {
+    reader.framesText = std::to_wstring(reader.keyFrames) + L" K, " + std::to_wstring(reader.interFrames) + L" I";
+    if (reader.codecId == kCodecH263) reader.framesText += L", " + std::to_wstring(reader.disposableFrames) + L" DI";
+}
+
+void Extraction::ResetReader() {
+    reader = ReaderState{};
+    reader.tagBuffer.Reserve(kInitialBuffer);
+}
+
+void Extraction::CloseSource() { reader.source.Close(); }
+
+bool Extraction::Open(const std::wstring& path) {
+    ResetReader();
+    if (!reader.source.Open(path, runtime::File::Mode::Read)) return false;
+    reader.sourcePath = path;
+    reader.fileSize = std::max<int64_t>(reader.source.Size(), 0);
+    unsigned char header[kFlvHeaderBytes] = {};
+    int64_t got = reader.source.Read(header, 4);
+    reader.position = 4;
+    FlvHeader parsed;
+    FlvHeaderCheck check = ParseFlvHeader(header, static_cast<size_t>(std::max<int64_t>(got, 0)), parsed);
+    if (check == FlvHeaderCheck::NotFlv) {
+        CloseSource();
         return false;
     }
-    if (check == flvextract::FlvHeaderCheck::BadVersion) {
-        ui::Message(L"不支持的 FLV 文件版本 " + std::to_wstring(parsed.version) + L"，只能读取版本 1 的文件。",
-                    L"错误", MsgIcon::Error, MsgButtons::Ok);
-        CloseFlvFile();
+    if (check == FlvHeaderCheck::BadVersion) {
+        Message(L"不支持的 FLV 文件版本 " + std::to_wstring(parsed.version) + L"，只能读取版本 1 的文件。", L"错误",
+                MsgIcon::Error, MsgButtons::Ok);
+        CloseSource();
         return false;
     }
     // the rest of the header must be there: its fields are not guessed
-    got = gState.source.Read(header + 4, 5);
-    if (got != 5 || flvextract::ParseFlvHeader(header, sizeof header, parsed) != flvextract::FlvHeaderCheck::Ok) {
-        CloseFlvFile();
+    got = reader.source.Read(header + 4, 5);
+    if (got != 5 || ParseFlvHeader(header, sizeof header, parsed) != FlvHeaderCheck::Ok) {
+        CloseSource();
         return false;
     }
-    gState.hasAudio = parsed.hasAudio;
-    gState.hasVideo = parsed.hasVideo;
-    ui::SetCheck(CutMp3Control::chkFlagVideo, gState.hasVideo);
-    ui::SetCheck(CutMp3Control::chkFlagAudio, gState.hasAudio);
-    gState.dataOffset = parsed.dataOffset;
-    gState.position = 9;
-    if (!gState.source.Seek(gState.dataOffset)) {
-        CloseFlvFile();
+    reader.hasAudio = parsed.hasAudio;
+    reader.hasVideo = parsed.hasVideo;
+    SetCheck(CutMp3Control::chkFlagVideo, reader.hasVideo);
+    SetCheck(CutMp3Control::chkFlagAudio, reader.hasAudio);
+    reader.dataOffset = parsed.dataOffset;
+    reader.position = 9;
+    // a first tag block beyond the end is a damaged header, not an empty file
+    if (reader.dataOffset > reader.fileSize || !reader.source.Seek(reader.dataOffset)) {
+        CloseSource();
+        Caption(CutMp3Control::lblProgressText, L"提取失败。");
         return false;
     }
-    gState.position = gState.dataOffset;
+    reader.position = reader.dataOffset;
     return true;
 }
 
-void ReadAudioTag() {
-    if (!gState.firstAudioDone) {
+void Extraction::ReadAudioTag() {
+    if (!reader.firstAudioDone) {
         // a tag without its format byte cannot decide the format; the next one does
-        if (gState.readSize == 0) return;
-        gState.audioDummy = !ui::Checked(CutMp3Control::chkAudio);
-        flvextract::AudioTagFormat format = flvextract::DecodeAudioByte(Payload()[0]);
-        gState.soundFormat = format.soundFormat;
-        gState.soundRate = format.soundRate;
-        gState.soundSize = format.soundSize;
-        gState.soundType = format.soundType;
-        ui::Caption(CutMp3Control::lblAudioCodec, AudioCodecText(gState.soundFormat));
-        gState.audioFormatText = SoundRateText(gState.soundRate) + (gState.soundSize ? L", 16 Bit" : L", 8 Bit") +
-                                 (gState.soundType ? L", Stereo" : L", Mono");
-        if (gState.soundFormat != 2 && !gState.audioDummy) {
-            ui::Message(L"此 FLV 文件的音频不是 MP3 格式 (" + AudioCodecText(gState.soundFormat) +
-                            L")，切换到虚拟模式(跳过提取音频)。",
-                        L"错误", MsgIcon::Information, MsgButtons::Ok);
-            gState.audioDummy = true;
+        if (reader.readSize == 0) return;
+        reader.audioDummy = !Checked(CutMp3Control::chkAudio);
+        AudioTagFormat format = DecodeAudioByte(Payload()[0]);
+        reader.soundFormat = format.soundFormat;
+        reader.soundRate = format.soundRate;
+        reader.soundSize = format.soundSize;
+        reader.soundType = format.soundType;
+        Caption(CutMp3Control::lblAudioCodec, AudioCodecText(reader.soundFormat));
+        reader.audioFormatText = SoundRateText(reader.soundRate) + (reader.soundSize ? L", 16 Bit" : L", 8 Bit") +
+                                 (reader.soundType ? L", Stereo" : L", Mono");
+        if (reader.soundFormat != 2 && !reader.audioDummy) {
+            Message(L"此 FLV 文件的音频不是 MP3 格式 (" + AudioCodecText(reader.soundFormat) +
+                        L")，切换到虚拟模式(跳过提取音频)。",
+                    L"错误", MsgIcon::Information, MsgButtons::Ok);
+            reader.audioDummy = true;
         }
-        modAPI::OpenAudioFile();
-        gState.firstAudioDone = true;
+        OpenAudio();
+        reader.firstAudioDone = true;
     }
-    if (!gState.audioDummy) modAPI::WriteAudioData();
+    if (!reader.audioDummy) WriteAudio();
 }
 
-void ReadVideoTag() {
-    if (!gState.firstVideoDone) {
-        if (gState.readSize == 0) return;
-        gState.videoDummy = !ui::Checked(CutMp3Control::chkVideo);
-        if (gState.videoDummy) {
-            gState.firstVideoDone = true;
+void Extraction::ReadVideoTag() {
+    if (!reader.firstVideoDone) {
+        if (reader.readSize == 0) return;
+        reader.videoDummy = !Checked(CutMp3Control::chkVideo);
+        if (reader.videoDummy) {
+            reader.firstVideoDone = true;
             return;
         }
-        unsigned char b = Payload()[0];
-        gState.frameType = b >> 4;
-        gState.codecId = b & 0x0F;
-        std::wstring codecText = VideoCodecText(gState.codecId);
-        if (!codecText.empty()) ui::Caption(CutMp3Control::lblVideoCodec, codecText);
-        auto& avi = modAVIWriter::State();
-        std::wstring fourCC = FourCC(gState.codecId);
+        reader.frameType = FrameType(Payload()[0]);
+        reader.codecId = CodecId(Payload()[0]);
+        std::wstring codecText = VideoCodecText(reader.codecId);
+        if (!codecText.empty()) Caption(CutMp3Control::lblVideoCodec, codecText);
+        std::wstring fourCC = FourCC(reader.codecId);
         if (!fourCC.empty()) {
             avi.fourCC = fourCC;
         } else {
-            ui::Message(L"The video format of this FLV file is not supported. Switching to Dummy mode (skip extracting video)",
-                        L"Warning", MsgIcon::Warning, MsgButtons::Ok);
-            gState.videoDummy = true;
+            Message(L"The video format of this FLV file is not supported. Switching to Dummy mode (skip extracting video)",
+                    L"Warning", MsgIcon::Warning, MsgButtons::Ok);
+            reader.videoDummy = true;
         }
-        int32_t width = 0, height = 0;
-        int hAdjust = 0, vAdjust = 0;
-        PictureSize(gState.codecId, width, height, hAdjust, vAdjust);
-        avi.width = width;
-        avi.height = height;
-        std::wstring format = std::to_wstring(width + hAdjust) + L"x" + std::to_wstring(height + vAdjust);
-        if (hAdjust != 0 || vAdjust != 0)
-            format += L" (crop to " + std::to_wstring(width) + L"x" + std::to_wstring(height) + L")";
-        ui::Caption(CutMp3Control::lblVideoFormat, format);
-        modAVIWriter::OpenAviFile();
-        modAVIWriter::WriteAviHeader();
-        gState.firstVideoDone = true;
+        PictureSize size = ReadPictureSize(reader.codecId, Payload(), reader.readSize);
+        if (size.sizeCode >= 0) reader.pictureSizeCode = size.sizeCode;
+        avi.width = size.width;
+        avi.height = size.height;
+        std::wstring format =
+            std::to_wstring(size.width + size.hAdjust) + L"x" + std::to_wstring(size.height + size.vAdjust);
+        if (size.hAdjust != 0 || size.vAdjust != 0)
+            format += L" (crop to " + std::to_wstring(size.width) + L"x" + std::to_wstring(size.height) + L")";
+        Caption(CutMp3Control::lblVideoFormat, format);
+        OpenAvi();
+        WriteAviHeader();
+        reader.firstVideoDone = true;
     }
-    if (gState.videoDummy) return;
-    if (gState.readSize > 0) {
-        gState.frameType = Payload()[0] >> 4;
-        gState.codecId = Payload()[0] & 0x0F;
+    if (reader.videoDummy) return;
+    if (reader.readSize > 0) {
+        reader.frameType = FrameType(Payload()[0]);
+        reader.codecId = CodecId(Payload()[0]);
     } else {
-        gState.frameType = 0;  // nothing to count; the chunk is empty
+        reader.frameType = 0;  // nothing to count; the chunk is empty
     }
-    switch (gState.frameType) {
-        case 1: ++gState.keyFrames; break;
-        case 2: ++gState.interFrames; break;
-        case 3: ++gState.disposableFrames; break;
+    switch (reader.frameType) {
+        case 1: ++reader.keyFrames; break;
+        case 2: ++reader.interFrames; break;
+        case 3: ++reader.disposableFrames; break;
         default: break;
     }
-    modAVIWriter::WriteAviFrame();
+    WriteAviFrame();
     UpdateFramesText();
 }
 
-void ExtractFlvStreams() {
-    if (!gState.source.IsOpen()) return;
-    auto& source = gState.source;
-    unsigned char word[11];
-    if (source.Read(word, 4) < 0) gState.readFailed = true;
-    gState.position += 4;
+void Extraction::Extract() {
+    if (!reader.source.IsOpen()) return;
+    // The run belongs to the dialog that started it. When that dialog goes away or another run
+    // starts from inside the message pump, this run stops and only closes its own files.
+    if (!Live()) {
+        CloseSource();
+        return;
+    }
+    runtime::File& source = reader.source;
+    unsigned char word[kTagHeaderBytes];
+    if (source.Read(word, 4) < 0) reader.readFailed = true;
+    reader.position += 4;
     int step = 0;
-    // The run belongs to the dialog that started it. When that dialog goes away (and perhaps a new
-    // one starts its own run from inside the message pump), this run ends and touches nothing more.
-    flvextract::IExtractDialog* const owner = flvextract::AttachedDialog();
-    const uint64_t opening = gOpenings;
-    auto ours = [owner, opening] { return owner && flvextract::AttachedDialog() == owner && gOpenings == opening; };
-    while (!gState.readFailed && gState.position < gState.fileSize && ours()) {
-        int64_t got = source.Read(word, 11);
-        gState.position += 11;
+    while (!reader.readFailed && reader.position < reader.fileSize && Live()) {
+        const int64_t tagStart = reader.position;
+        int64_t got = source.Read(word, kTagHeaderBytes);
+        reader.position += kTagHeaderBytes;
         if (got < 0) {
-            gState.readFailed = true;
+            reader.readFailed = true;
             break;
         }
-        if (got < 11) break;  // a header cut short: there is no tag to hand on
-        flvextract::FlvTagHeader tag = flvextract::ParseTagHeader(word);
-        gState.tagType = tag.type;
-        gState.dataSize = tag.dataSize;
-        gState.timeStamp = tag.timeStamp;
-        if (gState.dataSize > gState.tagBuffer.size()) gState.tagBuffer.assign(gState.dataSize, 0);
-        got = gState.dataSize ? source.Read(gState.tagBuffer.data(), gState.dataSize) : 0;
+        if (got < static_cast<int64_t>(kTagHeaderBytes)) break;  // a header cut short: no tag to hand on
+        FlvTagHeader tag = ParseTagHeader(word);
+        reader.tagType = tag.type;
+        reader.dataSize = tag.dataSize;
+        reader.timeStamp = tag.timeStamp;
+        // the buffer holds what the file can still give, not what a damaged size claims
+        const int64_t left = std::max<int64_t>(reader.fileSize - reader.position, 0);
+        const uint32_t want = static_cast<uint32_t>(std::min<int64_t>(reader.dataSize, left));
+        reader.tagBuffer.Reserve(want);
+        got = want ? source.Read(reader.tagBuffer.data(), want) : 0;
         if (got < 0) {
-            gState.readFailed = true;
+            reader.readFailed = true;
             break;
         }
-        gState.readSize = static_cast<uint32_t>(got);
-        gState.position += gState.dataSize;
-        if (source.Read(word, 4) < 0) gState.readFailed = true;
-        gState.position += 4;
+        reader.readSize = static_cast<uint32_t>(got);
+        reader.position += reader.dataSize;
+        unsigned char sizeWord[kPreviousTagSizeBytes];
+        int64_t sizeGot = reader.dataSize > left ? 0 : source.Read(sizeWord, kPreviousTagSizeBytes);
+        if (sizeGot < 0) reader.readFailed = true;
+        reader.position += kPreviousTagSizeBytes;
 
-        if (gState.tagType != kTagAudio && gState.tagType != kTagVideo && gState.tagType != kTagScript) continue;
-        ++gState.tagsCounted;
-        if (gState.tagType == kTagAudio) {
-            ++gState.tagsAudio;
+        bool damaged;
+        if (reader.dataSize > left)
+            damaged = WholeTagInside(reader.tagBuffer.data(), reader.readSize);  // else: cut short by the end
+        else
+            damaged = sizeGot == static_cast<int64_t>(kPreviousTagSizeBytes) &&
+                      !PreviousTagSizeMatches(BigEndian32(sizeWord), tag);
+        if (damaged) {
+            reader.damagedAt = tagStart;
+            break;
+        }
+
+        if (reader.tagType != kTagAudio && reader.tagType != kTagVideo && reader.tagType != kTagScript) continue;
+        ++reader.tagsCounted;
+        if (reader.tagType == kTagAudio) {
+            ++reader.tagsAudio;
             ReadAudioTag();
-        } else if (gState.tagType == kTagVideo) {
-            ++gState.tagsVideo;
+        } else if (reader.tagType == kTagVideo) {
+            ++reader.tagsVideo;
             ReadVideoTag();
-            modAVIWriter::State().timeStamps.Add(static_cast<int32_t>(gState.timeStamp));
+            avi.timeStamps.Add(static_cast<int32_t>(reader.timeStamp));
         } else {
-            ++gState.tagsScript;
+            ++reader.tagsScript;
         }
         if (++step > 5) {
             UpdateDisplay();
             step = 0;
         }
-        ui::DoEventsIfBusy();
+        DoEventsIfBusy();
     }
 
-    modAPI::CloseAudioFile();
-    modAVIWriter::WriteAviIndex();
-    modAVIWriter::FinishAviHeader();
-    modAVIWriter::CloseAviFile();
+    CloseAudio();
+    WriteAviIndex();
+    FinishAviHeader();
+    CloseAvi();
 
-    if (!ours()) return;
-    bool failed = false;
-    auto& audio = modAPI::AudioState();
+    if (!Live()) {
+        CloseSource();
+        return;
+    }
+    bool failed = createFailed;
     if (audio.writeFailed) {
         failed = true;
-        ui::Message(flvextract::WriteFailedText(L"audio", audio.path), L"错误", MsgIcon::Error, MsgButtons::Ok);
+        Message(WriteFailedText(L"audio", audio.path), L"错误", MsgIcon::Error, MsgButtons::Ok);
     }
-    auto& avi = modAVIWriter::State();
     if (avi.writeFailed) {
         failed = true;
-        ui::Message(flvextract::WriteFailedText(L"video", avi.path), L"错误", MsgIcon::Error, MsgButtons::Ok);
-    }
-    if (gState.readFailed) {
+        Message(WriteFailedText(L"video", avi.path), L"错误", MsgIcon::Error, MsgButtons::Ok);
+    } else if (avi.full) {
         failed = true;
-        ui::Message(L"读取 FLV 文件 " + gState.sourcePath + L" 时出错，提取没有完成！", L"错误", MsgIcon::Error,
-                    MsgButtons::Ok);
+        Message(AviFullText(avi.path), L"错误", MsgIcon::Error, MsgButtons::Ok);
+    }
+    if (reader.readFailed) {
+        failed = true;
+        Message(L"读取 FLV 文件 " + reader.sourcePath + L" 时出错，提取没有完成！", L"错误", MsgIcon::Error,
+                MsgButtons::Ok);
+    }
+    if (reader.damagedAt >= 0) {
+        failed = true;
+        Message(DamagedFileText(reader.sourcePath, reader.damagedAt), L"错误", MsgIcon::Error, MsgButtons::Ok);
     }
     ShowCounts();
-    ui::Progress(0);
-    ui::Caption(CutMp3Control::lblProgressText, failed ? L"提取失败。" : L"提取完毕。");
+    Progress(0);
+    Caption(CutMp3Control::lblProgressText, failed ? L"提取失败。" : L"提取完毕。");
 }
+
+}  // namespace flvextract
+
+namespace modFLVReader {
+
+ReaderState& State() { return flvextract::CurrentExtraction().reader; }
+
+const unsigned char* Payload() { return flvextract::CurrentExtraction().Payload(); }
+
+void ResetFlvReader() { flvextract::CurrentExtraction().ResetReader(); }
+
+bool OpenFlvFile(const std::wstring& path) { return flvextract::BeginExtraction()->Open(path); }
+
+void ExtractFlvStreams() {
+    // held here: a run started inside the pump replaces the current one while this one finishes
+    std::shared_ptr<flvextract::Extraction> run = flvextract::CurrentExtractionShared();
+    run->Extract();
+}
+
+void CloseFlvFile() { flvextract::CurrentExtraction().CloseSource(); }
+
+void ReadAudioTag() { flvextract::CurrentExtraction().ReadAudioTag(); }
+
+void ReadVideoTag() { flvextract::CurrentExtraction().ReadVideoTag(); }
 
 }  // namespace modFLVReader

@@ -1,16 +1,13 @@
-// The MP3 output: the MP3 frames of the FLV audio tags, joined in tag order, nothing added.
+// The MP3 output: the MP3 frames of the FLV audio tags, joined in tag order, nothing added. The
+// routines act on the current extraction run (flvextract/extraction.h).
 #pragma once
 #include <string>
 
-#include "flvextract/file.h"
+#include "flvextract/extraction.h"
 
 namespace modAPI {
 
-struct AudioOutputState {
-    flvextract::File file;
-    std::wstring path;
-    bool writeFailed = false;
-};
+using AudioOutputState = flvextract::AudioOutputState;
 
 AudioOutputState& AudioState();
 
@@ -25,13 +22,3 @@ void CloseAudioFile();
 std::wstring AudioFileName(const std::wstring& sourcePath);
 
 }  // namespace modAPI
-
-namespace flvextract {
-// The overwrite prompt and the failure message shared by both outputs.
-std::wstring CreatePromptText(const std::wstring& format, const std::wstring& path);
-std::wstring CreateFailedText(const std::wstring& format, const std::wstring& path);
-std::wstring WriteFailedText(const std::wstring& format, const std::wstring& path);
-
-// Create-new, else ask to overwrite, else dummy mode; true when `file` is open.
-bool CreateOutput(File& file, const std::wstring& path, const std::wstring& format, bool& dummy);
-}  // namespace flvextract

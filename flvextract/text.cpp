@@ -56,6 +56,31 @@ bool SamePathText(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
+std::wstring CreatePromptText(const std::wstring& format, const std::wstring& path) {
+    std::wstring t = L"在创建 %FORMAT% 文件 %FILE% 时.\r\n\r\n"
+                     L"单击 【是】将覆盖存在的文件或者【否】将切换到虚拟模式(跳过提取 %FORMAT% 流文件)";
+    return ReplaceAll(ReplaceAll(t, L"%FORMAT%", format), L"%FILE%", path);
+}
+
+std::wstring CreateFailedText(const std::wstring& format, const std::wstring& path) {
+    std::wstring t = L"%FORMAT% 文件 %FILE% 不能创建或者已经被打开模式！";
+    return ReplaceAll(ReplaceAll(t, L"%FORMAT%", format), L"%FILE%", path);
+}
+
+std::wstring WriteFailedText(const std::wstring& format, const std::wstring& path) {
+    std::wstring t = L"%FORMAT% 文件 %FILE% 写入出错，文件不完整！";
+    return ReplaceAll(ReplaceAll(t, L"%FORMAT%", format), L"%FILE%", path);
+}
+
+std::wstring AviFullText(const std::wstring& path) {
+    return L"video 文件 " + path + L" 已达到 AVI 文件 4 GB 的上限，后面的视频没有提取！";
+}
+
+std::wstring DamagedFileText(const std::wstring& sourcePath, int64_t offset) {
+    return L"FLV 文件 " + sourcePath + L" 在位置 " + std::to_wstring(offset) +
+           L" 处的标签已损坏，提取在此停止，之前的内容已保存。";
+}
+
 int64_t RoundHalfEven(int64_t num, int64_t den) {
     int64_t q = num / den, r = num % den;
     if (2 * r > den || (2 * r == den && (q & 1))) ++q;

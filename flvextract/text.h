@@ -20,6 +20,14 @@ std::wstring GetFileName(const std::wstring& path);
 // Same path: ASCII letter case ignored and "/" taken as "\".
 bool SamePathText(const std::wstring& a, const std::wstring& b);
 
+// The messages of the outputs: the overwrite prompt, the create failure, a write failure, the AVI
+// size limit, and a source whose tag sizes do not hold.
+std::wstring CreatePromptText(const std::wstring& format, const std::wstring& path);
+std::wstring CreateFailedText(const std::wstring& format, const std::wstring& path);
+std::wstring WriteFailedText(const std::wstring& format, const std::wstring& path);
+std::wstring AviFullText(const std::wstring& path);
+std::wstring DamagedFileText(const std::wstring& sourcePath, int64_t offset);
+
 // Whole number nearest to num / den, halves to the even one (den > 0, num >= 0).
 int64_t RoundHalfEven(int64_t num, int64_t den);
 

@@ -2,40 +2,11 @@
 
 #include <windows.h>
 
-#include <string_view>
+#include "runtime/core/file.h"
 
 namespace PubModel::detail {
 
 namespace {
-
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() {
-        if (ok()) CloseHandle(h_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-    void close() {
-        if (ok()) CloseHandle(h_);
-        h_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE h_;
-};
-
-bool WriteAll(HANDLE h, std::string_view bytes) {
-    while (!bytes.empty()) {
-        DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-        DWORD written = 0;
-        if (!WriteFile(h, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
 
 std::wstring FullPath(const std::wstring& path) {
     DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -49,34 +20,28 @@ std::wstring FullPath(const std::wstring& path) {
 
 // Writes in place, putting the old bytes back when the new ones cannot all be written.
 bool OverwriteInPlace(const std::wstring& path, const std::string& bytes, const std::string& old) {
-    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.ok()) return false;
-    if (WriteAll(h.get(), bytes) && SetEndOfFile(h.get()) && FlushFileBuffers(h.get())) return true;
-    SetFilePointer(h.get(), 0, nullptr, FILE_BEGIN);
-    WriteAll(h.get(), old);
-    SetEndOfFile(h.get());
+    runtime::File f;
+    if (!f.Open(path, runtime::File::Mode::Update)) return false;
+    if (f.Write(bytes.data(), bytes.size()) && f.Truncate() && f.Sync() && f.Close()) return true;
+    f.Close();  // a failed write leaves the object refusing more: the old bytes go through a new one
+    if (!f.Open(path, runtime::File::Mode::Update)) return false;
+    f.Write(old.data(), old.size());
+    f.Truncate();
+    f.Close();
     return false;
 }
 
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
-    Handle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.ok()) return std::nullopt;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(h.get(), &size) || size.QuadPart > (1ll << 30)) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        DWORD n = 0;
-        if (!ReadFile(h.get(), bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr))
-            return std::nullopt;
-        if (n == 0) break;
-        got += n;
-    }
-    bytes.resize(got);
+    runtime::File f;
+    if (!f.Open(path, runtime::File::Mode::Read, runtime::File::Share::Anyone)) return std::nullopt;
+    int64_t size = f.Size();
+    if (size < 0 || size > (int64_t{1} << 30)) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    int64_t got = f.Read(bytes.data(), size);
+    if (got < 0) return std::nullopt;
+    bytes.resize(static_cast<size_t>(got));
     return bytes;
 }
 
@@ -87,21 +52,20 @@ bool ReplaceFileBytes(const std::wstring& path, const std::string& bytes) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return false;
     {
-        Handle probe(CreateFileW(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!probe.ok()) return false;
+        runtime::File probe;
+        if (!probe.Open(full, runtime::File::Mode::Update, runtime::File::Share::Anyone)) return false;
     }
     static unsigned counter = 0;
     std::wstring temp = full + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
                         L".tmp";
-    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.ok()) {
+    runtime::File f;
+    if (!f.Open(temp, runtime::File::Mode::CreateNew, runtime::File::Share::Nobody)) {
         // a folder we may not create files in, holding a file we may write: write in place
         auto old = ReadWholeFile(full);
         return old && OverwriteInPlace(full, bytes, *old);
     }
-    bool written = WriteAll(h.get(), bytes) && FlushFileBuffers(h.get());
-    h.close();
+    bool written = f.Write(bytes.data(), bytes.size()) && f.Sync();
+    written = f.Close() && written;
     if (written && MoveFileExW(temp.c_str(), full.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     DeleteFileW(temp.c_str());

@@ -20,6 +20,12 @@ std::uint16_t Le16(Bytes s, std::size_t pos) { return static_cast<std::uint16_t>
 // the stream when the chain is cut short.
 void ReadSubBlocks(Bytes s, std::size_t& pos, std::vector<std::uint8_t>* data) {
     const std::size_t n = s.size();
+    if (data) {
+        // one allocation for the whole chain: a large frame has tens of thousands of sub-blocks
+        std::size_t total = 0;
+        for (std::size_t at = pos; at < n && s[at] != 0; at += std::size_t(s[at]) + 1) total += s[at];
+        data->reserve(data->size() + total);
+    }
     while (pos < n && s[pos] != 0) {
         std::size_t size = s[pos];
         std::size_t avail = std::min(size, n - pos - 1);

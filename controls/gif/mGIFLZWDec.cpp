@@ -9,6 +9,7 @@ constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
 // Every string's prefix is an older code, so no string outgrows the table.
 constexpr int kStackSize = kTableSize + 1;
+constexpr std::uint8_t kUnknownCodeIndex = 2;
 
 // One decode's whole state; on the stack of DecodeLZW, so decodes never share anything.
 class Decoder {
@@ -56,6 +57,7 @@ public:
                 continue;
             }
             int top;
+            int suffix = -1;  // last index of the new entry when it is not the string's first
             if (code < nextFree_) {
                 top = Expand(0, code);
             } else if (code == nextFree_) {
@@ -63,15 +65,27 @@ public:
                 stack_[0] = static_cast<std::uint8_t>(firstChar);
                 top = Expand(1, old);
             } else {
-                return;
+                // A code the table does not hold yet: damaged data. The bit stream is still in
+                // step, so decoding goes on, reading it as giflib (the reference decoder) does: the
+                // old string followed by index 2, entered in the table as such.
+                stack_[0] = suffix = kUnknownCodeIndex;
+                top = Expand(1, old);
             }
             if (top < 0) return;
             firstChar = stack_[top];
-            for (int i = top; i >= 0 && remaining_ > 0; --i) Put(stack_[i]);
+            if (top + 1 < width_ - column_ && top < remaining_) {
+                // the whole string fits in the current row: no row step to check per pixel
+                std::uint8_t* out = rowPtr_ + column_;
+                for (int i = top; i >= 0; --i) *out++ = stack_[i];
+                column_ += top + 1;
+                remaining_ -= top + 1;
+            } else {
+                for (int i = top; i >= 0 && remaining_ > 0; --i) Put(stack_[i]);
+            }
             // A full table is kept as it is until the next Clear code (a "deferred clear").
             if (nextFree_ < kTableSize) {
                 prefix_[nextFree_] = static_cast<std::uint16_t>(old);
-                suffix_[nextFree_] = static_cast<std::uint8_t>(firstChar);
+                suffix_[nextFree_] = static_cast<std::uint8_t>(suffix >= 0 ? suffix : firstChar);
                 ++nextFree_;
                 if (nextFree_ > largest_ && codeWidth_ < kMaxCodeBits) {
                     ++codeWidth_;

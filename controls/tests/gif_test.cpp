@@ -295,6 +295,20 @@ TEST(GifDamaged, EditedFilesAroundWholeFrames) {
     EXPECT_EQ(Indices(g.Frame(2)), Bytes(32 * 16, 0));
 }
 
+// Flipped bits in the LZW data: giflib decodes such files, and so must we, index for index. Two of
+// them make a code the table does not hold yet (the corpus test compares them too).
+TEST(GifDamaged, FlippedBitsDecodeAsGiflib) {
+    for (int k = 0; k < 6; ++k) {
+        std::string name = "flipped_bits_" + std::to_string(k) + ".gif";
+        SCOPED_TRACE(name);
+        GifRef ref(Fixture(name));
+        ASSERT_TRUE(ref.ok) << "giflib reads it";
+        cGIF g;
+        ASSERT_TRUE(g.LoadFromFile(Fixture(name)));
+        ExpectLikeGiflib(g, ref.gif);
+    }
+}
+
 // ---- hand-built code streams ----
 
 Bytes Decode(int w, int h, int minCodeSize, const Bytes& lzw, bool interlaced = false) {
@@ -335,8 +349,9 @@ TEST(GifLZW, HandBuiltStreams) {
         {"2x1 extra data", 2, 1, 2, Codes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 3}, {5, 3}}), {1, 2}},
         // Data that stop early leave the rest 0.
         {"short data", 4, 1, 2, Codes({{4, 3}, {3, 3}, {2, 3}}), {3, 2, 0, 0}},
-        // A code beyond the next free slot ends the image; what came before stays.
-        {"code too high", 4, 1, 2, Codes({{4, 3}, {3, 3}, {7, 3}, {1, 3}}), {3, 0, 0, 0}},
+        // A code beyond the next free slot (damage): the old string and index 2, as giflib reads it;
+        // decoding goes on.
+        {"code too high", 4, 1, 2, Codes({{4, 3}, {3, 3}, {7, 3}, {1, 3}}), {3, 3, 2, 1}},
         // After a Clear code only a literal may come.
         {"entry after clear", 2, 1, 2, Codes({{4, 3}, {6, 3}, {1, 3}}), {0, 0}},
         // End-of-Information ends early.

@@ -45,7 +45,7 @@ convert("odd_100x9.gif", "-size", "100x9", "plasma:", "-colors", "8")
 for bits in range(1, 9):
     convert("bits%d.gif" % bits, "-size", "23x17", "plasma:fractal", "+dither", "-colors",
             str(1 << bits))
-convert("large_plasma.gif", "-size", "320x240", "plasma:fractal", "-colors", "256")
+convert("large_plasma.gif", "-seed", "7", "-size", "320x240", "plasma:fractal", "-colors", "256")
 convert("noise.gif", "-size", "200x150", "xc:", "+noise", "Random", "-colors", "256")
 jobs.append(["convert", "-size", "37x23", "plasma:fractal", "-colors", "16",
              "GIF87:" + path("version87a.gif")])
@@ -126,3 +126,17 @@ gce = b"\x21\xf9\x04\x09\x2c\x01\x07\x00"  # disposal 2, delay 300, transparent 
 write("gce_after_last.gif", anim[:-1] + gce + b"\x3b")
 garbage = b"\x00\x13\x99"  # bytes that start no block, between two images
 write("garbage_between.gif", anim[: images[1][1]] + garbage + anim[images[1][1]:])
+
+# A few flipped bits inside the LZW data (never a sub-block's length byte): giflib still decodes
+# such files; each copy flips one bit at a different depth of the stream.
+code_size_at = [b for b in blocks(big) if b[0] == "image"][0][2]
+data_offsets = []
+at = code_size_at + 1
+while big[at]:
+    data_offsets += range(at + 1, at + 1 + big[at])
+    at += big[at] + 1
+# 0 and 1 make a code the table does not hold yet; the others only change indices
+for k, (where, bit) in enumerate([(0.05, 3), (0.7, 3), (0.02, 6), (0.3, 0), (0.5, 6), (0.9, 0)]):
+    d = bytearray(big)
+    d[data_offsets[int(len(data_offsets) * where)]] ^= 1 << bit
+    write("flipped_bits_%d.gif" % k, d)

@@ -7,10 +7,10 @@
 
 #include "flvextract/avi_writer.h"
 #include "flvextract/extract_dialog.h"
-#include "flvextract/file.h"
 #include "flvextract/flv_reader.h"
 #include "flvextract/mp3_output.h"
 #include "flvextract/text.h"
+#include "runtime/core/file.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dialog.folder = Folder();
     dialog.source = dialog.folder + L"in.flv";
     {
-        flvextract::File f;
-        if (!f.Open(dialog.source, flvextract::File::Mode::Replace) || !f.Write(data, size) || !f.Close()) return 0;
+        runtime::File f;
+        if (!f.Open(dialog.source, runtime::File::Mode::Replace) || !f.Write(data, size) || !f.Close()) return 0;
     }
     flvextract::AttachDialog(&dialog);
     if (modFLVReader::OpenFlvFile(dialog.source)) {

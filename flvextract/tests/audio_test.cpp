@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #endif
@@ -203,7 +205,14 @@ TEST_F(Audio, OutputNamingTheSourceFailsAtOnceAndLeavesItIntact) {
     EXPECT_EQ(dialog.messages[0].buttons, MsgButtons::Ok);
     Bytes original = ReadAll(source);
     EXPECT_GT(original.size(), 13u + 2 * 418);
-    EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取完毕。");
+    EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取失败。");
+}
+
+// The failure message and the system's reason after it.
+bool IsCreateFailure(const Message& m, const std::wstring& format, const std::wstring& path) {
+    std::wstring head = format + L" 文件 " + path + L" 不能创建或者已经被打开模式！\r\n\r\n";
+    return m.title == L"错误" && m.buttons == MsgButtons::Ok && m.text.size() > head.size() &&
+           m.text.compare(0, head.size(), head) == 0;
 }
 
 TEST_F(Audio, OutputNamingTheSourceInAnotherSpellingCannotTruncateIt) {
@@ -218,22 +227,53 @@ TEST_F(Audio, OutputNamingTheSourceInAnotherSpellingCannotTruncateIt) {
     ASSERT_TRUE(Extract(dialog));
     ASSERT_EQ(dialog.messages.size(), 2u);  // the prompt, then the failure after Yes
     EXPECT_EQ(dialog.messages[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(dialog.messages[1].text, L"audio 文件 " + dialog.folder + L"clip.f4v 不能创建或者已经被打开模式！");
+    EXPECT_TRUE(IsCreateFailure(dialog.messages[1], L"audio", dialog.folder + L"clip.f4v"));
     EXPECT_EQ(ReadAll(dir / "clip.f4v"), original);
+    EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取失败。");
 }
 
-TEST_F(Audio, MissingFolderPromptsThenFailsThenGoesOnWithoutAudio) {
-    dialog.folder = FolderText(dir / "gone");
-    dialog.answers = {MsgAnswer::Yes};
-    Flv flv = TwoTags();
-    flv.tags.push_back(AudioTag(0x2E, 50));
-    ASSERT_TRUE(Run(flv));
-    ASSERT_EQ(dialog.messages.size(), 2u);
-    EXPECT_EQ(dialog.messages[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(dialog.messages[1].title, L"错误");
-    EXPECT_EQ(dialog.Caption(C::lblTagAudio), L"3");
-    EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取完毕。");
-    EXPECT_FALSE(fs::exists(dir / "gone"));
+// An output that cannot be created for another reason than a plain file in the way: no question
+// about overwriting, the failure with the system's reason, the other stream goes on, and the run
+// is not called finished.
+TEST_F(Audio, CreateFailuresOtherThanAnExistingFileAreReportedWithTheirReason) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& mp3)> prepare;
+        std::wstring folder;  // empty: the test folder
+    };
+    std::vector<Case> cases = {
+        {"missing folder", [](const fs::path&) {}, L"gone"},
+        {"name taken by a folder", [](const fs::path& mp3) { fs::create_directories(mp3); }, L""},
+#ifndef _WIN32
+        {"name taken by a FIFO", [](const fs::path& mp3) { ::mkfifo(mp3.c_str(), 0666); }, L""},
+        {"name is a link to a device", [](const fs::path& mp3) { fs::create_symlink("/dev/null", mp3); }, L""},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path case_dir = dir / c.what;
+        fs::create_directories(case_dir);
+        RecordingDialog d;
+        d.video = true;
+        d.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+        fs::path out = c.folder.empty() ? case_dir : case_dir / PathOf(c.folder);
+        d.folder = FolderText(out);
+        c.prepare(out / "clip.mp3");
+        Flv flv = TwoTags();
+        flv.tags.insert(flv.tags.begin() + 1, VideoTag(0x12, H263Header(3)));
+        flv.Write(case_dir / "clip.flv");
+        d.source = Text(case_dir / "clip.flv");
+        ASSERT_TRUE(Extract(d));
+        ASSERT_GE(d.messages.size(), 1u);
+        EXPECT_TRUE(IsCreateFailure(d.messages[0], L"audio", d.folder + L"clip.mp3")) << flvextract::ToUtf8(d.messages[0].text);
+        for (const Message& m : d.messages) EXPECT_NE(m.buttons, MsgButtons::YesNo);
+        EXPECT_EQ(d.Caption(C::lblTagAudio), L"2");
+        EXPECT_EQ(d.Caption(C::lblProgressText), L"提取失败。");
+        EXPECT_FALSE(d.EverCaptioned(C::lblProgressText, L"提取完毕。"));
+        if (c.folder.empty()) {
+            EXPECT_EQ(Le32(ReadAll(out / "video.avi"), 48), 1u);  // the video went on
+        }
+    }
 }
 
 TEST_F(Audio, MpegAndAviNamingOneFileCannotOverwriteEachOther) {
@@ -247,7 +287,7 @@ TEST_F(Audio, MpegAndAviNamingOneFileCannotOverwriteEachOther) {
     dialog.answers = {MsgAnswer::Yes};
     ASSERT_TRUE(Extract(dialog));
     ASSERT_EQ(dialog.messages.size(), 2u);
-    EXPECT_EQ(dialog.messages[1].text, L"video 文件 " + dialog.folder + L"video.avi 不能创建或者已经被打开模式！");
+    EXPECT_TRUE(IsCreateFailure(dialog.messages[1], L"video", dialog.folder + L"video.avi"));
     EXPECT_EQ(ReadAll(dir / "video.avi"), Frames(flv));
 }
 

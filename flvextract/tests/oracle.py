@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Runs the extraction program over FLV files and checks what it wrote against ffmpeg and ffprobe:
 the MP3 must equal ffmpeg's stream copy byte for byte, the AVI must probe with the right codec tag,
-size, frame count and rate, and its packets must hash equal to the FLV's video packets.
+size, frame count and rate, and its packets (as ffmpeg reads them) must hash equal to the FLV's
+video payloads (as a small reader here reads them, so a file ffmpeg cannot probe is still checked).
+An FLV that ffprobe cannot read is noted, not failed; an AVI it cannot read is a failure of its own.
 
     oracle.py --out DIR [--fixtures DIR] [--corpus-env NAME] [--wine] -- PROGRAM...
 
@@ -13,6 +15,7 @@ import argparse
 import concurrent.futures
 import csv
 import filecmp
+import hashlib
 import json
 import os
 import re
@@ -22,10 +25,47 @@ import sys
 
 AVI_TAGS = {"flv1": "FLV1", "vp6f": "FLV4", "vp6a": "FLV4"}
 failures = []  # appended from several threads (list.append is atomic)
+notes = []
+FRAME_DATA_OFFSET = {4: 2, 5: 5}  # VP6, VP6 with alpha; 1 for every other codec
+AVI_CODECS = {2: "FLV1", 4: "FLV4", 5: "FLV4"}
 
 
 def fail(name, text):
     failures.append("%s: %s" % (name, text))
+
+
+def read_flv(path):
+    """The video codec id of the first video tag and every video tag's frame data, walked by tag
+    sizes (a file cut short keeps what its last tag holds)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    codec, frames = None, []
+    if data[:3] != b"FLV" or len(data) < 9:
+        return codec, frames
+    at = int.from_bytes(data[5:9], "big") + 4
+    while at + 11 <= len(data):
+        kind, size = data[at], int.from_bytes(data[at + 1:at + 4], "big")
+        payload = data[at + 11:at + 11 + size]
+        if kind == 9 and payload:
+            if codec is None:
+                codec = payload[0] & 15
+            frames.append(payload[FRAME_DATA_OFFSET.get(payload[0] & 15, 1):])
+        at += 11 + size + 4
+    return codec, frames
+
+
+def fake_vp6(path):
+    """Video tags marked VP6 whose frame data is no VP6 at all: ffprobe cannot read the FLV
+    ("dimensions not set"), the extraction copies the chunks all the same."""
+    out = bytearray(b"FLV\x01\x01\x00\x00\x00\x09\x00\x00\x00\x00")
+    for i in range(30):
+        body = bytes([0x14 if i % 10 == 0 else 0x24, 0x00, 0x7F, 0x7F, 0x00, 20, 15])
+        body += bytes((i * 37 + k * 11) & 255 for k in range(200 + i))
+        ts = i * 40
+        out += bytes([9]) + len(body).to_bytes(3, "big") + (ts & 0xFFFFFF).to_bytes(3, "big") + bytes([ts >> 24])
+        out += b"\x00\x00\x00" + body + (11 + len(body)).to_bytes(4, "big")
+    with open(path, "wb") as f:
+        f.write(out)
 
 
 def probe_streams(path):
@@ -56,7 +96,10 @@ def check(job, rates):
         return
     if labels.get("lblProgressText") != "提取完毕。":
         fail(name, "status %r" % labels.get("lblProgressText"))
-    streams = probe_streams(path) or {}
+    streams = probe_streams(path)
+    if streams is None:
+        notes.append("%s: oracle could not read the FLV; checked against the reader here" % name)
+        streams = {}
     mp3 = os.path.join(folder, re.sub(r"(?i)\.flv", ".mp3", os.path.basename(path)))
     a = streams.get("audio")
     if a and a["codec_name"] == "mp3":
@@ -72,29 +115,35 @@ def check(job, rates):
         fail(name, "an MP3 was written for %s audio" % (a["codec_name"] if a else "no"))
 
     avi = os.path.join(folder, "video.avi")
+    codec, frames = read_flv(path)
     v = streams.get("video")
-    if v and v["codec_name"] in AVI_TAGS:
+    if codec in AVI_CODECS:
         got = probe_streams(avi) if os.path.exists(avi) else None
+        if os.path.exists(avi) and got is None:
+            fail(name, "oracle could not read the AVI")
+            return
         gv = (got or {}).get("video")
         if not gv:
             fail(name, "no AVI video stream")
             return
-        want_frames = v["nb_read_packets"]
-        checks = [("codec tag", gv["codec_tag_string"], AVI_TAGS[v["codec_name"]]),
+        want_frames = len(frames)
+        checks = [("codec tag", gv["codec_tag_string"], AVI_CODECS[codec]),
                   ("frames in header", gv.get("nb_frames"), want_frames),
                   ("packets", gv.get("nb_read_packets"), want_frames)]
-        if v["codec_name"] == "flv1":
+        if v and v["codec_name"] == "flv1":
             checks.append(("size", "%sx%s" % (gv["width"], gv["height"]), "%sx%s" % (v["width"], v["height"])))
         if rates.get(path, "-") != "-":
             checks.append(("rate", gv["r_frame_rate"], rates[path]))
         for what, have, want in checks:
             if str(have) != str(want):
                 fail(name, "AVI %s %s, expected %s" % (what, have, want))
-        if packet_hashes(avi, "v") != packet_hashes(path, "v"):
-            fail(name, "AVI packets differ from the FLV's video packets")
+        have = packet_hashes(avi, "v")
+        if have is None:
+            fail(name, "oracle could not read the AVI's packets")
+        elif have != [(str(len(f)), hashlib.md5(f).hexdigest()) for f in frames]:
+            fail(name, "AVI packets differ from the FLV's video tags")
     elif os.path.exists(avi):
         fail(name, "an AVI was written for %s video" % (v["codec_name"] if v else "no"))
-
 
 
 def to_windows(path):
@@ -120,13 +169,12 @@ def main():
     if corpus:
         for root, _, names in os.walk(corpus):
             files += sorted(os.path.join(root, n) for n in names if n.lower().endswith(".flv"))
-    if not files:
-        print("no FLV files to check")
-        return 0
-
     out = os.path.abspath(args.out)
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
+    if args.fixtures:
+        files.append(os.path.join(out, "fake_vp6.flv"))
+        fake_vp6(files[-1])
     conv = to_windows if args.wine else os.path.abspath
     # one process for all files; file k writes into OUT/k/
     run = subprocess.run(args.program + ["--video", "--answer", "yes", "--numbered", "--out", conv(out)]
@@ -146,6 +194,8 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         list(pool.map(lambda job: check(job, rates), jobs))
 
+    for n in notes:
+        print("NOTE", n)
     for f in failures:
         print("FAIL", f)
     print("%d files checked, %d failures" % (len(jobs), len(failures)))

@@ -1,6 +1,8 @@
 // The reader over hand-built files: header checks, the tag loop, counters, texts and progress.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "flvextract/avi_writer.h"
 #include "flvextract/flv_reader.h"
 #include "flvextract/tests/test_util.h"
@@ -118,12 +120,84 @@ TEST_F(Reader, BufferGrowsForLargeTagsAndServesLaterSmallOnes) {
     EXPECT_EQ(ReadAll(dir / "clip.mp3"), want);
 }
 
+TEST_F(Reader, FirstTagBlockBeyondTheEndIsADamagedHeader) {
+    Flv flv;
+    flv.dataOffset = 5000;
+    flv.tags = {AudioTag(0x2E, 10)};
+    flv.cutAfter = 300;
+    EXPECT_FALSE(Run(flv));
+    EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取失败。");
+    EXPECT_FALSE(fs::exists(dir / "clip.mp3"));
+    EXPECT_NO_THROW(fs::remove(source));  // closed again
+}
+
+// A size field that does not hold: what came before the damage is kept, the rest is not taken as
+// the damaged tag's payload, and the run is not called finished. A file merely cut short at its
+// end (the last tag incomplete, nothing behind it) still is.
+TEST_F(Reader, DamagedTagSizesStopTheRun) {
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        size_t mp3Bytes;  // what stays in the MP3
+        bool finished;
+    };
+    // header 13 bytes; each audio tag of 200 payload bytes takes 215 bytes
+    auto sizeOfTag = [](int k, uint32_t size) {
+        return [k, size](Bytes& b) {
+            size_t at = 13 + 215 * k;
+            b[at + 1] = static_cast<unsigned char>(size >> 16);
+            b[at + 2] = static_cast<unsigned char>(size >> 8);
+            b[at + 3] = static_cast<unsigned char>(size);
+        };
+    };
+    const Case cases[] = {
+        {"second size past the end, whole tags behind it", sizeOfTag(1, 0x00FFFFF0), 199, false},
+        {"second size one byte too large", sizeOfTag(1, 201), 199, false},
+        {"second size one byte too small", sizeOfTag(1, 199), 199, false},
+        {"previous-tag size of the third tag wrong", [](Bytes& b) { b[13 + 215 * 3 - 1] ^= 1; }, 2 * 199, false},
+        {"last tag cut short", [](Bytes& b) { b.resize(b.size() - 50); }, 4 * 199 + 199 - 46, true},
+        {"last previous-tag size cut short", [](Bytes& b) { b.resize(b.size() - 2); }, 5 * 199, true},
+        {"undamaged", [](Bytes&) {}, 5 * 199, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Flv flv;
+        for (int i = 0; i < 5; ++i) flv.tags.push_back(AudioTag(0x2E, 200));
+        flv.Write(dir / "clip.flv");
+        Bytes bytes = ReadAll(dir / "clip.flv");
+        c.damage(bytes);
+        WriteAll(dir / "clip.flv", bytes);
+        fs::remove(dir / "clip.mp3");
+        dialog = RecordingDialog{};
+        dialog.folder = FolderText(dir);
+        dialog.source = Text(dir / "clip.flv");
+        ASSERT_TRUE(Extract(dialog));
+        EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), c.mp3Bytes);
+        EXPECT_EQ(dialog.Caption(C::lblProgressText), c.finished ? L"提取完毕。" : L"提取失败。");
+        EXPECT_EQ(dialog.messages.size(), c.finished ? 0u : 1u);
+        if (!c.finished && !dialog.messages.empty()) {
+            EXPECT_EQ(dialog.messages[0].title, L"错误");
+        }
+    }
+}
+
+TEST_F(Reader, BufferFollowsTheBytesLeftNotTheDeclaredSize) {
+    // a 40-byte file declaring a tag of almost 16 MB
+    Bytes b = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0, 8, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0, 0, 0, 0};
+    b.resize(40, 0x2E);
+    WriteAll(dir / "tiny.flv", b);
+    dialog.source = Text(dir / "tiny.flv");
+    ASSERT_TRUE(Extract(dialog));
+    EXPECT_LE(modFLVReader::State().tagBuffer.size(), 4096u);
+    EXPECT_EQ(ReadAll(dir / "tiny.mp3").size(), 15u);  // cut short by the end: what was there
+}
+
 TEST_F(Reader, TimeStampExtensionByteIsTheTopByte) {
     Flv flv;
     flv.tags = {VideoTag(0x12, H263Header(5), 0x01000010), VideoTag(0x22, H263Header(5), 0x00ABCDEF)};
     ASSERT_TRUE(Run(flv));  // video option off: stamps are kept all the same
     const auto& stamps = modAVIWriter::State().timeStamps;
-    ASSERT_EQ(stamps.GetCount(), 1);
+    ASSERT_EQ(stamps.GetCount(), 2);
     EXPECT_EQ(stamps.GetValue(0), 16777232);
     EXPECT_EQ(stamps.GetValue(1), 0x00ABCDEF);
 }
@@ -263,17 +337,33 @@ TEST_F(Reader, RunStartedFromInsideTheMessagePumpEndsTheOuterOne) {
     } outer;
     outer.folder = dialog.folder;
     outer.next = &inner;
+    outer.video = inner.video = true;
     Flv first;
-    for (int i = 0; i < 10; ++i) first.tags.push_back(AudioTag(0x2E, 50));
+    for (int i = 0; i < 10; ++i) {
+        first.tags.push_back(AudioTag(0x2E, 50, i * 40));
+        first.tags.push_back(VideoTag(0x12, H263Header(5, 0, 0, 60), i * 40));
+    }
+    second.tags.push_back(VideoTag(0x12, H263Header(3, 0, 0, 70)));
+    second.Write(dir / "second.flv");
     first.Write(dir / "clip.flv");
     outer.source = Text(dir / "clip.flv");
     ASSERT_TRUE(Extract(outer));
     EXPECT_EQ(outer.callsAfterDetach, 0);
-    EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), 2u * 49);
+    EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), 1u * 49);  // audio, video: the second pump
+    // the outer run completed its own AVI (one frame), the inner one its own
+    Bytes outerAvi = ReadAll(dir / "video.avi"), innerAvi = ReadAll(dir / "out2" / "video.avi");
+    ASSERT_GE(outerAvi.size(), 224u);
+    EXPECT_EQ(Le32(outerAvi, 4), outerAvi.size() - 8);
+    EXPECT_EQ(Le32(outerAvi, 48), 1u);
+    EXPECT_EQ(Le32(outerAvi, 64), 320u);
+    ASSERT_GE(innerAvi.size(), 224u);
+    EXPECT_EQ(Le32(innerAvi, 4), innerAvi.size() - 8);
+    EXPECT_EQ(Le32(innerAvi, 48), 1u);
+    EXPECT_EQ(Le32(innerAvi, 64), 176u);
     EXPECT_EQ(inner.Caption(C::lblProgressText), L"提取完毕。");
     EXPECT_TRUE(inner.messages.empty());
     EXPECT_EQ(ReadAll(dir / "out2" / "second.mp3").size(), 69u + 79u);
-    EXPECT_EQ(inner.captions.size(), 8u);  // codec text and final display: nothing from the outer run
+    EXPECT_EQ(inner.captions.size(), 10u);  // codec texts, format and final display: nothing from the outer run
 }
 
 }  // namespace

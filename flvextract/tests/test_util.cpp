@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "flvextract/avi_writer.h"
-#include "flvextract/file.h"
 #include "flvextract/flv_reader.h"
 #include "flvextract/mp3_output.h"
 #include "flvextract/text.h"
+#include "runtime/core/file.h"
 #include "testsupport/testsupport.h"
 
 namespace flvtest {
@@ -28,8 +28,8 @@ void Put32(Bytes& b, uint32_t v) {
 
 // Written through the extraction's own file class: it takes wide names on every platform.
 void Flv::Write(const fs::path& path) const {
-    flvextract::File f;
-    if (!f.Open(Text(path), flvextract::File::Mode::Replace)) throw std::runtime_error("cannot write test file");
+    runtime::File f;
+    if (!f.Open(Text(path), runtime::File::Mode::Replace)) throw std::runtime_error("cannot write test file");
     Bytes b(signature.begin(), signature.end());
     if (signature.size() >= 3) {
         b.push_back(static_cast<unsigned char>(version));
@@ -216,16 +216,16 @@ std::wstring Text(const fs::path& p) { return flvextract::FromUtf8(p.string()); 
 std::wstring FolderText(const fs::path& p) { return Text(p / ""); }
 
 Bytes ReadAll(const fs::path& p) {
-    flvextract::File f;
-    if (!f.Open(Text(p), flvextract::File::Mode::Read)) return {};
+    runtime::File f;
+    if (!f.Open(Text(p), runtime::File::Mode::Read)) return {};
     Bytes b(static_cast<size_t>(std::max<int64_t>(f.Size(), 0)));
     b.resize(static_cast<size_t>(std::max<int64_t>(f.Read(b.data(), static_cast<int64_t>(b.size())), 0)));
     return b;
 }
 
 void WriteAll(const fs::path& p, const Bytes& data) {
-    flvextract::File f;
-    if (!f.Open(Text(p), flvextract::File::Mode::Replace) || !f.Write(data.data(), data.size()) || !f.Close())
+    runtime::File f;
+    if (!f.Open(Text(p), runtime::File::Mode::Replace) || !f.Write(data.data(), data.size()) || !f.Close())
         throw std::runtime_error("cannot write test file");
 }
 

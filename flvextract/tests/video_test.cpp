@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "flvextract/avi_writer.h"
+#include "flvextract/flv_reader.h"
+#include "flvextract/mp3_output.h"
 #include "flvextract/tests/test_util.h"
 
 namespace flvtest {
@@ -238,6 +240,55 @@ TEST_F(Video, ExistingAviKeptAfterNoWhileTheMp3GoesOn) {
     EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取完毕。");
 }
 
+// RIFF sizes and index offsets are 32-bit. Near the limit the AVI keeps the frames that fit, stays
+// a valid file, and the run is not called finished; the audio goes on. (The limit is lowered here;
+// the check is the same arithmetic at 4 GiB.)
+TEST_F(Video, AviStopsBeforeItsSizeLimit) {
+    Flv flv;
+    for (int i = 0; i < 6; ++i) {
+        flv.tags.push_back(VideoTag(0x12, H263Header(5, 0, 0, 999), i * 40));
+        flv.tags.push_back(AudioTag(0x2E, 21, i * 40));
+    }
+    source = dir / "clip.flv";
+    flv.Write(source);
+    dialog.source = Text(source);
+    flvextract::AttachDialog(&dialog);
+    ASSERT_TRUE(modFLVReader::OpenFlvFile(dialog.source));
+    modAPI::ResetAudioFile();
+    modAVIWriter::InitAviWriter();
+    // header 224 + three chunks of 8 + 1000 + index 8 + 3 * 16: the fourth frame does not fit
+    modAVIWriter::State().sizeLimit = 224 + 3 * 1008 + 8 + 3 * 16 + 1007;
+    modFLVReader::ExtractFlvStreams();
+    modFLVReader::CloseFlvFile();
+    flvextract::DetachDialog(&dialog);
+    Bytes avi = ReadAll(dir / "video.avi");
+    ASSERT_EQ(avi.size(), 224u + 3 * 1008 + 8 + 3 * 16);
+    EXPECT_EQ(Le32(avi, 4), avi.size() - 8);
+    EXPECT_EQ(Le32(avi, 48), 3u);
+    EXPECT_EQ(FourCC(avi, 224 + 3 * 1008), "idx1");
+    EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), 6u * 20);
+    EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取失败。");
+    ASSERT_EQ(dialog.messages.size(), 1u);
+    EXPECT_EQ(dialog.messages[0].title, L"错误");
+}
+
+TEST_F(Video, ImageSizeThatDoesNotFitIsLeftZero) {
+    struct Case {
+        int width, height;
+        uint32_t image;
+    };
+    for (Case c : {Case{320, 240, 460800}, Case{65535, 65535, 0}, Case{30000, 30000, 0}, Case{18918, 18918, 2147344344u}}) {
+        Reset();
+        Flv flv;
+        flv.tags = {VideoTag(0x12, H263Header(1, c.width, c.height))};
+        ASSERT_TRUE(Run(flv));
+        Bytes avi = ReadAll(dir / "video.avi");
+        ASSERT_GE(avi.size(), 224u);
+        EXPECT_EQ(Le32(avi, 176), static_cast<uint32_t>(c.width));
+        EXPECT_EQ(Le32(avi, 192), c.image) << c.width;
+    }
+}
+
 TEST(AviFrameRate, FromTimeStamps) {
     struct Case {
         const char* what;
@@ -268,7 +319,7 @@ TEST(AviFrameRate, FromTimeStamps) {
     };
     for (const Case& c : cases) {
         auto& avi = modAVIWriter::State();
-        avi.timeStamps = clsDynamicArray();
+        avi.timeStamps = flvextract::clsDynamicArray();
         for (int64_t s : c.stamps) avi.timeStamps.Add(static_cast<int32_t>(static_cast<uint32_t>(s)));
         avi.rate = 25;
         avi.scale = 1;
@@ -276,15 +327,15 @@ TEST(AviFrameRate, FromTimeStamps) {
         EXPECT_EQ(avi.rate, c.rate) << c.what;
         EXPECT_EQ(avi.scale, c.scale) << c.what;
     }
-    modAVIWriter::State().timeStamps = clsDynamicArray();
+    modAVIWriter::State().timeStamps = flvextract::clsDynamicArray();
 }
 
 TEST(DynamicArray, GrowsInStepsAndKeepsItsValues) {
-    clsDynamicArray a;
-    EXPECT_EQ(a.GetCount(), -1);
+    flvextract::clsDynamicArray a;
+    EXPECT_EQ(a.GetCount(), 0);
     EXPECT_EQ(a.GetValue(0), -1);
     for (int32_t i = 0; i < 20000; ++i) a.Add(i * 3 - 7);
-    EXPECT_EQ(a.GetCount(), 19999);
+    EXPECT_EQ(a.GetCount(), 20000);
     for (int32_t i : {0, 8191, 8192, 16383, 16384, 19999}) EXPECT_EQ(a.GetValue(i), i * 3 - 7);
     EXPECT_EQ(a.GetValue(20000), -1);
     EXPECT_EQ(a.GetValue(-1), -1);

@@ -1,9 +1,9 @@
 // flvextract_cli [--video] [--no-audio] [--answer yes|no] [--time] [--numbered] --out DIR FILE...
 // Extracts every FILE into DIR/<file name>/ (DIR/<k>/ for the k-th file with --numbered) as the dialog would (audio on, video as asked), then
-// prints the dialog's captions. Exit code 0 when every run ended with "提取完毕。".
+// prints the dialog's captions. Exit code 0 only when every run ended with "提取完毕。". Paths are
+// wide (UTF-8 arguments elsewhere) whatever the locale.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "flvextract/mp3_output.h"
 #include "flvextract/text.h"
 #include "flvextract/tools/console_dialog.h"
+#include "runtime/core/file.h"
 
 using namespace flvextract;
 
@@ -46,8 +47,12 @@ int Run(const std::vector<std::wstring>& args) {
     for (size_t k = 0; k < files.size(); ++k) {
         const std::wstring& file = files[k];
         std::wstring folder = out + kSep + (numbered ? std::to_wstring(k) : GetFileName(file)) + kSep;
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(folder), ec);
+        if (!runtime::MakeFolders(folder)) {
+            PrintUtf8(stdout, L"file " + file + L"\n");
+            PrintUtf8(stderr, L"cannot create the folder " + folder + L"\n");
+            ++failures;
+            continue;
+        }
 
         ConsoleDialog dialog;
         dialog.answer = answer;
@@ -88,15 +93,27 @@ int Run(const std::vector<std::wstring>& args) {
 
 }  // namespace
 
+// Never an uncaught exception: whatever goes wrong is a failed run.
+int Guarded(const std::vector<std::wstring>& args) {
+    try {
+        return Run(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "flvextract_cli: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "flvextract_cli: failed\n");
+    }
+    return 1;
+}
+
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::wstring> args(argv + 1, argv + argc);
-    return Run(args);
+    return Guarded(args);
 }
 #else
 int main(int argc, char** argv) {
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i) args.push_back(FromUtf8(argv[i]));
-    return Run(args);
+    return Guarded(args);
 }
 #endif

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "online/http/DataConnection.h"
+#include "online/http/data_connection.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: online_http_bench <address> <file> [packet size]\n");
         return 2;
     }
-    DataConnection c;
+    online::DataConnection c;
     c.SetDownloadType(0);
     c.SetUseTempFile(false);
     c.SetFilename(argv[2]);

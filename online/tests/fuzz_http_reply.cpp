@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "online/http/httpcore.h"
+#include "online/http/http_core.h"
 
 using namespace online::http;
 

@@ -8,6 +8,9 @@ SCRIPTED_HTTP answers by the path of the request target (absolute or not):
   /split3             header in three pieces, then 300 body bytes
   /onepiece           header and 100 body bytes in one send
   /noreason           status line without a reason phrase
+  /twolengths         two Content-Length headers that differ
+  /chunked            a chunked reply to the HTTP/1.0 request
+  /barelf             header lines ending in LF alone
   /nolength           3000 bytes, no Content-Length, then close
   /early              Content-Length 500, 400 bytes, close
   /close              closes without a reply
@@ -77,7 +80,13 @@ def serve_http(sock):
     elif path == "/onepiece":
         reply(sock, "200 OK", PATTERN[:100])
     elif path == "/noreason":
-        sock.sendall(b"HTTP/1.0 200\r\nContent-Length: 3\r\n\r\nabc")
+        sock.sendall(b"HTTP/1.0 200\r\nContent-Length: 3\r\n\r\n" + PATTERN[:3])
+    elif path == "/twolengths":
+        sock.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nabcde")
+    elif path == "/chunked":
+        sock.sendall(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
+    elif path == "/barelf":
+        sock.sendall(b"HTTP/1.0 200 OK\nContent-Length: 4\n\n" + PATTERN[:4])
     elif path == "/nolength":
         reply(sock, "200 OK", PATTERN[:3000], length=False)
     elif path == "/early":

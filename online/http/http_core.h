@@ -8,15 +8,6 @@
 #include <string>
 #include <string_view>
 
-namespace FileDown {
-
-// Takes the text before the first CR LF off the front of `text` (and the CR LF with it); a text
-// without CR LF is returned whole and `text` is left empty.
-std::string CutFirstLine(std::string& text);
-std::wstring CutFirstLine(std::wstring& text);
-
-}  // namespace FileDown
-
 namespace online::http {
 
 // DownloadFailed codes.
@@ -79,6 +70,8 @@ struct ReplyHeader {
     bool hasContentLength = false;
     bool contentLengthValid = true;
     std::int64_t contentLength = -1;
+    bool conflictingLengths = false;  // Content-Length given twice with different values
+    bool transferEncoded = false;     // a Transfer-Encoding other than "identity" (chunks)
     std::string location;        // blanks at both ends removed
     bool hasContentRange = false;
     std::int64_t rangeFirst = -1;  // first byte of a "bytes first-last/total" range, -1 if unreadable

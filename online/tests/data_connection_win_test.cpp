@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "online/http/DataConnection.h"
-#include "online/http/FileDown.h"
+#include "online/http/data_connection.h"
+#include "online/http/file_down.h"
 #include "testsupport/testsupport.h"
 
 namespace {
+
+using online::DataConnection;
 
 const std::map<std::string, std::string>& Peers() {
     static const std::map<std::string, std::string> peers = [] {
@@ -216,59 +218,51 @@ TEST(httpSocketLayer, StartWinsockOnce) {
     EXPECT_EQ(again, L"untouched");
 }
 
-TEST(httpSocketLayer, WindowAndTable) {
-    EXPECT_EQ(FileDown::SocketWindow(), nullptr);
+TEST(httpSocketLayer, OwnMessageOnlyWindowsAndTheRegister) {
     auto a = std::make_unique<DataConnection>();
-    HWND first = FileDown::SocketWindow();
+    HWND first = a->Window();
     ASSERT_NE(first, nullptr);
-    wchar_t cls[64] = {}, text[64] = {};
-    GetClassNameW(first, cls, 64);
-    EXPECT_EQ(_wcsicmp(cls, L"Static"), 0) << cls;
-    // Messages other than the socket notification reach the class procedure.
-    SendMessageW(first, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+    wchar_t text[64] = {};
+    GetWindowTextW(first, text, 64);
     EXPECT_STREQ(text, L"Wex_WINSOCK_SUBCLASS_LABEL");
     EXPECT_FALSE(IsWindowVisible(first));
-    EXPECT_EQ(GetParent(first), nullptr);
+    // message-only, never a window of the desktop
+    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, nullptr, L"Wex_WINSOCK_SUBCLASS_LABEL"), first);
 
+    const int base = FileDown::LiveCount();
     auto b = std::make_unique<DataConnection>();
-    EXPECT_EQ(FileDown::LiveCount(), 2);
-    EXPECT_EQ(FileDown::TableSize(), 2);
+    EXPECT_NE(b->Window(), first);
+    EXPECT_EQ(FileDown::LiveCount(), base + 1);
     FileDown::RegisterConnection(b.get());  // already there
-    EXPECT_EQ(FileDown::LiveCount(), 2);
+    EXPECT_EQ(FileDown::LiveCount(), base + 1);
+    const int slotA = FileDown::FindConnection(a.get());
+    const int size = FileDown::TableSize();
     a.reset();
-    EXPECT_EQ(FileDown::FindFreeSlot(), 0);
-    auto c = std::make_unique<DataConnection>();
-    EXPECT_EQ(FileDown::FindConnection(c.get()), 0);
-    EXPECT_EQ(FileDown::FindConnection(b.get()), 1);
-    EXPECT_EQ(FileDown::TableSize(), 2);
-    EXPECT_EQ(FileDown::LiveCount(), 2);
-    EXPECT_EQ(FileDown::SocketWindow(), first);
-    b.reset();
-    c.reset();
-    EXPECT_EQ(FileDown::LiveCount(), 0);
-    EXPECT_EQ(FileDown::SocketWindow(), nullptr);
     EXPECT_FALSE(IsWindow(first));
-    DataConnection d;
-    EXPECT_NE(FileDown::SocketWindow(), nullptr);
-    EXPECT_TRUE(IsWindow(FileDown::SocketWindow()));
+    EXPECT_EQ(FileDown::FindFreeSlot(), slotA);
+    auto c = std::make_unique<DataConnection>();
+    EXPECT_EQ(FileDown::FindConnection(c.get()), slotA);
+    EXPECT_EQ(FileDown::TableSize(), size);
     EXPECT_EQ(FileDown::FindConnectionBySocket(12345), -1);
 }
 
-TEST(httpSocketLayer, OnlyTheSocketMessageIsRouted) {
+TEST(httpSocketLayer, OnlyTheLiveSocketsNotificationIsRouted) {
     Fetch f;
     bool poked = false;
     f.w.onPiece = [&] {
         if (poked) return;
         poked = true;
-        // A foreign message carrying the live socket and an FD_CLOSE must not end the transfer.
-        HWND w = FileDown::SocketWindow();
-        SendMessageW(w, WM_USER + 2, static_cast<WPARAM>(f.c.SocketHandle()), FD_CLOSE);
+        // Foreign messages, and a notification naming another socket, must not end the transfer.
+        HWND w = f.c.Window();
+        SendMessageW(w, WM_USER + 3, static_cast<WPARAM>(f.c.SocketHandle()), FD_CLOSE);
         SendMessageW(w, WM_SETTINGCHANGE, static_cast<WPARAM>(f.c.SocketHandle()), FD_CLOSE);
+        SendMessageW(w, FileDown::kSocketMessage, static_cast<WPARAM>(f.c.SocketHandle() + 4), FD_CLOSE);
     };
     ASSERT_TRUE(f.Run(Base("SCRIPTED_HTTP") + L"/slow?pieces=5&delay=0.05"));
     EXPECT_TRUE(poked);
     EXPECT_EQ(f.w.events, kComplete);
     EXPECT_EQ(f.c.ReceivedBytes(), 500);
+    EXPECT_EQ(f.c.SocketHandle(), 0);  // closed when the transfer ended
 }
 
 // ---- nginx: static files, ranges, errors, redirects ----
@@ -527,6 +521,19 @@ TEST(httpProxy, NoConnection) {
     Fetch unknown;
     ASSERT_TRUE(unknown.Run(L"http://no-such-host.invalid/x"));
     EXPECT_EQ(unknown.w.events, (std::vector<std::string>{"failed:5"}));
+
+    // SOCKS with names looked up here: a name that does not resolve ends the fetch with the
+    // lookup's failure, before the proxy hears anything (never a request for 255.255.255.255)
+    for (const char* peer : {"S4_RECORD", "S5_RECORD"}) {
+        Fetch socks;
+        socks.c.SetProxyType(std::string(peer)[1] == '4' ? 2 : 3);
+        socks.c.SetProxyHostname(L"127.0.0.1");
+        socks.c.SetProxyPort(PortOf(peer));
+        socks.c.SetProxyUseRemoteDNS(false);
+        ASSERT_TRUE(socks.Run(L"http://no-such-host.invalid/x"));
+        EXPECT_EQ(socks.w.events, (std::vector<std::string>{"failed:5"})) << peer;
+        EXPECT_EQ(socks.c.SocketHandle(), -1) << peer;
+    }
 }
 
 // ---- scripted peers: faults on demand ----
@@ -542,7 +549,10 @@ TEST(httpScripted, Replies) {
     } cases[] = {
         {L"/split3", -1, 200, 300, 300, 300},        // header over three reads, parsed once
         {L"/onepiece", -1, 200, 100, 100, 100},      // header and body in one read
-        {L"/noreason", 4, 999, 3, 0, -1},
+        {L"/noreason", -1, 200, 3, 3, 3},            // "HTTP/1.0 200" alone is a status line
+        {L"/twolengths", 4, 200, 5, 0, -1},          // two Content-Length values: no way to frame
+        {L"/chunked", 4, 200, -1, 0, -1},            // chunk framing is never saved as data
+        {L"/barelf", -1, 200, 4, 4, 4},              // lines ending in LF alone
         {L"/nolength", -1, 200, -1, 3000, -1},
         {L"/early", 0, 200, 500, 400, -1},
         {L"/close", 0, 0, -1, 0, -1},
@@ -690,10 +700,15 @@ TEST(httpScripted, SlowBodiesAndTimeouts) {
     }
     {  // a listener that never answers
         Fetch f;
-        f.c.SetConnectTimeout(500);
+        f.c.SetConnectTimeout(1500);
         ULONGLONG t0 = GetTickCount64();
-        ASSERT_TRUE(f.Run(Base("BLACKHOLE") + L"/x", 20000));
+        // the window thread is never held: the fetch starts and returns, the connect goes on
+        f.c.FetchURLString(Base("BLACKHOLE") + L"/x");
+        EXPECT_LT(GetTickCount64() - t0, 700u);
+        EXPECT_TRUE(f.w.events.empty());
+        ASSERT_TRUE(Pump([&] { return f.w.Done(); }, 20000));
         EXPECT_EQ(f.w.events, (std::vector<std::string>{"failed:5"}));
+        EXPECT_GE(GetTickCount64() - t0, 1400u);
         EXPECT_LT(GetTickCount64() - t0, 15000u);
     }
 }
@@ -759,6 +774,8 @@ TEST(httpScripted, MessageLoopInsideAHandler) {
 TEST(httpScripted, DestroyedInsideItsOwnEvent) {
     auto* c = new DataConnection;
     c->SetDownloadType(1);
+    const HWND window = c->Window();
+    const int live = FileDown::LiveCount();
     bool destroyed = false;
     c->onBytesReceived = [&](std::int64_t, std::int32_t) {
         delete c;
@@ -767,8 +784,8 @@ TEST(httpScripted, DestroyedInsideItsOwnEvent) {
     c->FetchURLString(Base("SCRIPTED_HTTP") + L"/slow?pieces=5&delay=0.05");
     ASSERT_TRUE(Pump([&] { return destroyed; }, 10000));
     Pump([] { return false; }, 300);
-    EXPECT_EQ(FileDown::LiveCount(), 0);
-    EXPECT_EQ(FileDown::SocketWindow(), nullptr);
+    EXPECT_EQ(FileDown::LiveCount(), live - 1);
+    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST(httpScripted, PropertiesAndAddresses) {
@@ -806,12 +823,12 @@ TEST(httpScripted, PropertiesAndAddresses) {
 }
 
 TEST(httpScripted, FileThatCannotBeWritten) {
-    // /dev/full takes the open but fails every write.
+    // /dev/full would take the open and fail every write; only plain files are written.
     Fetch f(0);
     f.c.SetUseTempFile(false);
-    f.c.SetFilename(L"Z:\\dev\\full");
+    f.c.SetFilename(L"Z:\\dev\\full");  // a device, no file: refused at once
     ASSERT_TRUE(f.Run(Base("NGINX") + L"/files/1mb.bin"));
-    EXPECT_EQ(f.w.events, (std::vector<std::string>{"connected", "query", "failed:6"}));
+    EXPECT_EQ(f.w.events, (std::vector<std::string>{"failed:6"}));
     EXPECT_FALSE(f.c.IsConnected());
 }
 

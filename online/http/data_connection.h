@@ -1,5 +1,6 @@
 // An asynchronous HTTP/1.0 client over one TCP socket at a time, optionally through an HTTP,
-// SOCKS4(a) or SOCKS5 proxy. The socket reports through the socket window of FileDown; the owner
+// SOCKS4(a) or SOCKS5 proxy. Name lookups and connects never block: each connection has its own
+// message-only window that receives its lookup replies, socket notifications and timer. The owner
 // hears what happens through the on... events, raised synchronously on the interface thread.
 #pragma once
 #include <windows.h>
@@ -11,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "online/http/httpcore.h"
+#include "online/http/http_core.h"
+#include "runtime/core/file.h"
+
+namespace online {
 
 class DataConnection {
 public:
@@ -100,17 +104,22 @@ public:
     std::function<void(std::int64_t lByteCount, std::span<const std::uint8_t> bBytes, std::int32_t ID)> onStreamBytes;
     std::function<void(std::int32_t ID)> onQuerySent;
 
-    // For the socket window's routing.
+    // For the socket layer: the socket whose notifications are this connection's, its window.
     std::uintptr_t RoutedSocket() const { return liveSocket_; }
-    UINT_PTR TimerId() const { return timerId_; }
+    HWND Window() const { return window_; }
     void OnTimer();
+    void OnLookup(WPARAM task, LPARAM result);
 
 private:
     class Guard;
     void StartFetch(bool redirected);
     bool Register();
-    std::uintptr_t ConnectSocket(const std::wstring& host, std::int32_t port);
-    static std::uint32_t ResolveHost(const std::wstring& host);
+    void Lookup(const std::wstring& host);
+    void LookedUp(std::uint32_t address, Guard& g);
+    void ConnectSocket(std::uint32_t address, Guard& g);
+    void OnConnect(int error, Guard& g);
+    void FailConnecting(Guard& g);
+    void AbandonConnecting();
     bool SendData(std::string_view bytes, bool isRequest, Guard& g);
     bool Flush(Guard& g);
     void HandleWrite(Guard& g);
@@ -125,7 +134,7 @@ private:
     void EndComplete(Guard& g);
     void FollowRedirect(const online::http::RedirectTarget& to, Guard& g);
     void CloseSocket();
-    void CloseFile();
+    bool CloseFile();  // false when buffered bytes could not be saved
     void StopTimer();
     void Touch();
     std::wstring MakeTempFileName();
@@ -167,16 +176,25 @@ private:
     bool redirecting_ = false;
     int redirects_ = 0;
     std::uintptr_t liveSocket_ = 0;  // the open socket notifications are routed for, 0 when none
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    runtime::File file_;
+    HWND window_ = nullptr;
+    // Connecting: the names still to look up (a SOCKS proxy with local names needs the server's
+    // address first), the lookup under way and its reply buffer, and the time limit.
+    enum class Connecting { No, ServerName, ProxyName, Connect } connecting_ = Connecting::No;
+    HANDLE lookupTask_ = nullptr;
+    std::vector<char> lookupBuffer_;
+    ULONGLONG connectDeadline_ = 0;
+    std::uintptr_t pendingSocket_ = 0;
     std::vector<std::uint8_t> buffer_;
     std::string outgoing_;           // bytes accepted for sending but not sent yet
     bool requestPending_ = false;    // QuerySent is due once outgoing_ is sent
     bool handshakePending_ = false;  // outgoing_ holds a handshake message
     bool readFailed_ = false;        // a read ended in an error (a reset) rather than an orderly close
     std::vector<char> readBuffer_;
-    UINT_PTR timerId_ = 0;
     ULONGLONG lastActivity_ = 0;
     std::uint32_t generation_ = 0;   // bumped whenever a fetch starts or ends
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool timerActive_ = false;
 };
+
+}  // namespace online

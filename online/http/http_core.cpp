@@ -1,31 +1,8 @@
-#include "online/http/httpcore.h"
+#include "online/http/http_core.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
-
-namespace FileDown {
-
-namespace {
-template <class S>
-S CutLine(S& text) {
-    const typename S::value_type crlf[] = {'\r', '\n', 0};
-    auto at = text.find(crlf);
-    if (at == S::npos) {
-        S all;
-        all.swap(text);
-        return all;
-    }
-    S line = text.substr(0, at);
-    text.erase(0, at + 2);
-    return line;
-}
-}  // namespace
-
-std::string CutFirstLine(std::string& text) { return CutLine(text); }
-std::wstring CutFirstLine(std::wstring& text) { return CutLine(text); }
-
-}  // namespace FileDown
 
 namespace online::http {
 
@@ -97,9 +74,16 @@ std::optional<BasicHttpAddress<Ch>> ParseAddress(std::basic_string_view<Ch> addr
     BasicHttpAddress<Ch> result;
     auto colon = host.find(static_cast<Ch>(':'));
     if (colon != std::basic_string<Ch>::npos) {
-        auto port = Leading(std::basic_string_view<Ch>(host).substr(colon + 1));
-        if (!port || *port <= 0 || *port > 65535) return std::nullopt;
-        result.port = static_cast<int>(*port);
+        // digits only, 1 to 65535: "80abc" or " 80" is no port
+        std::basic_string_view<Ch> digits = std::basic_string_view<Ch>(host).substr(colon + 1);
+        if (digits.empty() || digits.size() > 5) return std::nullopt;
+        int port = 0;
+        for (Ch c : digits) {
+            if (c < '0' || c > '9') return std::nullopt;
+            port = port * 10 + (c - '0');
+        }
+        if (port <= 0 || port > 65535) return std::nullopt;
+        result.port = port;
         host.erase(colon);
     }
     if (host.empty()) return std::nullopt;
@@ -171,25 +155,53 @@ std::string BuildRequest(const RequestSettings& s) {
     return r;
 }
 
+namespace {
+
+// "HTTP/<digit>.<digit> <3 digits>" and then a blank or the end of the line.
+std::optional<int> StatusCode(std::string_view line) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (line.size() < 12 || line.substr(0, 5) != "HTTP/" || !digit(line[5]) || line[6] != '.' || !digit(line[7]) ||
+        line[8] != ' ' || !digit(line[9]) || !digit(line[10]) || !digit(line[11]))
+        return std::nullopt;
+    if (line.size() > 12 && line[12] != ' ') return std::nullopt;
+    return (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
+}
+
+}  // namespace
+
 ReplyHeader ParseReplyHeader(std::string_view header) {
     ReplyHeader h;
-    std::string text(header);
-    std::string status = FileDown::CutFirstLine(text);
-    while (!text.empty()) {
-        std::string line = FileDown::CutFirstLine(text);
+    // Lines end at LF, with or without CR before it; walked once, nothing copied but the values.
+    std::size_t at = 0;
+    auto nextLine = [&]() {
+        std::size_t end = header.find('\n', at);
+        std::string_view line = header.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        at = end == std::string_view::npos ? header.size() : end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    };
+    std::string_view status = nextLine();
+    while (at < header.size()) {
+        std::string_view line = nextLine();
         auto colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        std::string name = LowerAscii(std::string_view(line).substr(0, colon));
-        std::string value = Trim(std::string_view(line).substr(colon + 1));
-        if (name == "content-length") {
-            h.hasContentLength = true;
+        if (colon == std::string_view::npos) continue;
+        std::string_view name = line.substr(0, colon);
+        std::string value = Trim(line.substr(colon + 1));
+        if (EqualsAscii(name, "content-length")) {
             bool digits = !value.empty() && value.size() <= 15 &&
                           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            std::int64_t length = digits ? *Leading(std::string_view(value)) : -1;
+            // two lengths that disagree leave no way to know where the body ends
+            if (h.hasContentLength && (!digits || !h.contentLengthValid || length != h.contentLength))
+                h.conflictingLengths = true;
+            h.hasContentLength = true;
             h.contentLengthValid = digits;
-            h.contentLength = digits ? *Leading(std::string_view(value)) : -1;
-        } else if (name == "location") {
+            h.contentLength = length;
+        } else if (EqualsAscii(name, "transfer-encoding")) {
+            if (!EqualsAscii(std::string_view(value), "identity")) h.transferEncoded = true;
+        } else if (EqualsAscii(name, "location")) {
             h.location = value;
-        } else if (name == "content-range") {
+        } else if (EqualsAscii(name, "content-range")) {
             h.hasContentRange = true;
             h.rangeFirst = -1;
             std::string low = LowerAscii(std::string_view(value));
@@ -204,15 +216,12 @@ ReplyHeader ParseReplyHeader(std::string_view header) {
             }
         }
     }
-    auto first = status.find(' ');
-    auto second = first == std::string::npos ? std::string::npos : status.find(' ', first + 1);
-    if (second == std::string::npos || second - first < 2) {
+    if (auto code = StatusCode(status)) {
+        h.status = *code;
+        h.statusReadable = true;
+    } else {
         h.status = 999;
         h.statusReadable = false;
-    } else {
-        auto code = Leading(std::string_view(status).substr(first + 1, second - first - 1));
-        h.status = code ? static_cast<int>(std::min<std::int64_t>(*code, 999999)) : 0;
-        h.statusReadable = true;
     }
     return h;
 }
@@ -471,24 +480,36 @@ Event FetchCore::HandshakeReply() {
 Event FetchCore::HeaderBytes() {
     const std::size_t avail = in_.size() - pos_;
     std::string_view pending(in_.data() + pos_, avail);
-    auto end = pending.find("\r\n\r\n", headerScan_);
-    if (end == std::string_view::npos) {
+    // the header ends with an empty line: LF LF, with or without CR before each LF
+    std::size_t headerLen = 0;
+    for (std::size_t lf = pending.find('\n', headerScan_); lf != std::string_view::npos;
+         lf = pending.find('\n', lf + 1)) {
+        if ((lf >= 1 && pending[lf - 1] == '\n') || (lf >= 2 && pending[lf - 1] == '\r' && pending[lf - 2] == '\n')) {
+            headerLen = lf + 1;
+            break;
+        }
+    }
+    if (headerLen == 0) {
         if (avail >= kMaxHeaderBytes) return Fail(kBadReply);
-        headerScan_ = avail >= 3 ? avail - 3 : 0;
+        headerScan_ = avail >= 2 ? avail - 2 : 0;
         return {};
     }
-    const std::size_t headerLen = end + 4;
     if (headerLen > kMaxHeaderBytes) return Fail(kBadReply);
     ReplyHeader h = ParseReplyHeader(pending.substr(0, headerLen));
     pos_ += headerLen;
     headerScan_ = 0;
     reply_ = h.status;
-    if (h.hasContentLength && h.contentLengthValid)
-        length_ = h.contentLength + (s_.useResume ? s_.resumeFrom : 0);
+    // checked: a resume point near the top of the range must not wrap the sum
+    const std::int64_t base = s_.useResume ? s_.resumeFrom : 0;
+    const bool lengthFits = h.contentLength <= std::numeric_limits<std::int64_t>::max() - base;
+    if (h.hasContentLength && h.contentLengthValid && lengthFits) length_ = h.contentLength + base;
     if (!h.statusReadable) return Fail(kBadReply);
 
     if (h.status == 206 || h.status == 200) {
-        if (h.hasContentLength && !h.contentLengthValid) return Fail(kBadReply);
+        if (h.hasContentLength && (!h.contentLengthValid || h.conflictingLengths)) return Fail(kBadReply);
+        // framing of HTTP/1.1 (chunks) in a reply to an HTTP/1.0 request: never saved as data
+        if (h.transferEncoded) return Fail(kBadReply);
+        if (h.status == 206 && h.hasContentLength && !lengthFits) return Fail(kBadReply);
         if (h.status == 206) {
             // Only the part we asked for may be appended to what we already hold.
             if (!s_.useResume || h.rangeFirst != s_.resumeFrom) return Fail(kBadReply);

@@ -1,9 +1,12 @@
 // The protocol core of the socket HTTP client, fed with bytes: no socket, no window.
-#include "online/http/httpcore.h"
+#include "online/http/file_down.h"
+#include "online/http/http_core.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -122,8 +125,7 @@ TEST(httpCoreText, AddressesThatParse) {
         {"HTTP://Host", "host", 80},
         {"http://host/", "host", 80},
         {"http://127.0.0.1:65535/x?y=1", "127.0.0.1", 65535},
-        {"http://host:80abc/", "host", 80},  // the number the port text starts with
-        {"http://host: 81/", "host", 81},
+        {"http://host:00081/", "host", 81},
         {"http://host/path with blanks", "host", 80},
     };
     for (const auto& c : cases) {
@@ -141,7 +143,8 @@ TEST(httpCoreText, AddressesThatParse) {
 TEST(httpCoreText, AddressesThatAreRefused) {
     for (const char* url : {"ftp://host/file", "https://host/file", "http://host:0/", "http://host:abc/",
                             "http://host:/", "http:///path", "http://:80/", "http://host:65536/",
-                            "http://host:99999999999999999999/", "host/path", "http//host/", " http://host/",
+                            "http://host:99999999999999999999/", "http://host:80abc/", "http://host: 81/",
+                            "http://host:+80/", "http://host:８０/", "host/path", "http//host/", " http://host/",
                             "http://ho st/", "http://user@host/", "http://host\r\nX-Evil: 1/",
                             "http://host/a\r\nX-Evil: 1", "http://host/a\nb"}) {
         EXPECT_FALSE(ParseHttpAddress(std::string_view(url))) << url;
@@ -237,9 +240,11 @@ TEST(httpCoreReply, HeaderFields) {
         int status;
         bool readable;
     } statuses[] = {
-        {"HTTP/1.0 200 OK", 200, true},     {"HTTP/1.0 200", 999, false},    {"HTTP/1.0  200 OK", 999, false},
-        {"HTTP/1.0 404 Not Found", 404, true}, {"HTTP/1.0 2x0 Odd", 2, true}, {"garbage", 999, false},
-        {"HTTP/1.1 206 ", 206, true},
+        {"HTTP/1.0 200 OK", 200, true},      {"HTTP/1.1 200", 200, true},         {"HTTP/1.0  200 OK", 999, false},
+        {"HTTP/1.0 404 Not Found", 404, true}, {"HTTP/1.0 2x0 Odd", 999, false},  {"garbage", 999, false},
+        {"HTTP/1.1 206 ", 206, true},        {"HTTP/1.1 200x OK", 999, false},    {"HTTP/1.1 0000200", 999, false},
+        {"x 200 y", 999, false},             {"HTTP/1.1 2000 OK", 999, false},    {"HTTP/11 200 OK", 999, false},
+        {"http/1.1 200 OK", 999, false},     {"HTTP/1.1 20 OK", 999, false},      {"HTTP/1.1\t200 OK", 999, false},
     };
     for (const auto& s : statuses) {
         auto r = ParseReplyHeader(std::string(s.line) + "\r\n\r\n");
@@ -253,6 +258,26 @@ TEST(httpCoreReply, HeaderFields) {
         EXPECT_FALSE(r.contentLengthValid) << bad;
     }
     EXPECT_EQ(ParseReplyHeader("HTTP/1.0 206 P\r\nContent-Range: bytes */5000\r\n\r\n").rangeFirst, -1);
+}
+
+TEST(httpCoreReply, HeaderParsingIsLinear) {
+    auto header = [](int lines) {
+        std::string h = "HTTP/1.0 200 OK\r\n";
+        for (int i = 0; i < lines; ++i) h += "X: y\r\n";
+        return h + "Content-Length: 7\r\n\r\n";
+    };
+    auto best = [](const std::string& h) {
+        double fastest = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            auto t0 = std::chrono::steady_clock::now();
+            EXPECT_EQ(ParseReplyHeader(h).contentLength, 7);
+            fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return fastest;
+    };
+    // sixteen times the lines: about sixteen times the work, far from the 256 of a quadratic parse
+    const double small = best(header(1000)), large = best(header(16000));
+    EXPECT_LT(large / small, 64.0) << small << " s for 1000 lines, " << large << " s for 16000";
 }
 
 TEST(httpCoreReply, RedirectTargets) {
@@ -352,7 +377,21 @@ TEST(httpCoreFetch, Outcomes) {
         int reply;
     } cases[] = {
         {"no reason phrase", {"HTTP/1.0 200\r\nContent-Length: 3\r\n\r\nabc"}, End::Close, -1,
-         {"request", "failed:4"}, 0, 3, 999},
+         {"request", "header", "body:3", "completed"}, 3, 3, 200},
+        {"two lengths that differ", {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nabcde"},
+         End::Close, -1, {"request", "failed:4"}, 0, 5, 200},
+        {"the same length twice", {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\ncontent-length: 3\r\n\r\nabc"},
+         End::Close, -1, {"request", "header", "body:3", "completed"}, 3, 3, 200},
+        {"chunked", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"}, End::Close, -1,
+         {"request", "failed:4"}, 0, -1, 200},
+        {"chunked with a length", {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
+         End::Close, -1, {"request", "failed:4"}, 0, 10, 200},
+        {"bare LF line ends", {"HTTP/1.0 200 OK\nContent-Length: 4\n\nabcd"}, End::Open, -1,
+         {"request", "header", "body:4", "completed"}, 4, 4, 200},
+        {"mixed line ends", {"HTTP/1.0 200 OK\r\nContent-Length: 4\n\r\nab", "cd"}, End::Open, -1,
+         {"request", "header", "body:2", "body:2", "completed"}, 4, 4, 200},
+        {"bare LF header in single bytes", Split("HTTP/1.0 200 OK\nContent-Length: 2\n\nxy", 1), End::Open, -1,
+         {"request", "header", "body:1", "body:1", "completed"}, 2, 2, 200},
         {"no length, server closes", {"HTTP/1.0 200 OK\r\n\r\n", std::string(3000, 'x')}, End::Close, -1,
          {"request", "header", "body:3000", "completed"}, 3000, -1, 200},
         {"no length, connection reset", {"HTTP/1.0 200 OK\r\n\r\n", std::string(3000, 'x')}, End::CloseWithError, -1,
@@ -445,6 +484,17 @@ TEST(httpCoreFetch, Resume) {
         if (range) head += std::string("Content-Range: ") + range + "\r\n";
         Trace r = Drive(c, {head + "\r\n" + std::string(4000, 'r')});
         EXPECT_EQ(r.steps.back(), "failed:4") << (range ? range : "no range");
+    }
+
+    // A resume point near the top of the range: the sum with the length is checked, not wrapped.
+    for (auto [status, end] : {std::pair{"206 Partial Content", "failed:4"}, std::pair{"200 OK", "failed:0"}}) {
+        FetchSettings huge = s;
+        huge.resumeFrom = std::numeric_limits<std::int64_t>::max() - 10;
+        FetchCore c;
+        c.Begin(huge);
+        Trace r = Drive(c, {std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 999999999999999\r\n"
+                                                              "Content-Range: bytes 1-2/3\r\n\r\nabc"});
+        EXPECT_EQ(r.steps.back(), end) << status;
     }
 
     // A 200 instead: the whole file comes, resume is off and the length is the Content-Length.

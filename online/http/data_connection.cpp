@@ -1,42 +1,27 @@
 #include <winsock2.h>
 
-#include "online/http/DataConnection.h"
+#include "online/http/data_connection.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
 
-#include "online/http/FileDown.h"
+#include "online/http/file_down.h"
+#include "runtime/core/encoding.h"
+
+namespace online {
 
 using namespace online::http;
 
 namespace {
 
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-std::wstring FromAnsi(std::string_view text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
 // Stops the notifications of a socket and closes it (linger 0: the connection is reset at once).
 // Notifications already queued for it are taken out of the queue: the system soon hands the same
 // number to a new socket, and a stale FD_CLOSE would end that socket's transfer.
-void DropSocket(std::uintptr_t s) {
+void DropSocket(HWND w, std::uintptr_t s) {
     if (!s) return;
-    if (HWND w = FileDown::SocketWindow()) {
+    if (w) {
         WSAAsyncSelect(static_cast<SOCKET>(s), w, 0, 0);
         std::vector<MSG> others;
         MSG m;
@@ -55,12 +40,9 @@ void Raise(const F& handler, A... args) {
     copy(args...);
 }
 
-constexpr int kReadBlock = 64 * 1024;
-
-UINT_PTR NextTimerId() {
-    static UINT_PTR next = 0x5A00;
-    return ++next;
-}
+// Every read asks the socket for this much at least: each call is a round trip through the system.
+constexpr int kReadBlock = 256 * 1024;
+constexpr UINT_PTR kTimer = 1;
 
 }  // namespace
 
@@ -76,7 +58,7 @@ private:
     std::uint32_t generation_;
 };
 
-DataConnection::DataConnection() : timerId_(NextTimerId()) {
+DataConnection::DataConnection() {
     buffer_.reserve(1);
     Register();  // a failure here is reported by the next fetch (failure 2)
 }
@@ -84,10 +66,12 @@ DataConnection::DataConnection() : timerId_(NextTimerId()) {
 DataConnection::~DataConnection() {
     *alive_ = false;
     StopTimer();
-    DropSocket(liveSocket_);
+    AbandonConnecting();
+    DropSocket(window_, liveSocket_);
     liveSocket_ = 0;
     CloseFile();
     buffer_.clear();
+    FileDown::DestroySocketWindow(window_);
     if (registered_) FileDown::UnregisterConnection(this);
 }
 
@@ -95,16 +79,14 @@ bool DataConnection::Register() {
     if (registered_) return true;
     std::wstring description;
     FileDown::StartWinsock(description);
-    if (!FileDown::EnsureSocketWindow()) return false;
+    window_ = FileDown::CreateSocketWindow(this);
+    if (!window_) return false;
     FileDown::RegisterConnection(this);
     registered_ = true;
     return true;
 }
 
-std::wstring DataConnection::FailureToString(std::int32_t Why) {
-    const char* text = FailureText(Why);
-    return std::wstring(text, text + std::char_traits<char>::length(text));
-}
+std::wstring DataConnection::FailureToString(std::int32_t Why) { return runtime::FromAnsi(FailureText(Why)); }
 
 void DataConnection::FetchURLString(const std::wstring& sURL) {
     auto address = ParseHttpAddress(std::wstring_view(sURL));
@@ -122,8 +104,8 @@ void DataConnection::FetchURL() { StartFetch(false); }
 
 void DataConnection::StartFetch(bool redirected) {
     ++generation_;
-    Guard g(this);
     StopTimer();
+    AbandonConnecting();
     redirecting_ = redirected;
     if (!redirected) redirects_ = 0;
     closed_ = false;
@@ -137,40 +119,45 @@ void DataConnection::StartFetch(bool redirected) {
     outgoing_.clear();
     requestPending_ = handshakePending_ = false;
     readFailed_ = false;
+    // the previous socket's notifications are dropped with it
+    CloseSocket();
 
-    // The old socket stays open (so its number is not reused) until the new one stands, but its
-    // notifications are no longer ours.
-    std::uintptr_t previous = liveSocket_;
-    liveSocket_ = 0;
     auto fail = [&](int why) {
-        DropSocket(previous);
         CloseFile();
         closed_ = true;
         ++generation_;
         Raise(onDownloadFailed, static_cast<std::int32_t>(why), id_);
     };
-    if (!redirected) CloseFile();
     if (!Register()) return fail(kNoWindow);
     if (!IsLineSafe(std::wstring_view(url_)) || !IsLineSafe(std::wstring_view(hostname_))) return fail(kBadAddress);
 
     if (downloadType_ == 0 && !redirected) {
-        if (useTempFile_) filename_ = MakeTempFileName();
-        file_ = filename_.empty() ? INVALID_HANDLE_VALUE
-                                  : CreateFileW(filename_.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                useResume_ ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file_ == INVALID_HANDLE_VALUE) return fail(kFileFailed);
+        bool opened = false;
+        if (useTempFile_) {
+            // a fresh name, created as new: never a file that appeared after the name was chosen
+            for (int tries = 0; tries < 100 && !opened; ++tries) {
+                filename_ = MakeTempFileName();
+                if (filename_.empty()) break;
+                opened = file_.Open(filename_, runtime::File::Mode::CreateNew, runtime::File::Share::Nobody);
+                if (!opened && file_.LastFailure() != runtime::File::Failure::Exists) break;
+            }
+        } else if (!filename_.empty()) {
+            opened = file_.Open(filename_, useResume_ ? runtime::File::Mode::OpenAlways : runtime::File::Mode::Replace,
+                                runtime::File::Share::Nobody);
+        }
+        if (!opened) return fail(kFileFailed);
     }
 
     FetchSettings s;
     s.proxyType = proxyType_;
-    s.target = ToAnsi(url_);
-    s.host = ToAnsi(hostname_);
+    s.target = runtime::ToAnsi(url_);
+    s.host = runtime::ToAnsi(hostname_);
     s.port = port_;
     s.useResume = useResume_;
     s.resumeFrom = resumeFrom_;
     s.allowCache = allowCache_;
-    s.proxyUsername = ToAnsi(proxyUsername_);
-    s.proxyPassword = ToAnsi(proxyPassword_);
+    s.proxyUsername = runtime::ToAnsi(proxyUsername_);
+    s.proxyPassword = runtime::ToAnsi(proxyPassword_);
     s.proxyUseRemoteDNS = proxyUseRemoteDNS_;
     s.proxyAuthentication = proxyAuthentication_;
     s.maxDownload = maxDownload_;
@@ -179,86 +166,142 @@ void DataConnection::StartFetch(bool redirected) {
     s.redirectsSoFar = redirects_;
     core_.Begin(s);
 
-    const bool viaProxy = proxyType_ != kProxyNone;
-    std::uintptr_t sock = viaProxy ? ConnectSocket(proxyHostname_, proxyPort_) : ConnectSocket(hostname_, port_);
-    if (!sock) {
-        socketHandle_ = -1;
-        return fail(viaProxy ? kNoProxy : kNoHost);
+    // Names are looked up and the connection made without blocking; the answers come as messages.
+    connectDeadline_ = connectTimeout_ > 0 ? GetTickCount64() + static_cast<ULONGLONG>(connectTimeout_) : 0;
+    SetTimer(window_, kTimer, 50, nullptr);
+    timerActive_ = true;
+    const bool socks = proxyType_ == kProxySocks4 || proxyType_ == kProxySocks5;
+    if (socks && !proxyUseRemoteDNS_) {
+        connecting_ = Connecting::ServerName;
+        Lookup(hostname_);
+    } else {
+        connecting_ = proxyType_ != kProxyNone ? Connecting::ProxyName : Connecting::Connect;
+        Lookup(proxyType_ != kProxyNone ? proxyHostname_ : hostname_);
     }
-    DropSocket(previous);
-    socketHandle_ = static_cast<std::intptr_t>(sock);
-    liveSocket_ = sock;
-    isConnected_ = true;
-    if ((proxyType_ == kProxySocks4 || proxyType_ == kProxySocks5) && !proxyUseRemoteDNS_) {
-        std::uint32_t a = ResolveHost(hostname_);
+}
+
+// A dotted address is taken at once; a name goes to the system's asynchronous lookup.
+void DataConnection::Lookup(const std::wstring& host) {
+    Guard g(this);
+    std::string name = runtime::ToAnsi(host);
+    unsigned long a = name.empty() ? INADDR_NONE : inet_addr(name.c_str());
+    if (a != INADDR_NONE || name.empty() || name == "255.255.255.255") {
+        LookedUp(static_cast<std::uint32_t>(a), g);
+        return;
+    }
+    lookupBuffer_.assign(MAXGETHOSTSTRUCT, 0);
+    lookupTask_ = WSAAsyncGetHostByName(window_, FileDown::kLookupMessage, name.c_str(), lookupBuffer_.data(),
+                                        static_cast<int>(lookupBuffer_.size()));
+    if (!lookupTask_) LookedUp(INADDR_NONE, g);
+}
+
+void DataConnection::OnLookup(WPARAM task, LPARAM result) {
+    if (!lookupTask_ || reinterpret_cast<HANDLE>(task) != lookupTask_) return;  // a cancelled one
+    lookupTask_ = nullptr;
+    Guard g(this);
+    std::uint32_t address = INADDR_NONE;
+    const auto* h = reinterpret_cast<const hostent*>(lookupBuffer_.data());
+    if (WSAGETASYNCERROR(result) == 0 && h->h_addrtype == AF_INET && h->h_length == 4 && h->h_addr_list &&
+        h->h_addr_list[0])
+        std::memcpy(&address, h->h_addr_list[0], 4);
+    LookedUp(address, g);
+}
+
+void DataConnection::LookedUp(std::uint32_t address, Guard& g) {
+    if (!g.Ok() || closed_) return;
+    switch (connecting_) {
+    case Connecting::ServerName: {
+        // SOCKS with local names: the proxy is told the server's address, so a name that did not
+        // resolve ends the fetch here rather than sending 255.255.255.255
+        if (address == INADDR_NONE) {
+            socketHandle_ = -1;
+            return EndWithFailure(kNoHost, g);
+        }
         IPv4 bytes;
-        std::memcpy(bytes.data(), &a, 4);
+        std::memcpy(bytes.data(), &address, 4);
         core_.SetServerAddress(bytes);
+        connecting_ = Connecting::ProxyName;
+        Lookup(proxyHostname_);
+        return;
     }
-    Touch();
-    if (idleTimeout_ > 0) {
-        SetTimer(FileDown::SocketWindow(), timerId_, static_cast<UINT>(std::clamp(idleTimeout_ / 4, 50, 1000)), nullptr);
-        timerActive_ = true;
+    case Connecting::ProxyName:
+    case Connecting::Connect:
+        if (address == INADDR_NONE) return FailConnecting(g);
+        ConnectSocket(address, g);
+        return;
+    case Connecting::No: return;
     }
-    // A socket connected before it asked for notifications may never see FD_WRITE; extra ones are
-    // harmless since each message goes out once.
-    PostMessageW(FileDown::SocketWindow(), FileDown::kSocketMessage, static_cast<WPARAM>(sock), FD_WRITE);
-    if (!redirected) Raise(onConnected, id_);
 }
 
-std::uint32_t DataConnection::ResolveHost(const std::wstring& host) {
-    std::string name = ToAnsi(host);
-    if (name.empty()) return INADDR_NONE;
-    unsigned long a = inet_addr(name.c_str());
-    if (a != INADDR_NONE) return static_cast<std::uint32_t>(a);
-    hostent* h = gethostbyname(name.c_str());
-    if (!h || h->h_addrtype != AF_INET || h->h_length != 4 || !h->h_addr_list || !h->h_addr_list[0]) return INADDR_NONE;
-    std::uint32_t out;
-    std::memcpy(&out, h->h_addr_list[0], 4);
-    return out;
+// The lookup under way is cancelled and a socket still connecting is closed.
+void DataConnection::AbandonConnecting() {
+    if (lookupTask_) {
+        WSACancelAsyncRequest(lookupTask_);
+        lookupTask_ = nullptr;
+    }
+    if (pendingSocket_) {
+        if (pendingSocket_ == liveSocket_) liveSocket_ = 0;
+        DropSocket(window_, pendingSocket_);
+        pendingSocket_ = 0;
+    }
+    connecting_ = Connecting::No;
 }
 
-std::uintptr_t DataConnection::ConnectSocket(const std::wstring& host, std::int32_t port) {
-    if (port <= 0 || port > 65535) return 0;
-    std::uint32_t address = ResolveHost(host);
-    if (address == INADDR_NONE) return 0;
+void DataConnection::FailConnecting(Guard& g) {
+    socketHandle_ = -1;
+    EndWithFailure(proxyType_ != kProxyNone ? kNoProxy : kNoHost, g);
+}
+
+void DataConnection::ConnectSocket(std::uint32_t address, Guard& g) {
+    const std::int32_t port = proxyType_ != kProxyNone ? proxyPort_ : port_;
+    if (port <= 0 || port > 65535) return FailConnecting(g);
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return 0;
-    auto failed = [&]() -> std::uintptr_t {
-        closesocket(s);
-        return 0;
-    };
+    if (s == INVALID_SOCKET) return FailConnecting(g);
     linger l{};
     l.l_onoff = 1;
     l.l_linger = 0;
-    if (setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l) != 0) return failed();
-    // Connect without blocking, then wait at most ConnectTimeout for the answer.
-    u_long nonBlocking = 1;
-    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) return failed();
+    // notifications first: WSAAsyncSelect also makes the socket non-blocking
+    if (setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l) != 0 ||
+        WSAAsyncSelect(s, window_, FileDown::kSocketMessage, FileDown::kSocketEvents) != 0) {
+        closesocket(s);
+        return FailConnecting(g);
+    }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<u_short>(port));
     sa.sin_addr.s_addr = address;
-    if (connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
-        if (WSAGetLastError() != WSAEWOULDBLOCK) return failed();
-        fd_set writable, failure;
-        FD_ZERO(&writable);
-        FD_ZERO(&failure);
-        FD_SET(s, &writable);
-        FD_SET(s, &failure);
-        timeval tv{};
-        tv.tv_sec = connectTimeout_ / 1000;
-        tv.tv_usec = (connectTimeout_ % 1000) * 1000;
-        int r = select(0, nullptr, &writable, &failure, connectTimeout_ > 0 ? &tv : nullptr);
-        if (r <= 0 || FD_ISSET(s, &failure) || !FD_ISSET(s, &writable)) return failed();
-        int error = 0;
-        int len = sizeof error;
-        if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &len) != 0 || error != 0)
-            return failed();
+    pendingSocket_ = static_cast<std::uintptr_t>(s);
+    liveSocket_ = pendingSocket_;  // its FD_CONNECT is ours
+    connecting_ = Connecting::Connect;
+    if (connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 && WSAGetLastError() != WSAEWOULDBLOCK) {
+        DropSocket(window_, pendingSocket_);
+        pendingSocket_ = liveSocket_ = 0;
+        return FailConnecting(g);
     }
-    if (WSAAsyncSelect(s, FileDown::SocketWindow(), FileDown::kSocketMessage, FileDown::kSocketEvents) != 0)
-        return failed();
-    return static_cast<std::uintptr_t>(s);
+}
+
+void DataConnection::OnConnect(int error, Guard& g) {
+    if (connecting_ != Connecting::Connect || !pendingSocket_) return;
+    if (error != 0) {
+        DropSocket(window_, pendingSocket_);
+        pendingSocket_ = liveSocket_ = 0;
+        return FailConnecting(g);
+    }
+    const std::uintptr_t sock = pendingSocket_;
+    pendingSocket_ = 0;
+    connecting_ = Connecting::No;
+    socketHandle_ = static_cast<std::intptr_t>(sock);
+    liveSocket_ = sock;
+    isConnected_ = true;
+    Touch();
+    StopTimer();
+    if (idleTimeout_ > 0) {
+        SetTimer(window_, kTimer, static_cast<UINT>(std::clamp(idleTimeout_ / 4, 50, 1000)), nullptr);
+        timerActive_ = true;
+    }
+    // The request goes out on FD_WRITE; one is posted in case the stack reported it already.
+    PostMessageW(window_, FileDown::kSocketMessage, static_cast<WPARAM>(sock), FD_WRITE);
+    if (!redirecting_) Raise(onConnected, id_);
 }
 
 void DataConnection::ProcessMessage(std::int32_t Message) {
@@ -266,11 +309,16 @@ void DataConnection::ProcessMessage(std::int32_t Message) {
     Guard g(this);
     const int event = Message & 0xffff;
     const int error = (Message >> 16) & 0xffff;
+    if (connecting_ == Connecting::Connect) {
+        // before FD_CONNECT nothing else counts; a refused connection may report FD_CLOSE instead
+        if (event == FD_CONNECT || event == FD_CLOSE) OnConnect(event == FD_CONNECT ? error : (error ? error : -1), g);
+        return;
+    }
     switch (event) {
     case FD_WRITE: HandleWrite(g); break;
     case FD_READ: ReadSocket(g); break;
     case FD_CLOSE: CloseSteps(error != 0, g); break;
-    default: break;  // FD_CONNECT: the connection already stands
+    default: break;
     }
 }
 
@@ -313,16 +361,16 @@ bool DataConnection::Flush(Guard& g) {
 // Reads what is waiting. The body still goes out in pieces of at most PacketSize bytes, but the
 // socket is asked for many pieces at once: every read is a round trip through the system.
 void DataConnection::ReadSocket(Guard& g) {
-    const int want = packetSize_ >= kReadBlock ? packetSize_ : packetSize_ * (kReadBlock / packetSize_);
+    const int want = std::max(packetSize_, kReadBlock);
     if (readBuffer_.size() != static_cast<std::size_t>(want)) readBuffer_.resize(static_cast<std::size_t>(want));
+    // everything waiting, until the socket would block: each notification is a trip through the queue
     for (;;) {
         int n = recv(static_cast<SOCKET>(liveSocket_), readBuffer_.data(), want, 0);
         if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK) readFailed_ = true;
         if (n <= 0) return;
         Touch();
         core_.Feed(readBuffer_.data(), static_cast<std::size_t>(n));
-        if (!Drain(g)) return;
-        if (n != want) return;
+        if (!Drain(g) || closed_) return;
     }
 }
 
@@ -357,18 +405,17 @@ void DataConnection::SyncFromCore() {
 bool DataConnection::ApplyHeader(Guard& g) {
     SyncFromCore();
     if (!core_.UseResume()) useResume_ = false;
-    if (downloadType_ == 0 && file_ != INVALID_HANDLE_VALUE) {
-        LARGE_INTEGER at{};
+    if (downloadType_ == 0 && file_.IsOpen()) {
+        int64_t at = 0;
         if (httpReply_ == 206) {
             // Writing goes on at the resume point, and whatever lay beyond it is dropped.
-            LARGE_INTEGER size{};
-            if (!GetFileSizeEx(file_, &size) || size.QuadPart < resumeFrom_) {
+            if (file_.Size() < resumeFrom_) {
                 EndWithFailure(kFileFailed, g);
                 return false;
             }
-            at.QuadPart = resumeFrom_;
+            at = resumeFrom_;
         }
-        if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) {
+        if (!file_.Seek(at) || !file_.Truncate()) {
             EndWithFailure(kFileFailed, g);
             return false;
         }
@@ -392,20 +439,13 @@ bool DataConnection::DeliverData(std::string_view piece, Guard& g) {
             buffer_.reserve(buffer_.capacity() + piece.size() + buffer_.capacity() / 10);
         buffer_.insert(buffer_.end(), bytes, bytes + piece.size());
         break;
-    case 0: {
-        std::size_t done = 0;
-        while (done < piece.size()) {
-            DWORD wrote = 0;
-            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size() - done, 1u << 30));
-            if (file_ == INVALID_HANDLE_VALUE || !WriteFile(file_, piece.data() + done, chunk, &wrote, nullptr) ||
-                wrote == 0) {
-                EndWithFailure(kFileFailed, g);
-                return false;
-            }
-            done += wrote;
+    case 0:
+        // buffered: the disk sees large blocks whatever PacketSize is
+        if (!file_.IsOpen() || !file_.Write(piece.data(), piece.size())) {
+            EndWithFailure(kFileFailed, g);
+            return false;
         }
         break;
-    }
     default: break;
     }
     Raise(onBytesReceived, receivedBytes_, id_);
@@ -416,9 +456,9 @@ void DataConnection::CloseSteps(bool withError, Guard& g) {
     if (closed_) return;
     ReadSocket(g);  // what is still waiting
     if (!g.Ok() || closed_) return;
-    shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
     Event e = core_.OnClosed(withError || readFailed_);
-    CloseFile();
+    CloseSocket();  // the transfer is over: the socket goes now, not with the next fetch
+    const bool saved = CloseFile();
     isConnected_ = false;
     closed_ = true;
     StopTimer();
@@ -426,6 +466,8 @@ void DataConnection::CloseSteps(bool withError, Guard& g) {
     ++generation_;
     if (abort_)
         Raise(onDownloadFailed, static_cast<std::int32_t>(kAborted), id_);
+    else if (e.step == Step::Completed && !saved)
+        Raise(onDownloadFailed, static_cast<std::int32_t>(kFileFailed), id_);
     else if (e.step == Step::Completed)
         Raise(onDisconnected, id_);
     else
@@ -447,30 +489,35 @@ void DataConnection::EndWithFailure(int why, Guard& g) {
 void DataConnection::EndComplete(Guard& g) {
     if (liveSocket_) shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
     CloseSocket();
-    CloseFile();
+    const bool saved = CloseFile();
     isConnected_ = false;
     closed_ = true;
     redirecting_ = false;
     StopTimer();
     SyncFromCore();
     ++generation_;
-    Raise(onDisconnected, id_);
+    if (!saved)
+        Raise(onDownloadFailed, static_cast<std::int32_t>(kFileFailed), id_);
+    else
+        Raise(onDisconnected, id_);
 }
 
 void DataConnection::FollowRedirect(const RedirectTarget& to, Guard& g) {
     SyncFromCore();
-    url_ = FromAnsi(to.target);
-    hostname_ = FromAnsi(to.host);
+    url_ = runtime::FromAnsi(to.target);
+    hostname_ = runtime::FromAnsi(to.host);
     port_ = to.port;
     ++redirects_;
     StartFetch(true);
 }
 
 void DataConnection::Disconnect() {
-    if (!isConnected_) return;
+    const bool connecting = connecting_ != Connecting::No;
+    if (!isConnected_ && !connecting) return;
     abort_ = true;
     redirecting_ = false;
     const bool running = !closed_;
+    AbandonConnecting();
     if (liveSocket_) shutdown(static_cast<SOCKET>(liveSocket_), SD_BOTH);
     CloseSocket();
     socketHandle_ = 0;
@@ -483,35 +530,48 @@ void DataConnection::Disconnect() {
 }
 
 void DataConnection::OnTimer() {
-    if (closed_ || !isConnected_) {
+    if (closed_) {
         StopTimer();
         return;
     }
-    if (idleTimeout_ > 0 && GetTickCount64() - lastActivity_ >= static_cast<ULONGLONG>(idleTimeout_)) {
-        Guard g(this);
-        EndWithFailure(kClosedEarly, g);
+    Guard g(this);
+    const ULONGLONG now = GetTickCount64();
+    if (connecting_ != Connecting::No) {
+        if (connectDeadline_ && now >= connectDeadline_) {
+            const bool serverName = connecting_ == Connecting::ServerName;
+            AbandonConnecting();
+            // a server name of a SOCKS proxy with local names that never answered is the server's
+            if (serverName) {
+                socketHandle_ = -1;
+                EndWithFailure(kNoHost, g);
+            } else {
+                FailConnecting(g);
+            }
+        }
+        return;
     }
+    if (!isConnected_) {
+        StopTimer();
+        return;
+    }
+    if (idleTimeout_ > 0 && now - lastActivity_ >= static_cast<ULONGLONG>(idleTimeout_)) EndWithFailure(kClosedEarly, g);
 }
 
 void DataConnection::CloseSocket() {
     if (!liveSocket_) return;
     std::uintptr_t s = liveSocket_;
     liveSocket_ = 0;
-    DropSocket(s);
+    if (pendingSocket_ == s) pendingSocket_ = 0;
+    DropSocket(window_, s);
     socketHandle_ = 0;  // a closed number may soon belong to another connection
 }
 
-void DataConnection::CloseFile() {
-    if (file_ != INVALID_HANDLE_VALUE) {
-        CloseHandle(file_);
-        file_ = INVALID_HANDLE_VALUE;
-    }
-}
+bool DataConnection::CloseFile() { return file_.Close(); }
 
 void DataConnection::StopTimer() {
     if (!timerActive_) return;
     timerActive_ = false;
-    if (HWND w = FileDown::SocketWindow()) KillTimer(w, timerId_);
+    if (window_) KillTimer(window_, kTimer);
 }
 
 void DataConnection::Touch() { lastActivity_ = GetTickCount64(); }
@@ -524,7 +584,7 @@ std::int64_t DataConnection::GetBuffer(std::vector<std::uint8_t>& bBytes) {
 }
 
 std::wstring DataConnection::GetBufferAsString() const {
-    return FromAnsi(std::string_view(reinterpret_cast<const char*>(buffer_.data()), buffer_.size()));
+    return runtime::FromAnsi(std::string_view(reinterpret_cast<const char*>(buffer_.data()), buffer_.size()));
 }
 
 void DataConnection::ClearBuffer() {
@@ -547,10 +607,9 @@ std::wstring DataConnection::MakeTempFileName() {
     if (n == 0 || n > 256) return {};
     std::wstring base(folder, n);
     if (base.back() != L'\\') base.push_back(L'\\');
-    for (;;) {
-        std::wstring name;
-        for (int i = 0; i < 8; ++i) name.push_back(RandomNameChar());
-        std::wstring path = base + name + L".tmp";
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
-    }
+    std::wstring name;
+    for (int i = 0; i < 8; ++i) name.push_back(RandomNameChar());
+    return base + name + L".tmp";
 }
+
+}  // namespace online

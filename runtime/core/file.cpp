@@ -1,10 +1,10 @@
-#include "flvextract/file.h"
+#include "runtime/core/file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-namespace flvextract {
+namespace runtime {
 
 namespace {
 constexpr size_t kBufferSize = 256 * 1024;
@@ -20,6 +20,9 @@ File& File::operator=(File&& other) noexcept {
         handle_ = std::exchange(other.handle_, kNone);
         writable_ = std::exchange(other.writable_, false);
         failed_ = std::exchange(other.failed_, false);
+        failure_ = std::exchange(other.failure_, Failure::None);
+        failureText_ = std::move(other.failureText_);
+        position_ = std::exchange(other.position_, 0);
         buffer_ = std::move(other.buffer_);
         bufferPos_ = std::exchange(other.bufferPos_, 0);
         bufferLen_ = std::exchange(other.bufferLen_, 0);
@@ -27,12 +30,18 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-bool File::Open(const std::wstring& path, Mode mode) {
+bool File::Open(const std::wstring& path, Mode mode, Share share) {
     Close();
-    handle_ = native::Open(path, mode);
-    if (handle_ == kNone) return false;
+    failure_ = Failure::None;
+    failureText_.clear();
+    handle_ = Native::Open(path, mode, share, failure_, failureText_);
+    if (handle_ == kNone) {
+        if (failure_ == Failure::None) failure_ = Failure::Other;
+        return false;
+    }
     writable_ = mode != Mode::Read;
     failed_ = false;
+    position_ = 0;
     buffer_.resize(kBufferSize);
     bufferPos_ = bufferLen_ = 0;
     return true;
@@ -47,29 +56,36 @@ int64_t File::Read(void* data, int64_t count) {
             size_t n = static_cast<size_t>(std::min<int64_t>(count - done, bufferLen_ - bufferPos_));
             std::memcpy(out + done, buffer_.data() + bufferPos_, n);
             bufferPos_ += n;
-            done += n;
+            done += static_cast<int64_t>(n);
             continue;
         }
         int64_t want = count - done;
         if (want >= static_cast<int64_t>(buffer_.size())) {
             // large payloads go straight to the caller
-            int64_t got = native::Read(handle_, out + done, want);
-            if (got < 0) return done ? done : -1;
+            int64_t got = Native::Read(handle_, out + done, want);
+            if (got < 0) {
+                if (!done) return -1;
+                break;
+            }
             done += got;
             break;
         }
-        int64_t got = native::Read(handle_, buffer_.data(), static_cast<int64_t>(buffer_.size()));
-        if (got < 0) return done ? done : -1;
+        int64_t got = Native::Read(handle_, buffer_.data(), static_cast<int64_t>(buffer_.size()));
+        if (got < 0) {
+            if (!done) return -1;
+            break;
+        }
         if (got == 0) break;
         bufferPos_ = 0;
         bufferLen_ = static_cast<size_t>(got);
     }
+    position_ += done;
     return done;
 }
 
 bool File::Flush() {
     if (!writable_ || bufferLen_ == 0) return !failed_;
-    if (!failed_ && !native::Write(handle_, buffer_.data(), bufferLen_)) failed_ = true;
+    if (!failed_ && !Native::Write(handle_, buffer_.data(), bufferLen_)) failed_ = true;
     bufferLen_ = 0;
     return !failed_;
 }
@@ -81,12 +97,14 @@ bool File::Write(const void* data, size_t count) {
     if (bufferLen_ + count > buffer_.size()) {
         if (!Flush()) return false;
         if (count >= buffer_.size()) {
-            if (!native::Write(handle_, data, count)) failed_ = true;
+            if (!Native::Write(handle_, data, count)) failed_ = true;
+            if (!failed_) position_ += static_cast<int64_t>(count);
             return !failed_;
         }
     }
     std::memcpy(buffer_.data() + bufferLen_, data, count);
     bufferLen_ += count;
+    position_ += static_cast<int64_t>(count);
     return true;
 }
 
@@ -97,29 +115,43 @@ bool File::Seek(int64_t position) {
     } else {
         bufferPos_ = bufferLen_ = 0;
     }
-    if (!native::Seek(handle_, position)) {
+    if (!Native::Seek(handle_, position)) {
         if (writable_) failed_ = true;
         return false;
     }
+    position_ = position;
     return true;
 }
 
 int64_t File::Size() {
     if (handle_ == kNone) return -1;
     if (writable_ && !Flush()) return -1;
-    return native::Size(handle_);
+    return Native::Size(handle_);
+}
+
+bool File::Truncate() {
+    if (handle_ == kNone || !writable_ || !Flush()) return false;
+    if (!Native::Truncate(handle_)) failed_ = true;
+    return !failed_;
+}
+
+bool File::Sync() {
+    if (handle_ == kNone || !writable_ || !Flush()) return false;
+    if (!Native::Sync(handle_)) failed_ = true;
+    return !failed_;
 }
 
 bool File::Close() {
     if (handle_ == kNone) return true;
     bool ok = Flush();
-    if (!native::Close(handle_)) ok = false;
+    if (!Native::Close(handle_)) ok = false;
     handle_ = kNone;
     writable_ = false;
+    position_ = 0;
     buffer_.clear();
     buffer_.shrink_to_fit();
     bufferPos_ = bufferLen_ = 0;
     return ok;
 }
 
-}  // namespace flvextract
+}  // namespace runtime
