@@ -2,14 +2,15 @@
 // (the skinned picture button, the dialog button and the flat toolbar button). It decides when the
 // button looks pressed or hovered and when it clicks; the button itself only draws.
 //
-// How a button plugs it in:
+// How a button plugs it in: derive from ButtonControl (below) and draw in InputChanged, or own a
+// ButtonInput yourself and forward the hooks:
 //   class MyButton : public runtime::UserControl, public controls::ButtonEvents {
 //       controls::ButtonInput input_{*this, *this, [this] { Refresh(); }};  // state changes out
 //       void UserControl_MouseDown(int b, int s, float x, float y) override { input_.MouseDown(b, s, x, y); }
 //       ...                                                                 // messages in: every
 //   };                                                                      // hook listed below
-// - Messages in: forward UserControl_MouseDown/MouseMove/MouseUp/DblClick/KeyDown/KeyPress/KeyUp/
-//   AccessKeyPress/GotFocus/LostFocus to the method of the same name, unchanged.
+// - Messages in: UserControl_MouseDown/MouseMove/MouseUp/DblClick/KeyDown/KeyPress/KeyUp/
+//   AccessKeyPress/GotFocus/LostFocus go to the method of the same name, unchanged.
 // - State out: the repaint callback runs whenever the look may have changed; the button then draws
 //   from Pressed(), Hovering() and Focused(). `onHoverChanged` runs just before MouseIn and MouseOut
 //   are raised (the place where a hover picture is swapped in and out).
@@ -97,6 +98,36 @@ private:
     bool focused_ = false;
     bool keyLatched_ = false;
     Press lastPress_;
+};
+
+// A user control whose input hooks all go to its ButtonInput: the base of the push buttons.
+class ButtonControl : public runtime::UserControl, public ButtonEvents {
+public:
+    explicit ButtonControl(runtime::Form& form, runtime::Control* container = nullptr) : UserControl(form, container) {}
+
+    bool Pressed() const { return input_.Pressed(); }
+    bool Hovering() const { return input_.Hovering(); }
+    bool Focused() const { return input_.Focused(); }
+    bool KeyLatched() const { return input_.KeyLatched(); }
+    ButtonInput& Input() { return input_; }
+
+protected:
+    // The look may have changed: draw it.
+    virtual void InputChanged() = 0;
+
+    void UserControl_MouseDown(int b, int s, float x, float y) override { input_.MouseDown(b, s, x, y); }
+    void UserControl_MouseMove(int b, int s, float x, float y) override { input_.MouseMove(b, s, x, y); }
+    void UserControl_MouseUp(int b, int s, float x, float y) override { input_.MouseUp(b, s, x, y); }
+    void UserControl_DblClick() override { input_.DblClick(); }
+    void UserControl_KeyDown(int& k, int s) override { input_.KeyDown(k, s); }
+    void UserControl_KeyPress(int& k) override { input_.KeyPress(k); }
+    void UserControl_KeyUp(int& k, int s) override { input_.KeyUp(k, s); }
+    void UserControl_AccessKeyPress(int k) override { input_.AccessKeyPress(k); }
+    void UserControl_GotFocus() override { input_.GotFocus(); }
+    void UserControl_LostFocus() override { input_.LostFocus(); }
+
+private:
+    ButtonInput input_{*this, *this, [this] { InputChanged(); }};
 };
 
 }  // namespace controls

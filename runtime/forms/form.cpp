@@ -572,6 +572,34 @@ void Form::RemoveMessageFilter(int id) {
                    filters_.end());
 }
 
+int Form::AddActivateListener(std::function<void()> listener) {
+    int id = nextFilterId_++;
+    listeners_.push_back({id, std::move(listener), nullptr});
+    return id;
+}
+int Form::AddMouseDownListener(MouseListener listener) {
+    int id = nextFilterId_++;
+    listeners_.push_back({id, nullptr, std::move(listener)});
+    return id;
+}
+void Form::RemoveListener(int id) {
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const ListenerEntry& e) { return e.id == id; }),
+                     listeners_.end());
+}
+
+void Form::RaiseActivateListeners() {
+    // copy: a listener may add or remove listeners
+    std::vector<ListenerEntry> all = listeners_;
+    for (auto& e : all)
+        if (e.activate) Fenced(L"Activate listener", [&] { e.activate(); });
+}
+
+void Form::RaiseMouseDownListeners(int button, int shift, float x, float y) {
+    std::vector<ListenerEntry> all = listeners_;
+    for (auto& e : all)
+        if (e.mouseDown) Fenced(L"MouseDown listener", [&] { e.mouseDown(button, shift, x, y); });
+}
+
 void Form::RaiseResize() {
     resizedSinceLoad_ = true;
     RECT c{};
@@ -660,6 +688,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 Fenced(L"Form_Deactivate", [&] { prev->onDeactivate(); });
             }
             if (onActivate) Fenced(L"Form_Activate", [&] { onActivate(); });
+            RaiseActivateListeners();
         }
         break;
     case WM_SETCURSOR:
@@ -818,12 +847,16 @@ void Form::RaiseMouse(UINT msg, WPARAM wp, LPARAM lp) {
         if (GetCapture() != hwnd_) SetCapture(hwnd_);
         if (button == vbLeftButton) clickArmed_ = true;
         if (onMouseDown) onMouseDown(button, shift, x, y);
+        RaiseMouseDownListeners(button, shift, x, y);
     } else if (dbl) {
         buttonsDown_ |= button;
         if (GetCapture() != hwnd_) SetCapture(hwnd_);
         clickArmed_ = false;
         if (button == vbLeftButton && onDblClick) onDblClick();
-        else if (button != vbLeftButton && onMouseDown) onMouseDown(button, shift, x, y);
+        else if (button != vbLeftButton) {
+            if (onMouseDown) onMouseDown(button, shift, x, y);
+            RaiseMouseDownListeners(button, shift, x, y);
+        }
     } else if (up) {
         buttonsDown_ &= ~button;
         if (buttonsDown_ == 0 && GetCapture() == hwnd_) ReleaseCapture();

@@ -168,6 +168,15 @@ public:
     int AddMessageFilter(MessageFilter filter);
     void RemoveMessageFilter(int id);
 
+    // ---- listeners ----
+    // Controls that follow the form's own Activate and MouseDown beside the host's handlers (the
+    // window-shaping control). Raised right after onActivate / onMouseDown, whether the host set one
+    // or not; a press that a windowless control took is not the form's. Returns an id for removal.
+    using MouseListener = std::function<void(int button, int shift, float x, float y)>;
+    int AddActivateListener(std::function<void()> listener);
+    int AddMouseDownListener(MouseListener listener);
+    void RemoveListener(int id);
+
     // The form whose window is `hwnd`, or null.
     static Form* FromHandle(HWND hwnd);
 
@@ -202,6 +211,8 @@ private:
     void RebuildMenuBar();
     void MenuChanged();  // a top-level item changed
     void RaiseResize();
+    void RaiseActivateListeners();
+    void RaiseMouseDownListeners(int button, int shift, float x, float y);
 
     HWND hwnd_ = nullptr;
     bool loading_ = false;
@@ -248,6 +259,13 @@ private:
     };
     std::vector<FilterEntry> filters_;
     int nextFilterId_ = 1;
+
+    struct ListenerEntry {
+        int id;
+        std::function<void()> activate;
+        MouseListener mouseDown;
+    };
+    std::vector<ListenerEntry> listeners_;
 };
 
 // The base of every form class: one instance per class, created and loaded by the first Get().

@@ -1,0 +1,82 @@
+#include "controls/tests/host_oracle.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/controls/picture.h"
+#include "runtime/core/encoding.h"
+#include "runtime/forms/pump.h"
+#include "testsupport/testsupport.h"
+
+namespace hostoracle {
+
+std::string FixtureUnix(const std::string& name) { return testsupport::Env("ZAVFLV_SKIN_FIXTURES") + "/" + name; }
+
+std::wstring Fixture(const std::string& name) { return runtime::FromUtf8(testsupport::HostPath(FixtureUnix(name))); }
+
+std::string Shell(const std::string& command, unsigned timeoutMs) {
+    // Wine loses a Linux program's exit code and may return before it ends, so the command's output
+    // lands in a file that is renamed into place when the command is done.
+    static int serial = 0;
+    std::string base = FixtureUnix("shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
+    std::wstring done = runtime::FromUtf8(testsupport::HostPath(base + ".out"));
+    DeleteFileW(done.c_str());
+    std::wstring line = L"/bin/sh -c \"( " + runtime::FromUtf8(command) + L" ) > '" + runtime::FromUtf8(base) +
+                        L".tmp' 2>&1; mv '" + runtime::FromUtf8(base) + L".tmp' '" + runtime::FromUtf8(base) +
+                        L".out'\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return "cannot start /bin/sh";
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    DWORD start = GetTickCount();
+    while (GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount() - start > timeoutMs) return "timed out: " + command;
+        Sleep(10);
+    }
+    std::ifstream in(std::filesystem::path(done), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    DeleteFileW(done.c_str());
+    return text.str();
+}
+
+Pixels Read(HBITMAP bitmap) {
+    Pixels p;
+    BITMAP bm{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof bm, &bm)) return p;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    p.rgb.resize(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+    HDC screen = GetDC(nullptr);
+    int lines = GetDIBits(screen, bitmap, 0, static_cast<UINT>(bm.bmHeight), p.rgb.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (lines != bm.bmHeight) return {};
+    p.width = bm.bmWidth;
+    p.height = bm.bmHeight;
+    return p;
+}
+
+Pixels ReadFile(const std::wstring& bmpFile) {
+    runtime::Picture picture = runtime::LoadPicture(bmpFile);
+    return Read(picture.Bitmap());
+}
+
+long DifferentPixels(const Pixels& a, const Pixels& b) {
+    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return -1;
+    long n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+}  // namespace hostoracle
