@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "runtime/flash/video/flv_video_decoder.h"
 #include "runtime/forms/forms.h"
 
 namespace {
@@ -20,6 +21,8 @@ public:
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
+    // the Flash stand-in draws Sorenson H.263 and Screen Video with our decoders
+    runtime::flash::SetVideoDecoderFactory(runtime::flash::video::MakeFlvVideoDecoder);
     FrmSkeleton::Get().Show();
     // the process ends when the last form unloads
     return runtime::Run();

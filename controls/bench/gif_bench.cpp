@@ -79,16 +79,17 @@ int main(int argc, char** argv) {
     std::printf("%s: %zu bytes, %d frames of %dx%d, %d rounds\n", path.c_str(), data.size(), gif.FramesCount(),
                 gif.ScreenWidth(), gif.ScreenHeight(), rounds);
 
-    // Warm both up, then alternate so neither gets a cooler machine.
+    // Warm both up, then alternate decode by decode so neither gets a cooler machine; the best time
+    // of each is the one least disturbed by the other programs on a shared machine.
     gif.LoadFromStream(data);
     GiflibDecode(data);
-    double ours = 0, theirs = 0;
-    for (int i = 0; i < 5; ++i) {
-        ours += Seconds(rounds, [&] { gif.LoadFromStream(data); });
-        theirs += Seconds(rounds, [&] { GiflibDecode(data); });
+    double ours = 1e9, theirs = 1e9;
+    for (int i = 0; i < 5 * rounds; ++i) {
+        ours = std::min(ours, Seconds(1, [&] { gif.LoadFromStream(data); }));
+        theirs = std::min(theirs, Seconds(1, [&] { GiflibDecode(data); }));
     }
-    std::printf("cGIF   %.2f ms per decode\n", ours * 1000 / (5 * rounds));
-    std::printf("giflib %.2f ms per decode\n", theirs * 1000 / (5 * rounds));
+    std::printf("cGIF   %.2f ms per decode (best)\n", ours * 1000);
+    std::printf("giflib %.2f ms per decode (best)\n", theirs * 1000);
     std::printf("ratio cGIF/giflib: %.3f\n", ours / theirs);
     return 0;
 }

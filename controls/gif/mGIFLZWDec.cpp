@@ -33,6 +33,10 @@ public:
         row_ = start_[0];
         rowPtr_ = rows_ + std::ptrdiff_t(row_) * stride_;
         remaining_ = std::int64_t(width_) * height_;
+        // Literals above 255 (a minimum code size over 8) are not bytes: the checked path only.
+        direct_ = clear_ <= 256;
+        sound_ = direct_;
+        for (int i = 0; i < kTableSize; ++i) length_[i] = 1;
     }
 
     void Run() {
@@ -56,8 +60,25 @@ public:
                 Put(static_cast<std::uint8_t>(code));
                 continue;
             }
-            int top;
             int suffix = -1;  // last index of the new entry when it is not the string's first
+            const int length = code < nextFree_ ? length_[code] : length_[old] + 1;
+            if (sound_ && code <= nextFree_ && length < width_ - column_ && length <= remaining_) {
+                // The whole string fits in the current row: written in place from its last index
+                // back, with no row step to check per pixel.
+                std::uint8_t* out = rowPtr_ + column_;
+                if (code < nextFree_) {
+                    firstChar = WriteBack(out + length, code);
+                } else {
+                    out[length - 1] = static_cast<std::uint8_t>(firstChar);
+                    WriteBack(out + length - 1, old);
+                }
+                column_ += length;
+                remaining_ -= length;
+                AddEntry(old, firstChar);
+                old = code;
+                continue;
+            }
+            int top;
             if (code < nextFree_) {
                 top = Expand(0, code);
             } else if (code == nextFree_) {
@@ -70,37 +91,48 @@ public:
                 // old string followed by index 2, entered in the table as such.
                 stack_[0] = suffix = kUnknownCodeIndex;
                 top = Expand(1, old);
+                // The code becomes the next string's prefix without standing for a string, so the
+                // table's chains are only walked with bounds until the next Clear code.
+                sound_ = false;
             }
             if (top < 0) return;
             firstChar = stack_[top];
-            if (top + 1 < width_ - column_ && top < remaining_) {
-                // the whole string fits in the current row: no row step to check per pixel
-                std::uint8_t* out = rowPtr_ + column_;
-                for (int i = top; i >= 0; --i) *out++ = stack_[i];
-                column_ += top + 1;
-                remaining_ -= top + 1;
-            } else {
-                for (int i = top; i >= 0 && remaining_ > 0; --i) Put(stack_[i]);
-            }
-            // A full table is kept as it is until the next Clear code (a "deferred clear").
-            if (nextFree_ < kTableSize) {
-                prefix_[nextFree_] = static_cast<std::uint16_t>(old);
-                suffix_[nextFree_] = static_cast<std::uint8_t>(suffix >= 0 ? suffix : firstChar);
-                ++nextFree_;
-                if (nextFree_ > largest_ && codeWidth_ < kMaxCodeBits) {
-                    ++codeWidth_;
-                    largest_ = (1 << codeWidth_) - 1;
-                }
-            }
+            for (int i = top; i >= 0 && remaining_ > 0; --i) Put(stack_[i]);
+            AddEntry(old, suffix >= 0 ? suffix : firstChar);
             old = code;
         }
     }
 
 private:
+    void AddEntry(int prefix, int suffix) {
+        // A full table is kept as it is until the next Clear code (a "deferred clear").
+        if (nextFree_ >= kTableSize) return;
+        prefix_[nextFree_] = static_cast<std::uint16_t>(prefix);
+        suffix_[nextFree_] = static_cast<std::uint8_t>(suffix);
+        length_[nextFree_] = static_cast<std::uint16_t>(length_[prefix] + 1);
+        ++nextFree_;
+        if (nextFree_ > largest_ && codeWidth_ < kMaxCodeBits) {
+            ++codeWidth_;
+            largest_ = (1 << codeWidth_) - 1;
+        }
+    }
+
+    // Writes the string of a table code backwards, ending just before `end`; returns its first
+    // index. Only for codes of a table whose literals are bytes, where every entry is a string.
+    int WriteBack(std::uint8_t* end, int code) const {
+        while (code >= clear_) {
+            *--end = suffix_[code];
+            code = prefix_[code];
+        }
+        *--end = static_cast<std::uint8_t>(code);
+        return code;
+    }
+
     void ResetTable() {
         codeWidth_ = initialWidth_;
         largest_ = (1 << codeWidth_) - 1;
         nextFree_ = clear_ + 2;
+        sound_ = direct_;
     }
 
     bool GetCode(int& code) {
@@ -152,8 +184,12 @@ private:
 
     int clear_, eoi_, initialWidth_;
     int codeWidth_ = 0, largest_ = 0, nextFree_ = 0;
-    std::uint16_t prefix_[kTableSize];
-    std::uint8_t suffix_[kTableSize];
+    // Zeroed: damaged data can name a code before it is entered, and must decode the same each time.
+    std::uint16_t prefix_[kTableSize] = {};
+    std::uint8_t suffix_[kTableSize] = {};
+    std::uint16_t length_[kTableSize];  // string length of each code
+    bool direct_;  // literals are bytes
+    bool sound_;   // every chain of the table ends in a literal after length_ steps
     std::uint8_t stack_[kStackSize];
 
     std::uint8_t* rows_;

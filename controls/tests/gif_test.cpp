@@ -352,6 +352,10 @@ TEST(GifLZW, HandBuiltStreams) {
         // A code beyond the next free slot (damage): the old string and index 2, as giflib reads it;
         // decoding goes on.
         {"code too high", 4, 1, 2, Codes({{4, 3}, {3, 3}, {7, 3}, {1, 3}}), {3, 3, 2, 1}},
+        // The code too high then becomes the prefix of the next entry, which is then its own
+        // prefix: a string without end, where decoding stops.
+        {"entry made its own prefix", 8, 1, 2, Codes({{4, 3}, {1, 3}, {7, 3}, {6, 3}, {7, 4}}),
+         {1, 1, 2, 1, 2, 0, 0, 0}},
         // After a Clear code only a literal may come.
         {"entry after clear", 2, 1, 2, Codes({{4, 3}, {6, 3}, {1, 3}}), {0, 0}},
         // End-of-Information ends early.

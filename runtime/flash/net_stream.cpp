@@ -349,6 +349,12 @@ void NetStream::PresentVideo(double clock, bool keyOnly) {
         vt.timestamp = tag.timestamp;
         vt.data = tagBytes_.data();
         vt.size = tag.size;
+        // a later picture already due: this one is decoded (others are predicted from it), not shown
+        for (size_t i = videoCursor_; !keyOnly && i < tags_.size() && tags_[i].timestamp <= due; ++i)
+            if (tags_[i].type == kVideo) {
+                vt.shown = false;
+                break;
+            }
         if (videoDecoder_->Decode(vt, frame_)) ++frameCount_;
         if (keyOnly) break;
     }

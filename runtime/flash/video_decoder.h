@@ -44,6 +44,9 @@ struct VideoTag {
     uint32_t timestamp = 0; // milliseconds, the tag's time (extended byte included)
     const uint8_t* data = nullptr;
     size_t size = 0;
+    // False when a later tag is already due: this picture will not be seen. The decoder still
+    // decodes it (later pictures are predicted from it) but need not fill `frame`, and returns false.
+    bool shown = true;
 };
 
 // A decoded picture: 32-bit BGRA, rows top-down, `stride` bytes apart (at least 4 × width).

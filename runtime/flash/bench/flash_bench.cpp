@@ -1,13 +1,15 @@
 // Playing cost of the Flash stand-in: plays an FLV through the player movie on the real clock, with
 // its sound through waveOut, and prints the process's CPU time (GetProcessTimes) against the media
-// time played, as a share of one core. No video decoder is installed: video excluded.
-//   flash_bench FLV PLAYER_SWF
+// time played, as a share of one core. Video is decoded and drawn only with --video (our decoders,
+// the control 640x480), otherwise excluded.
+//   flash_bench FLV PLAYER_SWF [--video]
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 #include "runtime/flash/flash_control.h"
+#include "runtime/flash/video/flv_video_decoder.h"
 #include "runtime/flash/win_media.h"
 #include "runtime/forms/forms.h"
 
@@ -69,10 +71,16 @@ double SoundFloor(double seconds) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: flash_bench FLV PLAYER_SWF\n");
+        std::fprintf(stderr, "usage: flash_bench FLV PLAYER_SWF [--video]\n");
         return 2;
     }
+    bool video = argc > 3 && std::wstring(argv[3]) == L"--video";
+    if (video) flash::SetVideoDecoderFactory(flash::video::MakeFlvVideoDecoder);
     FrmBench& f = FrmBench::Get();
+    if (video) {
+        f.Move(0, 0, 700 * 15, 560 * 15);
+        f.SWF.Move(0, 0, 640, 480);
+    }
     f.Show();
     f.SWF.Movie(argv[2]);
     f.SWF.SetVariable(L"flv_url", argv[1]);

@@ -323,6 +323,44 @@ TEST(FlashProtocol, ScriptsGiveTheirReports) {
     }
 }
 
+// When the clock has passed several video tags at once (a slow machine, a stall), every one is
+// decoded in order (later pictures are predicted from them) but only the last one is shown.
+TEST(FlashProtocol, LateVideoTagsAreDecodedButNotShown) {
+    struct Recorder : VideoDecoder {
+        std::vector<std::pair<uint32_t, bool>>* seen;
+        bool Accepts(int) const override { return true; }
+        void Reset() override {}
+        bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+            seen->push_back({tag.timestamp, tag.shown});
+            frame.width = frame.height = 1;
+            frame.stride = 4;
+            frame.pixels.assign(4, 0);
+            return tag.shown;
+        }
+    };
+    std::vector<std::pair<uint32_t, bool>> seen;
+    SetVideoDecoderFactory([&](int) {
+        auto d = std::make_unique<Recorder>();
+        d->seen = &seen;
+        return d;
+    });
+    Rig r;
+    r.streams[L"a.flv"] = LocalFile(TenSeconds(true, false));
+    r.Set(L"flv_url", L"a.flv");
+    r.Run(1500);
+    ASSERT_GE(seen.size(), 5u);
+    for (auto& [ts, shown] : seen) EXPECT_TRUE(shown) << ts << " ms: on time";
+    size_t before = seen.size();
+    r.clock.now += 1'000'000;
+    r.movie->Tick();
+    SetVideoDecoderFactory(nullptr);
+    ASSERT_EQ(seen.size(), before + 10) << "a second of tags at once";
+    for (size_t i = before; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, seen[i - 1].first + 100) << "in order, none skipped";
+        EXPECT_EQ(seen[i].second, i + 1 == seen.size()) << seen[i].first << " ms";
+    }
+}
+
 // A report's handler may load a new movie (the end of an item starts the next one): the old movie
 // raises nothing more.
 TEST(FlashProtocol, HandlerMayDropTheMovie) {

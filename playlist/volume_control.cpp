@@ -1,0 +1,109 @@
+#include "playlist/volume_control.h"
+
+#include "playlist/module_volume.h"
+
+namespace playlist {
+
+namespace {
+
+constexpr long kWaveOut = 5;
+
+}  // namespace
+
+VolumeControl::VolumeControl(runtime::Form& form, runtime::Control* container)
+    : UserControl(form, container), Timer1(form, 100, true) {
+    Timer1.onTimer = [this] { Poll(); };
+    opened_ = ModuleVolume::OpenMixer(0);
+    RECT r = PixelRect();
+    SetPixelRect(RECT{r.left, r.top, r.left + kSizeTwips / 15, r.top + kSizeTwips / 15});
+}
+
+VolumeControl::~VolumeControl() {
+    if (opened_) ModuleVolume::CloseMixer();
+}
+
+void VolumeControl::Enabled(bool on) {
+    UserControl::Enabled(on);
+    Timer1.Enabled(on);
+    PropertyChanged(L"Enabled");
+}
+
+void VolumeControl::Volume(long value) {
+    if (!Enabled()) return;
+    volume_ = value;
+    ModuleVolume::SetVolume(static_cast<std::int32_t>(device_), static_cast<std::int32_t>(value));
+}
+
+void VolumeControl::Mute(bool on) {
+    if (!Enabled()) return;
+    mute_ = on;
+    ModuleVolume::SetMute(static_cast<std::int32_t>(device_ + ModuleVolume::kMuteSlotOffset), on);
+}
+
+void VolumeControl::DeviceToControl(long slot) {
+    if (!Enabled()) return;
+    device_ = slot;
+    RaiseVolumeChanged(ModuleVolume::GetVolume(static_cast<std::int32_t>(slot)));
+    RaiseMuteChanged(ModuleVolume::GetMute(static_cast<std::int32_t>(slot + ModuleVolume::kMuteSlotOffset)));
+}
+
+void VolumeControl::RaiseVolumeChanged(long value) {
+    RaiseEvent(L"VolumeChanged", [&] {
+        if (onVolumeChanged) onVolumeChanged(value);
+    });
+    volume_ = value;
+}
+
+void VolumeControl::RaiseMuteChanged(bool value) {
+    RaiseEvent(L"MuteChanged", [&] {
+        if (onMuteChanged) onMuteChanged(value);
+    });
+    mute_ = value;
+}
+
+void VolumeControl::Poll() {
+    long v = ModuleVolume::GetVolume(static_cast<std::int32_t>(device_));
+    if (v != volume_)
+        RaiseVolumeChanged(v);
+    else
+        volume_ = v;
+    bool m = ModuleVolume::GetMute(static_cast<std::int32_t>(device_ + ModuleVolume::kMuteSlotOffset));
+    if (m != mute_)
+        RaiseMuteChanged(m);
+    else
+        mute_ = m;
+}
+
+void VolumeControl::UserControl_InitProperties() {
+    // new on its form: the wave-out line as it stands
+    device_ = kWaveOut;
+    volume_ = ModuleVolume::GetVolume(static_cast<std::int32_t>(device_));
+    mute_ = ModuleVolume::GetMute(static_cast<std::int32_t>(device_ + ModuleVolume::kMuteSlotOffset));
+    if (Ambient().UserMode) Visible(false);
+}
+
+void VolumeControl::UserControl_ReadProperties(runtime::PropertyBag& bag) {
+    bool enabled = bag.ReadProperty(L"Enabled", true);
+    UserControl::Enabled(enabled);
+    Timer1.Enabled(enabled);
+    volume_ = bag.ReadProperty(L"Volume", 0L);
+    mute_ = bag.ReadProperty(L"mute", false);
+    device_ = bag.ReadProperty(L"DeviceToControl", kWaveOut);
+    if (Ambient().UserMode) Visible(false);
+}
+
+void VolumeControl::UserControl_WriteProperties(runtime::PropertyBag& bag) {
+    bag.WriteProperty(L"Enabled", Enabled(), true);
+    bag.WriteProperty(L"Volume", volume_, 0L);
+    bag.WriteProperty(L"mute", mute_, false);
+    bag.WriteProperty(L"DeviceToControl", device_, kWaveOut);
+}
+
+void VolumeControl::UserControl_Resize() {
+    // fixed size, whatever the host gives
+    RECT r = PixelRect();
+    int side = kSizeTwips / 15;
+    if (r.right - r.left != side || r.bottom - r.top != side) SetPixelRect(RECT{r.left, r.top, r.left + side, r.top + side});
+}
+
+}  // namespace playlist

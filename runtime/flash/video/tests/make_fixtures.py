@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""Makes the video decoders' fixtures and their references with ffmpeg.
+
+    make_fixtures.py OUT_DIR
+
+For every H.263 fixture NAME.flv (ffmpeg's flv encoder) NAME.yuv holds ffmpeg's decoding as raw
+yuv420p, one picture a video tag, decoded with `-idct simple`: ffmpeg's C integer IDCT, the same on
+every machine (its default may pick a processor-specific one). NAME.bgra holds ffmpeg's BT.601
+conversion of the first picture to bgra (its C converter, `-cpuflags 0`: the SIMD ones differ
+from it and from each other by a level or two). stage_qqvga.bgra holds every picture of
+stage_qqvga.flv so; sqcif_q31.source.yuv is what was encoded into sqcif_q31.flv. Screen Video fixtures (NAME.flv) come with NAME.bgr,
+ffmpeg's decoding as raw bgr24. index.txt lists "h263 NAME W H" and "screen NAME W H".
+Kept between runs: nothing is remade while this script and ffmpeg stay the same.
+"""
+import hashlib
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+
+# name: size, seconds, encoder switches. A scrolling pattern moves across every edge, so vectors
+# point outside the picture; the switches reach what the encoder can emit: fixed and custom sizes
+# (8 and 16 bits, not multiples of 16), key frame intervals 1, 12 and 250, high and low quality,
+# four vectors a macroblock, rate-distortion decisions with trellis quantisation, and a quantiser
+# that changes from macroblock to macroblock (adaptive quantisation).
+H263 = {
+    "cif_g12": ("352x288", 2, ["-g", "12", "-q:v", "5"]),
+    "qcif_g1_q2": ("176x144", 2, ["-g", "1", "-q:v", "2"]),
+    "sqcif_q31": ("128x96", 2, ["-g", "12", "-q:v", "31"]),
+    "qvga_rd_mv4": ("320x240", 2, ["-g", "12", "-mbd", "rd", "-trellis", "1", "-flags", "+mv4"]),
+    "qqvga_g250": ("160x120", 10, ["-g", "250", "-q:v", "3"]),
+    "c8_200x150_mv4": ("200x150", 2, ["-g", "12", "-flags", "+mv4", "-q:v", "8"]),
+    "c16_400x300": ("400x300", 2, ["-g", "25", "-q:v", "4"]),
+    "c8_90x66_g250": ("90x66", 3, ["-g", "250", "-q:v", "6"]),
+    "c16_330x250_aq": ("330x250", 2, ["-g", "12", "-b:v", "300k", "-lumi_mask", "0.3", "-dark_mask", "0.3",
+                                      "-p_mask", "0.3"]),
+}
+# name: size, block size, pictures. ffmpeg's encoder always uses 64 x 64 blocks; the others are
+# written here, with unchanged blocks left out of the later pictures.
+SCREEN_FFMPEG = {"screen_ff_200x150": "200x150", "screen_ff_333x77": "333x77"}
+SCREEN_OWN = {"screen_16_100x70": (100, 70, 16, 16, 6), "screen_32x48_150x100": (150, 100, 32, 48, 6)}
+
+
+def run(args):
+    subprocess.run(args, check=True)
+
+
+def flv_tags(path):
+    d = open(path, "rb").read()
+    off = struct.unpack(">I", d[5:9])[0] + 4
+    while off + 11 <= len(d):
+        t, size = d[off], int.from_bytes(d[off + 1:off + 4], "big")
+        ts = int.from_bytes(d[off + 4:off + 7], "big") | d[off + 7] << 24
+        yield off, t, ts, d[off + 11:off + 11 + size]
+        off += 11 + size + 4
+
+
+def reference(src, out, pix_fmt, extra=(), before=()):
+    run(FFMPEG + [*before, "-idct", "simple", "-i", src, "-fps_mode", "passthrough", *extra, "-f", "rawvideo",
+                  "-pix_fmt", pix_fmt, out])
+
+
+def make_h263(out, name, size, secs, switches):
+    path = os.path.join(out, name + ".flv")
+    src = f"testsrc2=size={size}:rate=25:duration={secs},scroll=h=0.013:v=0.007"
+    run(FFMPEG + ["-f", "lavfi", "-i", src, "-c:v", "flv", *switches, path])
+    reference(path, os.path.join(out, name + ".yuv"), "yuv420p")
+    reference(path, os.path.join(out, name + ".bgra"), "bgra", ["-frames:v", "1"], ["-cpuflags", "0"])
+
+
+def make_disposable(out, src_name, name):
+    """Marks every third inter picture disposable (FLV frame type 3, picture type 2): the pictures
+    after it are then predicted from the one before, as a decoder that drops it sees them."""
+    data = bytearray(open(os.path.join(out, src_name + ".flv"), "rb").read())
+    inter = 0
+    for off, t, ts, payload in flv_tags(os.path.join(out, src_name + ".flv")):
+        if t != 9 or payload[0] >> 4 != 2:
+            continue
+        inter += 1
+        if inter % 3:
+            continue
+        p = off + 11
+        data[p] = 0x30 | (data[p] & 0x0F)
+        # picture type: bits 36..37 of the frame data for the fixed sizes (code 2..6)
+        bit = 8 + 17 + 5 + 8 + 3
+        byte, shift = p + bit // 8, 7 - bit % 8
+        assert (data[byte] >> (shift - 1)) & 3 == 1 if shift >= 1 else True
+        data[byte] = (data[byte] & ~(3 << (shift - 1))) | (2 << (shift - 1))
+    path = os.path.join(out, name + ".flv")
+    open(path, "wb").write(data)
+    reference(path, os.path.join(out, name + ".yuv"), "yuv420p")
+    reference(path, os.path.join(out, name + ".bgra"), "bgra", ["-frames:v", "1"], ["-cpuflags", "0"])
+
+
+def flv_file(tags):
+    """tags: (type, ms, payload) -> FLV bytes (video only)."""
+    out = bytearray(b"FLV\x01\x01\x00\x00\x00\x09\x00\x00\x00\x00")
+    for t, ms, p in tags:
+        out += bytes([t]) + len(p).to_bytes(3, "big") + (ms & 0xFFFFFF).to_bytes(3, "big") + bytes([ms >> 24])
+        out += b"\0\0\0" + p + (11 + len(p)).to_bytes(4, "big")
+    return bytes(out)
+
+
+def make_screen_own(out, name, w, h, bw, bh, pictures):
+    def pixel(x, y, n):
+        # a still background with a square that moves: most blocks stay unchanged
+        if abs(x - 10 - 7 * n) < 9 and abs(y - 12 - 5 * n) < 9:
+            return (255 - 30 * n) & 255, 40, (60 * n) & 255
+        return (x * 3) & 255, (y * 5) & 255, (x + y) & 255
+    frames = [[[pixel(x, y, n) for x in range(w)] for y in range(h)] for n in range(pictures)]
+    tags = []
+    cols, rows = (w + bw - 1) // bw, (h + bh - 1) // bh
+    for n, img in enumerate(frames):
+        body = bytearray([(bw // 16 - 1) << 4 | w >> 8, w & 255, (bh // 16 - 1) << 4 | h >> 8, h & 255])
+        for r in range(rows):  # from the bottom up
+            for c in range(cols):
+                x0, y0 = c * bw, r * bh
+                cw, ch = min(bw, w - x0), min(bh, h - y0)
+                rows_bgr = []
+                for j in range(ch):  # bottom-up inside the block
+                    y = h - 1 - (y0 + j)
+                    rows_bgr.append(b"".join(bytes(img[y][x]) for x in range(x0, x0 + cw)))
+                block = b"".join(rows_bgr)
+                if n > 0:
+                    prev = b"".join(b"".join(bytes(frames[n - 1][h - 1 - (y0 + j)][x]) for x in range(x0, x0 + cw))
+                                    for j in range(ch))
+                    if prev == block:
+                        body += b"\0\0"
+                        continue
+                z = zlib.compress(block)
+                body += len(z).to_bytes(2, "big") + z
+        tags.append((9, 100 * n, bytes([(0x10 if n == 0 else 0x20) | 3]) + bytes(body)))
+    path = os.path.join(out, name + ".flv")
+    open(path, "wb").write(flv_file(tags))
+    reference(path, os.path.join(out, name + ".bgr"), "bgr24")
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    version = subprocess.run(["ffmpeg", "-version"], capture_output=True).stdout.split(b"\n")[0]
+    stamp = hashlib.sha256(open(__file__, "rb").read() + version).hexdigest()
+    stamp_file = os.path.join(out, "stamp")
+    if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
+        return
+    index = []
+    for name, (size, secs, switches) in H263.items():
+        make_h263(out, name, size, secs, switches)
+        index.append(f"h263 {name} {size.replace('x', ' ')}")
+    # the stage test: every picture as ffmpeg converts it, to compare with what the stand-in draws
+    path = os.path.join(out, "stage_qqvga.flv")
+    run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4,scroll=h=0.013:v=0.007", "-c:v", "flv",
+                  "-g", "25", "-q:v", "3", path])
+    reference(path, os.path.join(out, "stage_qqvga.bgra"), "bgra", (), ["-cpuflags", "0"])
+    # the source of the coarsest file, to judge the deblocking filter by
+    size, secs, _ = H263["sqcif_q31"]
+    run(FFMPEG + ["-f", "lavfi", "-i", f"testsrc2=size={size}:rate=25:duration={secs},scroll=h=0.013:v=0.007",
+                  "-f", "rawvideo", "-pix_fmt", "yuv420p", os.path.join(out, "sqcif_q31.source.yuv")])
+    make_disposable(out, "cif_g12", "cif_disposable")
+    index.append("h263 cif_disposable 352 288")
+    for name, size in SCREEN_FFMPEG.items():
+        path = os.path.join(out, name + ".flv")
+        run(FFMPEG + ["-f", "lavfi", "-i", f"testsrc2=size={size}:rate=10:duration=2", "-c:v", "flashsv", "-g", "5", path])
+        reference(path, os.path.join(out, name + ".bgr"), "bgr24")
+        w, h = size.split("x")
+        index.append(f"screen {name} {int(w) & ~1} {int(h) & ~1}")
+    for name, (w, h, bw, bh, n) in SCREEN_OWN.items():
+        make_screen_own(out, name, w, h, bw, bh, n)
+        index.append(f"screen {name} {w} {h}")
+    open(os.path.join(out, "index.txt"), "w").write("\n".join(index) + "\n")
+    open(stamp_file, "w").write(stamp)
+
+
+if __name__ == "__main__":
+    main()
