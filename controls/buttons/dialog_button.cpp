@@ -115,9 +115,9 @@ struct Scratch {
 };
 }  // namespace
 
-DialogButtonBase::DialogButtonBase(runtime::Form& form, runtime::Control* container) : UserControl(form, container) {
+DialogButtonBase::DialogButtonBase(runtime::Form& form, runtime::Control* container) : ButtonControl(form, container) {
     ScaleMode(runtime::vbPixels);
-    input_.onHoverChanged = [this](bool hovering) {
+    Input().onHoverChanged = [this](bool hovering) {
         if (hovering) {
             if (pictureHover_ && pictureHover_.Type() != runtime::vbPicTypeNone) picture_ = pictureHover_;
         } else {
@@ -294,7 +294,7 @@ void DialogButtonBase::UserControl_Resize() {
 }
 
 void DialogButtonBase::UserControl_Terminate() {
-    input_.OverTimer.Enabled(false);
+    Input().OverTimer.Enabled(false);
     ownFontWatch_.Reset();
 }
 

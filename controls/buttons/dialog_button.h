@@ -29,7 +29,7 @@ class DialogButtonBase;
 void WriteButtonCommon(runtime::PropertyBag& bag, const DialogButtonBase& b, int pictureSizeDefault,
                        const runtime::Font& ambientFont, const std::wstring& displayName);
 
-class DialogButtonBase : public runtime::UserControl, public ButtonEvents {
+class DialogButtonBase : public ButtonControl {
 public:
     DialogButtonBase(runtime::Form& form, runtime::Control* container);
 
@@ -67,10 +67,7 @@ public:
     bool TransparentBG() const { return transparentBG_; }
     void TransparentBG(bool on);
 
-    // ---- run-time state ----
-    bool Pressed() const { return input_.Pressed(); }
-    bool Hovering() const { return input_.Hovering(); }
-    bool Focused() const { return input_.Focused(); }
+    // ---- run-time state (Pressed, Hovering, Focused: ButtonControl) ----
     const ButtonRects& Rects() const { return rects_; }
     int OriginalPicSizeW() const { return origW_; }
     int OriginalPicSizeH() const { return origH_; }
@@ -93,16 +90,7 @@ protected:
     void UserControl_Resize() override;
     void UserControl_Terminate() override;
 
-    void UserControl_MouseDown(int b, int s, float x, float y) override { input_.MouseDown(b, s, x, y); }
-    void UserControl_MouseMove(int b, int s, float x, float y) override { input_.MouseMove(b, s, x, y); }
-    void UserControl_MouseUp(int b, int s, float x, float y) override { input_.MouseUp(b, s, x, y); }
-    void UserControl_DblClick() override { input_.DblClick(); }
-    void UserControl_KeyDown(int& k, int s) override { input_.KeyDown(k, s); }
-    void UserControl_KeyPress(int& k) override { input_.KeyPress(k); }
-    void UserControl_KeyUp(int& k, int s) override { input_.KeyUp(k, s); }
-    void UserControl_AccessKeyPress(int k) override { input_.AccessKeyPress(k); }
-    void UserControl_GotFocus() override { input_.GotFocus(); }
-    void UserControl_LostFocus() override { input_.LostFocus(); }
+    void InputChanged() override { Repaint(); }
 
     void UseOwnFont(const runtime::Font& font);
     static int PicturePixels(long himetric);
@@ -124,7 +112,6 @@ protected:
     ButtonRects rects_;
     int W_ = 0, H_ = 0;
     bool loaded_ = false;
-    ButtonInput input_{*this, *this, [this] { Repaint(); }};
 };
 
 }  // namespace controls
