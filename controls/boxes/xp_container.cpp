@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/common/paint_image.h"
 #include "runtime/core/color.h"
 
 namespace controls {
@@ -119,6 +120,10 @@ void XPContainer::Gradient(HDC dc, runtime::OleColor light, runtime::OleColor da
         DeleteObject(pen);
         for (int c = 0; c < 3; ++c) run[c] -= step[c];
     }
+}
+
+void XPContainer::UserControl_Paint() {
+    RedrawImageInPaint(*this, [this] { Redraw(); });
 }
 
 void XPContainer::Redraw() {

@@ -46,7 +46,7 @@ protected:
     void UserControl_ReadProperties(runtime::PropertyBag& bag) override;
     void UserControl_WriteProperties(runtime::PropertyBag& bag) override;
     void UserControl_Resize() override { Layout(); }
-    void UserControl_Paint() override { Redraw(); }
+    void UserControl_Paint() override;
 
 private:
     void Layout();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "controls/common/paint_image.h"
 #include "controls/progbar/prog_math.h"
 
 namespace controls {
@@ -37,6 +38,10 @@ ProgBar::ProgBar(runtime::Form& form, runtime::Control* container) : UserControl
 }
 
 ProgBar::~ProgBar() { FreeBuffer(); }
+
+void ProgBar::UserControl_Paint() {
+    RedrawImageInPaint(*this, [this] { DrawProgressBar(); });
+}
 
 void ProgBar::UserControl_Terminate() {
     tmrAutoScroll.Enabled(false);

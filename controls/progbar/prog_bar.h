@@ -57,7 +57,7 @@ public:
 protected:
     void UserControl_ReadProperties(runtime::PropertyBag& bag) override;
     void UserControl_WriteProperties(runtime::PropertyBag& bag) override;
-    void UserControl_Paint() override { DrawProgressBar(); }
+    void UserControl_Paint() override;
     void UserControl_Resize() override { hdc(nullptr); }
     void UserControl_Terminate() override;
 

@@ -337,16 +337,12 @@ TEST_F(DialogControls, CaptionsFlatButtonAndInputThatDiffers) {
     SetCursorPos(r.left + 5, r.top + 5);
     SendMessageW(x.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(x.Point(p.Left + 8, p.Top + 8), 0xFF0000);
-#ifdef ZAVFLV_HOVER_LEAVE_PENDING
-    // Left out of the build: under Wine the hover poll never sees the pointer leave this dialog
-    // button (the cursor is beside it, WindowFromPoint gives the form), so the normal picture does
-    // not come back. The shared input table checks the same poll on its own probe button.
-    // beside the button on the form, as the shared input table leaves it
+    // beside the button on the form: the hover poll notices (its timer ticks only while no window
+    // of the form keeps asking to be painted)
     SetCursorPos(r.right + 20, (r.top + r.bottom) / 2);
     SendMessageW(x.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(r.right - r.left + 20, (r.bottom - r.top) / 2));
     EXPECT_TRUE(runtime::PumpUntil([&] { return !x.Hovering(); }, 3000));
     EXPECT_EQ(x.Point(p.Left + 8, p.Top + 8), 0x0000FF);
-#endif
 
     // a disabled button takes no click
     int clicks = 0;
@@ -423,6 +419,16 @@ TEST_F(DialogControls, ProgressBarBoxAndContainer) {
     runtime::DoEvents();
     auto shot = [&](int x, int y) { return OnScreen(f, x, y); };
     RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // painted once, no window of the form asks to be painted again (else no timer would tick)
+    std::vector<HWND> due;
+    EnumChildWindows(
+        f.hWnd(),
+        [](HWND w, LPARAM l) -> BOOL {
+            if (GetUpdateRect(w, nullptr, FALSE)) reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&due));
+    EXPECT_TRUE(due.empty()) << due.size() << " windows still due for painting";
     EXPECT_EQ(shot(80 + 0, 80 + 20), 0xB99D7Fu);
     EXPECT_EQ(shot(80 + 99, 80 + 20), 0xB99D7Fu);
     EXPECT_EQ(shot(80 + 50, 80 + 0), 0x0000FFu);
