@@ -14,14 +14,27 @@ for preset in native win64 win32; do
     exit 1
   fi
 done
+# report <log>: the failures with their output, then CTest's summary; the whole log stays in <log>
+report() {
+  grep -E -A150 '\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout|Not Run' "$1" | head -n 1500
+  grep -E '^[0-9]+% tests passed|tests failed out of|^Total Test time|^The following tests|^\s+[0-9]+ - |^No tests were found' "$1"
+}
 for preset in native win64; do
   echo "== test $preset"
-  ctest --preset "$preset" -j "$jobs" --timeout 600 --output-on-failure "$@" >"test-$preset.log" 2>&1
+  # Tests labelled "desktop" drive the real pointer and keyboard and need the foreground, which any
+  # other test's window may take: they run after the others, one at a time.
+  ctest --preset "$preset" -j "$jobs" -LE desktop --timeout 600 --output-on-failure "$@" >"test-$preset.log" 2>&1
   rc=$?
-  # the failures with their output, then CTest's summary; the whole log stays in test-$preset.log
-  grep -E -A150 '\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout|Not Run' "test-$preset.log" | head -n 1500
-  grep -E '^[0-9]+% tests passed|tests failed out of|^Total Test time|^The following tests|^\s+[0-9]+ - ' "test-$preset.log"
+  report "test-$preset.log"
   [ $rc -eq 0 ] || status=1
+  if [ "$preset" = win64 ]; then
+    echo "== test $preset, desktop tests one at a time"
+    ctest --preset "$preset" -j 1 -L desktop --timeout 600 --output-on-failure "$@" >"test-$preset-desktop.log" 2>&1
+    rc=$?
+    report "test-$preset-desktop.log"
+    # a -R that selects no desktop test is no failure
+    if [ $rc -ne 0 ] && ! grep -q '^No tests were found' "test-$preset-desktop.log"; then status=1; fi
+  fi
 done
 [ $status -eq 0 ] && echo "ALL TESTS PASSED" || echo "TESTS FAILED"
 exit $status

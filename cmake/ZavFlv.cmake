@@ -67,7 +67,8 @@ endfunction()
 # A GoogleTest program whose tests are named "<folder>.<Suite>.<Test>". Under Windows they run in
 # the Wine harness. LOCKS names what the tests use of the whole machine (the real "cursor",
 # system-wide "hotkeys", the "display" read from or typed on, ...): tests holding the same lock
-# never run at the same time.
+# never run at the same time. Tests on the real "cursor" or "display" also need the foreground,
+# which any other test's window may take: they carry the label "desktop", run apart, one at a time.
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
     return()
@@ -102,6 +103,9 @@ function(zavflv_test folder name)
   endif()
   if(T_LOCKS)
     string(APPEND props " RESOURCE_LOCK [==[${T_LOCKS}]==]")
+    if("cursor" IN_LIST T_LOCKS OR "display" IN_LIST T_LOCKS)
+      string(APPEND props " LABELS desktop")
+    endif()
   endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
   file(WRITE ${props_file}

@@ -42,7 +42,8 @@ public:
     // A modal message box; the answer of an OK box is MsgAnswer::Ok.
     virtual MsgAnswer ShowMessage(const std::wstring& text, const std::wstring& title, MsgIcon icon,
                                   MsgButtons buttons) = 0;
-    // Lets pending input, painting and messages run (only when any is waiting).
+    // Lets pending input, painting and messages run (only when any is waiting): the window's
+    // dialog calls runtime::DoEventsIfPending, the one queue check of the program's long loops.
     virtual void DoEventsIfBusy() = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "menuskin/hooking_thunk.h"
 
+#include <cassert>
 #include <cstring>
+
+#include "runtime/core/encoding.h"
 
 namespace menuskin {
 
@@ -27,6 +30,7 @@ static_assert(sizeof(::CWPSTRUCT) == 16 && sizeof(::CWPRETSTRUCT) == 20 && sizeo
 cHookingThunk::cHookingThunk() : block_(winkit::ThunkArena::Shared().Allocate(HookThunkCode())) {}
 
 cHookingThunk::~cHookingThunk() {
+    assert(thread_ == 0 || thread_ == GetCurrentThreadId());
     Unhook();
     // Freed now, or by its own code when a hook call that is still running returns.
     winkit::ThunkArena::Shared().Retire(block_);
@@ -45,12 +49,7 @@ cHookingThunk::~cHookingThunk() {
 
 std::wstring cHookingThunk::STRS(LPARAM lpsz) const {
     if (!lpsz) return {};
-    auto text = reinterpret_cast<const char*>(lpsz);
-    const int n = lstrlenA(text);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text, n, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, n, out.data(), static_cast<int>(out.size()));
-    return out;
+    return runtime::FromAnsi(reinterpret_cast<const char*>(lpsz));
 }
 
 bool cHookingThunk::Hook(int HookType, IHookingSink* Sink) {
@@ -65,6 +64,7 @@ bool cHookingThunk::Hook(int HookType, IHookingSink* Sink) {
     // The procedure lives in no module, so no module handle: a hook of this thread only.
     HHOOK hook = SetWindowsHookExW(HookType, reinterpret_cast<HOOKPROC>(block_.code), nullptr, GetCurrentThreadId());
     d[w::Hook] = reinterpret_cast<std::uintptr_t>(hook);
+    thread_ = hook ? GetCurrentThreadId() : 0;
     if (!hook) {
         // Refused: nothing will ever call the sink, so it is not kept alive either.
         d[w::Sink] = 0;
@@ -76,6 +76,9 @@ bool cHookingThunk::Hook(int HookType, IHookingSink* Sink) {
 
 bool cHookingThunk::Unhook() {
     if (!block_ || block_.data[w::Hook] == 0) return false;
+    // the block's running code keeps its depth words without a lock: the hooked thread only
+    assert(thread_ == GetCurrentThreadId());
+    thread_ = 0;
     std::uintptr_t* d = block_.data;
     UnhookWindowsHookEx(reinterpret_cast<HHOOK>(d[w::Hook]));
     auto sink = reinterpret_cast<IHookingSink*>(d[w::Sink]);

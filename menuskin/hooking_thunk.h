@@ -1,5 +1,6 @@
 // A hook of the program's own user-interface thread whose hook procedure is a machine-code thunk
 // that routes every call to an IHookingSink, plus typed copies of the records hooks receive.
+// An object is used on the thread it hooks (see winkit/thunk_arena.h); debug builds assert it.
 #pragma once
 #include <windows.h>
 
@@ -48,6 +49,7 @@ public:
 private:
     winkit::ThunkBlock block_;
     int hookType_ = 0;
+    unsigned long thread_ = 0;  // the hooked thread while hooked
     std::any tag_;
 };
 

@@ -8,6 +8,7 @@ packages=(
   libz-mingw-w64-dev zlib1g-dev
   wine wine64 xvfb xauth x11-utils imagemagick fonts-wqy-microhei locales
   ffmpeg libgif-dev librsvg2-bin libpng-dev
+  gstreamer1.0-libav gstreamer1.0-plugins-bad  # Wine's H.264 decoder transform runs on them
   qemu-user gcc-multilib g++-multilib nasm
   nginx-light microsocks tinyproxy dante-server curl
   clang libclang-rt-14-dev

@@ -5,8 +5,8 @@
 #pragma once
 #include <windows.h>
 
-#include "runtime/controls/picture.h"
 #include "runtime/core/color.h"
+#include "runtime/forms/picture.h"
 
 namespace ImgBlt {
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "runtime/flash/video/flv_video_decoder.h"
+#include "runtime/flash/mf_h264_decoder.h"
 #include "runtime/forms/forms.h"
 
 namespace {
@@ -21,8 +21,9 @@ public:
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    // the Flash stand-in draws Sorenson H.263 and Screen Video with our decoders
-    runtime::flash::SetVideoDecoderFactory(runtime::flash::video::MakeFlvVideoDecoder);
+    // the Flash stand-in draws Sorenson H.263 and Screen Video with our decoders, H.264 with the
+    // system's when it has one
+    runtime::flash::SetVideoDecoderFactory(runtime::flash::MakeProgramVideoDecoder);
     FrmSkeleton::Get().Show();
     // the process ends when the last form unloads
     return runtime::Run();

@@ -3,8 +3,8 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
-#include "startup/pubmodel_text.h"
-#include "startup/skinlayout.h"
+#include "startup/pub_model_text.h"
+#include "startup/skin_layout.h"
 
 namespace SubLoad {
 

@@ -1,4 +1,4 @@
-// Filling the skin layout table (skinlayout.h) from the skin description. The rules are portable:
+// Filling the skin layout table (skin_layout.h) from the skin description. The rules are portable:
 // the fill takes the attribute reader as a function, so it is tested without Windows.
 #pragma once
 #include <cstdint>

@@ -1,17 +1,17 @@
 # Configuration store, list store, registry access and the shared routines (zavflv_startup).
 # The text rules build everywhere and are tested natively; the rest is Windows code.
 add_library(zavflv_startup STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/pubmodel_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inilines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pub_model_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ini_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/maker_server.cpp)
 target_link_libraries(zavflv_startup PUBLIC zavflv_runtime_core zavflv_options)
 if(WIN32)
   target_sources(zavflv_startup PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fileio.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/xmlstore.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/inistore.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pubmodel_files.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pubmodel_windows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xml_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ini_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pub_model_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pub_model_windows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/maker_server_win.cpp)
   target_link_libraries(zavflv_startup PUBLIC zavflv_runtime ole32 oleaut32 uuid shell32 comctl32 advapi32 user32)
@@ -21,14 +21,14 @@ if(WIN32)
 endif()
 
 zavflv_test(startup text
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/inilines_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/ini_lines_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/maker_server_test.cpp
   LIBS zavflv_startup)
 if(WIN32)
   enable_language(RC)
   zavflv_test(startup stores
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xmlstore_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/tests/inistore_test.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xml_store_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/ini_store_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/registry_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/temp_folder.cpp
     LIBS zavflv_startup)

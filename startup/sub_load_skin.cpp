@@ -8,9 +8,9 @@
 
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "startup/fileio.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 #include "startup/skin_layout_fill.h"
 #include "startup/sub_skin_file.h"
 

@@ -1,10 +1,10 @@
 // SubLoad's skin loading: the paths the entry fixes, LoadSkin (check, extract the description, load
-// the sprite sheet) and the fill of the skin layout table (skinlayout.h).
+// the sprite sheet) and the fill of the skin layout table (skin_layout.h).
 #pragma once
 #include <functional>
 #include <string>
 
-#include "runtime/controls/picture.h"
+#include "runtime/forms/picture.h"
 
 namespace SubLoad {
 

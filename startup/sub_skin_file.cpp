@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/pump.h"
 #include "startup/skin_carrier.h"
 #include "startup/sub_load_skin.h"

@@ -46,4 +46,19 @@ long LiveGdiObjects() {
     return table ? CountWineTable(table) : -1;
 }
 
+GdiExhaustion::GdiExhaustion() {
+    // Windows stops at the process quota (10,000 by default), Wine at its 64K-entry table.
+    held_.reserve(0x10000);
+    while (held_.size() < 0x20000) {
+        HBITMAP b = CreateBitmap(1, 1, 1, 1, nullptr);
+        if (!b) break;
+        held_.push_back(b);
+    }
+}
+
+void GdiExhaustion::Release() {
+    for (void* b : held_) DeleteObject(static_cast<HGDIOBJ>(b));
+    held_.clear();
+}
+
 }  // namespace testsupport

@@ -2,10 +2,28 @@
 // GetGuiResources; Wine 8 answers 0 there, so under Wine the process's GDI handle table (reached
 // through the PEB) is counted instead.
 #pragma once
+#include <cstddef>
+#include <vector>
 
 namespace testsupport {
 
 // Number of GDI objects this process holds now (-1 if it cannot be told).
 long LiveGdiObjects();
+
+// While it lives, the process can make no more GDI objects: it holds every handle the system will
+// still give (1x1 monochrome bitmaps), so a test sees what code does when a drawing object cannot
+// be made. Keep it short: the test's own drawing fails too meanwhile.
+class GdiExhaustion {
+public:
+    GdiExhaustion();
+    ~GdiExhaustion() { Release(); }
+    GdiExhaustion(const GdiExhaustion&) = delete;
+    GdiExhaustion& operator=(const GdiExhaustion&) = delete;
+    std::size_t Held() const { return held_.size(); }
+    void Release();  // gives every handle back
+
+private:
+    std::vector<void*> held_;
+};
 
 }  // namespace testsupport

@@ -44,6 +44,11 @@ private:
 
 }  // namespace
 
+void ExtendWatchdog(int seconds) {
+    long long d = g_deadline.load();
+    if (d) g_deadline.compare_exchange_strong(d, NowMs() + seconds * 1000LL);
+}
+
 void InstallWatchdog(int seconds) {
     static const bool installed = [seconds] {
         ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog(seconds));

@@ -7,4 +7,8 @@ namespace testsupport {
 // single test runs longer than `seconds`.
 void InstallWatchdog(int seconds = 30);
 
+// Gives the running test `seconds` from now instead, for a test known to be long (a thousand rounds
+// of window work); no effect outside a test or without a watchdog.
+void ExtendWatchdog(int seconds);
+
 }  // namespace testsupport

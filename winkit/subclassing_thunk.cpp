@@ -1,6 +1,7 @@
 #include "winkit/subclassing_thunk.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace winkit {
@@ -23,6 +24,15 @@ LONG_PTR GetProc(HWND hwnd, bool unicode) {
 
 LONG_PTR SetProc(HWND hwnd, bool unicode, LONG_PTR proc) {
     return unicode ? SetWindowLongPtrW(hwnd, GWLP_WNDPROC, proc) : SetWindowLongPtrA(hwnd, GWLP_WNDPROC, proc);
+}
+
+// The block's running code keeps its depth words without a lock: only the window's thread may
+// hook, unhook or retire it.
+void AssertWindowThread([[maybe_unused]] HWND hwnd) {
+#ifndef NDEBUG
+    DWORD owner = hwnd && IsWindow(hwnd) ? GetWindowThreadProcessId(hwnd, nullptr) : 0;
+    assert(owner == 0 || owner == GetCurrentThreadId());
+#endif
 }
 
 }  // namespace
@@ -126,6 +136,7 @@ bool cSubclassingThunk::Subclass(HWND hwnd, ISubclassingSink* Sink, bool WeakRef
     // while nothing is.
     DWORD pid = 0;
     if (!IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &pid) || pid != GetCurrentProcessId()) return false;
+    AssertWindowThread(hwnd);
     if (!EnsureBlock()) return false;
 
     const bool unicode = IsWindowUnicode(hwnd) != FALSE;
@@ -161,6 +172,7 @@ bool cSubclassingThunk::Subclass(HWND hwnd, ISubclassingSink* Sink, bool WeakRef
 
 bool cSubclassingThunk::Unsubclass() {
     if (!hwnd_) return false;
+    AssertWindowThread(hwnd_);
     ISubclassingSink* counted = counted_;
     counted_ = nullptr;
     image_[w::Sink] = 0;

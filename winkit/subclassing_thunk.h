@@ -1,6 +1,8 @@
 // Window subclassing through a machine-code thunk: one object hooks one window and hands the
 // messages of its before and after lists to an ISubclassingSink. Messages no list names pass to
 // the previous procedure without leaving the machine code.
+// An object is used on the thread of the window it hooks (see thunk_arena.h); debug builds assert
+// it.
 #pragma once
 #include <windows.h>
 

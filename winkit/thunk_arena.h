@@ -2,6 +2,11 @@
 // Chunks come from VirtualAlloc (mmap off Windows): the first half holds copies of one kind's code
 // and is read-execute once written; the second half holds the blocks' data words, read-write, each
 // at kThunkDataOffset from its code. Nothing executes from the heap or the stack.
+//
+// Threads: the arena's lock guards allocation and freeing only. A block belongs to the thread its
+// calls run on (the subclassed window's thread, the hooking thread): its running code updates the
+// depth and pending words without any lock, so Retire and the owner's words are used from that
+// thread alone. The owners assert it in debug builds.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +40,7 @@ public:
     // Whether the block has not been freed since Allocate returned it (it may free itself).
     bool IsLive(const ThunkBlock& block) const;
     // Frees a live block now when no call of its code is running, else marks it so that its last
-    // running call releases it on the way out.
+    // running call releases it on the way out. Only on the thread the block's calls run on.
     void Retire(const ThunkBlock& block);
     // Frees the block whose entry point is `code`; unknown or already freed blocks are ignored.
     void Free(void* code);

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
 
             // the whole apply through the control on a shown form
             FrmBench& f = FrmBench::Get();
-            f.Picture(skin);
+            f.Picture(runtime::Picture::FromBitmap(skin, nullptr, false));  // the bench deletes it
             f.Show();
             t0 = Clock::now();
             for (int i = 0; i < rounds; ++i) f.Skin.Transparent(true);

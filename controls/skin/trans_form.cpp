@@ -23,7 +23,7 @@ LPARAM PackPoint(int x, int y) {
 }
 
 // The form's background picture as a bitmap (null: none).
-HBITMAP FormBitmap(runtime::Form& form) { return form.Picture(); }
+HBITMAP FormBitmap(runtime::Form& form) { return form.Picture().Bitmap(); }
 
 // Rows of pixels as 32-bit 0x00RRGGBB values or as 24-bit B, G, R triples: a DIB section in place,
 // any other bitmap copied by GetDIBits into the caller's buffer (kept between applies: a fresh

@@ -9,6 +9,7 @@
 #include "controls/gif/cDIB.h"
 #include "controls/gif/cGIF.h"
 #include "controls/tests/gif_test_util.h"
+#include "testsupport/gdicount.h"
 #include "testsupport/testsupport.h"
 
 using controls::cDIB;
@@ -87,6 +88,21 @@ TEST(cDIB, CreateAgainAndDestroyReleaseTheOldObjects) {
     EXPECT_EQ(d.Size(), 0);
     EXPECT_FALSE(d.Create(70000, 70000, 24));
     EXPECT_EQ(d.hDIB(), nullptr);
+
+    // A thousand surfaces made, drawn on and dropped leave the GDI object count where it was.
+    auto round = [] {
+        cDIB dib;
+        dib.Create(40, 30, 8);
+        dib.Create(48, 32, 24);
+        dib.Cls(RGB(1, 2, 3));
+        cDIB other;
+        other.Create(48, 32, 24);
+        dib.Stretch(other.hdc(), 0, 0, 24, 16, 0, 0, 0, 0, SRCCOPY);
+    };
+    round();
+    long start = testsupport::LiveGdiObjects();
+    for (int i = 0; i < 1000; ++i) round();
+    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
 }
 
 TEST(cDIB, EmptyAndTrueColourSurfacesIgnorePalettesAndDrawNothing) {

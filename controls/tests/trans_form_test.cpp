@@ -108,7 +108,7 @@ TEST_F(TransFormTest, RegionIsThePictureWithoutItsMaskColour) {
             FrmSkin::borderStyle = style;
             FrmSkin& f = FrmSkin::Get();
             Picture picture = runtime::LoadPicture(hostoracle::Fixture(std::string("skin_") + skin + ".bmp"));
-            f.Picture(picture.Bitmap());
+            f.Picture(picture);
             f.Skin.Transparent(true);
             RECT client;
             GetClientRect(f.hWnd(), &client);
@@ -198,7 +198,7 @@ TEST_F(TransFormTest, RegionOfEveryKindOfBitmap) {
 TEST_F(TransFormTest, MaskColourActsAtTheNextApplyAndTwoControlsDisableEachOther) {
     FrmSkin& f = FrmSkin::Get();
     Picture picture = runtime::LoadPicture(hostoracle::Fixture("skin_shaped.bmp"));
-    f.Picture(picture.Bitmap());
+    f.Picture(picture);
     f.Skin.Transparent(true);
     auto kept = [&] {
         hostoracle::Pixels p = RegionPixels(f.hWnd());
@@ -235,7 +235,7 @@ TEST_F(TransFormTest, MaskColourActsAtTheNextApplyAndTwoControlsDisableEachOther
     }
     EXPECT_TRUE(two.Skin1.Disabled());
     EXPECT_TRUE(two.Skin2.Disabled());
-    two.Picture(picture.Bitmap());
+    two.Picture(picture);
     two.Skin1.Transparent(true);
     two.Skin2.Refresh();
     EXPECT_TRUE(RegionPixels(two.hWnd()).rgb.empty()) << "no shape";
@@ -247,7 +247,7 @@ TEST_F(TransFormTest, MaskColourActsAtTheNextApplyAndTwoControlsDisableEachOther
 TEST_F(TransFormTest, TheDisplayShowsTheShape) {
     FrmSkin& f = FrmSkin::Get();
     Picture picture = runtime::LoadPicture(hostoracle::Fixture("skin_shaped.bmp"));
-    f.Picture(picture.Bitmap());
+    f.Picture(picture);
     f.bPlay.Visible(false);
     f.lblTitle.Visible(false);
     f.Show();
@@ -313,7 +313,7 @@ TEST_F(TransFormTest, DraggingFollowsThePointer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrmSkin& f = FrmSkin::Get();
-        f.Picture(picture.Bitmap());
+        f.Picture(picture);
         f.bPlay.Picture(strip);
         f.Show();
         SetWindowPos(f.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -425,7 +425,7 @@ TEST_F(TransFormTest, DrawingObjectsComeBack) {
     for (int round = 0; round < 4; ++round) {
         if (round == 1) start = testsupport::LiveGdiObjects();
         FrmSkin& f = FrmSkin::Get();
-        f.Picture(picture.Bitmap());
+        f.Picture(picture);
         for (int i = 0; i < 5; ++i) f.Skin.Transparent(i % 2 == 0);
         f.Skin.Refresh();
         f.Unload();

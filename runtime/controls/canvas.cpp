@@ -9,8 +9,10 @@
 #include "runtime/controls/cursors.h"
 #include "runtime/controls/tooltips.h"
 #include "runtime/controls/windowless.h"
+#include "runtime/core/error.h"
 #include "runtime/forms/app.h"
 #include "runtime/forms/form.h"
+#include "runtime/forms/input_dispatch.h"
 
 namespace runtime {
 
@@ -106,7 +108,7 @@ bool Canvas::CreateCanvasWindow(HWND containerWindow) {
     ApplyDCState(dc);
     SIZE s = ClientPixels();
     lastSize_ = s;
-    if (imageDC_) ResizeImage();
+    if (imageDC_) Fenced(L"AutoRedraw image", [&] { ResizeImage(); });
     if (!toolTip_.empty()) tooltips::SetWindowTip(h, toolTip_);
     return true;
 }
@@ -119,7 +121,7 @@ void Canvas::DestroyWindows() {
         if (windowOldFont_) SelectObject(dc, windowOldFont_);
         windowOldFont_ = nullptr;
     }
-    mouseChild_ = nullptr;
+    mouse_.CaptureLost();
     Control::DestroyWindows();
 }
 
@@ -199,7 +201,7 @@ LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SIZE s{LOWORD(lp), HIWORD(lp)};
         if (s.cx == lastSize_.cx && s.cy == lastSize_.cy) return 0;
         lastSize_ = s;
-        if (imageDC_) ResizeImage();
+        if (imageDC_) Fenced(L"AutoRedraw image", [&] { ResizeImage(); });
         if (ready_) SurfaceResize();
         return 0;
     }
@@ -224,10 +226,7 @@ LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         RaiseMouse(msg, wp, lp);
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lp) != hwnd) {
-            buttonsDown_ = 0;
-            mouseChild_ = nullptr;
-        }
+        if (reinterpret_cast<HWND>(lp) != hwnd) mouse_.CaptureLost();
         break;
     case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: case WM_CHAR:
         if (RaiseKey(msg, wp)) return 0;
@@ -239,32 +238,11 @@ LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SurfaceLostFocus();
         return 0;
     case WM_DROPFILES: {
-        auto drop = reinterpret_cast<HDROP>(wp);
-        DataObject data;
-        UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < n; ++i) {
-            UINT len = DragQueryFileW(drop, i, nullptr, 0);
-            std::wstring name(len + 1, L'\0');
-            DragQueryFileW(drop, i, name.data(), len + 1);
-            name.resize(len);
-            data.Files.push_back(std::move(name));
-        }
-        POINT pt{0, 0};
-        DragQueryPoint(drop, &pt);
-        DragFinish(drop);
+        POINT pt;
+        DataObject data = TakeDrop(reinterpret_cast<HDROP>(wp), pt);
         int effect = vbDropEffectCopy;
-        WindowlessControl* target = nullptr;
-        for (Control* c : Parent().Controls()) {
-            auto* w = dynamic_cast<WindowlessControl*>(c);
-            RECT r = c->PixelRect();
-            if (w && c->Container() == this && c->Visible() && w->AcceptsDrop() && PtInRect(&r, pt)) target = w;
-        }
-        if (target) {
-            RECT r = target->PixelRect();
-            target->Drop(data, effect, vbLeftButton, ShiftState(), POINT{pt.x - r.left, pt.y - r.top});
-        } else if (oleDropMode_ != 0) {
+        if (!DropOnWindowless(Parent(), this, data, effect, pt) && oleDropMode_ != 0)
             SurfaceDrop(data, effect, vbLeftButton, ShiftState(), FromPixels(pt.x), FromPixels(pt.y));
-        }
         return 0;
     }
     case WM_COMMAND: case WM_NOTIFY: case WM_DRAWITEM: case WM_MEASUREITEM:
@@ -283,111 +261,27 @@ LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // ---------------------------------------------------------------- windowless children
 
 WindowlessControl* Canvas::WindowlessAt(POINT pt, bool mouseOnly) const {
-    const auto& all = Parent().Controls();
-    for (size_t i = all.size(); i-- > 0;) {
-        Control* c = all[i];
-        if (c->Container() != this || !c->Visible()) continue;
-        auto* w = dynamic_cast<WindowlessControl*>(c);
-        if (!w || (mouseOnly && (!w->TakesMouse() || !c->Enabled()))) continue;
-        RECT r = c->PixelRect();
-        if (PtInRect(&r, pt)) return w;
-    }
-    return nullptr;
+    return dynamic_cast<WindowlessControl*>(runtime::WindowlessAt(Parent(), this, pt, mouseOnly));
 }
 
-void Canvas::PaintChildren(HDC dc) {
-    // copy: painting must not be disturbed by a control added or removed meanwhile
-    std::vector<Control*> all = Parent().Controls();
-    for (Control* c : all) {
-        if (c->Container() != this || !c->Visible()) continue;
-        auto* w = dynamic_cast<WindowlessControl*>(c);
-        if (!w) continue;
-        int saved = SaveDC(dc);
-        RECT r = c->PixelRect();
-        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-        Fenced(L"Control::PaintWindowless", [&] { w->PaintInto(dc); });
-        RestoreDC(dc, saved);
-    }
-}
+void Canvas::PaintChildren(HDC dc) { runtime::PaintWindowless(dc, Parent(), this); }
 
 void Canvas::RaiseMouse(UINT msg, WPARAM wp, LPARAM lp) {
-    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-    int button = 0;
-    bool down = false, up = false, dbl = false;
-    switch (msg) {
-    case WM_LBUTTONDOWN: button = vbLeftButton; down = true; break;
-    case WM_RBUTTONDOWN: button = vbRightButton; down = true; break;
-    case WM_MBUTTONDOWN: button = vbMiddleButton; down = true; break;
-    case WM_LBUTTONUP: button = vbLeftButton; up = true; break;
-    case WM_RBUTTONUP: button = vbRightButton; up = true; break;
-    case WM_MBUTTONUP: button = vbMiddleButton; up = true; break;
-    case WM_LBUTTONDBLCLK: button = vbLeftButton; dbl = true; break;
-    case WM_RBUTTONDBLCLK: button = vbRightButton; dbl = true; break;
-    case WM_MBUTTONDBLCLK: button = vbMiddleButton; dbl = true; break;
-    default: break;
-    }
-    if (msg == WM_MOUSEMOVE) UpdateToolTip(pt);
-    if ((down || dbl) && canGetFocus_ && GetFocus() != hWnd()) ::SetFocus(hWnd());
-
-    // a windowless control that was pressed keeps the mouse until the buttons are released
-    WindowlessControl* target = nullptr;
-    if (mouseChild_) {
-        const auto& all = Parent().Controls();
-        if (std::find(all.begin(), all.end(), static_cast<Control*>(mouseChild_)) != all.end())
-            target = mouseChild_;
-        else
-            mouseChild_ = nullptr;
-    }
-    if (!target) target = WindowlessAt(pt);
-    if (target) {
-        RECT r = target->PixelRect();
-        bool handled = false;
-        Fenced(L"Control::MouseMessage",
-               [&] { handled = target->MouseInput(msg, wp, POINT{pt.x - r.left, pt.y - r.top}); });
-        if (handled) {
-            if (down || dbl) {
-                mouseChild_ = target;
-                if (GetCapture() != hWnd()) SetCapture(hWnd());
-            }
-            if (up && ButtonsOf(wp) == 0) {
-                mouseChild_ = nullptr;
-                if (GetCapture() == hWnd()) ReleaseCapture();
-            }
-            return;
+    if (msg == WM_MOUSEMOVE) UpdateToolTip(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    // a press gives the surface the focus, unless it is one that cannot have it
+    bool press = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
+                 msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+    if (press && canGetFocus_ && GetFocus() != hWnd()) ::SetFocus(hWnd());
+    mouse_.Message(hWnd(), msg, wp, lp, Parent(), this, [&](MouseDispatch::Event e, int button, int shift, POINT pt) {
+        float x = FromPixels(pt.x), y = FromPixels(pt.y);
+        switch (e) {
+        case MouseDispatch::Down: SurfaceMouseDown(button, shift, x, y); break;
+        case MouseDispatch::Move: SurfaceMouseMove(button, shift, x, y); break;
+        case MouseDispatch::Up: SurfaceMouseUp(button, shift, x, y); break;
+        case MouseDispatch::Click: SurfaceClick(); break;
+        case MouseDispatch::DblClick: SurfaceDblClick(); break;
         }
-    }
-
-    float x = FromPixels(pt.x), y = FromPixels(pt.y);
-    int shift = ShiftState();
-    if (down) {
-        buttonsDown_ |= button;
-        if (GetCapture() != hWnd()) SetCapture(hWnd());
-        if (button == vbLeftButton) clickArmed_ = true;
-        SurfaceMouseDown(button, shift, x, y);
-    } else if (dbl) {
-        // the second press of a double click is a double click, not a press
-        buttonsDown_ |= button;
-        if (GetCapture() != hWnd()) SetCapture(hWnd());
-        clickArmed_ = false;
-        if (button == vbLeftButton)
-            SurfaceDblClick();
-        else
-            SurfaceMouseDown(button, shift, x, y);
-    } else if (up) {
-        buttonsDown_ &= ~button;
-        if (buttonsDown_ == 0 && GetCapture() == hWnd()) ReleaseCapture();
-        SurfaceMouseUp(button, shift, x, y);
-        if (button == vbLeftButton && clickArmed_) {
-            clickArmed_ = false;
-            RECT c;
-            if (hWnd()) {
-                GetClientRect(hWnd(), &c);
-                if (PtInRect(&c, pt)) SurfaceClick();
-            }
-        }
-    } else {
-        SurfaceMouseMove(ButtonsOf(wp), shift, x, y);
-    }
+    });
 }
 
 void Canvas::UpdateToolTip(POINT pt) {
@@ -415,11 +309,11 @@ bool Canvas::RaiseKey(UINT msg, WPARAM wp) {
     int code = static_cast<int>(wp);
     int shift = ShiftState();
     if (PreviewForChild(this, msg, code, shift)) return true;
-    switch (msg) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: SurfaceKeyDown(code, shift); break;
-    case WM_KEYUP: case WM_SYSKEYUP: SurfaceKeyUp(code, shift); break;
-    case WM_CHAR: SurfaceKeyPress(code); break;
-    default: break;
+    switch (KeyEventOf(msg)) {
+    case KeyEvent::Down: SurfaceKeyDown(code, shift); break;
+    case KeyEvent::Up: SurfaceKeyUp(code, shift); break;
+    case KeyEvent::Press: SurfaceKeyPress(code); break;
+    case KeyEvent::None: break;
     }
     return code == 0 || msg == WM_CHAR;
 }
@@ -479,9 +373,9 @@ void Canvas::OLEDropMode(int mode) {
 
 void Canvas::AutoRedraw(bool on) {
     if (on == autoRedraw_) return;
-    autoRedraw_ = on;
     // the image, once made, stays: switched off it is the background the window shows
     if (on) EnsureImage();
+    autoRedraw_ = on;
 }
 
 void Canvas::ScaleMode(int mode) { scaleMode_ = mode == vbPixels ? vbPixels : vbTwips; }
@@ -538,12 +432,19 @@ void Canvas::PaintBackground(HDC dc, const RECT& client) {
 void Canvas::EnsureImage() {
     if (imageDC_) return;
     SIZE s = ClientPixels();
+    int w = std::max<LONG>(s.cx, 1), h = std::max<LONG>(s.cy, 1);
     HDC screen = GetDC(nullptr);
-    imageDC_ = CreateCompatibleDC(screen);
-    imageW_ = std::max<LONG>(s.cx, 1);
-    imageH_ = std::max<LONG>(s.cy, 1);
-    imageBmp_ = CreateCompatibleBitmap(screen, imageW_, imageH_);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = dc ? CreateCompatibleBitmap(screen, w, h) : nullptr;
     ReleaseDC(nullptr, screen);
+    if (!bmp) {
+        if (dc) DeleteDC(dc);
+        Raise(err::CantCreateAutoRedrawImage, L"AutoRedraw");
+    }
+    imageDC_ = dc;
+    imageBmp_ = bmp;
+    imageW_ = w;
+    imageH_ = h;
     imageOld_ = SelectObject(imageDC_, imageBmp_);
     ApplyDCState(imageDC_);
     RECT r{0, 0, imageW_, imageH_};
@@ -553,12 +454,17 @@ void Canvas::EnsureImage() {
 void Canvas::ResizeImage() {
     SIZE s = ClientPixels();
     if (s.cx <= imageW_ && s.cy <= imageH_) return;
-    // grows only: what was drawn stays, the new part is background
+    // grows only: what was drawn stays, the new part is background; when the larger bitmap cannot
+    // be made, the image keeps its bitmap and size
     int w = std::max<int>(s.cx, imageW_), h = std::max<int>(s.cy, imageH_);
     HDC screen = GetDC(nullptr);
     HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    HDC tmp = CreateCompatibleDC(screen);
+    HDC tmp = bmp ? CreateCompatibleDC(screen) : nullptr;
     ReleaseDC(nullptr, screen);
+    if (!tmp) {
+        if (bmp) DeleteObject(bmp);
+        Raise(err::CantCreateAutoRedrawImage, L"AutoRedraw");
+    }
     HGDIOBJ old = SelectObject(tmp, bmp);
     RECT r{0, 0, w, h};
     PaintBackground(tmp, r);

@@ -17,9 +17,10 @@
 #include <string>
 
 #include "runtime/controls/font.h"
-#include "runtime/controls/picture.h"
 #include "runtime/core/color.h"
 #include "runtime/forms/control.h"
+#include "runtime/forms/input_dispatch.h"
+#include "runtime/forms/picture.h"
 
 namespace runtime {
 
@@ -235,9 +236,7 @@ private:
     HGDIOBJ windowOldFont_ = nullptr;
 
     SIZE lastSize_{-1, -1};
-    int buttonsDown_ = 0;
-    bool clickArmed_ = false;
-    WindowlessControl* mouseChild_ = nullptr;  // windowless control that has the mouse captured
+    MouseDispatch mouse_;
 };
 
 }  // namespace runtime

@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "runtime/controls/picture.h"
+#include "runtime/forms/picture.h"
 
 namespace runtime {
 

@@ -1,7 +1,7 @@
 // The system's hand pointer as a picture, for the controls that show it over what can be clicked
 // (picture buttons, sliders, link labels): MousePointer vbCustom with this as MouseIcon.
 #pragma once
-#include "runtime/controls/picture.h"
+#include "runtime/forms/picture.h"
 
 namespace runtime {
 

@@ -10,6 +10,7 @@
 #include "runtime/core/error.h"
 #include "runtime/forms/app.h"
 #include "runtime/forms/form.h"
+#include "runtime/forms/input_dispatch.h"
 
 namespace runtime {
 
@@ -97,23 +98,14 @@ float NativeControl::ToUnits(int px) const {
 }
 
 void NativeControl::RaiseMouse(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-    if (hwnd != hWnd()) MapWindowPoints(hwnd, hWnd(), &pt, 1);
-    float x = ToUnits(pt.x), y = ToUnits(pt.y);
+    // The system's control does the rest (focus, clicks, double clicks): only the events here.
+    MouseInput in;
+    if (!DecodeMouse(msg, wp, lp, in) || in.kind == MouseInput::DblClick) return;
+    if (hwnd != hWnd()) MapWindowPoints(hwnd, hWnd(), &in.pt, 1);
+    float x = ToUnits(in.pt.x), y = ToUnits(in.pt.y);
     int shift = ShiftState();
-    auto raise = [&](const std::function<void(int, int, float, float)>& fn, int button) {
-        if (fn) RaiseEvent(L"mouse event", [&] { fn(button, shift, x, y); });
-    };
-    switch (msg) {
-    case WM_MOUSEMOVE: raise(onMouseMove, ButtonsOf(wp)); break;
-    case WM_LBUTTONDOWN: raise(onMouseDown, vbLeftButton); break;
-    case WM_RBUTTONDOWN: raise(onMouseDown, vbRightButton); break;
-    case WM_MBUTTONDOWN: raise(onMouseDown, vbMiddleButton); break;
-    case WM_LBUTTONUP: raise(onMouseUp, vbLeftButton); break;
-    case WM_RBUTTONUP: raise(onMouseUp, vbRightButton); break;
-    case WM_MBUTTONUP: raise(onMouseUp, vbMiddleButton); break;
-    default: break;
-    }
+    auto& fn = in.kind == MouseInput::Down ? onMouseDown : in.kind == MouseInput::Up ? onMouseUp : onMouseMove;
+    if (fn) RaiseEvent(L"mouse event", [&] { fn(in.button, shift, x, y); });
 }
 
 LRESULT NativeControl::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -123,7 +115,7 @@ LRESULT NativeControl::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: {
         int code = static_cast<int>(wp);
         if (Canvas::PreviewForChild(this, msg, code, ShiftState())) return 0;
-        bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+        bool down = KeyEventOf(msg) == KeyEvent::Down;
         auto& fn = down ? onKeyDown : onKeyUp;
         if (fn) RaiseEvent(down ? L"KeyDown" : L"KeyUp", [&] { fn(code, ShiftState()); });
         if (code == 0) return 0;

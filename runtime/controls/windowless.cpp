@@ -10,6 +10,7 @@
 #include "runtime/controls/tooltips.h"
 #include "runtime/forms/app.h"
 #include "runtime/forms/form.h"
+#include "runtime/forms/input_dispatch.h"
 
 namespace runtime {
 
@@ -30,16 +31,7 @@ int PenStyleOf(int borderStyle) {
 
 // The top-most windowless control placed directly on the form at `pt` (form pixels).
 WindowlessControl* FormWindowlessAt(Form& form, POINT pt, bool mouseOnly) {
-    const auto& all = form.Controls();
-    for (size_t i = all.size(); i-- > 0;) {
-        Control* c = all[i];
-        if (c->Container() || !c->Visible()) continue;
-        auto* w = dynamic_cast<WindowlessControl*>(c);
-        if (!w || (mouseOnly && (!w->TakesMouse() || !c->Enabled()))) continue;
-        RECT r = c->PixelRect();
-        if (PtInRect(&r, pt)) return w;
-    }
-    return nullptr;
+    return dynamic_cast<WindowlessControl*>(WindowlessAt(form, nullptr, pt, mouseOnly));
 }
 
 // Forms paint and hand the mouse to the windowless controls placed on them; the pointer shapes and

@@ -10,8 +10,8 @@
 
 #include "runtime/controls/canvas.h"
 #include "runtime/controls/font.h"
-#include "runtime/controls/picture.h"
 #include "runtime/forms/control.h"
+#include "runtime/forms/picture.h"
 
 namespace runtime {
 
@@ -23,11 +23,10 @@ public:
     // Used by containers.
     void PaintInto(HDC dc) { PaintWindowless(dc); }
     bool MouseInput(UINT msg, WPARAM wp, POINT pt) { return MouseMessage(msg, wp, pt); }
-    virtual bool TakesMouse() const { return false; }
     virtual HCURSOR Cursor() const { return nullptr; }
     virtual std::wstring TipText() const { return {}; }
-    virtual bool AcceptsDrop() const { return false; }
-    virtual void Drop(DataObject& data, int& effect, int button, int shift, POINT pt) {}
+    // Shapes and lines let the mouse through to what lies below.
+    bool TakesMouse() const override { return false; }
 
 protected:
     void CreateWindows(HWND containerWindow) override;

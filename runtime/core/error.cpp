@@ -7,16 +7,6 @@
 
 namespace runtime {
 
-namespace {
-
-std::wstring Widen(const char* s) {
-    std::wstring out;
-    for (; s && *s; ++s) out += static_cast<wchar_t>(static_cast<unsigned char>(*s));
-    return out;
-}
-
-}  // namespace
-
 std::wstring ErrorText(long number) {
     switch (number) {
     case err::InvalidProcedureCall: return L"Invalid procedure call or argument";
@@ -24,9 +14,13 @@ std::wstring ErrorText(long number) {
     case err::OutOfMemory: return L"Out of memory";
     case err::SubscriptOutOfRange: return L"Subscript out of range";
     case err::TypeMismatch: return L"Type mismatch";
+    case err::FileNotFound: return L"File not found";
+    case err::FileAccess: return L"Path/File access error";
     case err::ObjectNotSet: return L"Object variable or With block variable not set";
     case err::InvalidPropertyValue: return L"Invalid property value";
     case err::InvalidPropertyArrayIndex: return L"Invalid property array index";
+    case err::CantCreateAutoRedrawImage: return L"Can't create AutoRedraw image";
+    case err::InvalidPicture: return L"Invalid picture";
     case err::DialogCancelled: return L"Cancel was selected.";
     default: return {};
     }
@@ -64,11 +58,11 @@ void RecordCurrentException() {
     } catch (const std::out_of_range& x) {
         e.Number = err::SubscriptOutOfRange;
         e.Source.clear();
-        e.Description = Widen(x.what());
+        e.Description = FromUtf8(x.what());
     } catch (const std::exception& x) {
         e.Number = err::InvalidProcedureCall;
         e.Source.clear();
-        e.Description = Widen(x.what());
+        e.Description = FromUtf8(x.what());
     } catch (...) {
         e.Number = err::InvalidProcedureCall;
         e.Source.clear();

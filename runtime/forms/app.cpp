@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 
 #ifndef ZAVFLV_VERSION_MAJOR
 #define ZAVFLV_VERSION_MAJOR 1

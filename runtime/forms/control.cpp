@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "runtime/forms/app.h"
+#include "runtime/forms/input_dispatch.h"
 
 namespace runtime {
 
@@ -31,7 +32,7 @@ Control::~Control() {
     }
     auto& v = form_->controls_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
-    if (form_->mouseControl_ == this) form_->mouseControl_ = nullptr;
+    form_->mouse_->Forget(this);
     for (Control* c : v)
         if (c->container_ == this) c->container_ = nullptr;
 }

@@ -83,6 +83,12 @@ public:
     // as forms do; containers that are controls (picture boxes, user controls) call it.
     static bool ReflectNotification(HWND container, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
+    // Windowless controls: whether the mouse stops at the control (shapes and lines let it through),
+    // and drops of files on it (OLEDropMode manual).
+    virtual bool TakesMouse() const { return true; }
+    virtual bool AcceptsDrop() const { return false; }
+    virtual void Drop(DataObject& data, int& effect, int button, int shift, POINT pt) {}
+
     // Raises an event handler of this control: pins the form, fences exceptions.
     template <class Fn>
     void RaiseEvent(const wchar_t* name, Fn&& fn) {
@@ -121,6 +127,8 @@ protected:
 
 private:
     friend class Form;
+    friend class MouseDispatch;
+    friend void PaintWindowless(HDC dc, const Form& form, const Control* container);
     void ApplyRect();
 
     Form* form_;

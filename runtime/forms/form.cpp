@@ -12,6 +12,7 @@
 
 #include "runtime/forms/app.h"
 #include "runtime/forms/control.h"
+#include "runtime/forms/input_dispatch.h"
 #include "runtime/forms/menu.h"
 #include "runtime/forms/pump.h"
 #include "runtime/forms/timer.h"
@@ -146,7 +147,7 @@ bool FormAccess::KeyPreview(Form* f, MSG& msg) {
 
 // ---------------------------------------------------------------- construction
 
-Form::Form() = default;
+Form::Form() : mouse_(std::make_unique<MouseDispatch>()) {}
 
 Form::~Form() {
     if (hwnd_) {
@@ -265,7 +266,9 @@ void Form::Show(int modal) {
     }
     HWND owner = nullptr;
     if (modal == vbModal) {
+        // the active form owns the modal one; when another program has the focus, the last active form
         HWND active = GetActiveWindow();
+        if (!FromHandle(active) && g_activeForm && g_activeForm != this) active = g_activeForm->hwnd_;
         if (active && active != hwnd_ && FromHandle(active)) owner = active;
         if (owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     }
@@ -273,19 +276,21 @@ void Form::Show(int modal) {
     if (!IsWindowVisible(hwnd_) || cmd != SW_SHOW) ShowWindow(hwnd_, cmd);
     if (windowState_ == vbNormal) SetForegroundWindow(hwnd_);
     if (modal == vbModal && hwnd_ && !closing_) {
-        RunModal();
+        RunModal(owner);
         if (hwnd_ && owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, 0);
     }
 }
 
-void Form::RunModal() {
+void Form::RunModal(HWND owner) {
     // Every other form is disabled while this one is shown modally.
-    std::vector<HWND> disabled;
+    ModalState saved = std::move(modal_);
+    modal_ = ModalState{};
+    modal_.owner = owner;
     for (Form* f : LoadedForms()) {
         if (f == this || !f->hwnd_) continue;
         if (IsWindowEnabled(f->hwnd_)) {
             EnableWindow(f->hwnd_, FALSE);
-            disabled.push_back(f->hwnd_);
+            modal_.disabled.push_back(f->hwnd_);
         }
     }
     bool wasModal = inModal_;
@@ -302,14 +307,31 @@ void Form::RunModal() {
         detail::CollectGarbage();
     }
     inModal_ = wasModal;
+    ReleaseModal();
+    modal_ = std::move(saved);
+    if (hwnd_ && IsWindowVisible(hwnd_)) SetForegroundWindow(hwnd_);
+}
+
+void Form::ReleaseModal() {
+    std::vector<HWND> disabled = std::move(modal_.disabled);
+    modal_.disabled.clear();
     for (HWND h : disabled)
         if (IsWindow(h)) EnableWindow(h, TRUE);
-    if (hwnd_ && IsWindowVisible(hwnd_)) SetForegroundWindow(hwnd_);
+}
+
+void Form::HideWindow(HWND h) {
+    // The order of the system's own modal loops: the other forms are enabled again before the modal
+    // window goes away, and its owner takes the activation, so it cannot pass to another program.
+    bool wasActive = GetActiveWindow() == h;
+    if (inModal_) ReleaseModal();
+    ShowWindow(h, SW_HIDE);
+    HWND owner = inModal_ ? modal_.owner : nullptr;
+    if (wasActive && owner && IsWindow(owner) && IsWindowVisible(owner) && IsWindowEnabled(owner)) SetActiveWindow(owner);
 }
 
 void Form::Hide() {
     if (!loaded_) Load();
-    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+    if (hwnd_) HideWindow(hwnd_);
     // a modal loop of this form sees the hidden window and ends; wake it
     if (inModal_) PostMessageW(hwnd_ ? hwnd_ : detail::RuntimeWindow(), WM_NULL, 0, 0);
 }
@@ -337,14 +359,14 @@ bool Form::Unload(int unloadMode) {
         c->realized_ = false;
         Fenced(L"Control::DestroyWindows", [&] { c->DestroyWindows(); });
     }
-    mouseControl_ = nullptr;
+    mouse_->CaptureLost();
     if (hwnd_) {
         HWND h = hwnd_;
         if (menuBar_) {
             SetMenu(h, nullptr);
             while (GetMenuItemCount(menuBar_) > 0) RemoveMenu(menuBar_, 0, MF_BYPOSITION);
         }
-        ShowWindow(h, SW_HIDE);
+        HideWindow(h);
         DestroyWindow(h);  // WM_NCDESTROY forgets the handle
         hwnd_ = nullptr;
     }
@@ -482,8 +504,8 @@ void Form::BackColor(std::uint32_t color) {
     backColor_ = color;
     if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
-void Form::Picture(HBITMAP bitmap) {
-    picture_ = bitmap;
+void Form::Picture(const runtime::Picture& picture) {
+    picture_ = picture;
     if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 void Form::Icon(HICON icon) {
@@ -709,10 +731,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         RaiseMouse(msg, wp, lp);
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lp) != hwnd) {
-            buttonsDown_ = 0;
-            mouseControl_ = nullptr;
-        }
+        if (reinterpret_cast<HWND>(lp) != hwnd) mouse_->CaptureLost();
         break;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wp));
@@ -758,137 +777,45 @@ void Form::PaintForm(HDC dc, const RECT& area) {
     HBRUSH brush = CreateSolidBrush(ColorRefOf(backColor_));
     FillRect(dc, &area, brush);
     DeleteObject(brush);
-    if (picture_) {
-        BITMAP bm{};
-        if (GetObjectW(picture_, sizeof bm, &bm)) {
-            HDC mem = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(mem, picture_);
-            BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
-        }
-    }
-    for (Control* c : controls_) {
-        if (c->container_ || c->hwnd_ || !c->visible_) continue;
-        int saved = SaveDC(dc);
-        RECT r = c->rect_;
-        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-        Fenced(L"Control::PaintWindowless", [&] { c->PaintWindowless(dc); });
-        RestoreDC(dc, saved);
-    }
+    if (picture_) picture_.Draw(dc, 0, 0);
+    PaintWindowless(dc, *this, nullptr);
     if (onPaint) Fenced(L"Form_Paint", [&] { onPaint(dc); });
 }
 
-bool Form::RaiseKey(UINT msg, WPARAM wp) {
+bool Form::RaiseKey(UINT msg, WPARAM& wp) {
     int code = static_cast<int>(wp);
-    switch (msg) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN:
-        if (onKeyDown) onKeyDown(code, ShiftState());
-        break;
-    case WM_KEYUP: case WM_SYSKEYUP:
-        if (onKeyUp) onKeyUp(code, ShiftState());
-        break;
-    case WM_CHAR:
-        if (onKeyPress) onKeyPress(code);
-        break;
+    switch (KeyEventOf(msg)) {
+    case KeyEvent::Down: if (onKeyDown) onKeyDown(code, ShiftState()); break;
+    case KeyEvent::Up: if (onKeyUp) onKeyUp(code, ShiftState()); break;
+    case KeyEvent::Press: if (onKeyPress) onKeyPress(code); break;
+    case KeyEvent::None: break;
     }
+    wp = static_cast<WPARAM>(code);  // a changed key goes on as changed
     return code == 0;
 }
 
 void Form::RaiseMouse(UINT msg, WPARAM wp, LPARAM lp) {
-    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-    int button = 0;
-    bool down = false, up = false, dbl = false;
-    switch (msg) {
-    case WM_LBUTTONDOWN: button = vbLeftButton; down = true; break;
-    case WM_RBUTTONDOWN: button = vbRightButton; down = true; break;
-    case WM_MBUTTONDOWN: button = vbMiddleButton; down = true; break;
-    case WM_LBUTTONUP: button = vbLeftButton; up = true; break;
-    case WM_RBUTTONUP: button = vbRightButton; up = true; break;
-    case WM_MBUTTONUP: button = vbMiddleButton; up = true; break;
-    case WM_LBUTTONDBLCLK: button = vbLeftButton; dbl = true; break;
-    case WM_RBUTTONDBLCLK: button = vbRightButton; dbl = true; break;
-    case WM_MBUTTONDBLCLK: button = vbMiddleButton; dbl = true; break;
-    default: break;
-    }
-    // Windowless controls get the mouse first; the one that takes a press keeps it until release.
-    Control* target = mouseControl_;
-    if (!target) {
-        for (size_t i = controls_.size(); i-- > 0;) {
-            Control* c = controls_[i];
-            if (c->container_ || c->hwnd_ || !c->visible_ || !c->enabled_) continue;
-            if (PtInRect(&c->rect_, pt)) {
-                target = c;
-                break;
-            }
-        }
-    }
-    if (target) {
-        POINT local{pt.x - target->rect_.left, pt.y - target->rect_.top};
-        bool handled = false;
-        Fenced(L"Control::MouseMessage", [&] { handled = target->MouseMessage(msg, wp, local); });
-        if (handled) {
-            if (down || dbl) {
-                mouseControl_ = target;
-                if (GetCapture() != hwnd_) SetCapture(hwnd_);
-            }
-            if (up && ButtonsOf(wp) == 0) {
-                mouseControl_ = nullptr;
-                if (GetCapture() == hwnd_) ReleaseCapture();
-            }
-            return;
-        }
-        if (target == mouseControl_ && up && ButtonsOf(wp) == 0) mouseControl_ = nullptr;
-    }
-    float x = FromPixels(pt.x), y = FromPixels(pt.y);
-    int shift = ShiftState();
-    if (down) {
-        buttonsDown_ |= button;
-        if (GetCapture() != hwnd_) SetCapture(hwnd_);
-        if (button == vbLeftButton) clickArmed_ = true;
-        if (onMouseDown) onMouseDown(button, shift, x, y);
-        RaiseMouseDownListeners(button, shift, x, y);
-    } else if (dbl) {
-        buttonsDown_ |= button;
-        if (GetCapture() != hwnd_) SetCapture(hwnd_);
-        clickArmed_ = false;
-        if (button == vbLeftButton && onDblClick) onDblClick();
-        else if (button != vbLeftButton) {
+    mouse_->Message(hwnd_, msg, wp, lp, *this, nullptr, [&](MouseDispatch::Event e, int button, int shift, POINT pt) {
+        float x = FromPixels(pt.x), y = FromPixels(pt.y);
+        switch (e) {
+        case MouseDispatch::Down:
             if (onMouseDown) onMouseDown(button, shift, x, y);
             RaiseMouseDownListeners(button, shift, x, y);
+            break;
+        case MouseDispatch::Move: if (onMouseMove) onMouseMove(button, shift, x, y); break;
+        case MouseDispatch::Up: if (onMouseUp) onMouseUp(button, shift, x, y); break;
+        case MouseDispatch::Click: if (onClick) onClick(); break;
+        case MouseDispatch::DblClick: if (onDblClick) onDblClick(); break;
         }
-    } else if (up) {
-        buttonsDown_ &= ~button;
-        if (buttonsDown_ == 0 && GetCapture() == hwnd_) ReleaseCapture();
-        if (onMouseUp) onMouseUp(button, shift, x, y);
-        if (button == vbLeftButton && clickArmed_) {
-            clickArmed_ = false;
-            RECT c;
-            if (hwnd_) {
-                GetClientRect(hwnd_, &c);
-                if (PtInRect(&c, pt) && onClick) onClick();
-            }
-        }
-    } else {
-        if (onMouseMove) onMouseMove(ButtonsOf(wp), shift, x, y);
-    }
+    });
 }
 
 void Form::DropFiles(HDROP drop) {
-    DataObject data;
-    UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < n; ++i) {
-        UINT len = DragQueryFileW(drop, i, nullptr, 0);
-        std::wstring name(len + 1, L'\0');
-        DragQueryFileW(drop, i, name.data(), len + 1);
-        name.resize(len);
-        data.Files.push_back(std::move(name));
-    }
-    POINT pt{0, 0};
-    DragQueryPoint(drop, &pt);
-    DragFinish(drop);
-    if (oleDropMode_ == vbOLEDropNone || !onOLEDragDrop) return;
+    POINT pt;
+    DataObject data = TakeDrop(drop, pt);
     int effect = vbDropEffectCopy;
+    if (DropOnWindowless(*this, nullptr, data, effect, pt)) return;
+    if (oleDropMode_ == vbOLEDropNone || !onOLEDragDrop) return;
     onOLEDragDrop(data, effect, vbLeftButton, ShiftState(), FromPixels(pt.x), FromPixels(pt.y));
 }
 

@@ -28,18 +28,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/forms/constants.h"
 #include "runtime/forms/lifetime.h"
+#include "runtime/forms/picture.h"
 
 namespace runtime {
 
 class Control;
 class Timer;
 class MenuItem;
+class MouseDispatch;
 
 // The Shift argument of key and mouse events (vbShiftMask, vbCtrlMask, vbAltMask) read now.
 int ShiftState();
@@ -107,10 +110,9 @@ public:
     // the high bit is set. The default is the button face.
     std::uint32_t BackColor() const { return backColor_; }
     void BackColor(std::uint32_t color);
-    // Background picture drawn at the top left corner. Not owned: the caller keeps it alive (the
-    // reference-counted Picture class replaces this handle later).
-    HBITMAP Picture() const { return picture_; }
-    void Picture(HBITMAP bitmap);
+    // Background picture drawn at the top left corner; the form holds a reference to it.
+    runtime::Picture Picture() const { return picture_; }
+    void Picture(const runtime::Picture& picture);
     HICON Icon() const { return icon_; }
     void Icon(HICON icon);  // not owned
     int BorderStyle() const { return borderStyle_; }
@@ -201,10 +203,12 @@ private:
     DWORD ComputeStyle() const;
     DWORD ComputeExStyle() const;
     void ApplyStyle();
-    void RunModal();
+    void RunModal(HWND owner);
+    void ReleaseModal();
+    void HideWindow(HWND h);
     void PaintForm(HDC dc, const RECT& area);
     void RaiseMouse(UINT msg, WPARAM wp, LPARAM lp);
-    bool RaiseKey(UINT msg, WPARAM wp);
+    bool RaiseKey(UINT msg, WPARAM& wp);
     void DropFiles(HDROP drop);
     void SetRect(int x, int y, int w, int h, UINT flags);
     RECT WindowRectPx() const;
@@ -223,6 +227,10 @@ private:
     bool shownOnce_ = false;
     bool resizedSinceLoad_ = false;
     bool inModal_ = false;
+    struct ModalState {
+        HWND owner = nullptr;
+        std::vector<HWND> disabled;  // the forms the modal loop disabled
+    } modal_;
     struct {
         LPARAM lp = -2;
     } lastResize_;  // client size of the last Resize raised (-1 minimised)
@@ -232,7 +240,7 @@ private:
     int width_ = 320, height_ = 240;
     int scaleMode_ = vbTwips;
     std::uint32_t backColor_ = 0x8000000Fu;  // vbButtonFace
-    HBITMAP picture_ = nullptr;
+    runtime::Picture picture_;
     HICON icon_ = nullptr;
     int borderStyle_ = vbSizable;
     bool controlBox_ = true, minButton_ = true, maxButton_ = true, showInTaskbar_ = true;
@@ -243,9 +251,7 @@ private:
     int mousePointer_ = vbDefault;
     HCURSOR mouseIcon_ = nullptr;
     int oleDropMode_ = vbOLEDropNone;
-    int buttonsDown_ = 0;
-    bool clickArmed_ = false;
-    Control* mouseControl_ = nullptr;  // windowless control that has the mouse captured
+    std::unique_ptr<MouseDispatch> mouse_;
 
     std::vector<Control*> controls_;
     std::vector<Timer*> timers_;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/core/encoding.h"
 #include "runtime/core/error.h"
 #include "runtime/forms/form.h"
 #include "runtime/forms/lifetime.h"
@@ -18,12 +19,6 @@ namespace {
 UnhandledExceptionHandler& Handler() {
     static UnhandledExceptionHandler handler;
     return handler;
-}
-
-std::wstring Widen(const char* s) {
-    std::wstring out;
-    for (; s && *s; ++s) out.push_back(static_cast<unsigned char>(*s));
-    return out;
 }
 
 LRESULT CALLBACK RuntimeWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -48,7 +43,7 @@ void ReportUnhandled(const wchar_t* where, std::exception_ptr error) noexcept {
         } catch (const Error& e) {
             what = L"error " + std::to_wstring(e.number) + L" (" + e.source + L"): " + e.description;
         } catch (const std::exception& e) {
-            what = Widen(e.what());
+            what = FromUtf8(e.what());
         } catch (...) {
             what = L"unknown exception";
         }
@@ -105,9 +100,14 @@ int DoEvents() {
     return FormCount();
 }
 
+bool EventsPending() {
+    // The high word (in the queue now), not the low word (new since the last look): a message
+    // another check already saw but nobody took still counts.
+    return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0;
+}
+
 bool DoEventsIfPending() {
-    DWORD status = GetQueueStatus(QS_INPUT | QS_POSTMESSAGE);
-    if (HIWORD(status) == 0) return false;
+    if (!EventsPending()) return false;
     DoEvents();
     return true;
 }

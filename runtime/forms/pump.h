@@ -12,8 +12,13 @@ namespace runtime {
 // about 200 ms even when messages keep coming. A WM_QUIT it meets is posted again and ends it.
 int DoEvents();
 
-// DoEvents only when input or posted messages are waiting (cheap enough for every pass of a tight
-// loop); returns true when it pumped.
+// True when anything DoEvents would handle is waiting in this thread's queue now: input, posted
+// messages, paint, due timers, hot keys and messages sent by other threads. Cheap enough for every
+// pass of a tight loop.
+bool EventsPending();
+
+// DoEvents only when EventsPending(); returns true when it pumped. Long loops call it on every pass
+// so the windows keep painting and answering.
 bool DoEventsIfPending();
 
 // Waits without pumping, like the system's Sleep.

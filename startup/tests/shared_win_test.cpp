@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "testsupport/responder.h"
 #include "runtime/forms/forms.h"
-#include "startup/pubmodel.h"
-#include "startup/skinlayout.h"
+#include "startup/pub_model.h"
+#include "startup/skin_layout.h"
 #include "startup/tests/temp_folder.h"
 
 using namespace PubModel;
@@ -282,24 +282,29 @@ TEST(Windows, TaskbarHeightIsKeptWhenTheTaskbarGoes) {
     UnregisterClassW(L"Shell_TrayWnd", wc.hInstance);
 }
 
+class FrmMain : public runtime::FormOf<FrmMain> {};
+
+// The minimum size is a filter of the main form: no window procedure of its own to chain.
 TEST(Windows, MinSizeWindowProcAnswersTheMinimumAndPassesTheRest) {
-    HWND hwnd = CreateWindowExW(0, L"STATIC", L"before", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(hwnd);
+    FrmMain& f = FrmMain::Get();
     SubLoad::gSkinMinWidth = 400;
     SubLoad::gSkinMinHeight = 300;
-    gOldMainWndProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MinSizeWindowProc)));
+    int id = f.AddMessageFilter(&MinSizeWindowProc);
     MINMAXINFO info{};
-    EXPECT_EQ(SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 1);
+    SendMessageW(f.hWnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMinTrackSize.x, 400);
     EXPECT_EQ(info.ptMinTrackSize.y, 300);
-    SetWindowTextW(hwnd, L"after");
+    f.Caption(L"after");
     wchar_t text[16];
-    GetWindowTextW(hwnd, text, 16);
+    GetWindowTextW(f.hWnd(), text, 16);
     EXPECT_STREQ(text, L"after");
-    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gOldMainWndProc));
-    gOldMainWndProc = nullptr;
-    DestroyWindow(hwnd);
+    // the system's own answer once the filter is gone
+    f.RemoveMessageFilter(id);
+    info = MINMAXINFO{};
+    SendMessageW(f.hWnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_NE(info.ptMinTrackSize.x, 400);
+    f.Unload();
+    runtime::DoEvents();
 }
 
 }  // namespace

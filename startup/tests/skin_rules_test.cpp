@@ -15,7 +15,7 @@
 
 #include "startup/skin_carrier.h"
 #include "startup/skin_layout_fill.h"
-#include "startup/skinlayout.h"
+#include "startup/skin_layout.h"
 #include "testsupport/testsupport.h"
 
 using namespace SubSkinFile;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/pubmodel_text.h"
+#include "startup/pub_model_text.h"
 
 using namespace PubModel;
 
@@ -15,7 +15,8 @@ struct FieldCase {
     const wchar_t* text;
     long n;
     const wchar_t* bar;    // GetBarField of the text
-    const wchar_t* comma;  // GetCommaField of the text with "|" read as ","
+    const wchar_t* comma;  // GetCommaField of commaText
+    const wchar_t* commaText = nullptr;  // null: the text with every "|" written as ","
 };
 
 TEST(Fields, RunsOfSeparatorsCountAsOneAndNoFieldIsEmptyButTheLast) {
@@ -34,11 +35,13 @@ TEST(Fields, RunsOfSeparatorsCountAsOneAndNoFieldIsEmptyButTheLast) {
         {L"a\tb\r\nc\u00A0d", 4, L"d", L"d"},   // tab, CR, LF and no-break space separate
         {L"x\t|\ty", 2, L"y", L"y"},            // mixed into one run
         {L"标题|C:\\视频\\a.flv", 2, L"C:\\视频\\a.flv", L"C:\\视频\\a.flv"},
-        {L"a,b|c", 2, L"c", L"b|c"},            // the other separator is plain text
+        {L"a,b|c", 2, L"c", L"b|c", L"a,b|c"},  // the other separator is plain text
     };
     for (const auto& c : cases) {
         std::wstring commaText = c.text;
-        if (std::wstring(c.text) != L"a,b|c")
+        if (c.commaText)
+            commaText = c.commaText;
+        else
             for (auto& ch : commaText)
                 if (ch == L'|') ch = L',';
         EXPECT_EQ(GetBarField(c.text, c.n), c.bar) << "bar field " << c.n;

@@ -36,4 +36,18 @@ TEST(GdiCount, MovesWithEveryCreateAndDeleteAndComesBack) {
     Round(true);
 }
 
+TEST(GdiCount, ExhaustionRefusesNewObjectsUntilReleased) {
+    long start = testsupport::LiveGdiObjects();
+    {
+        testsupport::GdiExhaustion full;
+        EXPECT_GT(full.Held(), 1000u);
+        EXPECT_EQ(CreateSolidBrush(RGB(1, 2, 3)), nullptr);
+        EXPECT_EQ(testsupport::LiveGdiObjects(), start + static_cast<long>(full.Held()));
+    }
+    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_NE(b, nullptr);
+    DeleteObject(b);
+}
+
 }  // namespace

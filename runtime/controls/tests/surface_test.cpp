@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/controls/controls.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/forms/forms.h"
+#include "testsupport/gdicount.h"
 
 using namespace runtime;
 
@@ -288,6 +290,46 @@ TEST_F(Surface, PersistentImageKeepsWhatWasDrawnWhileHidden) {
     f.Gauge2.Cls();
     ctltest::Snapshot after(f.Gauge2.hWnd());
     EXPECT_EQ(after.At(5, 5), RGB(255, 0, 0));
+}
+
+// A surface whose image the system cannot make (no GDI handle left) raises 480 and stays as it
+// was: no image, or the old image with its drawing and its size; nothing leaks.
+TEST_F(Surface, AnImageThatCannotBeMadeLeavesTheSurfaceAsItWas) {
+    FrmSurface& f = FrmSurface::Get();
+    f.Show();
+    DoEvents();
+    auto errorOf = [](const std::function<void()>& fn) -> long {
+        try {
+            fn();
+        } catch (const Error& e) {
+            return e.number;
+        }
+        return 0;
+    };
+    long start = testsupport::LiveGdiObjects();
+    {
+        testsupport::GdiExhaustion full;
+        EXPECT_EQ(errorOf([&] { f.Pic.AutoRedraw(true); }), 480);
+    }
+    EXPECT_FALSE(f.Pic.AutoRedraw());
+    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+
+    f.Pic.AutoRedraw(true);
+    f.Pic.PSet(5, 5, 0x0000FF);
+    long withImage = testsupport::LiveGdiObjects();
+    {
+        testsupport::GdiExhaustion full;
+        f.Pic.Move(150, 10, 300, 200);  // its Resize cannot grow the image
+    }
+    ASSERT_EQ(unhandled.size(), 1u);
+    EXPECT_NE(unhandled[0].find(L"480"), std::wstring::npos);
+    unhandled.clear();
+    EXPECT_EQ(testsupport::LiveGdiObjects(), withImage);
+    EXPECT_EQ(f.Pic.Point(5, 5), 0x0000FF);
+    EXPECT_EQ(f.Pic.Image().PixelWidth(), 200) << "the image keeps the size it has";
+    f.Pic.Move(150, 10, 310, 210);
+    EXPECT_EQ(f.Pic.Image().PixelWidth(), 310);
+    EXPECT_EQ(f.Pic.Point(5, 5), 0x0000FF);
 }
 
 TEST_F(Surface, NotXorPenDrawsAndUndraws) {
@@ -675,4 +717,81 @@ TEST_F(Surface, LoadCopiesElementZeroHiddenAndUnloadRemovesIt) {
     Click(f.Box.hWnd(), 5, 33);
     EXPECT_TRUE(f.clicked.empty());
     EXPECT_EQ(f.Rows.Count(), 1);
+}
+
+namespace {
+
+// Forms and canvases hand the mouse and drops to their windowless controls alike: each has a label
+// under a shape (the mouse goes through shapes), and which window takes the focus on a press is
+// decided per kind of window.
+class FrmInput : public FormOf<FrmInput> {
+public:
+    FrmInput() {
+        Caption(L"input");
+        ScaleMode(vbPixels);
+        Move(0, 0, 400 * 15, 300 * 15);
+        Text1.Move(10, 250, 100, 20);
+        Pic.Move(150, 10, 200, 150);
+        Pic.ScaleMode(vbPixels);
+        NoFocus.Move(10, 200, 100, 20);
+        NoFocus.CanGetFocus(false);
+        for (Label* l : {&FormLabel, &PicLabel}) {
+            l->Move(10, 10, 60, 30);
+            l->OLEDropMode(vbOLEDropManual);
+        }
+        for (Shape* sh : {&FormCover, &PicCover}) sh->Move(0, 0, 100, 100);
+    }
+    TextBox Text1{*this};
+    PictureBox Pic{*this};
+    Gauge NoFocus{*this};
+    Label FormLabel{*this};
+    Shape FormCover{*this};
+    Label PicLabel{*this, &Pic};
+    Shape PicCover{*this, &Pic};
+};
+
+}  // namespace
+
+TEST_F(Surface, FocusOnAPressIsDecidedPerKindOfWindow) {
+    FrmInput& f = FrmInput::Get();
+    f.Show();
+    struct Case {
+        const char* what;
+        HWND pressed;
+        HWND focused;  // after the press, the focus starting on the text box
+    } cases[] = {
+        {"the form keeps the focus where it was", f.hWnd(), f.Text1.hWnd()},
+        {"a picture box takes it", f.Pic.hWnd(), f.Pic.hWnd()},
+        {"a user control that cannot have it leaves it", f.NoFocus.hWnd(), f.Text1.hWnd()},
+        {"a text box takes it as the system's control does", f.Text1.hWnd(), f.Text1.hWnd()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(f.Text1.hWnd());
+        ASSERT_EQ(GetFocus(), f.Text1.hWnd());
+        Click(c.pressed, 150, 150);
+        EXPECT_EQ(GetFocus(), c.focused);
+    }
+}
+
+TEST_F(Surface, FormsAndCanvasesHandMouseAndDropsToTheirWindowlessControlsAlike) {
+    FrmInput& f = FrmInput::Get();
+    f.Show();
+    struct Host {
+        const char* what;
+        HWND window;
+        Label& label;
+    } hosts[] = {{"form", f.hWnd(), f.FormLabel}, {"picture box", f.Pic.hWnd(), f.PicLabel}};
+    for (Host& h : hosts) {
+        SCOPED_TRACE(h.what);
+        std::vector<std::string> seen;
+        h.label.onMouseDown = [&](int, int, float x, float y) { seen.push_back("down " + std::to_string(int(x))); };
+        h.label.onClick = [&] { seen.push_back("click"); };
+        h.label.onOLEDragDrop = [&](DataObject& d, int&, int, int, float x, float) {
+            seen.push_back("drop " + std::to_string(d.Files.size()) + " " + std::to_string(int(x)));
+        };
+        Click(h.window, 15, 20);  // on the label, under the shape
+        SendMessageW(h.window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\a.flv"}, POINT{17, 20})), 0);
+        EXPECT_EQ(seen, (std::vector<std::string>{"down 5", "click", "drop 1 7"}));
+    }
 }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "runtime/controls/font.h"
-#include "runtime/controls/picture.h"
-#include "runtime/controls/propertybag.h"
+#include "runtime/controls/property_bag.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/core/error.h"
+#include "runtime/forms/picture.h"
 
 using namespace runtime;
 
@@ -190,6 +194,60 @@ TEST(Picture, BytesRebuildBitmapsAndIcons) {
 
     std::uint8_t junk[] = {1, 2, 3};
     EXPECT_EQ(ErrorOf([&] { Picture::FromBytes(junk, sizeof junk); }), 481);
+}
+
+// Bitmap files written by ImageMagick (tests/data/bmp_*.bmp: 4x3 white with red at (0, 0), lime at
+// (1, 0) and blue at (3, 2); the 8-bit one is 20 wide; the 1-bit one 9x2, black at (0, 0)).
+TEST(Picture, BitmapFileBytesReadEveryDepthAndRefuseDamage) {
+    auto read = [](const char* name) {
+        std::vector<std::uint8_t> b;
+        HANDLE f = CreateFileW(ctltest::DataFile(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(f, INVALID_HANDLE_VALUE) << name;
+        b.resize(GetFileSize(f, nullptr));
+        DWORD got = 0;
+        ReadFile(f, b.data(), static_cast<DWORD>(b.size()), &got, nullptr);
+        CloseHandle(f);
+        return b;
+    };
+    auto load = [](const std::vector<std::uint8_t>& b) { return Picture::FromBitmap(BitmapFromFileBytes(b.data(), b.size())); };
+    for (const char* name : {"bmp_4bit.bmp", "bmp_8bit.bmp", "bmp_24bit.bmp", "bmp_32bit_v5.bmp"}) {
+        SCOPED_TRACE(name);
+        Picture p = load(read(name));
+        EXPECT_EQ(p.PixelHeight(), 3);
+        EXPECT_EQ(PixelOf(p, 0, 0), RGB(255, 0, 0));
+        EXPECT_EQ(PixelOf(p, 1, 0), RGB(0, 255, 0));
+        EXPECT_EQ(PixelOf(p, 3, 2), RGB(0, 0, 255));
+        EXPECT_EQ(PixelOf(p, 2, 1), RGB(255, 255, 255));
+    }
+    Picture mono = load(read("bmp_1bit.bmp"));
+    EXPECT_EQ(mono.PixelWidth(), 9);
+    EXPECT_EQ(PixelOf(mono, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(mono, 8, 1), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(load(read("bmp_8bit.bmp")), 5, 1), RGB(0x12, 0x34, 0x56));
+
+    // Damage that once read outside the bytes or made a bitmap the file does not hold.
+    auto put32 = [](std::vector<std::uint8_t>& b, size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    struct Damage {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> apply;
+    };
+    const Damage damages[] = {
+        {"pixel offset inside the file header", [&](auto& b) { put32(b, 10, 6); }},
+        {"height INT_MIN", [&](auto& b) { put32(b, 22, 0x80000000u); }},
+        {"depth 2", [&](auto& b) { b[28] = 2; }},
+        {"colour table past the pixel offset", [&](auto& b) { put32(b, 10, 54 + 8 * 4); }},
+        {"pixels cut short", [&](auto& b) { b.resize(b.size() - 1); }},
+        {"more pixels than the cap", [&](auto& b) { put32(b, 18, 8192); put32(b, 22, 4097); b.resize(54 + 8 + 1024 * 4097); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        auto b = read("bmp_4bit.bmp");
+        if (d.what == std::string("more pixels than the cap")) b = read("bmp_1bit.bmp");
+        d.apply(b);
+        EXPECT_EQ(ErrorOf([&] { BitmapFromFileBytes(b.data(), b.size()); }), 481);
+        b.insert(b.begin(), static_cast<std::uint8_t>(vbPicTypeBitmap));
+        EXPECT_EQ(ErrorOf([&] { Picture::FromBytes(b.data(), b.size()); }), 481);
+    }
 }
 
 // ------------------------------------------------------------------ Font

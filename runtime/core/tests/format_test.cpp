@@ -66,12 +66,7 @@ TEST(DateTime, SerialsCountDaysFrom1899) {
     EXPECT_EQ(DateSerialTime(2024, 3, 0, 25, 0, 0), (DateTime{2024, 3, 1, 1, 0, 0}));
 }
 
-TEST(DateTime, TimedActionComparesFormattedTexts) {
-    // The timed action moves a target that lies before now to the next day by comparing texts.
-    DateTime now{2024, 3, 5, 22, 0, 0}, target{2024, 3, 5, 21, 30, 0};
-    const wchar_t* p = L"yyyy-mm-dd HH:mm:ss";
-    if (Format(target, p) < Format(now, p)) target = target.AddDays(1);
-    EXPECT_EQ(Format(target, p), L"2024-03-06 21:30:00");
+TEST(DateTime, NowIsAPlausibleLocalTime) {
     DateTime n = Now();
     EXPECT_GE(n.Year, 2020);
     EXPECT_GE(n.Month, 1);

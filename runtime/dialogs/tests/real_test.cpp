@@ -11,10 +11,10 @@
 #include <functional>
 #include <thread>
 
-#include "runtime/dialogs/commondialog.h"
-#include "runtime/dialogs/folderbrowser.h"
-#include "runtime/dialogs/inputbox.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/common_dialog.h"
+#include "runtime/dialogs/folder_browser.h"
+#include "runtime/dialogs/input_box.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/dialogs/responder.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "runtime/core/error.h"
-#include "runtime/dialogs/commondialog.h"
-#include "runtime/dialogs/folderbrowser.h"
-#include "runtime/dialogs/inputbox.h"
+#include "runtime/dialogs/common_dialog.h"
+#include "runtime/dialogs/folder_browser.h"
+#include "runtime/dialogs/input_box.h"
 #include "testsupport/responder.h"
 
 namespace {

@@ -53,6 +53,7 @@ public:
     std::vector<std::pair<UINT, POINT>> mouse;
     int paints = 0;
 
+
 protected:
     void PaintWindowless(HDC dc) override;
     bool MouseMessage(UINT msg, WPARAM wp, POINT pt) override;

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "runtime/core/error.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/tests/demo_form.h"
 #include "testsupport/popup.h"
@@ -254,6 +255,50 @@ TEST_F(Forms, ModalShowReturnsWhenTheFormIsHidden) {
     EXPECT_FALSE(FrmDialog::Get().Visible());
 }
 
+// Closing a modal form must not hand the activation to another program: the disabled forms are
+// enabled again before the modal window goes away, and its owner becomes the active window.
+// (Activation is read from the messages the owner gets: windows of tests running beside this one
+// on the shared display may take the focus at any time.)
+TEST_F(Forms, ClosingAModalFormEnablesAndActivatesItsOwnerFirst) {
+    for (bool unload : {true, false}) {
+        SCOPED_TRACE(unload ? "unloaded" : "hidden");
+        FrmDemo& main = FrmDemo::Get();
+        main.Show();
+        FrmDialog& dialog = FrmDialog::Get();
+        bool hidden = false, ownerEnabledAtHide = false, ownerActivatedAfterHide = false;
+        dialog.AddMessageFilter([&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+            if (msg == WM_SHOWWINDOW && !wp) {
+                hidden = true;
+                ownerEnabledAtHide = IsWindowEnabled(main.hWnd()) != FALSE;
+            }
+            return false;
+        });
+        int filter = main.AddMessageFilter([&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+            if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE && hidden) ownerActivatedAfterHide = true;
+            return false;
+        });
+        Timer closer;
+        closer.Interval(30);
+        closer.onTimer = [&] {
+            closer.Enabled(false);
+            EXPECT_FALSE(IsWindowEnabled(main.hWnd()));
+            SetActiveWindow(dialog.hWnd());  // as the user sees it, whatever the other tests did
+            if (unload)
+                dialog.Unload();
+            else
+                dialog.Hide();
+        };
+        dialog.Show(vbModal);
+        EXPECT_TRUE(hidden);
+        EXPECT_TRUE(ownerEnabledAtHide);
+        EXPECT_TRUE(IsWindowEnabled(main.hWnd()));
+        EXPECT_TRUE(ownerActivatedAfterHide);
+        main.RemoveMessageFilter(filter);
+        UnloadAllForms();
+        DoEvents();
+    }
+}
+
 TEST_F(Forms, UnloadFromItsOwnButtonHandlerInsideDoEvents) {
     FrmDemo::destroyed = 0;
     FrmDemo& f = FrmDemo::Get();
@@ -426,18 +471,52 @@ TEST_F(Forms, TimerTickDoesNotReenterWhileItsHandlerPumps) {
     EXPECT_EQ(maxDepth, 1);
 }
 
-TEST_F(Forms, DoEventsIfPendingOnlyPumpsWithPostedOrInputMessages) {
+// Long loops pump through DoEventsIfPending: every kind of waiting message must count, or windows
+// stop painting and other threads' SendMessage hangs for the length of the loop.
+TEST_F(Forms, DoEventsIfPendingPumpsPostedPaintTimerAndSentMessages) {
     FrmDemo& f = FrmDemo::Get();
-    DoEvents();
-    EXPECT_FALSE(DoEventsIfPending());
-    bool seen = false;
+    f.Show();
+    for (int i = 0; i < 100 && DoEventsIfPending(); ++i) {
+    }
+    EXPECT_FALSE(DoEventsIfPending());  // nothing left: it says so and takes nothing
+    int posted = 0, sent = 0, painted = 0, ticks = 0;
     int id = f.AddMessageFilter([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
-        if (msg == WM_APP + 7) seen = true;
+        if (msg == WM_APP + 7) ++posted;
+        if (msg == WM_APP + 8) ++sent;
+        if (msg == WM_PAINT) ++painted;
         return false;
     });
-    PostMessageW(f.hWnd(), WM_APP + 7, 0, 0);
-    EXPECT_TRUE(DoEventsIfPending());
-    EXPECT_TRUE(seen);
+    struct Case {
+        const char* what;
+        std::function<void()> cause;
+        DWORD wakeOn;
+        int* seen;
+    };
+    std::thread sender;
+    Timer timer;
+    timer.onTimer = [&] {
+        ++ticks;
+        timer.Enabled(false);
+    };
+    const Case cases[] = {
+        {"posted", [&] { PostMessageW(f.hWnd(), WM_APP + 7, 0, 0); }, QS_POSTMESSAGE, &posted},
+        {"paint", [&] { InvalidateRect(f.hWnd(), nullptr, FALSE); }, QS_PAINT, &painted},
+        {"timer", [&] { timer.Interval(1); }, QS_TIMER, &ticks},
+        {"sent by another thread",
+         [&] { sender = std::thread([h = f.hWnd()] { SendMessageW(h, WM_APP + 8, 0, 0); }); }, QS_SENDMESSAGE, &sent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cause();
+        // Only DoEventsIfPending takes messages here (the waits dispatch nothing); on a busy machine
+        // something else may be pending first, so it is called until the cause has been handled.
+        const ULONGLONG deadline = GetTickCount64() + 5000;
+        while (*c.seen == 0 && GetTickCount64() < deadline) {
+            if (!DoEventsIfPending()) MsgWaitForMultipleObjectsEx(0, nullptr, 50, c.wakeOn, MWMO_INPUTAVAILABLE);
+        }
+        EXPECT_EQ(*c.seen, 1);
+    }
+    sender.join();
     f.RemoveMessageFilter(id);
 }
 
@@ -559,13 +638,14 @@ TEST_F(Forms, PictureIsDrawnAtTheTopLeft) {
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
     o.BackColor(0xFF0000);  // blue
-    o.Picture(bmp);
+    o.Picture(runtime::Picture::FromBitmap(bmp));  // the form holds the only reference
     o.Show();
     EXPECT_EQ(PaintedPixel(o.hWnd(), 5, 5), RGB(0, 255, 0));
     EXPECT_EQ(PaintedPixel(o.hWnd(), 25, 5), RGB(0, 0, 255));
+    EXPECT_EQ(o.Picture().Bitmap(), bmp);
     o.Unload();
     DoEvents();
-    DeleteObject(bmp);
+    EXPECT_EQ(GetObjectType(bmp), 0u) << "the picture went with its form";
 }
 
 TEST_F(Forms, MousePointerAndCustomIcon) {

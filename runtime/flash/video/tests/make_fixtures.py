@@ -8,7 +8,8 @@ yuv420p, one picture a video tag, decoded with `-idct simple`: ffmpeg's C intege
 every machine (its default may pick a processor-specific one). NAME.bgra holds ffmpeg's BT.601
 conversion of the first picture to bgra (its C converter, `-cpuflags 0`: the SIMD ones differ
 from it and from each other by a level or two). stage_qqvga.bgra holds every picture of
-stage_qqvga.flv so; sqcif_q31.source.yuv is what was encoded into sqcif_q31.flv. Screen Video fixtures (NAME.flv) come with NAME.bgr,
+stage_qqvga.flv so; h264_qvga.flv (libx264, for the platform's decoder) comes with
+h264_qvga.bgra, every picture so; sqcif_q31.source.yuv is what was encoded into sqcif_q31.flv. Screen Video fixtures (NAME.flv) come with NAME.bgr,
 ffmpeg's decoding as raw bgr24. index.txt lists "h263 NAME W H" and "screen NAME W H".
 Kept between runs: nothing is remade while this script and ffmpeg stay the same.
 """
@@ -155,6 +156,11 @@ def main():
     run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4,scroll=h=0.013:v=0.007", "-c:v", "flv",
                   "-g", "25", "-q:v", "3", path])
     reference(path, os.path.join(out, "stage_qqvga.bgra"), "bgra", (), ["-cpuflags", "0"])
+    # H.264 for the platform's decoder: B-pictures, so composition times are not all zero
+    path = os.path.join(out, "h264_qvga.flv")
+    run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2,scroll=h=0.013:v=0.007", "-c:v",
+                  "libx264", "-preset", "fast", "-crf", "20", "-g", "25", "-bf", "2", "-pix_fmt", "yuv420p", path])
+    reference(path, os.path.join(out, "h264_qvga.bgra"), "bgra", (), ["-cpuflags", "0"])
     # the source of the coarsest file, to judge the deblocking filter by
     size, secs, _ = H263["sqcif_q31"]
     run(FFMPEG + ["-f", "lavfi", "-i", f"testsrc2=size={size}:rate=25:duration={secs},scroll=h=0.013:v=0.007",

@@ -1,0 +1,70 @@
+#include "runtime/dialogs/msg_box.h"
+
+#include <windows.h>
+
+#include "runtime/dialogs/responder.h"
+
+namespace runtime {
+
+namespace {
+std::wstring& TitleSlot() {
+    static std::wstring title;
+    return title;
+}
+
+bool ButtonFits(int style, int button) {
+    switch (style) {
+    case vbOKOnly: return button == vbOK;
+    case vbOKCancel: return button == vbOK || button == vbCancel;
+    case vbAbortRetryIgnore: return button == vbAbort || button == vbRetry || button == vbIgnore;
+    case vbYesNoCancel: return button == vbYes || button == vbNo || button == vbCancel;
+    case vbYesNo: return button == vbYes || button == vbNo;
+    case vbRetryCancel: return button == vbRetry || button == vbCancel;
+    default: return false;
+    }
+}
+}  // namespace
+
+std::wstring DefaultDialogTitle() {
+    if (!TitleSlot().empty()) return TitleSlot();
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p(path, n < MAX_PATH ? n : 0);
+    size_t slash = p.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) p.erase(0, slash + 1);
+    size_t dot = p.rfind(L'.');
+    if (dot != std::wstring::npos && dot > 0) p.erase(dot);
+    return p;
+}
+
+void SetDefaultDialogTitle(std::wstring title) { TitleSlot() = std::move(title); }
+
+int MsgBox(const std::wstring& prompt, int buttons, const std::wstring& title) {
+    DialogRequest req;
+    req.kind = DialogKind::MsgBox;
+    req.prompt = prompt;
+    req.title = title.empty() ? DefaultDialogTitle() : title;
+    req.flags = buttons;
+    const int style = buttons & 0x0F;
+    if (auto answer = AskResponder(req)) {
+        if (!answer->cancelled) {
+            if (ButtonFits(style, answer->button)) return answer->button;
+            // A scripted answer the box cannot give is a mistake in the test, not a user choice.
+            ReportDialogFault(L"answer " + std::to_wstring(answer->button) + L" is not a button of " +
+                              DescribeRequest(req));
+        }
+        // Dismissed: Cancel where the box has one, else its safe button.
+        if (ButtonFits(style, vbCancel)) return vbCancel;
+        if (style == vbYesNo) return vbNo;
+        if (style == vbAbortRetryIgnore) return vbAbort;
+        return vbOK;
+    }
+    UINT flags = static_cast<UINT>(buttons) & (0x0F | 0xF0 | 0xF00 | MB_SYSTEMMODAL | MB_SETFOREGROUND |
+                                              MB_TOPMOST | MB_RIGHT | MB_RTLREADING);
+    HWND owner = GetActiveWindow();
+    if (!owner && !(flags & MB_SYSTEMMODAL)) flags |= MB_TASKMODAL;
+    int r = MessageBoxW(owner, prompt.c_str(), req.title.c_str(), flags);
+    return r == 0 ? vbCancel : r;
+}
+
+}  // namespace runtime

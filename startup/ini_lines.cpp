@@ -1,0 +1,84 @@
+#include "startup/ini_lines.h"
+
+#include "runtime/core/encoding.h"
+#include "runtime/core/text.h"
+
+namespace PubModel {
+
+bool IsValidIniName(std::wstring_view section) {
+    return section.find_first_of(L"[]=") == std::wstring_view::npos;
+}
+
+std::vector<std::wstring> IniTextLines(std::string_view bytes) {
+    // CR and LF never occur inside a double-byte character, so the bytes are split first.
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        if (end > start) lines.push_back(runtime::FromAnsi(bytes.substr(start, end - start)));
+        start = end + 1;
+        if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+long FindIniSection(const std::vector<std::wstring>& lines, std::wstring_view section) {
+    std::wstring header = runtime::LCase(L"[" + std::wstring(section) + L"]");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring& line = lines[i];
+        if (line.size() >= header.size() && runtime::LCase(std::wstring_view(line).substr(0, header.size())) == header)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+std::vector<std::wstring> IniSectionKeys(const std::vector<std::wstring>& lines, std::wstring_view section) {
+    std::vector<std::wstring> keys;
+    if (!IsValidIniName(section)) return keys;
+    long at = FindIniSection(lines, section);
+    if (at < 0) return keys;
+    for (size_t i = static_cast<size_t>(at) + 1; i < lines.size(); ++i) {
+        const std::wstring& line = lines[i];
+        if (!line.empty() && line.front() == L'[') break;
+        size_t eq = line.find(L'=');
+        if (eq == std::wstring::npos) continue;
+        keys.push_back(UnescapeIniKey(std::wstring_view(line).substr(0, eq)));
+    }
+    return keys;
+}
+
+std::wstring EscapeIniKey(std::wstring_view key) {
+    std::wstring out;
+    out.reserve(key.size());
+    for (wchar_t c : key) {
+        switch (c) {
+        case L'%': out += L"%25"; break;
+        case L'=': out += L"%3D"; break;
+        case L'\r': out += L"%0D"; break;
+        case L'\n': out += L"%0A"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::wstring UnescapeIniKey(std::wstring_view key) {
+    std::wstring out;
+    out.reserve(key.size());
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (key[i] == L'%' && i + 2 < key.size()) {
+            std::wstring_view code = key.substr(i + 1, 2);
+            wchar_t c = code == L"25" ? L'%' : code == L"3D" ? L'=' : code == L"0D" ? L'\r' : code == L"0A" ? L'\n' : 0;
+            if (c) {
+                out += c;
+                i += 2;
+                continue;
+            }
+        }
+        out += key[i];
+    }
+    return out;
+}
+
+}  // namespace PubModel

@@ -1,0 +1,168 @@
+// "Config.xml" through the XML DOM: reads, writes, and files that must stay as they were.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "runtime/core/encoding.h"
+#include "startup/pub_model.h"
+#include "startup/tests/temp_folder.h"
+#include "testsupport/testsupport.h"
+
+using namespace PubModel;
+using startup_test::ReadBytes;
+using startup_test::TempFolder;
+using startup_test::WriteBytes;
+
+namespace {
+
+const char kConfig[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<config>\r\n"
+    "  <player hwnd1=\"123\" max=\"false\"/>\r\n"
+    "  <skin name=\"Vista\"/>\r\n"
+    "  <general starttotray=\"false\"/>\r\n"
+    "</config>\r\n";
+
+class ConfigStore : public ::testing::Test {
+protected:
+    TempFolder dir;
+    std::wstring file = dir / L"Config.xml";
+    void SetUp() override { WriteBytes(file, kConfig); }
+};
+
+TEST_F(ConfigStore, ReadsAttributesOfTheRootsChildren) {
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"hwnd1"), L"123");
+    EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"hwnd2"), L"");
+    EXPECT_EQ(ReadXmlAttr(file, L"lrc", L"downloadfolder"), L"");
+}
+
+TEST_F(ConfigStore, NamesAreCaseSensitive) {
+    EXPECT_EQ(ReadXmlAttr(file, L"Player", L"hwnd1"), L"");
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"HWND1"), L"");
+    std::string before = ReadBytes(file);
+    WriteXmlAttr(file, L"Player", L"hwnd1", L"9");
+    EXPECT_EQ(ReadBytes(file), before);
+}
+
+TEST_F(ConfigStore, ValuesRoundTripIncludingChineseAndEmptyText) {
+    const std::pair<const wchar_t*, const wchar_t*> values[] = {
+        {L"lastfolder", L"D:\\我的视频\\新建文件夹\\"},
+        {L"playerwnd", L"10,20,640,480"},
+        {L"hwnd1", L""},
+        {L"search", L"<&\"'>"},
+    };
+    for (auto [attr, value] : values) WriteXmlAttr(file, L"player", attr, value);
+    for (auto [attr, value] : values) EXPECT_EQ(ReadXmlAttr(file, L"player", attr), value) << attr;
+    // everything else is still there
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"max"), L"false");
+    EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
+    EXPECT_EQ(ReadXmlAttr(file, L"general", L"starttotray"), L"false");
+}
+
+TEST_F(ConfigStore, WritingToAMissingElementLeavesEveryByte) {
+    std::string before = ReadBytes(file);
+    WriteXmlAttr(file, L"lrc", L"downloadfolder", L"C:\\");
+    WriteXmlAttr(file, L"", L"x", L"1");
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(startup_test::CountEntries(dir.Path()), 1);
+}
+
+TEST_F(ConfigStore, FilesThatCannotBeUsedStayAsTheyWere) {
+    // not XML
+    const std::string broken = "<config><player hwnd1=\"1\"></config>";
+    WriteBytes(file, broken);
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"hwnd1"), L"");
+    WriteXmlAttr(file, L"player", L"hwnd1", L"2");
+    EXPECT_EQ(ReadBytes(file), broken);
+    // empty
+    WriteBytes(file, "");
+    WriteXmlAttr(file, L"player", L"hwnd1", L"2");
+    EXPECT_EQ(ReadBytes(file), "");
+    // read-only
+    WriteBytes(file, kConfig);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    WriteXmlAttr(file, L"player", L"hwnd1", L"2");
+    EXPECT_EQ(ReadBytes(file), kConfig);
+    EXPECT_EQ(startup_test::CountEntries(dir.Path()), 1) << "a temporary file was left behind";
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // held open by someone who shares nothing
+    HANDLE lock = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    WriteXmlAttr(file, L"player", L"hwnd1", L"2");
+    CloseHandle(lock);
+    EXPECT_EQ(ReadBytes(file), kConfig);
+    EXPECT_EQ(startup_test::CountEntries(dir.Path()), 1);
+}
+
+TEST_F(ConfigStore, AMissingFileReadsEmptyAndIsNeverCreated) {
+    std::wstring missing = dir / L"none.xml";
+    EXPECT_EQ(ReadXmlAttr(missing, L"player", L"hwnd1"), L"");
+    EXPECT_EQ(ReadXmlChildAttr(missing, L"player_window", L"play", L"pos"), L"");
+    WriteXmlAttr(missing, L"player", L"hwnd1", L"1");
+    EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ConfigStore, TheFirstOfTwoPlayerElementsCounts) {
+    WriteBytes(file, "<config><player a=\"first\"/><player a=\"second\" b=\"only-second\"/></config>");
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"a"), L"first");
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"b"), L"");
+    WriteXmlAttr(file, L"player", L"a", L"changed");
+    WriteXmlAttr(file, L"player", L"c", L"new");
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"a"), L"changed");
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"c"), L"new");
+    std::string text = ReadBytes(file);
+    EXPECT_NE(text.find("a=\"second\""), std::string::npos) << text;
+    EXPECT_NE(text.find("only-second"), std::string::npos) << text;
+}
+
+TEST_F(ConfigStore, OnlyDirectChildrenOfTheRootAreElements) {
+    WriteBytes(file, "<config><group><player a=\"nested\"/></group><!-- x --><player a=\"direct\"/></config>");
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"a"), L"direct");
+}
+
+TEST_F(ConfigStore, ChildReadsTheSkinDescriptionShape) {
+    WriteBytes(file,
+               "<skin><player_window minsize=\"400,300\"><play pos=\"1,2,3,4,5,6\"/><play pos=\"x\"/>"
+               "</player_window></skin>");
+    EXPECT_EQ(ReadXmlAttr(file, L"player_window", L"minsize"), L"400,300");
+    EXPECT_EQ(ReadXmlChildAttr(file, L"player_window", L"play", L"pos"), L"1,2,3,4,5,6");
+    EXPECT_EQ(ReadXmlChildAttr(file, L"player_window", L"stop", L"pos"), L"");
+    EXPECT_EQ(ReadXmlChildAttr(file, L"player_window", L"Play", L"pos"), L"");
+}
+
+TEST_F(ConfigStore, DocumentTypesAreRefused) {
+    WriteBytes(file,
+               "<!DOCTYPE config [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+               "<config><player x=\"&b;\"/></config>");
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"x"), L"");
+}
+
+TEST(ConfigStorePaths, PathsWithChineseAndUrlCharacters) {
+    TempFolder dir;
+    std::wstring sub = dir / L"播放器 #1 %20";
+    ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
+    std::wstring file = sub + L"\\Config.xml";
+    WriteBytes(file, kConfig);
+    WriteXmlAttr(file, L"player", L"hint", L"false");
+    EXPECT_EQ(ReadXmlAttr(file, L"player", L"hint"), L"false");
+}
+
+TEST(ShippedConfig, RootConfigWithAnEmptyPlayerAndTheVistaSkin) {
+    std::wstring shipped = runtime::FromUtf8(testsupport::SourceDir()) + L"\\startup\\Config.xml";
+    std::string bytes = ReadBytes(shipped);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(ReadXmlAttr(shipped, L"skin", L"name"), L"Vista");
+    EXPECT_NE(bytes.find("<config>"), std::string::npos);
+    EXPECT_NE(bytes.find("<player/>"), std::string::npos);
+    // the program folder gets the same file, and settings can be kept in it
+    std::wstring installed = runtime::FromUtf8(testsupport::ProgramDir()) + L"\\Config.xml";
+    EXPECT_EQ(ReadBytes(installed), bytes);
+    TempFolder dir;
+    WriteBytes(dir / L"Config.xml", bytes);
+    WriteXmlAttr(dir / L"Config.xml", L"player", L"ontop", L"true");
+    EXPECT_EQ(ReadXmlAttr(dir / L"Config.xml", L"player", L"ontop"), L"true");
+    EXPECT_EQ(ReadXmlAttr(dir / L"Config.xml", L"skin", L"name"), L"Vista");
+}
+
+}  // namespace
