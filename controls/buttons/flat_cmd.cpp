@@ -24,7 +24,7 @@ std::wstring FlatCmd::DrawnCaption() const {
 }
 
 void FlatCmd::CopyParentBackground(HDC dc) {
-    HBITMAP picture = Parent().Picture();
+    HBITMAP picture = Parent().Picture().Bitmap();
     if (!picture) return;
     RECT r = PixelRect();
     HDC src = CreateCompatibleDC(dc);

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     FrmGallery& f = FrmGallery::Get();
     // a background picture for the flat button that copies its parent's
     runtime::Picture back = Solid(760, 560, RGB(90, 140, 200), RGB(250, 220, 120));
-    f.Picture(back.Bitmap());
+    f.Picture(back);
     f.Show();
     runtime::DoEvents();
     HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(32516));  // the information icon
