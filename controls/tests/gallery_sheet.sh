@@ -3,8 +3,7 @@
 set -e
 dir=$1
 cd "$dir"
-# one process for them all: a process per picture took a CPU-minute
-if ls *.bmp >/dev/null 2>&1; then mogrify -alpha off -format png *.bmp; rm -f *.bmp; fi
+for f in *.bmp; do [ -e "$f" ] || continue; convert "$f" -alpha off "${f%.bmp}.png"; rm -f "$f"; done
 # Names are passed on the command line: ImageMagick's usual security policy refuses @list files.
 looks=$(ls *.png | grep -v -e '^sheet.png$' -e '^screenshot.png$')
 montage -label '%t' -pointsize 9 -geometry +4+4 -tile 12x -background '#dddddd' $looks sheet.png
