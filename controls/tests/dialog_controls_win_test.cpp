@@ -355,6 +355,11 @@ TEST_F(DialogControls, CaptionsFlatButtonAndInputThatDiffers) {
     f.Unload();
 }
 
+BOOL CALLBACK CollectDue(HWND w, LPARAM list) {
+    if (GetUpdateRect(w, nullptr, FALSE)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+    return TRUE;
+}
+
 TEST_F(DialogControls, ProgressBarBoxAndContainer) {
     FrmDlg& f = FrmDlg::Get();
     ShowOnTop(f);
@@ -421,13 +426,7 @@ TEST_F(DialogControls, ProgressBarBoxAndContainer) {
     RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     // painted once, no window of the form asks to be painted again (else no timer would tick)
     std::vector<HWND> due;
-    EnumChildWindows(
-        f.hWnd(),
-        [](HWND w, LPARAM l) -> BOOL {
-            if (GetUpdateRect(w, nullptr, FALSE)) reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&due));
+    EnumChildWindows(f.hWnd(), CollectDue, reinterpret_cast<LPARAM>(&due));
     EXPECT_TRUE(due.empty()) << due.size() << " windows still due for painting";
     EXPECT_EQ(shot(80 + 0, 80 + 20), 0xB99D7Fu);
     EXPECT_EQ(shot(80 + 99, 80 + 20), 0xB99D7Fu);
