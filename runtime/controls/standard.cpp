@@ -29,6 +29,16 @@ int TextCompare(const std::wstring& a, const std::wstring& b) {
     return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) - CSTR_EQUAL;
 }
 
+// Changes the border of an existing window: sunken (client edge), a single line, or none. The
+// window keeps its outer rectangle; its inside grows or shrinks.
+void SetBorder(HWND h, bool sunken, bool line) {
+    LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+    LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+    SetWindowLongPtrW(h, GWL_EXSTYLE, sunken ? ex | WS_EX_CLIENTEDGE : ex & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
+    SetWindowLongPtrW(h, GWL_STYLE, line ? style | WS_BORDER : style & ~static_cast<LONG_PTR>(WS_BORDER));
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- NativeControl
@@ -258,6 +268,11 @@ void TextBox::Text(const std::wstring& text) {
     bool changed = text != text_;
     text_ = text;
     if (changed && onChange) RaiseEvent(L"Change", [&] { onChange(); });
+}
+
+void TextBox::BorderStyle(int style) {
+    borderStyle_ = style;
+    if (hWnd()) SetBorder(hWnd(), style != 0, false);
 }
 
 void TextBox::PasswordChar(wchar_t c) {
@@ -628,16 +643,14 @@ void ComboBox::CreateWindows(HWND containerWindow) {
         if (GetComboBoxInfo(h, &info) && info.hwndItem) HookWindow(info.hwndItem);
         SetWindowTextW(h, text_.c_str());
     }
-    // the window's height includes the dropped list
+    // A height beyond the selection field becomes the dropped list's (at least 200 pixels); the
+    // combo box then keeps its window at the field's own height.
     RECT r = PixelRect();
-    SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, std::max<int>(r.bottom - r.top, 200),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool ComboBox::Filter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    if (msg == WM_WINDOWPOSCHANGING && hwnd == hWnd()) {
-        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
-        if (!(pos->flags & SWP_NOSIZE)) pos->cy = std::max(pos->cy, 200);
-    }
     if (msg == WM_CHAR && hwnd != hWnd() && (wp == VK_RETURN || wp == 10)) {
         // Enter in the edit field is a key press for the program, not a beep
         int code = static_cast<int>(wp);
@@ -702,7 +715,13 @@ void ListBox::CreateWindows(HWND containerWindow) {
     DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
     if (multiSelect_ == 1) style |= LBS_MULTIPLESEL;
     else if (multiSelect_ == 2) style |= LBS_EXTENDEDSEL;
-    if (CreateNative(containerWindow, L"LISTBOX", style, WS_EX_CLIENTEDGE)) FillWindow();
+    if (appearance_ == 0) style |= WS_BORDER;
+    if (CreateNative(containerWindow, L"LISTBOX", style, appearance_ ? WS_EX_CLIENTEDGE : 0)) FillWindow();
+}
+
+void ListBox::Appearance(int appearance) {
+    appearance_ = appearance;
+    if (hWnd()) SetBorder(hWnd(), appearance != 0, appearance == 0);
 }
 
 bool ListBox::Selected(int index) const {

@@ -94,9 +94,9 @@ public:
     void ScrollBars(int bars) { scrollBars_ = bars; }  // 0 none, 1 horizontal, 2 vertical, 3 both
     int Alignment() const { return alignment_; }
     void Alignment(int alignment) { alignment_ = alignment; }  // 0 left, 1 right, 2 centre
-    int BorderStyle() const { return borderStyle_; }
-    void BorderStyle(int style) { borderStyle_ = style; }
     // Changeable at any time.
+    int BorderStyle() const { return borderStyle_; }
+    void BorderStyle(int style);  // 0 none, 1 sunken; the outer size stays
     wchar_t PasswordChar() const { return passwordChar_; }
     void PasswordChar(wchar_t c);
     bool Locked() const { return locked_; }
@@ -289,6 +289,9 @@ public:
     int TopIndex() const;
     void TopIndex(int index);
     std::wstring Text() const { return List(listIndex_); }
+    // 0 flat (a single line), 1 sunken; changeable at any time, the outer size stays.
+    int Appearance() const { return appearance_; }
+    void Appearance(int appearance);
 
 protected:
     void CreateWindows(HWND containerWindow) override;
@@ -297,6 +300,7 @@ protected:
 
 private:
     int multiSelect_ = 0;
+    int appearance_ = 1;
     std::vector<bool> selected_;
 };
 

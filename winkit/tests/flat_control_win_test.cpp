@@ -1,0 +1,70 @@
+// Flat borders under Wine without the focus: Attach's rules (the error for a windowless control,
+// one control at a time, a text box's move in a form measured in twips) and the drawing objects.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "runtime/core/error.h"
+#include "testsupport/gdicount.h"
+#include "winkit/tests/flat_test_form.h"
+
+using infratest::PixelOf;
+using namespace flattest;
+
+namespace {
+
+TEST_F(Flat, AttachRules) {
+    FrmFlat& f = FrmFlat::Get();
+    f.Show();
+    const std::size_t before = runtime::GSubclass().HookedWindows();
+    cFlatControl flat;
+    try {
+        flat.Attach(f.lbl);
+        ADD_FAILURE() << "a label has no window";
+    } catch (const runtime::Error& e) {
+        EXPECT_EQ(e.number, runtime::ErrCode(0x80040419u));
+        EXPECT_EQ(e.source, runtime::App.EXEName() + L".cFlatControl");
+        EXPECT_EQ(e.description,
+                  L"Incorrect control type passed to 'Attach' parameter - must be a control with a hWnd property.");
+    }
+    EXPECT_EQ(runtime::GSubclass().HookedWindows(), before) << "nothing hooked";
+
+    // A second Attach lets the first control go.
+    flat.Attach(f.lst);
+    EXPECT_EQ(runtime::GSubclass().HookedWindows(), before + 1);
+    flat.Attach(f.cboList);  // the combo and its form (for the notifications)
+    EXPECT_EQ(runtime::GSubclass().HookedWindows(), before + 2);
+    SendMessageW(f.lst.hWnd(), WM_SETFOCUS, 0, 0);
+    RECT l = PlaceOf(f.lst.hWnd());
+    EXPECT_NE(PixelOf(f.hWnd(), l.left - 2, l.top + 5), kHot) << "the list is not drawn any more";
+    flat.Attach(f.lst);
+    EXPECT_EQ(runtime::GSubclass().HookedWindows(), before + 1);
+
+    // In a form measured in twips the text box moves by 2 pixels too.
+    FrmTwips& t = FrmTwips::Get();
+    t.Show();
+    Attach(t.txt);
+    EXPECT_EQ(PlaceOf(t.txt.hWnd()), (RECT{22, 22, 22 + 96, 22 + 16}));
+}
+
+TEST_F(Flat, DrawingLeavesNoObjectsBehind) {
+    auto round = [&] {
+        FrmFlat& f = FrmFlat::Get();
+        f.Show();
+        for (runtime::Control* c : {static_cast<runtime::Control*>(&f.txt), static_cast<runtime::Control*>(&f.lst),
+                                    static_cast<runtime::Control*>(&f.cbo), static_cast<runtime::Control*>(&f.cboList)})
+            Attach(*c);
+        for (HWND h : {f.txt.hWnd(), f.lst.hWnd(), f.cboList.hWnd(), f.cmd.hWnd()}) SetFocus(h);
+        Repaint(f.hWnd());
+        f.Unload();
+        runtime::DoEvents();
+        flats_.clear();
+    };
+    round();  // warm-up
+    infratest::LoadPointerShapes();
+    const long start = testsupport::LiveGdiObjects();
+    for (int i = 0; i < 3; ++i) round();
+    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+}
+
+}  // namespace

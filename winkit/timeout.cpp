@@ -1,0 +1,53 @@
+#include "winkit/timeout.h"
+
+#include <map>
+
+namespace winkit {
+
+namespace {
+
+// The running timers by identifier (window thread only).
+std::map<UINT_PTR, CTimeout*>& Running() {
+    static auto* running = new std::map<UINT_PTR, CTimeout*>;
+    return *running;
+}
+
+}  // namespace
+
+void CTimeout::StartTimer() {
+    if (id_ > 0) StopTimer();
+    ticks_ = 0;
+    id_ = SetTimer(nullptr, 0, 1000, &ModDownLoad::TimeoutTimerProc);
+    running_ = id_ != 0;
+    if (running_) Running()[id_] = this;
+}
+
+void CTimeout::StopTimer() {
+    ticks_ = 0;
+    if (!running_) return;
+    KillTimer(nullptr, id_);
+    running_ = false;
+    auto it = Running().find(id_);
+    if (it != Running().end() && it->second == this) Running().erase(it);
+}
+
+bool CTimeout::Timeout() {
+    if (value_ >= ticks_) return false;
+    StopTimer();
+    return true;
+}
+
+void CTimeout::Tick() {
+    if (ticks_ < 32767) ++ticks_;
+}
+
+}  // namespace winkit
+
+namespace ModDownLoad {
+
+void CALLBACK TimeoutTimerProc(HWND, UINT, UINT_PTR idEvent, DWORD) {
+    auto it = winkit::Running().find(idEvent);
+    if (it != winkit::Running().end()) it->second->Tick();
+}
+
+}  // namespace ModDownLoad
