@@ -6,12 +6,19 @@ namespace {
 
 ExitWindowsCall g_replacement = nullptr;
 
+// The guard is a plain C function, so its exported name carries no decoration on 32-bit builds.
+using GuardCall = BOOL (*)(UINT, DWORD);
+GuardCall g_guard = nullptr;
+
+BOOL WINAPI CallGuard(UINT flags, DWORD reason) { return g_guard(flags, reason); }
+
 ExitWindowsCall CurrentCall() {
     if (g_replacement) return g_replacement;
     // A test program's guard wins over the system's call.
-    if (auto guard = reinterpret_cast<ExitWindowsCall>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), "ZavFlvExitWindowsGuard"))))
-        return guard;
+    if (!g_guard)
+        g_guard = reinterpret_cast<GuardCall>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), "ZavFlvExitWindowsGuard")));
+    if (g_guard) return &CallGuard;
     return &::ExitWindowsEx;
 }
 

@@ -32,7 +32,7 @@ UnattendedGuard g_guard;
 // Found by the program's shutdown routine in place of the system's call: under Wine the real call
 // stops the wineserver and every test running on it. A test that wants to see the request
 // installs a recorder of its own first.
-extern "C" __declspec(dllexport) BOOL WINAPI ZavFlvExitWindowsGuard(UINT flags, DWORD /*reason*/) {
+extern "C" __declspec(dllexport) BOOL ZavFlvExitWindowsGuard(UINT flags, DWORD /*reason*/) {
     std::fprintf(stderr, "\nSHUTDOWN REQUESTED BY A TEST (flags %u): install a recorder with "
                          "mShutDown::SetExitWindowsCall\n", flags);
     std::fflush(stderr);
