@@ -2,9 +2,12 @@
 // and folders, the dialogs, exit, the web pages and the home page.
 #include "commands/frm_menu.h"
 
+#include "resources/resource_ids.h"
+
 #include "commands/command_rules.h"
 #include "commands/mainwindow.h"
 #include "online/onlineforms.h"
+#include "resources/resource_ids.h"
 #include "runtime/core/error.h"
 #include "runtime/dialogs/msgbox.h"
 #include "startup/sub_load_skin.h"
@@ -52,6 +55,8 @@ FrmMenu::FrmMenu() {
     dlg2.DialogTitle = L"保存图象";
     dlg2.Filter = L"图象文件(*.BMP)|*.bmp|";
 
+    XPmenu.Name(L"XPmenu");
+    XPmenu.DesignValues(XPmenuDesignValues());
     onLoad = [this] { Form_Load(); };
     Timer4.onTimer = [this] { Timer4_Timer(); };
 
@@ -129,8 +134,35 @@ FrmMenu::FrmMenu() {
     on(mNetDown, [this] { mNetDown_Click(); });
 }
 
+runtime::PropertyBag FrmMenu::XPmenuDesignValues() {
+    runtime::PropertyBag bag;
+    auto icon = [](int id) {
+        HICON h = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+        return menuskin::StoredPicture(h ? runtime::Picture::FromIcon(h, true) : runtime::Picture());
+    };
+    bag.WriteValue(L"BmpCount", std::int32_t{2});
+    bag.WriteValue(L"Bmp:1", icon(IDI_MENU_HOMEPAGE));
+    bag.WriteProperty(L"Key:1", std::wstring(L"#mSetHomePage"));
+    bag.WriteValue(L"Bmp:2", icon(IDI_MENU_HELP));
+    bag.WriteProperty(L"Key:2", std::wstring(L"#mSoftHelp"));
+    bag.WriteProperty(L"Font", runtime::Font(L"Tahoma", 8.25));
+    bag.WriteProperty(L"DrawStyle", 2);
+    bag.WriteProperty(L"UserSelectedMenuBackColour", 14013909);
+    for (const wchar_t* white : {L"UserSelectedMenuBorderColour", L"UserTopMenuSelectedColour", L"UserTopMenuHotColour",
+                                 L"UserTopMenuHotBorderColour", L"UserCheckBackColour", L"UserSideBarColour"})
+        bag.WriteProperty(white, 16777215);
+    bag.WriteProperty(L"UserTopMenuBackColour", 9671571);
+    bag.WriteProperty(L"UserMenuBorderColour", 8816262);
+    bag.WriteProperty(L"UserCheckBorderColour", 7237230);
+    bag.WriteProperty(L"UserGradientOne", 65535);
+    bag.WriteProperty(L"UserGradientTwo", 4259584);
+    return bag;
+}
+
 void FrmMenu::Form_Load() {
     // The menu skinning control attaches to this form here, before the menus are first filled.
+    XPmenu.DisplayShadow(false);
+    XPmenu.init(hWnd());
     runtime::Step([&] { LoadRec(L"RecPlayList", InfoListFile()); });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "menuskin/skin_menu.h"
 #include "runtime/controls/controls.h"
 #include "runtime/dialogs/commondialog.h"
 #include "runtime/forms/forms.h"
@@ -41,6 +42,7 @@ public:
     runtime::CommonDialog dlg;         // playlist files
     runtime::CommonDialog dlg2;        // screenshots
     runtime::Timer Timer4{*this, 2000, false};  // delayed exit
+    menuskin::ctxSkinMenu XPmenu{*this};        // draws every menu of this form, wherever shown
 
     // ---- menus ----
     runtime::MenuItem mFile{*this, L"文件", L"mFile"};
@@ -160,6 +162,8 @@ private:
     void Timer4_Timer();
     void OpenWebPage(const wchar_t* path);
     void mSetHomePage_Click();
+    // The stored settings of XPmenu: the menu form's look and its two item icons.
+    static runtime::PropertyBag XPmenuDesignValues();
 
     // 4.102: playback, window and full screen
     void mPlayMovie_Click();

@@ -11,6 +11,7 @@ usage: make_art.py TOOLS_DIR OUT_DIR
   program.ico      the program's icon, 16/32/48
   flvfile.ico      the document icon of .flv files, 16/32/48
   channel_*.ico    the channel tree's images, 16x16
+  menu_*.ico       the menu form's two item icons (home page, help), 16x16
 """
 import os
 import subprocess
@@ -55,3 +56,5 @@ ico("program", [("program.svg", 16), ("program.svg", 32), ("program.svg", 48)])
 ico("flvfile", [("flvfile_small.svg", 16), ("flvfile.svg", 32), ("flvfile.svg", 48)])
 for c in ("music", "video", "game", "card", "study", "other", "search", "item"):
     ico("channel_" + c, [("channel_%s.svg" % c, 16)])
+for m in ("homepage", "help"):
+    ico("menu_" + m, [("menu_%s.svg" % m, 16)])

@@ -19,3 +19,7 @@
 #define IDI_CHANNEL_OTHER 206
 #define IDI_CHANNEL_SEARCH 207
 #define IDI_CHANNEL_ITEM 208
+
+/* The menu form's item icons (16x16), drawn by its menu control. */
+#define IDI_MENU_HOMEPAGE 301
+#define IDI_MENU_HELP 302

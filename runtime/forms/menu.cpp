@@ -226,7 +226,11 @@ void Form::PopupMenu(MenuItem& menu, int flags, std::optional<float> x, std::opt
     }
     UINT tpm = static_cast<UINT>(flags & (TPM_RIGHTBUTTON | TPM_CENTERALIGN | TPM_RIGHTALIGN)) | TPM_RETURNCMD;
     g_inPopup = true;
-    UINT cmd = static_cast<UINT>(TrackPopupMenu(h, tpm, pt.x, pt.y, 0, hwnd_, nullptr));
+    // The menu's own form owns the loop, so its menu control draws the items whichever form shows
+    // them; TPM_RETURNCMD keeps the click routing here.
+    HWND owner = menu.Owner().hWnd();
+    if (!owner) owner = hwnd_;
+    UINT cmd = static_cast<UINT>(TrackPopupMenu(h, tpm, pt.x, pt.y, 0, owner, nullptr));
     g_inPopup = false;
     if (hwnd_) PostMessageW(hwnd_, WM_NULL, 0, 0);
     if (defaultMenu && IsMenu(defaultMenu)) SetMenuDefaultItem(defaultMenu, static_cast<UINT>(-1), FALSE);

@@ -1,0 +1,192 @@
+// The menu control's window-free rules: placement of popup windows, mnemonics, automatic columns,
+// colour blending and luminance, item heights, the junction systems and the shadow weights.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "menuskin/menu_layout.h"
+
+namespace {
+
+using namespace menuskin;
+
+TEST(MenuLayout, PopupPlacement) {
+    // bar item (100, 20)-(160, 40); window 120 x 200 at Windows' proposal
+    auto base = [] {
+        PlacementIn in;
+        in.hasParent = true;
+        in.barPopup = true;
+        in.itemLeft = 100, in.itemTop = 20, in.itemRight = 160, in.itemBottom = 40;
+        in.winLeft = 0, in.winTop = 0, in.winRight = 120, in.winBottom = 200;
+        in.screenWidth = 1024, in.screenHeight = 768;
+        in.x = 100, in.y = 40;
+        return in;
+    };
+    struct Case {
+        const char* name;
+        PlacementIn in;
+        long x, y;
+        bool write, columnsAbove, barPopup;
+        long junction;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"bar popup below: pulled up one pixel", base(), 100, 39, true, false, true, 0});
+    {
+        PlacementIn in = base();
+        in.itemTop = 300, in.itemBottom = 320;
+        in.y = 100;  // Windows opened it above
+        in.autoColumn = 3;
+        cases.push_back({"bar popup above: bottom 4 px below item top", in, 100, 300 - 196, true, true, true, 0});
+    }
+    {
+        PlacementIn in = base();
+        in.y = 10;
+        cases.push_back({"above without columns", in, 100, 0, true, false, true, 0});
+        cases.back().y = 0;  // 20 - 196 < 0 becomes 0
+        cases.back().columnsAbove = false;
+    }
+    {
+        PlacementIn in = base();
+        in.displayShadow = true;
+        cases.push_back({"bar popup not moved right by the shadow", in, 100, 39, true, false, true, 0});
+    }
+    {
+        PlacementIn in = base();
+        in.rightJustify = true;
+        cases.push_back({"right-justified bar item: 5 px right", in, 105, 39, true, false, true, 0});
+    }
+    {
+        PlacementIn in = base();
+        in.x = 80;  // left of the item by 20
+        cases.push_back({"popup left of its item", in, 80, 39, true, false, true, 20});
+    }
+    {
+        PlacementIn in = base();
+        in.barPopup = false;
+        in.itemTop = 300;
+        in.x = 200;
+        in.y = 300;
+        in.displayShadow = true;
+        cases.push_back({"submenu moved 4 px right by the shadow", in, 204, 300, true, false, false, 0});
+    }
+    {
+        PlacementIn in = base();
+        in.barPopup = false;
+        in.itemTop = 600;
+        in.x = 200;
+        cases.push_back({"submenu at the screen bottom", in, 200, 568, true, false, false, 0});
+    }
+    {
+        PlacementIn in = base();
+        in.barPopup = false;
+        in.itemTop = -30;
+        in.x = 200;
+        cases.push_back({"submenu above the screen top", in, 200, 0, true, false, false, 0});
+    }
+    {
+        PlacementIn in = base();
+        in.hasParent = false;  // after the system menu
+        in.x = 7, in.y = 9;
+        cases.push_back({"system menu: not moved, only recorded", in, 7, 9, false, false, false, 0});
+    }
+    {
+        PlacementIn in = base();
+        in.noMove = true;
+        cases.push_back({"SWP_NOMOVE", in, 100, 40, false, false, false, 0});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlacementOut o = PlacePopup(c.in);
+        EXPECT_EQ(o.x, c.x);
+        EXPECT_EQ(o.y, c.y);
+        EXPECT_EQ(o.write, c.write);
+        EXPECT_EQ(o.columnsAbove, c.columnsAbove);
+        EXPECT_EQ(o.barPopup, c.barPopup);
+        if (o.junctionSet) EXPECT_EQ(o.junctionOffset, c.junction);
+    }
+}
+
+TEST(MenuLayout, Mnemonics) {
+    struct Case {
+        const wchar_t* caption;
+        wchar_t typed;
+        bool match;
+    };
+    const Case cases[] = {
+        {L"播放文件(&A)", 97, true},
+        {L"播放文件(&A)", 65, true},  // Shift or Caps Lock: lower-cased both sides
+        {L"播放文件(&A)", L'b', false},
+        {L"Save && Exit", L'e', false},   // only doubled: no mnemonic
+        {L"Save && Exit", L'&', false},
+        {L"&&Tom &x", L'x', true},        // a doubled marker does not hide the single one
+        {L"&&Tom &x", L'X', true},
+        {L"&First &Second", L's', true},  // the last marker counts
+        {L"&First &Second", L'f', false},
+        {L"trailing &", L'&', false},
+        {L"中&文", L'文', true},             // compared as it stands
+        {L"中&文", L'a', false},
+        {L"", L'a', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed " << static_cast<int>(c.typed));
+        EXPECT_EQ(MnemonicMatches(c.caption, c.typed), c.match);
+    }
+}
+
+TEST(MenuLayout, CaptionsAndColumns) {
+    EXPECT_EQ(CleanCaption(L"&&Tom"), L"&Tom");
+    EXPECT_EQ(CleanCaption(L"&File"), L"File");
+    EXPECT_EQ(CleanCaption(L"Save && Exit"), L"Save & Exit");
+    EXPECT_EQ(CleanCaption(L"Open &Recent"), L"Open &Recent");
+    EXPECT_EQ(CleanCaption(L"&Open\tCtrl+O"), L"Open");
+    EXPECT_TRUE(CaptionColumns(L"").empty());
+    EXPECT_EQ(CaptionColumns(L"a\tb\tc").size(), 3u);
+    EXPECT_EQ(CaptionColumns(L"a\t").size(), 2u);
+
+    // eight items, the third a separator, three per column: breaks on the fifth and the eighth
+    const std::vector<bool> sep = {false, false, true, false, false, false, false, false};
+    const std::vector<bool> expect = {false, false, false, false, true, false, false, true};
+    EXPECT_EQ(AutoColumnBreaks(sep, 3), expect);
+    EXPECT_EQ(AutoColumnBreaks(sep, 0), std::vector<bool>(8, false));
+}
+
+TEST(MenuLayout, ColoursHeightsJunctionShadow) {
+    struct Blend {
+        std::uint32_t a, b;
+        int w;
+        std::uint32_t out;
+    };
+    const Blend blends[] = {
+        {0xFFFFFF, 0x000000, 255, 0xFFFFFF}, {0xFFFFFF, 0x000000, 0, 0x000000},
+        {0xFFFFFF, 0x000000, 128, 0x808080}, {0xFFFFFF, 0x000000, 70, 0x464646},
+        {0x0000FF, 0xFF0000, 128, 0x7F0080},  // 255*128/255 = 128; 255*127/255 = 127
+    };
+    for (const Blend& b : blends) EXPECT_EQ(BlendRgb(b.a, b.b, b.w), b.out) << b.w;
+    // against the formula in floating point for every weight
+    for (int w = 0; w <= 255; ++w) {
+        const std::uint32_t got = BlendRgb(0x102030, 0xF0E0D0, w);
+        const int r = static_cast<int>(std::lround((0x30 * w + 0xD0 * (255 - w)) / 255.0));
+        EXPECT_EQ(static_cast<int>(got & 0xFF), r) << w;
+    }
+    EXPECT_EQ(LuminanceRgb(0xFFFFFF), 255);
+    EXPECT_EQ(LuminanceRgb(0x0000FF), 76);
+    EXPECT_EQ(LuminanceRgb(0x00FF00), 150);
+    EXPECT_EQ(LuminanceRgb(0xFF0000), 29);
+
+    struct H {
+        long text, bmp, row, item;
+    };
+    const H heights[] = {{13, 16, 20, 23}, {13, 32, 20, 39}, {20, 8, 27, 27}};
+    for (const H& h : heights) {
+        const ItemHeights got = ComputeItemHeights(h.text, h.bmp);
+        EXPECT_EQ(got.textRow, h.row);
+        EXPECT_EQ(got.item, h.item);
+    }
+    EXPECT_TRUE(IsJunctionSystem(0x500));
+    EXPECT_TRUE(IsJunctionSystem(0x501));
+    EXPECT_FALSE(IsJunctionSystem(0x40A));
+    EXPECT_FALSE(IsJunctionSystem(0x601));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(kShadowWeights[k], static_cast<int>(std::lround(64 - 64.0 / 3 * k)));
+}
+
+}  // namespace
