@@ -3,7 +3,7 @@
 # ./test.sh). The portable code is timed as users run it: the "bench" preset is native -O2 without
 # sanitizers; the Windows programs come from the win64 build and run under Wine.
 #   ./bench.sh            everything
-#   ./bench.sh gif|flv|http|video
+#   ./bench.sh gif|flv|http|video|start
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -24,6 +24,11 @@ if [ "$what" = all ] || [ "$what" = video ]; then
   cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target flash_bench >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
+if [ "$what" = all ] || [ "$what" = start ]; then
+  cmake --preset win64 >>"$log" 2>&1 && \
+    cmake --build --preset win64 -j4 --target ZavFlv player_start_bench player_trivial_window >>"$log" 2>&1 \
+    || { tail -30 "$log" >&2; exit 1; }
+fi
 if [ "$what" = all ] || [ "$what" = gif ]; then
   controls/bench/run-gif-bench.sh build/bench
 fi
@@ -37,4 +42,7 @@ if [ "$what" = all ] || [ "$what" = video ]; then
   runtime/flash/video/bench/run-video-bench.sh build/bench build/win64 | sed -n \
     -e 's/^ratio ours\/ffmpeg: /FLV1 640x480 60 s video decoding: ratio ours\/ffmpeg /p' \
     -e 's/^playing in the stand-in: cpu\/media: /FLV1 640x480 60 s played in the stand-in under Wine: CPU /p'
+fi
+if [ "$what" = all ] || [ "$what" = start ]; then
+  player/bench/run-start-bench.sh build/win64 | sed -n 's/^start-time ratio ours\/trivial: /Main window start under Wine: ratio ours\/trivial window /p'
 fi

@@ -1,22 +1,11 @@
-// Program entry. For now one runtime form titled "ZavFlv"; the skinned main window replaces it.
+// Program entry: the runtime's controls and the Flash stand-in's decoders, then SubLoad.Main.
 #include <windows.h>
 #include <commctrl.h>
 
+#include "commands/frm_menu.h"
 #include "runtime/flash/mf_h264_decoder.h"
 #include "runtime/forms/forms.h"
-
-namespace {
-
-class FrmSkeleton : public runtime::FormOf<FrmSkeleton> {
-public:
-    FrmSkeleton() {
-        Caption(L"ZavFlv");
-        Width(640 * runtime::TwipsPerPixel);
-        Height(480 * runtime::TwipsPerPixel);
-    }
-};
-
-}  // namespace
+#include "startup/sub_load_main.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
@@ -24,7 +13,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // the Flash stand-in draws Sorenson H.263 and Screen Video with our decoders, H.264 with the
     // system's when it has one
     runtime::flash::SetVideoDecoderFactory(runtime::flash::MakeProgramVideoDecoder);
-    FrmSkeleton::Get().Show();
+    // the skin's sprite sheet goes to FrmMenu.PicAll, which loads the menu form before the main window
+    commands::ConnectSkinSheet();
+    if (!SubLoad::Main()) return 0;  // the file went to the running copy
     // the process ends when the last form unloads
     return runtime::Run();
 }

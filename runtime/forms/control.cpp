@@ -157,10 +157,25 @@ float ToUnits(int px, int mode) { return static_cast<float>(mode == vbTwips ? px
 int ToPx(float v, int mode) { return static_cast<int>(std::nearbyint(mode == vbTwips ? v / TwipsPerPixel : v)); }
 }  // namespace
 
-float Control::Left() const { return ToUnits(rect_.left, ScaleOf(container_, *form_)); }
-float Control::Top() const { return ToUnits(rect_.top, ScaleOf(container_, *form_)); }
-float Control::Width() const { return ToUnits(rect_.right - rect_.left, ScaleOf(container_, *form_)); }
-float Control::Height() const { return ToUnits(rect_.bottom - rect_.top, ScaleOf(container_, *form_)); }
+const Control::Extender* Control::Kept() const {
+    return ext_.valid && ext_.mode == ScaleOf(container_, *form_) ? &ext_ : nullptr;
+}
+float Control::Left() const {
+    if (const Extender* e = Kept()) return e->left;
+    return ToUnits(rect_.left, ScaleOf(container_, *form_));
+}
+float Control::Top() const {
+    if (const Extender* e = Kept()) return e->top;
+    return ToUnits(rect_.top, ScaleOf(container_, *form_));
+}
+float Control::Width() const {
+    if (const Extender* e = Kept()) return e->width;
+    return ToUnits(rect_.right - rect_.left, ScaleOf(container_, *form_));
+}
+float Control::Height() const {
+    if (const Extender* e = Kept()) return e->height;
+    return ToUnits(rect_.bottom - rect_.top, ScaleOf(container_, *form_));
+}
 
 void Control::Left(float v) { Move(v); }
 void Control::Top(float v) { Move(Left(), v); }
@@ -169,17 +184,20 @@ void Control::Height(float v) { Move(Left(), Top(), Width(), v); }
 
 void Control::Move(float left, std::optional<float> top, std::optional<float> width, std::optional<float> height) {
     int mode = ScaleOf(container_, *form_);
-    RECT r = rect_;
-    int w = width ? ToPx(*width, mode) : r.right - r.left;
-    int h = height ? ToPx(*height, mode) : r.bottom - r.top;
-    r.left = ToPx(left, mode);
-    if (top) r.top = ToPx(*top, mode);
-    r.right = r.left + std::max(w, 0);
-    r.bottom = r.top + std::max(h, 0);
+    Extender e{left, top ? *top : Top(), width ? std::max(*width, 0.0f) : Width(),
+               height ? std::max(*height, 0.0f) : Height(), mode, true};
+    RECT r;
+    r.left = ToPx(e.left, mode);
+    r.top = ToPx(e.top, mode);
+    r.right = r.left + (width ? std::max(ToPx(e.width, mode), 0) : rect_.right - rect_.left);
+    r.bottom = r.top + (height ? std::max(ToPx(e.height, mode), 0) : rect_.bottom - rect_.top);
     SetPixelRect(r);
+    // a control that changed its own size on the way (one that fits its picture) keeps that
+    if (EqualRect(&rect_, &r)) ext_ = e;
 }
 
 void Control::SetPixelRect(const RECT& r) {
+    ext_.valid = false;
     RECT old = rect_;
     rect_ = r;
     if (hwnd_) {

@@ -37,7 +37,8 @@ public:
     void Index(int index) { index_ = index; }
     std::wstring Tag;
 
-    // Extender geometry, in the container's ScaleMode units.
+    // Extender geometry, in the container's ScaleMode units. The values set are kept as they were
+    // given (fractions included) while the window sits at the nearest pixels.
     float Left() const;
     void Left(float v);
     float Top() const;
@@ -137,6 +138,14 @@ private:
     std::wstring name_;
     int index_ = -1;
     RECT rect_{0, 0, 100, 30};
+    // The extender values last given to Move, in `mode` units; dropped when the place changes
+    // otherwise.
+    struct Extender {
+        float left = 0, top = 0, width = 0, height = 0;
+        int mode = 0;
+        bool valid = false;
+    } ext_;
+    const Extender* Kept() const;
     bool visible_ = true;
     bool enabled_ = true;
     bool realized_ = false;  // CreateWindows ran for the current load

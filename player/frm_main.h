@@ -1,0 +1,183 @@
+// Frmmain: the player's main window. No system frame: its frame, shape and every control's place come
+// from the skin (SubLoad::ApplySkin dresses it once; Form_Resize lays it out at every size). It
+// publishes the hand-over receiver (Text1, Command1), keeps its own maximised state, drops down the
+// menus of FrmMenu from its menu buttons and serves the commands through commands/mainwindow.h.
+//
+// The file is split by concern:
+//   frm_main.cpp          controls' design values, Load, Unload, KeyPress, the hand-over receiver,
+//                         the update check and the main-window seam;
+//   frm_main_layout.cpp   resize handling, frame painting, splitter, border zones, caption strip;
+//   frm_main_buttons.cpp  window and menu buttons, list pane, full-screen bar, credits.
+// Playback adds (in its own file): the play/pause/stop/seek handlers, the playlist's RePlay, the
+// boss key (SetHotKey, run as Load step 18), the tray (Load step 22, Unload steps 4-5) and the
+// dropped files; the marked places in Form_Load and Form_Unload are where they join.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "commands/hot_key.h"
+#include "commands/mainwindow.h"
+#include "controls/gif/gif_play.h"
+#include "controls/skin/command.h"
+#include "controls/skin/trans_form.h"
+#include "player/frm_main_rules.h"
+#include "playlist/play_list.h"
+#include "playlist/progress.h"
+#include "playlist/volume_control.h"
+#include "runtime/controls/controls.h"
+#include "runtime/dialogs/commondialog.h"
+#include "runtime/flash/flash_control.h"
+#include "runtime/forms/forms.h"
+
+namespace player {
+
+// The main window's own maximised state and the rectangle (twips) to return to.
+inline bool gMaximized = false;
+inline long gRestoreLeft = 0, gRestoreTop = 0, gRestoreWidth = 0, gRestoreHeight = 0;
+// The three steps of the hidden credits sequence (the search window sets the third).
+inline bool gCreditsStepA = false, gCreditsStepB = false, gCreditsStepC = false;
+// The boss-key state and the seek drag, cleared at load (playback uses them).
+inline bool IsBossMode = false;
+inline bool IsDragging = false;
+// The channel lists have been fetched.
+inline bool IsNetLoaded = false;
+
+// The window property that marks the player's main window for the hand-over sender.
+inline constexpr wchar_t kPlayerWindowProp[] = L"ZavFlvPlayerWindow";
+
+class Frmmain : public runtime::FormOf<Frmmain> {
+public:
+    Frmmain();
+    ~Frmmain() override;
+
+    // ---- the hand-over receiver ----
+    runtime::TextBox Text1{*this};
+    runtime::CommandButton Command1{*this};
+    // ---- hot keys: Esc in full screen, the boss key ----
+    commands::HotKey HotKey1{*this};
+    commands::HotKey HotKey2{*this};
+    // ---- hidden boss-key settings ----
+    runtime::CheckBox Check1{*this};
+    runtime::ComboBox Combo10{*this};
+    runtime::ComboBox Combo11{*this};
+    runtime::ComboBox Combo12{*this};
+    runtime::ComboBox Combo13{*this};
+    // ---- shape and frame ----
+    controls::TransForm Skin{*this};
+    runtime::PictureBox PicSkin{*this};  // the window background picture
+    runtime::PictureBox P1{*this};       // the frame canvas
+    runtime::Image Image1{*this};        // the caption strip
+    runtime::Label Label1{*this};        // "Zav主页"
+    // ---- window and menu buttons ----
+    controls::Command mFile{*this}, mControl{*this}, mView{*this}, mTools{*this}, mHelp{*this};
+    controls::Command bSearch{*this};
+    controls::Command bMini{*this}, bMax{*this}, bExit{*this};
+    // ---- playback buttons and sliders ----
+    controls::Command bPrev{*this}, bPlay{*this}, bPause{*this}, bOpen{*this}, bStop{*this}, bNext{*this};
+    playlist::Progress Volume{*this};
+    playlist::Progress Progress{*this};
+    // ---- the panes ----
+    runtime::PictureBox PicBox{*this};
+    runtime::PictureBox PicShow{*this, &PicBox};  // twips inside
+    runtime::flash::FlashControl Logo{*this, &PicShow};
+    runtime::flash::FlashControl SWF{*this, &PicShow};
+    runtime::PictureBox PicList{*this, &PicBox};
+    runtime::PictureBox PicPLT{*this, &PicList};
+    controls::Command bClosePL{*this, &PicPLT}, bLocal{*this, &PicPLT}, bNet{*this, &PicPLT};
+    runtime::PictureBox PList{*this, &PicList};
+    runtime::PictureBox PListTitle{*this, &PList};
+    controls::Command bPLList{*this, &PListTitle}, bAdd{*this, &PListTitle}, bReMove{*this, &PListTitle};
+    playlist::PlayList PlayList{*this, &PList};
+    runtime::PictureBox PicNet{*this, &PicList};
+    runtime::PictureBox PNetTitle{*this, &PicNet};
+    runtime::Label Label2{*this, &PNetTitle};
+    runtime::TextBox TxtSearch{*this, &PNetTitle};
+    controls::Command bSearch2{*this, &PNetTitle};
+    runtime::TreeView NetTree{*this, &PicNet};
+    runtime::PictureBox PicInfo{*this, &PicBox};
+    runtime::PictureBox Picture1{*this, &PicInfo};
+    controls::GIFPlay GIFPlay1{*this, &PicInfo};
+    runtime::Label LabTime{*this, &PicInfo};
+    runtime::Label LabStatus{*this, &PicInfo};
+    runtime::Image imgSplitter{*this, &PicBox};
+    runtime::PictureBox picSplitter{*this, &PicBox};
+    // ---- the full-screen bar ----
+    runtime::PictureBox P2{*this};
+    controls::Command bOpen2{*this, &P2}, bPrev2{*this, &P2}, bPause2{*this, &P2}, bPlay2{*this, &P2},
+        bStop2{*this, &P2}, bNext2{*this, &P2};
+    playlist::Progress Volume2{*this, &P2};
+    playlist::Progress Progress2{*this, &P2};
+    // ---- not shown ----
+    playlist::VolumeControl VolumeControl1{*this};
+    runtime::ImageList ImageList1;
+    runtime::CommonDialog cd;
+    runtime::Timer Timer2{*this, 1, false};     // the bar slides in
+    runtime::Timer Timer3{*this, 1, false};     // the bar watches the pointer and slides out
+    runtime::Timer Timer4{*this, 2000, false};  // delayed exit
+
+    // True once the full-screen bar has risen.
+    bool IsOver = false;
+
+    // ---- public routines ----
+    // Adds WS_EX_APPWINDOW and WS_MINIMIZEBOX: a taskbar button and minimising from it.
+    static void ChangeWindowStyle(HWND hwnd);
+    void DrawSkinFrame();
+    runtime::Picture hDCToPicture(HDC hdcSrc, long LeftSrc, long TopSrc, long WidthSrc, long HeightSrc);
+    // Lays the panes out for the splitter at x (clamped in place) and saves the list width.
+    void SizeControls(float& x);
+    void BeginBorderResize(float x, float y);
+    void SetBorderCursor(float x, float y);
+    // The maximise toggle of bMax and of the caption strip's double click.
+    void ToggleMaximised();
+    // The hand-over receiver's click: plays the file named in Text1.
+    void Command1_Click();
+
+private:
+    class Seam;
+    friend class Seam;
+
+    // Closing the window from outside (the taskbar, Alt+F4) ends the program as the exit does.
+    bool closedFromOutside_ = false;
+
+    void Form_Load();
+    void Form_Unload(int& cancel);
+    void Form_Resize();
+    void Form_KeyPress(int& keyAscii);
+    void Form_MouseDown(int button, int shift, float x, float y);
+    void Form_MouseMove(int button, int shift, float x, float y);
+
+    void RestorePlacement();
+    void LoadBusyAnimation();
+    void CheckForUpdate();
+    void LoadBossKeySettings();
+    void PlayCommandLine();
+    void CreateChannelCategories();
+    void AddFileAndPlay(const std::wstring& name);
+
+    // layout
+    void ApplyLayout(const rules::Layout& layout);
+    void PlaceScroller();
+
+    // buttons
+    void ShowMenu(controls::Command& button, runtime::MenuItem& menu);
+    void bExit_Click();
+    void Timer4_Timer();
+    void bClosePL_Click();
+    void bLocal_Click();
+    void mFile_Click();
+    void Label1_Click();
+    void HotKey1_HotkeyPressed();
+    void GIFPlay1_DblClick();
+    void P2_MouseMove();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void imgSplitter_MouseDown(int button, int shift, float x, float y);
+    void imgSplitter_MouseMove(int button, int shift, float x, float y);
+    void imgSplitter_MouseUp(int button, int shift, float x, float y);
+
+    bool IsSplitterDown = false;
+    Seam* seam_ = nullptr;
+};
+
+}  // namespace player

@@ -1,0 +1,294 @@
+#include "player/frm_main_rules.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "runtime/core/convert.h"
+#include "runtime/core/text.h"
+#include "startup/pub_model_text.h"
+#include "startup/skin_layout.h"
+
+namespace player::rules {
+
+using namespace SubLoad;
+
+std::array<Slice, 9> FrameSlices(long W, long H, long SW, long SH, long L, long T, long R, long B) {
+    const long right = SW - R;   // width of the right column
+    const long bottom = SH - B;  // height of the bottom row
+    const long midW = W - L - right;
+    const long midH = H - bottom - T;
+    return {{
+        {0, 0, L, T, 0, 0, L, T},
+        {L, 0, midW, T, L, 0, R - L, T},
+        {W - right, 0, right, T, R, 0, right, T},
+        {0, T, L, midH, 0, T, L, B - T},
+        {L, T, midW, midH, L, T, R - L, B - T},
+        {W - right, T, right, midH, R, T, right, B - T},
+        {0, H - bottom, L, bottom, 0, B, L, bottom},
+        {L, H - bottom, midW, bottom, L, B, R - L, bottom},
+        {W - right, H - bottom, right, bottom, R, B, right, bottom},
+    }};
+}
+
+std::optional<double> AlignedLeft(std::wstring_view align, double X, double W) {
+    if (align == L"right") return W - X;
+    if (align == L"left") return X;
+    return std::nullopt;
+}
+
+double AlignedTop(std::wstring_view align2, double Y, double H) { return align2 == L"top" ? Y : H - Y; }
+
+namespace {
+
+// A button with both alignments (the playback buttons and the volume slider).
+Place Aligned2(const std::wstring& align, double X, const std::wstring& align2, double Y, const LayoutInput& in) {
+    Place p;
+    p.left = AlignedLeft(align, X, in.W);
+    p.top = AlignedTop(align2, Y, in.H);
+    return p;
+}
+
+// A window button: its top goes with its left, only when the alignment is "left" or "right". An
+// offset kept as text that is not a number leaves the button where it is.
+Place WindowButton(const std::wstring& align, std::optional<double> X, double Y, const LayoutInput& in) {
+    Place p;
+    if (!X) return p;
+    p.left = AlignedLeft(align, *X, in.W);
+    if (p.left) p.top = Y;
+    return p;
+}
+
+std::optional<double> TextNumber(const std::wstring& text) {
+    double v = 0;
+    if (!runtime::TryParseNumber(text, v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+Layout ComputeLayout(const LayoutInput& in) {
+    Layout o;
+    const double W = in.W, H = in.H;
+    // the frame canvases and the caption strip
+    o.P1 = {0.0, 0.0, W, H};
+    o.P2 = {0.0, H - gSkinToolsboxHeight, W, static_cast<double>(gSkinToolsboxHeight)};
+    o.Image1.width = W;
+
+    // 1: the list pane's close button, measured in its strip as it is now
+    if (gSkinClosePLAlign == L"right") {
+        o.bClosePL = {in.PicPLTWidth - gSkinClosePLX - in.bClosePLWidth, static_cast<double>(gSkinClosePLY), {}, {}};
+    } else if (gSkinClosePLAlign == L"left") {
+        o.bClosePL = {static_cast<double>(gSkinClosePLX), static_cast<double>(gSkinClosePLY), {}, {}};
+    }
+    // 2-4
+    o.bMini = WindowButton(gSkinMiniAlign, TextNumber(gSkinMiniX), gSkinMiniY, in);
+    o.bMax = WindowButton(gSkinMaxAlign, static_cast<double>(gSkinMaxX), gSkinMaxY, in);
+    o.bExit = WindowButton(gSkinCloseAlign, TextNumber(gSkinCloseX), gSkinCloseY, in);
+    // 5-11
+    o.Volume = Aligned2(gSkinVolumeAlign, gSkinVolumeX, gSkinVolumeAlign2, gSkinVolumeY, in);
+    o.bPrev = Aligned2(gSkinPrevAlign, gSkinPrevX, gSkinPrevAlign2, gSkinPrevY, in);
+    o.bSearch2 = {in.PNetTitleWidth - 20, 3.0, {}, {}};
+    o.bPlay = Aligned2(gSkinPlayAlign, gSkinPlayX, gSkinPlayAlign2, gSkinPlayY, in);
+    o.bStop = Aligned2(gSkinStopAlign, gSkinStopX, gSkinStopAlign2, gSkinStopY, in);
+    o.bOpen = Aligned2(gSkinOpenAlign, gSkinOpenX, gSkinOpenAlign2, gSkinOpenY, in);
+    o.bNext = Aligned2(gSkinNextAlign, gSkinNextX, gSkinNextAlign2, gSkinNextY, in);
+    // 12-13: the seek sliders
+    {
+        double left = gSkinProgressX;
+        o.Progress = {left, AlignedTop(gSkinProgressAlign, gSkinProgressY, H), W - left - gSkinProgressRight, {}};
+        o.Progress2.width = W - gSkinProgressRight;
+    }
+    // 14-16: the pane area, the status strip, the list pane
+    const double boxW = W - gSkinCenterRight - gSkinCenterLeft;
+    const double boxH = H - gSkinCenterTop - gSkinCenterBottom;
+    o.PicBox = {static_cast<double>(gSkinCenterLeft), static_cast<double>(gSkinCenterTop), boxW, boxH};
+    o.PicInfo = {{}, boxH - in.PicInfoHeight, boxW, {}};
+    const double listW = static_cast<double>(gPlayListWidth);
+    const double listH = boxH - in.PicInfoHeight;
+    o.PicList = {{}, 0.0, listW, listH};
+    if (gSkinPlayListAlign == L"right")
+        o.PicList.left = boxW - listW;
+    else if (gSkinPlayListAlign == L"left")
+        o.PicList.left = 0.0;
+    // 17-18: the title strips and the search field
+    o.PicPLT = {{}, 0.0, listW, {}};
+    o.PListTitle.width = listW;
+    o.PNetTitle.width = listW;
+    o.Label2.top = 6.0;
+    o.TxtSearch = {in.Label2Left + in.Label2Width + 5, 6.0, listW - in.Label2Width - in.bSearch2Width - 23, 6.0};
+    // 19-22: the pages of the list pane
+    const double pageH = listH - in.PicPLTHeight;
+    // the list sits below the page's title strip, so it ends where the page ends: as tall as the
+    // page it would lose its last rows and its scroll bar's down arrow under the page's edge
+    o.PlayListTop = {0.0, in.PicPLTHeight, {}, pageH - in.PicPLTHeight};
+    o.PList = {0.0, in.PicPLTHeight, listW, pageH};
+    o.PicNet = o.PList;
+    o.NetTree = {0.0, in.PNetTitleHeight, listW, pageH - in.PNetTitleHeight};
+    // 23
+    o.PlayListWidth.width = listW;
+    // 24-25: the video pane and the splitter
+    {
+        Place show;
+        if (gSkinVideoAlign == L"right")
+            show.left = boxW - in.PicShowWidth;
+        else if (gSkinVideoAlign == L"left")
+            show.left = 0.0;
+        show.top = 0.0;
+        show.height = listH;
+        show.width = in.PicListVisible ? boxW - listW - 2 : boxW;
+        o.PicShow = show;
+        o.imgSplitter = {*show.width, 0.0, {}, boxH};
+        o.picSplitter = {{}, 0.0, {}, listH};
+    }
+    // 26-29
+    o.Picture1.width = boxW + 50;
+    {
+        const double paneW = *o.PicShow.width, paneH = *o.PicShow.height;
+        o.Logo.left = paneW >= in.LogoWidth ? (paneW - in.LogoWidth) / 2 : 0.0;
+        o.Logo.top = paneH >= in.LogoHeight ? (paneH - in.LogoHeight) / 2 : 0.0;
+        o.SWF = {0.0, 0.0, paneW, paneH};
+    }
+    o.Label1.left = W - in.Label1Width - 30;
+    return o;
+}
+
+double ClampSplitter(double x, double picBoxWidth) {
+    if (x < 100) x = 100;
+    if (x > picBoxWidth - 100) x = picBoxWidth - 100;
+    return x;
+}
+
+double ClampSplitterDrag(double x, double picBoxWidth) {
+    if (x < 150) return 150;
+    if (x > picBoxWidth - 150) return picBoxWidth - 150;
+    return x;
+}
+
+SplitterLayout SplitterPanes(double x, double picBoxWidth) {
+    SplitterLayout s{};
+    s.PicShowWidth = x;
+    s.imgSplitterLeft = x;
+    s.PicListLeft = x + 2;
+    s.PicListWidth = picBoxWidth - x - 2;
+    s.gPlayListWidth = static_cast<long>(std::nearbyint(s.PicListWidth));
+    return s;
+}
+
+int BorderHitCode(double x, double y, double W, double H) {
+    int code = 0;
+    if (0 < x && x < 7) code = 10;
+    if (W - 7 < x && x < W) code = 11;
+    if (0 < y && y < 7) code = 12;
+    if (H - 8 < y && y < H) code = 15;
+    if (0 < x && x < 8 && 0 < y && y < 8) code = 13;
+    if (W - 8 < x && x < W && 0 < y && y < 8) code = 14;
+    if (0 < x && x < 8 && H - 8 < y && y < H) code = 16;
+    if (W - 8 < x && x < W && H - 8 < y && y < H) code = 17;
+    return code;
+}
+
+BorderCursor BorderCursorAt(double x, double y, double W, double H) {
+    if (8 < x && x < W - 8 && 8 < y && y < H - 8) return BorderCursor::Default;
+    BorderCursor c = BorderCursor::Unchanged;
+    if ((0 < x && x < 7) || (W - 7 < x && x < W)) c = BorderCursor::SizeWE;
+    if ((0 < y && y < 7) || (H - 7 < y && y < H)) c = BorderCursor::SizeNS;
+    if (0 < x && x < 8 && 0 < y && y < 8) c = BorderCursor::SizeNWSE;
+    if (W - 8 < x && x < W && 0 < y && y < 8) c = BorderCursor::SizeNESW;
+    if (0 < x && x < 8 && H - 8 < y && y < H) c = BorderCursor::SizeNESW;
+    if (W - 8 < x && x < W && H - 8 < y && y < H) c = BorderCursor::SizeNWSE;
+    return c;
+}
+
+WinRect ToggleMaximised(bool& maximised, WinRect& restore, const WinRect& current, long screenWidthTw,
+                        long screenHeightTw, long taskbarHeightPx) {
+    if (maximised) {
+        maximised = false;
+        return restore;
+    }
+    restore = current;
+    maximised = true;
+    return {0, 0, screenWidthTw, screenHeightTw - 15 * taskbarHeightPx};
+}
+
+std::optional<WinRect> StoredPlacement(std::wstring_view playerWnd) {
+    long v[4];
+    for (int i = 0; i < 4; ++i) {
+        std::wstring field = PubModel::GetCommaField(playerWnd, i + 1);
+        double d = 0;
+        if (!runtime::TryParseNumber(field, d)) return std::nullopt;
+        d *= 15;
+        if (!(std::fabs(d) < 2147483647.0)) return std::nullopt;
+        v[i] = static_cast<long>(std::nearbyint(d));
+    }
+    return WinRect{v[0], v[1], v[2], v[3]};
+}
+
+StartPlacement StartPlacementOf(std::wstring_view maxText, std::wstring_view playerWnd, long minWidthPx,
+                                long minHeightPx, long screenWidthTw, long screenHeightTw, long taskbarHeightPx) {
+    StartPlacement s;
+    const std::optional<WinRect> stored = StoredPlacement(playerWnd);
+    const long minW = minWidthPx * 15, minH = minHeightPx * 15;
+    const WinRect centred{(screenWidthTw - minW) / 2, (screenHeightTw - minH) / 2, minW, minH};
+    if (maxText == L"true") {
+        s.restore = stored ? *stored : centred;
+        s.rect = {0, 0, screenWidthTw, screenHeightTw - 15 * taskbarHeightPx};
+        s.maximised = true;
+    } else {
+        s.rect = stored ? *stored : centred;
+    }
+    return s;
+}
+
+std::wstring PlacementText(const WinRect& r) {
+    auto px = [](long tw) { return std::to_wstring(static_cast<long>(std::nearbyint(tw / 15.0))); };
+    return px(r.left) + L"," + px(r.top) + L"," + px(r.width) + L"," + px(r.height);
+}
+
+bool IsNewerVersion(std::wstring_view reply) {
+    size_t b = 0, e = reply.size();
+    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+    while (b < e && blank(reply[b])) ++b;
+    while (e > b && blank(reply[e - 1])) --e;
+    std::wstring_view text = reply.substr(b, e - b);
+    if (text.empty() || !runtime::IsNumeric(text)) return false;
+    return text.compare(kOwnVersion) > 0;
+}
+
+std::wstring CommandLineName(std::wstring_view commandLine) {
+    std::wstring out;
+    for (wchar_t c : commandLine)
+        if (c != L'"') out += c;
+    return out;
+}
+
+bool EndsWithFlv(std::wstring_view name) { return name.size() >= 4 && name.substr(name.size() - 4) == L".flv"; }
+
+std::wstring FlvTitle(std::wstring_view path) {
+    return runtime::Replace(PubModel::GetFileName(path), L".flv", L"");
+}
+
+std::wstring HandleText(std::uintptr_t handle) {
+    return std::to_wstring(static_cast<std::int32_t>(static_cast<std::uint32_t>(handle)));
+}
+
+std::uintptr_t HandleFromText(std::wstring_view text) {
+    if (text.empty() || text.size() > 11) return 0;
+    size_t i = 0;
+    bool negative = false;
+    if (text[0] == L'-') {
+        negative = true;
+        i = 1;
+    }
+    if (i == text.size()) return 0;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < L'0' || text[i] > L'9') return 0;
+        v = v * 10 + (text[i] - L'0');
+    }
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return 0;
+    // handles are sign-extended from their 32 significant bits
+    return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(static_cast<std::int32_t>(v)));
+}
+
+}  // namespace player::rules

@@ -1,0 +1,139 @@
+// The main window's geometry and start-up rules as pure functions: the nine frame slices, the
+// placement of every skinned control at a resize, the splitter's clamps, the border zones and their
+// pointers, the program's own maximised state, the start placement, the exit placement, the version
+// test and the texts of the hand-over. Frmmain applies what these compute. Portable (no <windows.h>).
+//
+// Places inside the window are pixels (doubles: the controls keep fractions); the window's own
+// rectangle is twips (15 to a pixel).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace player::rules {
+
+// ---- frame ----------------------------------------------------------------------------------
+// One stretched copy from the background picture (source) to the frame canvas (destination).
+struct Slice {
+    long dx, dy, dw, dh;
+    long sx, sy, sw, sh;
+    // A copy of size zero or less is skipped: a stretched copy would mirror it.
+    bool Drawable() const { return dw > 0 && dh > 0 && sw > 0 && sh > 0; }
+};
+// The nine slices of a W x H frame from a SW x SH picture cut at L, T, R, B, in painting order
+// (top row, middle row, bottom row). The middle row takes the band between the cut lines: source
+// rows T to B, destination rows T to H - (SH - B).
+std::array<Slice, 9> FrameSlices(long W, long H, long SW, long SH, long L, long T, long R, long B);
+
+// ---- placement ------------------------------------------------------------------------------
+// What a layout step sets on one control; a missing value is left as it is. A negative size is
+// skipped by the applier (the step fails).
+struct Place {
+    std::optional<double> left, top, width, height;
+    bool operator==(const Place&) const = default;
+};
+
+// The sizes of controls the placement reads (pixels; Logo in pixels too).
+struct LayoutInput {
+    double W = 0, H = 0;            // the window's inside
+    double bClosePLWidth = 0;
+    double PicPLTWidth = 0, PicPLTHeight = 0;  // before this layout
+    double PNetTitleWidth = 0;                 // before this layout
+    double PNetTitleHeight = 0;
+    double PicInfoHeight = 0;
+    bool PicListVisible = true;
+    double PicShowWidth = 0;        // before this layout
+    double PicShowLeft = 0;
+    double PicListLeft = 0;
+    double Label2Left = 0, Label2Width = 0;
+    double bSearch2Width = 0;
+    double LogoWidth = 0, LogoHeight = 0;
+    double Label1Width = 0;
+};
+
+// Every control the resize handling places, in the order of its steps.
+struct Layout {
+    Place P1, P2, Image1;
+    Place bClosePL, bMini, bMax, bExit, Volume, bPrev, bSearch2, bPlay, bStop, bOpen, bNext;
+    Place Progress, Progress2;
+    Place PicBox, PicInfo, PicList, PicPLT, PListTitle, PNetTitle, Label2, TxtSearch;
+    Place PlayListTop;  // row 19: in PList
+    Place PList, PicNet, NetTree;
+    Place PlayListWidth;  // row 23, then the scroller
+    Place PicShow, imgSplitter, picSplitter, Picture1, Logo, SWF, Label1;
+};
+// The layout from the skin layout table (SubLoad's globals) and the controls' sizes.
+Layout ComputeLayout(const LayoutInput& in);
+
+// "right": W - X; "left": X; anything else: unchanged.
+std::optional<double> AlignedLeft(std::wstring_view align, double X, double W);
+// "top": Y; anything else (empty included): H - Y.
+double AlignedTop(std::wstring_view align2, double Y, double H);
+
+// ---- splitter -------------------------------------------------------------------------------
+// The splitter position SizeControls lays out at: at least 100, at most the pane area - 100 (the
+// upper bound wins when the area is narrower than 200).
+double ClampSplitter(double x, double picBoxWidth);
+// Where the drag bar goes for a candidate position: at least 150, else at most the area - 150.
+double ClampSplitterDrag(double x, double picBoxWidth);
+
+// What SizeControls(x) sets; x already clamped.
+struct SplitterLayout {
+    double PicShowWidth, imgSplitterLeft, PicListLeft, PicListWidth;
+    long gPlayListWidth;
+};
+SplitterLayout SplitterPanes(double x, double picBoxWidth);
+
+// ---- border zones ---------------------------------------------------------------------------
+// The hit-test code (HTLEFT 10 ... HTBOTTOMRIGHT 17) for a press at x, y of a W x H window; 0 none.
+int BorderHitCode(double x, double y, double W, double H);
+enum class BorderCursor { Unchanged, Default, SizeWE, SizeNS, SizeNWSE, SizeNESW };
+BorderCursor BorderCursorAt(double x, double y, double W, double H);
+
+// ---- the window's rectangle -----------------------------------------------------------------
+struct WinRect {
+    long left = 0, top = 0, width = 0, height = 0;  // twips
+    bool operator==(const WinRect&) const = default;
+};
+// The program's own maximise toggle: returns the rectangle to take; flips `maximised` and keeps
+// `restore` (the rectangle to return to).
+WinRect ToggleMaximised(bool& maximised, WinRect& restore, const WinRect& current, long screenWidthTw,
+                        long screenHeightTw, long taskbarHeightPx);
+
+struct StartPlacement {
+    WinRect rect;
+    bool maximised = false;
+    WinRect restore;  // set when maximised
+};
+// player.max, player.playerwnd and the skin's minimum size (pixels) on a screen of the given
+// twips; a player.playerwnd that is not four numbers is unset.
+StartPlacement StartPlacementOf(std::wstring_view maxText, std::wstring_view playerWnd, long minWidthPx,
+                                long minHeightPx, long screenWidthTw, long screenHeightTw, long taskbarHeightPx);
+// player.playerwnd's four numbers, or nothing.
+std::optional<WinRect> StoredPlacement(std::wstring_view playerWnd);
+// The rectangle (twips) as player.playerwnd writes it: pixels, half to even, joined by ",".
+std::wstring PlacementText(const WinRect& rect);
+
+// ---- update check ---------------------------------------------------------------------------
+inline constexpr wchar_t kOwnVersion[] = L"1.6";
+// The reply, trimmed of blanks and line breaks, is a number that compares greater than "1.6" as
+// text, character code by character code.
+bool IsNewerVersion(std::wstring_view reply);
+
+// ---- command line and hand-over -------------------------------------------------------------
+// The command line with every double quote removed.
+std::wstring CommandLineName(std::wstring_view commandLine);
+// Its last four characters are exactly ".flv" (case-sensitive).
+bool EndsWithFlv(std::wstring_view name);
+// The playlist title of a file: its name without the folder, every lower-case ".flv" removed.
+std::wstring FlvTitle(std::wstring_view path);
+// A window handle as the hand-over record keeps it: 32-bit decimal text, so 32-bit and 64-bit
+// copies read each other's.
+std::wstring HandleText(std::uintptr_t handle);
+// The record's text as a handle (sign-extended as the system does); 0 for anything that is not
+// a whole number within 32 signed bits.
+std::uintptr_t HandleFromText(std::wstring_view text);
+
+}  // namespace player::rules

@@ -1,0 +1,322 @@
+// The main window's geometry and start-up rules, as tables of cases.
+#include <gtest/gtest.h>
+
+#include "player/frm_main_rules.h"
+#include "startup/skin_layout.h"
+
+namespace {
+
+using namespace player::rules;
+using namespace SubLoad;
+
+// The default skin's table, as the entry fills it from resources/skin/vista.xml.
+void VistaTable() {
+    gSkinResizeLeft = 40, gSkinResizeTop = 34, gSkinResizeRight = 260, gSkinResizeBottom = 218;
+    gSkinMiniAlign = L"right", gSkinMiniX = L"90", gSkinMiniY = 6;
+    gSkinMaxAlign = L"right", gSkinMaxX = 62, gSkinMaxY = 6;
+    gSkinCloseAlign = L"right", gSkinCloseX = L"34", gSkinCloseY = 6;
+    gSkinVolumeAlign = L"right", gSkinVolumeAlign2 = L"bottom", gSkinVolumeX = 104, gSkinVolumeY = 40;
+    gSkinProgressAlign = L"bottom", gSkinProgressRight = 12, gSkinProgressX = 12, gSkinProgressY = 72;
+    gSkinPrevAlign = L"left", gSkinPrevAlign2 = L"bottom", gSkinPrevX = 10, gSkinPrevY = 48;
+    gSkinPlayAlign = L"left", gSkinPlayAlign2 = L"bottom", gSkinPlayX = 46, gSkinPlayY = 52;
+    gSkinOpenAlign = L"left", gSkinOpenAlign2 = L"bottom", gSkinOpenX = 168, gSkinOpenY = 48;
+    gSkinStopAlign = L"left", gSkinStopAlign2 = L"bottom", gSkinStopX = 90, gSkinStopY = 48;
+    gSkinNextAlign = L"left", gSkinNextAlign2 = L"bottom", gSkinNextX = 126, gSkinNextY = 48;
+    gSkinPlayListAlign = L"right", gPlayListWidth = 240, gSkinVideoAlign = L"left";
+    gSkinCenterLeft = 6, gSkinCenterTop = 34, gSkinCenterRight = 6, gSkinCenterBottom = 80;
+    gSkinToolsboxX = 100, gSkinToolsboxY = 221, gSkinToolsboxWidth = 100, gSkinToolsboxHeight = 73;
+    gSkinClosePLAlign = L"right", gSkinClosePLX = 6, gSkinClosePLY = 5;
+    gSkinMinWidth = 520, gSkinMinHeight = 360;
+}
+
+LayoutInput Sizes(double W, double H) {
+    LayoutInput in;
+    in.W = W, in.H = H;
+    in.bClosePLWidth = 18, in.PicPLTWidth = 240, in.PicPLTHeight = 28;
+    in.PNetTitleWidth = 240, in.PNetTitleHeight = 28, in.PicInfoHeight = 22;
+    in.Label2Left = 8, in.Label2Width = 36, in.bSearch2Width = 16;
+    in.LogoWidth = 350, in.LogoHeight = 200, in.Label1Width = 50;
+    return in;
+}
+
+TEST(PlayerRules, EveryPlacementRowOfTheDefaultSkin) {
+    VistaTable();
+    const Layout o = ComputeLayout(Sizes(640, 480));
+    struct Row {
+        const char* name;
+        Place got, want;
+    } rows[] = {
+        {"P1", o.P1, {0.0, 0.0, 640.0, 480.0}},
+        {"P2", o.P2, {0.0, 480.0 - 73, 640.0, 73.0}},
+        {"Image1", o.Image1, {{}, {}, 640.0, {}}},
+        {"bClosePL", o.bClosePL, {240.0 - 6 - 18, 5.0, {}, {}}},
+        {"bMini", o.bMini, {640.0 - 90, 6.0, {}, {}}},
+        {"bMax", o.bMax, {640.0 - 62, 6.0, {}, {}}},
+        {"bExit", o.bExit, {640.0 - 34, 6.0, {}, {}}},
+        {"Volume", o.Volume, {640.0 - 104, 480.0 - 40, {}, {}}},
+        {"bPrev", o.bPrev, {10.0, 480.0 - 48, {}, {}}},
+        {"bSearch2", o.bSearch2, {220.0, 3.0, {}, {}}},
+        {"bPlay", o.bPlay, {46.0, 480.0 - 52, {}, {}}},
+        {"bStop", o.bStop, {90.0, 480.0 - 48, {}, {}}},
+        {"bOpen", o.bOpen, {168.0, 480.0 - 48, {}, {}}},
+        {"bNext", o.bNext, {126.0, 480.0 - 48, {}, {}}},
+        {"Progress", o.Progress, {12.0, 480.0 - 72, 640.0 - 12 - 12, {}}},
+        {"Progress2", o.Progress2, {{}, {}, 640.0 - 12, {}}},
+        {"PicBox", o.PicBox, {6.0, 34.0, 628.0, 366.0}},
+        {"PicInfo", o.PicInfo, {{}, 366.0 - 22, 628.0, {}}},
+        {"PicList", o.PicList, {628.0 - 240, 0.0, 240.0, 344.0}},
+        {"PicPLT", o.PicPLT, {{}, 0.0, 240.0, {}}},
+        {"PListTitle", o.PListTitle, {{}, {}, 240.0, {}}},
+        {"PNetTitle", o.PNetTitle, {{}, {}, 240.0, {}}},
+        {"Label2", o.Label2, {{}, 6.0, {}, {}}},
+        {"TxtSearch", o.TxtSearch, {8.0 + 36 + 5, 6.0, 240.0 - 36 - 16 - 23, 6.0}},
+        {"PlayList (row 19)", o.PlayListTop, {0.0, 28.0, {}, 344.0 - 28 - 28}},  // ends with its page
+        {"PList", o.PList, {0.0, 28.0, 240.0, 344.0 - 28}},
+        {"PicNet", o.PicNet, {0.0, 28.0, 240.0, 344.0 - 28}},
+        {"NetTree", o.NetTree, {0.0, 28.0, 240.0, 344.0 - 28 - 28}},
+        {"PlayList (row 23)", o.PlayListWidth, {{}, {}, 240.0, {}}},
+        {"PicShow", o.PicShow, {0.0, 0.0, 628.0 - 240 - 2, 344.0}},
+        {"imgSplitter", o.imgSplitter, {386.0, 0.0, {}, 366.0}},
+        {"picSplitter", o.picSplitter, {{}, 0.0, {}, 344.0}},
+        {"Picture1", o.Picture1, {{}, {}, 678.0, {}}},
+        {"Logo", o.Logo, {18.0, 72.0, {}, {}}},
+        {"SWF", o.SWF, {0.0, 0.0, 386.0, 344.0}},
+        {"Label1", o.Label1, {640.0 - 50 - 30, {}, {}, {}}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.got, r.want) << r.name;
+}
+
+TEST(PlayerRules, AlignmentsAndTheirOddWords) {
+    VistaTable();
+    struct Case {
+        const wchar_t *align, *align2;
+        std::optional<double> left;
+        double top;
+    } cases[] = {
+        {L"right", L"bottom", 600.0 - 10, 400.0 - 48},
+        {L"left", L"top", 10.0, 48.0},
+        {L"", L"", std::nullopt, 400.0 - 48},           // empty align2 means the bottom edge
+        {L"centre", L"Top", std::nullopt, 400.0 - 48},  // only "top" in lower case is the top
+    };
+    for (const Case& c : cases) {
+        gSkinPrevAlign = c.align, gSkinPrevAlign2 = c.align2;
+        const Layout o = ComputeLayout(Sizes(600, 400));
+        EXPECT_EQ(o.bPrev.left, c.left) << c.align;
+        EXPECT_EQ(o.bPrev.top, c.top) << c.align2;
+    }
+    // a window button moves its top only with a known alignment; an offset that is no number stays
+    VistaTable();
+    gSkinMiniAlign = L"middle";
+    gSkinCloseX = L"";
+    gSkinMaxAlign = L"left";
+    const Layout o = ComputeLayout(Sizes(600, 400));
+    EXPECT_EQ(o.bMini, Place{});
+    EXPECT_EQ(o.bExit, Place{});
+    EXPECT_EQ(o.bMax, (Place{62.0, 6.0, {}, {}}));
+    // next aligned left while stop aligns right: each from its own values
+    VistaTable();
+    gSkinStopAlign = L"right";
+    const Layout o2 = ComputeLayout(Sizes(600, 400));
+    EXPECT_EQ(o2.bNext.left, 126.0);
+    EXPECT_EQ(o2.bStop.left, 600.0 - 90);
+}
+
+TEST(PlayerRules, ResizingKeepsRightAndBottomDistances) {
+    VistaTable();
+    for (double W : {520.0, 777.0, 1024.0})
+        for (double H : {360.0, 555.0}) {
+            const Layout o = ComputeLayout(Sizes(W, H));
+            EXPECT_EQ(W - *o.bExit.left, 34.0);
+            EXPECT_EQ(H - *o.bPlay.top, 52.0);
+            EXPECT_EQ(W - (*o.Volume.left), 104.0);
+            EXPECT_EQ(*o.PicShow.width + 2 + *o.PicList.width, *o.PicBox.width);
+        }
+}
+
+TEST(PlayerRules, HiddenListAndVideoOnTheRight) {
+    VistaTable();
+    LayoutInput in = Sizes(640, 480);
+    in.PicListVisible = false;
+    EXPECT_EQ(ComputeLayout(in).PicShow.width, 628.0);
+    gSkinVideoAlign = L"right";
+    in.PicShowWidth = 300;
+    EXPECT_EQ(ComputeLayout(in).PicShow.left, 328.0);
+    gSkinVideoAlign = L"";
+    EXPECT_EQ(ComputeLayout(in).PicShow.left, std::nullopt);
+    // a logo larger than the pane sits at the pane's corner
+    VistaTable();
+    in = Sizes(200, 200);
+    const Layout small = ComputeLayout(in);
+    EXPECT_EQ(small.Logo.left, 0.0);
+    EXPECT_EQ(small.Logo.top, 0.0);
+    EXPECT_LT(*small.PicShow.width, 0.0);  // a negative size: the applier skips the step
+}
+
+TEST(PlayerRules, FrameSlicesJoinWithoutGapsOrMirrors) {
+    // the default skin at its own size copies the picture one to one
+    auto s = FrameSlices(400, 300, 400, 300, 40, 34, 260, 218);
+    for (const Slice& c : s) {
+        EXPECT_EQ(c.dx, c.sx);
+        EXPECT_EQ(c.dy, c.sy);
+        EXPECT_EQ(c.dw, c.sw);
+        EXPECT_EQ(c.dh, c.sh);
+    }
+    // larger: the rows and columns tile the whole canvas
+    s = FrameSlices(700, 500, 400, 300, 40, 34, 260, 218);
+    const Slice want[9] = {
+        {0, 0, 40, 34, 0, 0, 40, 34},         {40, 0, 520, 34, 40, 0, 220, 34},       {560, 0, 140, 34, 260, 0, 140, 34},
+        {0, 34, 40, 384, 0, 34, 40, 184},     {40, 34, 520, 384, 40, 34, 220, 184},   {560, 34, 140, 384, 260, 34, 140, 184},
+        {0, 418, 40, 82, 0, 218, 40, 82},     {40, 418, 520, 82, 40, 218, 220, 82},   {560, 418, 140, 82, 260, 218, 140, 82},
+    };
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(s[i].dx, want[i].dx) << i;
+        EXPECT_EQ(s[i].dy, want[i].dy) << i;
+        EXPECT_EQ(s[i].dw, want[i].dw) << i;
+        EXPECT_EQ(s[i].dh, want[i].dh) << i;
+        EXPECT_EQ(s[i].sx, want[i].sx) << i;
+        EXPECT_EQ(s[i].sy, want[i].sy) << i;
+        EXPECT_EQ(s[i].sw, want[i].sw) << i;
+        EXPECT_EQ(s[i].sh, want[i].sh) << i;
+        EXPECT_TRUE(s[i].Drawable());
+    }
+    // smaller than the frame's margins: the middle slices would mirror, so they are not drawn
+    s = FrameSlices(150, 100, 400, 300, 40, 34, 260, 218);
+    EXPECT_FALSE(s[1].Drawable());
+    EXPECT_FALSE(s[4].Drawable());
+    EXPECT_TRUE(s[0].Drawable());
+}
+
+TEST(PlayerRules, SplitterClamps) {
+    struct Case {
+        double x, box, laidOut, dragged;
+    } cases[] = {
+        {20, 628, 100, 150},   // a drag to 20 stops the bar at 150
+        {300, 628, 300, 300},
+        {600, 628, 528, 478},
+        {20, 250, 100, 150},   // a 250-pixel area: 150 below, 100 above
+        {130, 250, 130, 150},
+        {170, 250, 150, 100},
+        {50, 150, 50, 150},    // narrower than 200: the upper bound wins
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClampSplitter(c.x, c.box), c.laidOut) << c.x << " in " << c.box;
+        EXPECT_EQ(ClampSplitterDrag(c.x, c.box), c.dragged) << c.x << " in " << c.box;
+    }
+    const SplitterLayout s = SplitterPanes(150, 628);
+    EXPECT_EQ(s.PicShowWidth, 150);
+    EXPECT_EQ(s.PicListLeft, 152);
+    EXPECT_EQ(s.PicListWidth, 476);
+    EXPECT_EQ(s.gPlayListWidth, 476);
+}
+
+TEST(PlayerRules, BorderZonesAndPointers) {
+    const double W = 600, H = 400;
+    using C = BorderCursor;
+    struct Case {
+        double x, y;
+        int code;
+        BorderCursor cursor;
+    } cases[] = {
+        {0, 200, 0, C::Unchanged},        // the outermost column belongs to no zone
+        {3, 200, 10, C::SizeWE},
+        {6, 200, 10, C::SizeWE},
+        {7, 200, 0, C::Unchanged},        // 7 < x <= 8: outside both, not yet inside
+        {300, 200, 0, C::Default},
+        {596, 200, 11, C::SizeWE},
+        {300, 3, 12, C::SizeNS},
+        {300, H - 7, 15, C::Unchanged},   // resizes from the bottom, shows no sizing pointer
+        {300, H - 3, 15, C::SizeNS},
+        {3, 3, 13, C::SizeNWSE},
+        {W - 3, 3, 14, C::SizeNESW},
+        {3, H - 3, 16, C::SizeNESW},
+        {W - 3, H - 3, 17, C::SizeNWSE},
+        {7.5, 7.5, 13, C::SizeNWSE},      // the corners reach one pixel further than the edges
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BorderHitCode(c.x, c.y, W, H), c.code) << c.x << "," << c.y;
+        EXPECT_EQ(BorderCursorAt(c.x, c.y, W, H), c.cursor) << c.x << "," << c.y;
+    }
+}
+
+TEST(PlayerRules, MaximiseRoundTrip) {
+    bool max = false;
+    WinRect restore;
+    const WinRect start{1500, 1200, 9600, 7200};
+    const WinRect big = ToggleMaximised(max, restore, start, 15360, 11520, 30);
+    EXPECT_TRUE(max);
+    EXPECT_EQ(big, (WinRect{0, 0, 15360, 11520 - 450}));
+    EXPECT_EQ(ToggleMaximised(max, restore, big, 15360, 11520, 30), start);
+    EXPECT_FALSE(max);
+}
+
+TEST(PlayerRules, StartPlacement) {
+    const long sw = 1024 * 15, sh = 768 * 15;
+    const WinRect centred{(sw - 520 * 15) / 2, (sh - 360 * 15) / 2, 520 * 15, 360 * 15};
+    struct Case {
+        const wchar_t *max, *wnd;
+        bool maximised;
+        WinRect rect, restore;
+    } cases[] = {
+        {L"true", L"10,20,640,480", true, {0, 0, sw, sh - 30 * 15}, {150, 300, 9600, 7200}},
+        {L"true", L"", true, {0, 0, sw, sh - 30 * 15}, centred},
+        {L"TRUE", L"10,20,640,480", false, {150, 300, 9600, 7200}, {}},
+        {L"false", L"", false, centred, {}},
+        {L"false", L"10,20", false, centred, {}},
+        {L"false", L"a,b,c,d", false, centred, {}},
+        {L"false", L"-2000,-2000,640,480", false, {-30000, -30000, 9600, 7200}, {}},
+    };
+    for (const Case& c : cases) {
+        const StartPlacement p = StartPlacementOf(c.max, c.wnd, 520, 360, sw, sh, 30);
+        EXPECT_EQ(p.maximised, c.maximised) << c.wnd;
+        EXPECT_EQ(p.rect, c.rect) << c.wnd;
+        if (c.maximised) EXPECT_EQ(p.restore, c.restore) << c.wnd;
+    }
+    EXPECT_EQ(PlacementText({1800, 1200, 9600, 7200}), L"120,80,640,480");
+    EXPECT_EQ(PlacementText({-30000, 22, 9600, 7}), L"-2000,1,640,0");  // 22/15 and 7/15 to the nearest
+}
+
+TEST(PlayerRules, VersionTexts) {
+    struct Case {
+        const wchar_t* reply;
+        bool newer;
+    } cases[] = {
+        {L"1.10", false}, {L"1.6", false}, {L"1.06", false}, {L"", false}, {L"<html>", false},
+        {L"1.7", true},   {L"2", true},    {L"1.7\r\n", true}, {L" 1.7 ", true}, {L"1.61", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsNewerVersion(c.reply), c.newer) << c.reply;
+}
+
+TEST(PlayerRules, CommandLinesTitlesAndHandles) {
+    EXPECT_EQ(CommandLineName(L"\"C:\\My Videos\\a b.flv\""), L"C:\\My Videos\\a b.flv");
+    EXPECT_EQ(CommandLineName(L"C:\\x\"y\".flv"), L"C:\\xy.flv");
+    struct Case {
+        const wchar_t* name;
+        bool flv;
+    } names[] = {{L"a.flv", true}, {L"a.FLV", false}, {L"a.swf", false}, {L"flv", false}, {L"a.flv x", false}};
+    for (const Case& c : names) EXPECT_EQ(EndsWithFlv(c.name), c.flv) << c.name;
+    EXPECT_EQ(FlvTitle(L"C:\\v\\song.flv.flv"), L"song");
+    EXPECT_EQ(FlvTitle(L"C:\\v\\Song.FLV"), L"Song.FLV");
+
+    struct Handle {
+        const wchar_t* text;
+        std::uintptr_t value;
+    } handles[] = {
+        {L"131234", 131234},
+        {L"0", 0},
+        {L"", 0},
+        {L"12a", 0},
+        {L" 12", 0},
+        {L"2147483647", 2147483647u},
+        {L"2147483648", 0},
+        {L"99999999999", 0},
+        {L"-", 0},
+        {L"-2", static_cast<std::uintptr_t>(static_cast<std::intptr_t>(-2))},
+    };
+    for (const Handle& h : handles) EXPECT_EQ(HandleFromText(h.text), h.value) << h.text;
+    // every handle the system gives has 32 significant bits: the text round-trips
+    const std::uintptr_t values[] = {0x10062, 0x7FFFFFFF,
+                                     static_cast<std::uintptr_t>(static_cast<std::intptr_t>(INT32_MIN + 1))};
+    for (std::uintptr_t v : values) EXPECT_EQ(HandleFromText(HandleText(v)), v);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// SubLoad's entry: the program's start (Main), the hand-over of a file to a running copy, the
+// settings read at start and the skin application that dresses the main window.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace SubLoad {
+
+// The program's start. Returns false when the command line's file went to a running copy (the
+// process then ends without a window); true once the main window shows and the association is
+// checked.
+bool Main();
+
+// Reads the general settings at start (kept for the settings dialog; nothing else reads them).
+void LoadSettings();
+
+// Dresses the main window in the skin: pictures, sizes, first places and colours from the skin
+// description and the sprite sheet in FrmMenu.PicAll. Run by the main window's load.
+void ApplySkin();
+
+// ---- the hand-over ----
+// The running copy's receiver, when both recorded handles are live windows of one other process:
+// an Edit and a Button under one top-level window of the runtime's form class that carries the
+// player's window property.
+struct Receiver {
+    HWND text = nullptr;
+    HWND button = nullptr;
+};
+bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver& out);
+// Sends `name` (the W form: names outside the ANSI code page survive) and clicks; false when the
+// receiver does not answer within `timeoutMs` for either message.
+bool SendToReceiver(const Receiver& receiver, const std::wstring& name, unsigned timeoutMs = 5000);
+// The sender's whole test for a command line: an existing file whose name ends in ".flv" (exactly),
+// a receiver in the configuration, both messages answered. True when the file went over.
+bool HandOver(const std::wstring& commandLine);
+
+}  // namespace SubLoad
