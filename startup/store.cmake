@@ -13,6 +13,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/pub_model_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pub_model_windows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/flv_association.cpp
     ${CMAKE_CURRENT_LIST_DIR}/maker_server_win.cpp)
   target_link_libraries(zavflv_startup PUBLIC zavflv_runtime ole32 oleaut32 uuid shell32 comctl32 advapi32 user32)
   if(TARGET ZavFlv)

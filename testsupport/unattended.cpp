@@ -1,5 +1,8 @@
 // Linked into every test program: with no responder of a test installed, a box in an unattended
 // run (ZAVFLV_UNATTENDED set and not "0") aborts with its request instead of hanging the run.
+#include <windows.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,3 +28,13 @@ UnattendedGuard g_guard;
 
 }  // namespace
 }  // namespace testsupport
+
+// Found by the program's shutdown routine in place of the system's call: under Wine the real call
+// stops the wineserver and every test running on it. A test that wants to see the request
+// installs a recorder of its own first.
+extern "C" __declspec(dllexport) BOOL ZavFlvExitWindowsGuard(UINT flags, DWORD /*reason*/) {
+    std::fprintf(stderr, "\nSHUTDOWN REQUESTED BY A TEST (flags %u): install a recorder with "
+                         "mShutDown::SetExitWindowsCall\n", flags);
+    std::fflush(stderr);
+    std::abort();
+}

@@ -15,6 +15,8 @@ public:
     using NativeControl::NativeControl;
 
     static bool KeyEquals(const std::wstring& a, const std::wstring& b);
+    // The form of a key that hashes: two keys are equal when their folds are.
+    static std::wstring KeyFold(const std::wstring& key);
     // While one lives, what the view changes itself is not the user's doing: no events for it.
     struct Quiet {
         int& n;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "runtime/core/error.h"
 #include "runtime/forms/app.h"
@@ -98,8 +99,10 @@ Node* Nodes::Find(const NodeRef& which, bool raise) {
         return nullptr;
     }
     if (auto* k = std::get_if<std::wstring>(&which.ref)) {
-        for (auto& n : all_)
-            if (!k->empty() && ItemView::KeyEquals(n->key_, *k)) return n.get();
+        if (!k->empty()) {
+            auto it = byKey_.find(ItemView::KeyFold(*k));
+            if (it != byKey_.end()) return it->second;
+        }
         if (raise) Raise(kErrElementNotFound, L"Nodes", L"Element not found");
         return nullptr;
     }
@@ -113,16 +116,13 @@ Node* Nodes::Find(const NodeRef& which, bool raise) {
     return nullptr;
 }
 
-bool Nodes::Exists(const std::wstring& key) const {
-    for (auto& n : all_)
-        if (!key.empty() && ItemView::KeyEquals(n->key_, key)) return true;
-    return false;
-}
+bool Nodes::Exists(const std::wstring& key) const { return !key.empty() && byKey_.count(ItemView::KeyFold(key)) > 0; }
 
 Node& Nodes::Add(const NodeRef& relative, int relationship, const std::wstring& key, const std::wstring& text,
                  int image, int selectedImage) {
     if (relationship < tvwFirst || relationship > tvwChild) Raise(err::InvalidProcedureCall, L"Nodes");
-    if (Exists(key)) Raise(kErrKeyNotUnique, L"Nodes", L"Key is not unique in collection");
+    std::wstring folded = ItemView::KeyFold(key);
+    if (!key.empty() && byKey_.count(folded)) Raise(kErrKeyNotUnique, L"Nodes", L"Key is not unique in collection");
     Node* rel = relative.Empty() ? nullptr : Find(relative, true);
     auto node = std::make_unique<Node>();
     Node* n = node.get();
@@ -154,7 +154,8 @@ Node& Nodes::Add(const NodeRef& relative, int relationship, const std::wstring& 
     }
     siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(pos), n);
     all_.push_back(std::move(node));
-    owner_.InsertNative(n);
+    if (!key.empty()) byKey_.emplace(std::move(folded), n);
+    owner_.InsertNative(n, pos > 0 ? (*siblings)[pos - 1] : nullptr);
     return *n;
 }
 
@@ -169,12 +170,12 @@ void Nodes::Remove(const NodeRef& which) {
         for (Node* c : gone[i]->children_) gone.push_back(c);
     auto& siblings = n->parent_ ? n->parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), n), siblings.end());
-    for (Node* g : gone)
+    std::unordered_set<Node*> goneSet(gone.begin(), gone.end());
+    for (Node* g : gone) {
         if (owner_.selected_ == g) owner_.selected_ = nullptr;
-    all_.erase(std::remove_if(all_.begin(), all_.end(),
-                              [&](const std::unique_ptr<Node>& p) {
-                                  return std::find(gone.begin(), gone.end(), p.get()) != gone.end();
-                              }),
+        if (!g->key_.empty()) byKey_.erase(ItemView::KeyFold(g->key_));
+    }
+    all_.erase(std::remove_if(all_.begin(), all_.end(), [&](const std::unique_ptr<Node>& p) { return goneSet.count(p.get()) > 0; }),
                all_.end());
 }
 
@@ -185,6 +186,7 @@ void Nodes::Clear() {
     }
     owner_.selected_ = nullptr;
     roots_.clear();
+    byKey_.clear();
     all_.clear();
 }
 
@@ -200,13 +202,12 @@ Node* TreeView::FromItem(HTREEITEM item) const {
     return nullptr;
 }
 
-void TreeView::InsertNative(Node* n) {
+void TreeView::InsertNative(Node* n, Node* prev) {
     HWND h = hWnd();
     if (!h) return;
     ItemView::Quiet q(quiet_);
     TVINSERTSTRUCTW ins{};
     ins.hParent = n->parent_ ? n->parent_->item_ : TVI_ROOT;
-    Node* prev = n->Previous();
     ins.hInsertAfter = prev ? prev->item_ : TVI_FIRST;
     ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
     ins.item.pszText = n->text_.data();
@@ -236,11 +237,17 @@ void TreeView::CreateWindows(HWND containerWindow) {
     if (images_) SendMessageW(h, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_->Handle()));
     if (indentation_ > 0) SendMessageW(h, TVM_SETINDENT, static_cast<WPARAM>(indentation_), 0);
     // parents before children, siblings in order
-    std::vector<Node*> order(nodes_.roots_.begin(), nodes_.roots_.end());
-    for (size_t i = 0; i < order.size(); ++i) {
-        InsertNative(order[i]);
-        for (Node* c : order[i]->children_) order.push_back(c);
-    }
+    std::vector<Node*> order;
+    auto insertAll = [&](const std::vector<Node*>& siblings) {
+        Node* prev = nullptr;
+        for (Node* c : siblings) {
+            InsertNative(c, prev);
+            prev = c;
+            order.push_back(c);
+        }
+    };
+    insertAll(nodes_.roots_);
+    for (size_t i = 0; i < order.size(); ++i) insertAll(order[i]->children_);
     ItemView::Quiet q(quiet_);
     for (Node* n : order)
         if (n->expanded_) SendMessageW(h, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(n->item_));

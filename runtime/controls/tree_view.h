@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -101,6 +102,8 @@ private:
     TreeView& owner_;
     std::vector<std::unique_ptr<Node>> all_;  // in Index order
     std::vector<Node*> roots_;
+    // folded key -> node: a reply of thousands of channels would make linear lookups quadratic
+    std::unordered_map<std::wstring, Node*> byKey_;
 };
 
 constexpr int tvwTreeLines = 0;
@@ -141,7 +144,7 @@ protected:
 private:
     friend class Node;
     friend class runtime::Nodes;
-    void InsertNative(Node* node);
+    void InsertNative(Node* node, Node* previous);
     void RemoveNative(Node* node);
     Node* FromItem(HTREEITEM item) const;
 

@@ -12,6 +12,10 @@ std::string ToAnsi(std::wstring_view text);
 std::wstring FromAnsi(std::string_view bytes);
 unsigned AnsiCodePage();  // the system's on Windows; 65001 elsewhere
 
+// Bytes of a named code page (936, 65001, 1252, ...); bytes the code page cannot map become a
+// replacement character. Away from Windows only 936 (as GBK) and 65001 are known; others give "".
+std::wstring FromCodePage(unsigned codePage, std::string_view bytes);
+
 // UTF-8 on every platform; malformed input becomes U+FFFD.
 std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view bytes);

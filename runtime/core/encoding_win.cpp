@@ -16,14 +16,16 @@ std::string ToAnsi(std::wstring_view text) {
     return out;
 }
 
-std::wstring FromAnsi(std::string_view bytes) {
+std::wstring FromCodePage(unsigned codePage, std::string_view bytes) {
     if (bytes.empty() || bytes.size() > INT_MAX) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     if (n <= 0) return {};
     std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
     return out;
 }
+
+std::wstring FromAnsi(std::string_view bytes) { return FromCodePage(CP_ACP, bytes); }
 
 unsigned AnsiCodePage() { return GetACP(); }
 

@@ -177,11 +177,11 @@ socks pass {{
 
         return self.start_with_port("danted", args)
 
-    def scripted(self, env):
+    def scripted(self, env, script=os.path.join(HERE, "scripted.py")):
         out = os.path.join(self.root, "scripted.env")
         if os.path.exists(out):
             os.remove(out)
-        self.spawn("scripted", ["/usr/bin/python3", os.path.join(HERE, "scripted.py"), out])
+        self.spawn("scripted", ["/usr/bin/python3", script, out])
         end = time.time() + 10
         while time.time() < end and not os.path.exists(out):
             time.sleep(0.05)
@@ -192,8 +192,8 @@ socks pass {{
                 k, v = line.strip().split("=", 1)
                 env[k] = v
 
-    def start(self, big):
-        self.stop()
+    def serve_files(self, big):
+        """Makes the folders and the served files; returns env with WWW and their SHA_ and SIZE_."""
         for d in (self.logs, os.path.join(self.www, "files"), os.path.join(self.www, "forbidden")):
             os.makedirs(d, exist_ok=True)
         os.chmod(self.root, 0o755)
@@ -207,6 +207,18 @@ socks pass {{
             key = name.split(".")[0].upper()
             env["SHA_" + key] = sha256(path)
             env["SIZE_" + key] = str(size)
+        return env
+
+    def write_env(self, env):
+        tmp = os.path.join(self.root, "ports.env.tmp")
+        with open(tmp, "w") as f:
+            for k, v in env.items():
+                f.write(f"{k}={v}\n")
+        os.replace(tmp, os.path.join(self.root, "ports.env"))
+
+    def start(self, big):
+        self.stop()
+        env = self.serve_files(big)
         with open(os.path.join(self.www, "forbidden", "secret.bin"), "wb") as f:
             f.write(b"secret")
         env["NGINX"] = self.nginx()
@@ -217,11 +229,7 @@ socks pass {{
         env["SOCKS_USER"] = SOCKS_USER
         env["SOCKS_PASSWORD"] = SOCKS_PASSWORD
         self.scripted(env)
-        tmp = os.path.join(self.root, "ports.env.tmp")
-        with open(tmp, "w") as f:
-            for k, v in env.items():
-                f.write(f"{k}={v}\n")
-        os.replace(tmp, os.path.join(self.root, "ports.env"))
+        self.write_env(env)
 
     def stop(self):
         if not os.path.exists(self.pidfile):

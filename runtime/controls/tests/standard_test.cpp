@@ -362,6 +362,63 @@ TEST_F(Common, TreeNodesPlacesIndexesAndTheDuplicateKeyError) {
     nodes.Add(L"Video", tvwChild, L"http://a/1.swf", L"back again", 8);  // the key is free again
 }
 
+namespace {
+class FrmKeys : public FormOf<FrmKeys> {
+public:
+    TreeView Tree{*this};
+};
+}  // namespace
+
+TEST_F(Common, TreeKeysIgnoreCaseAsTheSystemDoesAndLargeRepliesStayQuick) {
+    Nodes& nodes = FrmCommon::Get().NetTree.Nodes();
+    // the system's ordinal comparison that ignores case is the oracle
+    const std::pair<const wchar_t*, const wchar_t*> pairs[] = {
+        {L"http://a/1.swf", L"HTTP://A/1.SWF"}, {L"Music", L"music"}, {L"Music", L"Music "}, {L"\u00e9", L"\u00c9"},
+        {L"Stra\u00dfe", L"STRASSE"}, {L"\u03c2", L"\u03a3"}, {L"\u0131", L"I"}, {L"i", L"\u0130"},
+        {L"\uff41", L"\uff21"}, {L"\uff41", L"a"}, {L"\u044f", L"\u042f"}, {L"\u00b5", L"\u039c"},
+        {L"\u01c5", L"\u01c4"}, {L"\u4e2d\u6587", L"\u4e2d\u6587"}, {L"\u00ff", L"\u0178"}};
+    for (auto [a, b] : pairs) {
+        SCOPED_TRACE(testing::Message() << "keys " << testing::PrintToString(std::wstring(a)) << " and "
+                                        << testing::PrintToString(std::wstring(b)));
+        bool same = CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
+        nodes.Clear();
+        Node& first = nodes.Add({}, tvwLast, a, L"first");
+        EXPECT_EQ(nodes.Exists(b), same);
+        if (same) {
+            EXPECT_EQ(&nodes.Item(b), &first);
+            EXPECT_EQ(ErrorOf([&] { nodes.Add({}, tvwLast, b, L"second"); }), 35602);
+        } else {
+            EXPECT_EQ(ErrorOf([&] { nodes.Item(b); }), 35601);
+            EXPECT_EQ(ErrorOf([&] { nodes.Add({}, tvwLast, b, L"second"); }), 0);
+        }
+    }
+    nodes.Clear();
+    EXPECT_FALSE(nodes.Exists(L"music")) << "Clear frees every key";
+
+    // a reply of tens of thousands of channels: adding, finding and removing them is not quadratic
+    // (one by one over the whole tree this took minutes); the form stays unloaded, so only the
+    // collection is measured
+    FrmKeys keys;
+    Nodes& big = keys.Tree.Nodes();
+    constexpr int kChannels = 30000;
+    const ULONGLONG start = GetTickCount64();
+    big.Add({}, tvwLast, L"Music", L"music");
+    big.Add({}, tvwLast, L"Video", L"video");
+    for (int i = 0; i < kChannels; ++i)
+        big.Add(L"Music", tvwChild, L"http://h/" + std::to_wstring(i) + L".swf", L"channel");
+    int found = 0;
+    for (int i = 0; i < kChannels; ++i) found += big.Exists(L"HTTP://H/" + std::to_wstring(i) + L".SWF");
+    EXPECT_EQ(found, kChannels);
+    EXPECT_EQ(big.Item(L"http://h/29999.swf").Index(), kChannels + 2);
+    big.Remove(L"music");
+    const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_EQ(big.Count(), 1);
+    EXPECT_EQ(big(1).Key(), L"Video");
+    EXPECT_FALSE(big.Exists(L"http://h/7.swf")) << "a removed child's key is free";
+    big.Add(L"Video", tvwChild, L"http://h/7.swf", L"again");
+    EXPECT_LT(took, 10000u) << "ms for " << kChannels << " channels";
+}
+
 TEST_F(Common, TreeHitTestFindsTheNodeUnderAPoint) {
     FrmCommon& f = FrmCommon::Get();
     Nodes& nodes = f.NetTree.Nodes();

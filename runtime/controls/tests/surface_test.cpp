@@ -207,7 +207,8 @@ TEST_F(Surface, ExtenderGeometryRoundTripsInTwipsAndPixels) {
     } cases[] = {
         {vbPixels, 12, 34, 56, 78, 12, 34, 56, 78, {12, 34, 68, 112}},
         {vbTwips, 1500, 300, 3000, 450, 1500, 300, 3000, 450, {100, 20, 300, 50}},
-        {vbTwips, 1507, 292, 3000, 450, 1500, 285, 3000, 450, {100, 19, 300, 49}},  // to the nearest pixel
+        // the extender keeps the units it was given; the window lies on the nearest pixel
+        {vbTwips, 1507, 292, 3000, 450, 1507, 292, 3000, 450, {100, 19, 300, 49}},
     };
     for (auto& c : cases) {
         f.ScaleMode(c.formScale);

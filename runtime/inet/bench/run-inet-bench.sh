@@ -1,0 +1,55 @@
+#!/bin/bash
+# Downloads a 200 MB file from nginx on 127.0.0.1 with the Internet Transfer control (under Wine,
+# GetChunk(1024) written piece by piece, as the download control reads) and with curl, checks both
+# copies and prints the throughput ratio and the peak working sets.
+#   runtime/inet/bench/run-inet-bench.sh [win64 build folder]   (default build/win64)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+build=$(cd "${1:-$root/build/win64}" && pwd)
+bench=$build/runtime/inet/bench/inet_bench.exe
+[ -f "$bench" ] || { echo "build $bench first" >&2; exit 1; }
+peers=$build/inet-bench-peers
+work=$build/inet-bench-out
+mkdir -p "$work"
+harness="$root/cmake/wine-run.sh"
+# Stop the Wine display and server afterwards unless a test run had them going already.
+if [ -f "$build/wine/xvfb.pid" ] && kill -0 "$(cat "$build/wine/xvfb.pid")" 2>/dev/null; then stop_wine=; else stop_wine=1; fi
+/usr/bin/python3 "$root/runtime/inet/tests/inet_peers.py" start "$peers" --big
+cleanup() {
+  /usr/bin/python3 "$root/runtime/inet/tests/inet_peers.py" stop "$peers"
+  rm -rf "$work"
+  if [ -n "$stop_wine" ]; then "$harness" "$build/wine" --stop; fi
+}
+trap cleanup EXIT
+. "$peers/ports.env"
+url=http://127.0.0.1:$NGINX/files/200mb.bin
+mb=$(( SIZE_200MB / 1048576 ))
+
+check() {  # file label
+  local sum
+  sum=$(sha256sum "$1" | cut -d' ' -f1)
+  [ "$sum" = "$SHA_200MB" ] || { echo "$2: the copy differs from the served file" >&2; exit 1; }
+}
+
+curl_out=$(/usr/bin/time -f 'peak_kb=%M' curl -s -o "$work/curl.bin" -w 'seconds=%{time_total}\n' "$url" 2>&1)
+curl_s=$(echo "$curl_out" | sed -n 's/^seconds=//p')
+curl_kb=$(echo "$curl_out" | sed -n 's/^peak_kb=//p')
+check "$work/curl.bin" curl
+rm -f "$work/curl.bin"
+
+"$harness" "$build/wine" --start
+winpath="Z:$(echo "$work/inet.bin" | tr / '\\')"
+out=$("$harness" "$build/wine" "$bench" "$url" "$winpath" 1024 | tr -d '\r')
+case $out in
+  bytes=$SIZE_200MB\ seconds=*) ;;
+  *) echo "Inet: $out" >&2; exit 1 ;;
+esac
+check "$work/inet.bin" "Inet GetChunk(1024)"
+inet_s=$(echo "$out" | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p')
+inet_kb=$(echo "$out" | sed -n 's/.*peak_kb=\([0-9]*\).*/\1/p')
+
+awk -v mb="$mb" -v c="$curl_s" -v i="$inet_s" -v ck="$curl_kb" -v ik="$inet_kb" 'BEGIN {
+  printf "curl                  %7.3f s  %8.1f MB/s  peak working set %6.1f MB\n", c, mb / c, ck / 1024
+  printf "Inet GetChunk(1024)   %7.3f s  %8.1f MB/s  peak working set %6.1f MB\n", i, mb / i, ik / 1024
+  printf "throughput ratio Inet/curl: %.2f\n", c / i
+}'

@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""Peers on 127.0.0.1 for the Internet Transfer control's tests and benchmark.
+
+  inet_peers.py start DIR [--big]   nginx serving DIR/www/files (0b, 1b, 1mb, 50mb; --big adds
+                                    200mb) and the scripted peer of inet_scripted.py; writes
+                                    DIR/ports.env (NGINX, SCRIPTED, CLOSED, WWW, SHA_*, SIZE_*)
+  inet_peers.py stop DIR            stops them
+
+nginx, the served files and the process bookkeeping are the online tests' (online/tests/peers).
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "online", "tests", "peers"))
+import peers as online  # noqa: E402
+
+
+class InetPeers(online.Peers):
+    def start(self, big):
+        self.stop()
+        env = self.serve_files(big)
+        env["NGINX"] = self.nginx()
+        self.scripted(env, os.path.join(HERE, "inet_scripted.py"))
+        env["CLOSED"] = online.free_port()  # nothing listens there
+        self.write_env(env)
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[1] not in ("start", "stop"):
+        print(__doc__)
+        return 2
+    peers = InetPeers(sys.argv[2])
+    if sys.argv[1] == "start":
+        os.makedirs(peers.root, exist_ok=True)
+        peers.start("--big" in sys.argv[3:])
+    else:
+        peers.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""Scripted HTTP peer for the Internet Transfer control's tests: what real servers will not do on
+demand.
+
+  inet_scripted.py OUT   bind a free 127.0.0.1 port, write SCRIPTED=PORT to OUT, serve until SIGTERM
+
+Paths:
+  /counter                 the number of requests so far, with Cache-Control: max-age=3600
+  /echo                    the request (line, header fields, body) as the body
+  /noheader                reads the request, then sends nothing until the client goes
+  /stall                   Content-Length 1000, 100 bytes, then nothing until the client goes
+  /big?size=N[&nolength=1] N bytes (with or without Content-Length)
+  /slow?pieces=N&delay=S   N pieces of 100 bytes, S seconds apart
+  /text?enc=E[&charset=C]  Chinese text in E (gbk, utf8, bom); Content-Type with charset C if given
+"""
+import os
+import signal
+import sys
+import threading
+import time
+
+# the online tests' scripted peers already frame requests and replies
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "online", "tests", "peers"))
+from scripted import PATTERN, Server, handler_for, read_request, reply, target_of  # noqa: E402
+
+TEXT = "中文标题 Title\r\n第二行"
+counter = 0
+counter_lock = threading.Lock()
+
+
+def body_of(sock, request):
+    head, _, body = request.partition(b"\r\n\r\n")
+    length = 0
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"content-length":
+            length = int(value.strip() or 0)
+    while len(body) < length:
+        chunk = sock.recv(65536)
+        if not chunk:
+            break
+        body += chunk
+    return head + b"\r\n\r\n" + body
+
+
+def hold(sock):
+    sock.settimeout(60)
+    try:
+        while sock.recv(4096):
+            pass
+    except OSError:
+        pass
+
+
+def pattern(n):
+    out = bytearray()
+    while len(out) < n:
+        out += PATTERN[:n - len(out)]
+    return bytes(out)
+
+
+def serve(sock):
+    global counter
+    request = read_request(sock)
+    path, query = target_of(request)
+    if path == "/counter":
+        with counter_lock:
+            counter += 1
+            n = counter
+        reply(sock, "200 OK", str(n).encode(), ["Cache-Control: max-age=3600", "Content-Type: text/plain"])
+    elif path == "/echo":
+        reply(sock, "200 OK", body_of(sock, request))
+    elif path == "/noheader":
+        hold(sock)
+    elif path == "/stall":
+        sock.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + PATTERN[:100])
+        hold(sock)
+    elif path == "/big":
+        size = int(query.get("size", 0))
+        reply(sock, "200 OK", pattern(size), length="nolength" not in query)
+    elif path == "/slow":
+        pieces, delay = int(query.get("pieces", 10)), float(query.get("delay", 0.1))
+        sock.sendall(f"HTTP/1.1 200 OK\r\nContent-Length: {pieces * 100}\r\n\r\n".encode())
+        for _ in range(pieces):
+            time.sleep(delay)
+            sock.sendall(PATTERN[:100])
+    elif path == "/text":
+        enc = query.get("enc", "utf8")
+        body = {"gbk": TEXT.encode("gbk"), "utf8": TEXT.encode("utf-8"),
+                "bom": b"\xef\xbb\xbf" + TEXT.encode("utf-8")}[enc]
+        kind = "text/html" + (f"; charset={query['charset']}" if "charset" in query else "")
+        reply(sock, "200 OK", body, [f"Content-Type: {kind}"])
+    else:
+        reply(sock, "404 Not Found", b"no such path")
+
+
+def main():
+    out = sys.argv[1]
+    server = Server(("127.0.0.1", 0), handler_for(serve))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    tmp = out + ".tmp"
+    with open(tmp, "w") as f:
+        f.write(f"SCRIPTED={server.server_address[1]}\n")
+    os.replace(tmp, out)
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *a: stop.set())
+    signal.signal(signal.SIGINT, lambda *a: stop.set())
+    while not stop.wait(1):
+        pass
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,330 @@
+// The Internet Transfer control under Wine against nginx and a scripted peer on 127.0.0.1 (started
+// by the runtime.inet.peers.start fixture, which writes their ports to inet-peers/ports.env): bodies
+// equal the served files, error pages come back as bodies, requests bypass caches, failures raise,
+// and every wait keeps the form's timer ticking until its reply, its time-out, Cancel or unload.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/core/encoding.h"
+#include "runtime/core/error.h"
+#include "runtime/forms/forms.h"
+#include "runtime/inet/inet.h"
+#include "testsupport/testsupport.h"
+#include "testsupport/watchdog.h"
+
+namespace {
+
+using namespace runtime;
+using Bytes = runtime::Inet::Bytes;
+
+[[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(90), true);
+
+const std::map<std::string, std::string>& Peers() {
+    static const std::map<std::string, std::string> peers = [] {
+        std::map<std::string, std::string> m;
+        std::ifstream in(testsupport::BinaryDir() + "\\inet-peers\\ports.env");
+        std::string line;
+        while (std::getline(in, line)) {
+            auto eq = line.find('=');
+            if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return m;
+    }();
+    return peers;
+}
+
+std::string Peer(const std::string& key) {
+    auto it = Peers().find(key);
+    if (it == Peers().end()) {
+        ADD_FAILURE() << "peer " << key << " missing from ports.env";
+        return "1";
+    }
+    return it->second;
+}
+
+std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::string N(const std::wstring& w) { return ToUtf8(w); }
+std::wstring Nginx(const std::string& path) { return L"http://127.0.0.1:" + W(Peer("NGINX")) + W(path); }
+std::wstring Scripted(const std::string& path) { return L"http://127.0.0.1:" + W(Peer("SCRIPTED")) + W(path); }
+
+Bytes ServedFile(const std::string& name) {
+    std::ifstream f(testsupport::HostPath(Peer("WWW") + "/files/" + name), std::ios::binary | std::ios::ate);
+    Bytes out(static_cast<size_t>(std::max<std::streamoff>(f.tellg(), 0)));
+    f.seekg(0);
+    f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return out;
+}
+
+Bytes Pattern(size_t n) {
+    Bytes out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(i % 256);
+    return out;
+}
+
+// The number of the runtime::Error `fn` raised (0: none).
+long ErrorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const Error& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+Bytes ReadAll(runtime::Inet& net, long chunk) {
+    Bytes all;
+    for (;;) {
+        Bytes piece = net.GetChunkBytes(chunk);
+        if (piece.empty()) return all;
+        EXPECT_LE(piece.size(), static_cast<size_t>(chunk));
+        all.insert(all.end(), piece.begin(), piece.end());
+    }
+}
+
+class FrmNet : public FormOf<FrmNet> {
+public:
+    Inet Inet1{*this};
+    Inet Inet2{*this};
+    Timer Timer1{*this, 50};
+    int ticks = 0;
+    std::function<void()> onTick;
+    std::vector<int> states1, states2;
+
+    FrmNet() {
+        Caption(L"net");
+        Timer1.onTimer = [this] {
+            ++ticks;
+            if (onTick) onTick();
+        };
+        Inet1.onStateChanged = [this](int s) { states1.push_back(s); };
+        Inet2.onStateChanged = [this](int s) { states2.push_back(s); };
+    }
+};
+
+class InetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUnhandledExceptionHandler([this](const std::wstring& w, const std::wstring& e) { unhandled.push_back(w + L": " + e); });
+    }
+    void TearDown() override {
+        UnloadAllForms();
+        DoEvents();
+        SetUnhandledExceptionHandler(nullptr);
+        for (auto& u : unhandled) ADD_FAILURE() << N(u);
+    }
+    static bool WaitState(std::vector<int>& states, unsigned long ms = 10000) {
+        return PumpUntil([&] { return !states.empty(); }, ms);
+    }
+    std::vector<std::wstring> unhandled;
+};
+
+using Inet = InetTest;
+
+TEST_F(Inet, NginxFilesStatusAndRanges) {
+    FrmNet& f = FrmNet::Get();
+    runtime::Inet& net = f.Inet1;
+    for (const char* name : {"0b.bin", "1b.bin", "1mb.bin"}) {
+        SCOPED_TRACE(name);
+        Bytes served = ServedFile(name);
+        std::wstring url = Nginx(std::string("/files/") + name);
+        EXPECT_EQ(net.OpenURLBytes(url), served);
+        EXPECT_EQ(net.URL(), url);
+        EXPECT_EQ(N(net.GetHeader().substr(9, 3)), "200");
+        EXPECT_EQ(N(net.GetHeader().substr(5, 3)), "1.1");
+        EXPECT_EQ(N(net.GetHeader(L"content-length")), std::to_string(served.size()));
+        EXPECT_EQ(net.ResponseCode(), 0);
+    }
+    // 50 MB is over what OpenURL takes; GetChunk reads any size
+    EXPECT_EQ(ErrorOf([&] { net.OpenURLBytes(Nginx("/files/50mb.bin")); }), inet::errTooLarge);
+    EXPECT_EQ(net.ResponseCode(), inet::errTooLarge);
+    struct Loop {
+        const char* name;
+        long chunk;
+    };
+    for (const Loop& l : {Loop{"0b.bin", 1024}, Loop{"1b.bin", 1024}, Loop{"1mb.bin", 1000}, Loop{"50mb.bin", 1024}}) {
+        SCOPED_TRACE(l.name);
+        f.states1.clear();
+        net.Execute(Nginx(std::string("/files/") + l.name));
+        EXPECT_TRUE(net.StillExecuting());
+        ASSERT_TRUE(WaitState(f.states1));
+        EXPECT_EQ(f.states1, std::vector<int>{icResponseCompleted});
+        EXPECT_FALSE(net.StillExecuting());
+        EXPECT_TRUE(ReadAll(net, l.chunk) == ServedFile(l.name));
+        EXPECT_TRUE(net.GetChunkBytes(1024).empty());
+    }
+
+    // an error page is a body, its status at characters 10 to 12
+    std::wstring page = net.OpenURL(Nginx("/files/none.bin"));
+    EXPECT_NE(page.find(L"404 Not Found"), std::wstring::npos);
+    EXPECT_EQ(N(net.GetHeader().substr(9, 3)), "404");
+
+    f.states1.clear();
+    net.Execute(Nginx("/files/1mb.bin"), L"GET", {}, L"Range: bytes=100-1123");
+    ASSERT_TRUE(WaitState(f.states1));
+    EXPECT_EQ(N(net.GetHeader().substr(9, 3)), "206");
+    EXPECT_EQ(N(net.GetHeader(L"Content-Range")), "bytes 100-1123/1048576");
+    Bytes file = ServedFile("1mb.bin");
+    EXPECT_EQ(ReadAll(net, 300), Bytes(file.begin() + 100, file.begin() + 1124));
+}
+
+TEST_F(Inet, ScriptedRequestsAndFailures) {
+    FrmNet& f = FrmNet::Get();
+    runtime::Inet& net = f.Inet1;
+
+    // no stale answers although the server allows an hour of caching
+    std::wstring first = net.OpenURL(Scripted("/counter"));
+    std::wstring second = net.OpenURL(Scripted("/counter"));
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(N(net.GetHeader().substr(5, 3)), "1.0");
+
+    // the post of the stream-address recipe: state 12, then one chunk of 1024 bytes as text
+    std::wstring reply;
+    bool done = false;
+    net.onStateChanged = [&](int state) {
+        if (state == icResponseCompleted) reply = net.GetChunk(1024);
+        done = true;
+    };
+    net.Execute(Scripted("/echo"), L"POST", "id=123", L"Content-Type: application/x-www-form-urlencoded");
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 10000));
+    EXPECT_EQ(N(reply.substr(0, 20)), "POST /echo HTTP/1.1\r");
+    EXPECT_NE(reply.find(L"\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::wstring::npos) << N(reply);
+    EXPECT_NE(reply.find(L"\r\nPragma: no-cache\r\n"), std::wstring::npos) << N(reply);
+    EXPECT_EQ(N(reply.substr(reply.size() - 6)), "id=123");
+    net.onStateChanged = [&f](int s) { f.states1.push_back(s); };
+
+    // text: the charset, else a mark, else well-formed UTF-8, else 936
+    const std::wstring text = L"中文标题 Title\r\n第二行";
+    for (const char* q : {"enc=gbk", "enc=utf8", "enc=bom", "enc=gbk&charset=gb2312", "enc=utf8&charset=UTF-8"}) {
+        EXPECT_EQ(N(net.OpenURL(Scripted(std::string("/text?") + q))), N(text)) << q;
+    }
+
+    // bodies over 4 MiB fail in OpenURL, announced or not; GetChunk takes them
+    EXPECT_EQ(net.OpenURLBytes(Scripted("/big?size=4194304")).size(), 4194304u);
+    EXPECT_EQ(ErrorOf([&] { net.OpenURLBytes(Scripted("/big?size=5242880")); }), inet::errTooLarge);
+    EXPECT_EQ(ErrorOf([&] { net.OpenURL(Scripted("/big?size=5242880&nolength=1")); }), inet::errTooLarge);
+    f.states1.clear();
+    net.Execute(Scripted("/big?size=5242880&nolength=1"));
+    ASSERT_TRUE(WaitState(f.states1));
+    EXPECT_TRUE(ReadAll(net, 4096) == Pattern(5242880));
+
+    // a closed port: an error with WinINet's number, by raising and by state 11
+    std::wstring closed = L"http://127.0.0.1:" + W(Peer("CLOSED")) + L"/";
+    EXPECT_EQ(ErrorOf([&] { net.OpenURL(closed); }), 12029);
+    EXPECT_EQ(net.ResponseCode(), 12029);
+    EXPECT_FALSE(net.ResponseInfo().empty());
+    f.states1.clear();
+    net.Execute(closed);
+    ASSERT_TRUE(WaitState(f.states1));
+    EXPECT_EQ(f.states1, std::vector<int>{icError});
+    EXPECT_EQ(net.ResponseCode(), 12029);
+    EXPECT_FALSE(net.StillExecuting());
+
+    // what is never fetched
+    for (const wchar_t* url : {L"file:///C:/windows/win.ini", L"ftp://127.0.0.1/x", L"Searchhttp://127.0.0.1/",
+                               L"http://127.0.0.1/x\r\nX-Injected: 1", L""}) {
+        net.URL(L"");
+        EXPECT_EQ(ErrorOf([&] { net.OpenURL(url); }), inet::errUrlRefused) << N(url);
+        EXPECT_EQ(ErrorOf([&] { net.Execute(url); }), inet::errUrlRefused) << N(url);
+    }
+    EXPECT_EQ(ErrorOf([&] { net.Execute(Scripted("/echo"), L"GET", {}, L"X: 1\rY: 2"); }), inet::errBadRequest);
+
+    // one request at a time; Cancel frees the control and nothing is raised after it
+    f.states1.clear();
+    net.Execute(Scripted("/noheader"));
+    EXPECT_TRUE(net.StillExecuting());
+    EXPECT_EQ(ErrorOf([&] { net.OpenURL(Scripted("/counter")); }), inet::errStillExecuting);
+    EXPECT_EQ(ErrorOf([&] { net.Execute(Scripted("/counter")); }), inet::errStillExecuting);
+    EXPECT_TRUE(net.StillExecuting());
+    net.Cancel();
+    EXPECT_FALSE(net.StillExecuting());
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(f.states1.empty());
+    EXPECT_FALSE(net.OpenURL(Scripted("/counter")).empty());
+}
+
+TEST_F(Inet, WaitsKeepTheFormWorking) {
+    FrmNet& f = FrmNet::Get();
+    f.Inet1.RequestTimeout(2);
+    f.Inet2.RequestTimeout(2);
+
+    // no header: the blocking call and the started one both end at their time-out, and the form's
+    // 50 ms timer ticks all the while
+    f.Inet2.Execute(Scripted("/noheader"));
+    int ticks = f.ticks;
+    ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(ErrorOf([&] { f.Inet1.OpenURL(Scripted("/noheader")); }), inet::errTimeout);
+    ULONGLONG took = GetTickCount64() - start;
+    EXPECT_GE(took, 1900u);
+    EXPECT_LT(took, 8000u);
+    EXPECT_GE(f.ticks - ticks, 10);
+    EXPECT_EQ(f.Inet1.ResponseCode(), inet::errTimeout);
+    ASSERT_TRUE(WaitState(f.states2, 5000));
+    EXPECT_EQ(f.states2, std::vector<int>{icError});
+    EXPECT_EQ(f.Inet2.ResponseCode(), inet::errTimeout);
+
+    // a body that stalls: each wait for more is bounded
+    f.Inet1.Execute(Scripted("/stall"));
+    ASSERT_TRUE(WaitState(f.states1));
+    EXPECT_EQ(f.Inet1.GetChunkBytes(1000), Pattern(100));
+    ticks = f.ticks;
+    start = GetTickCount64();
+    EXPECT_EQ(ErrorOf([&] { f.Inet1.GetChunkBytes(1000); }), inet::errTimeout);
+    EXPECT_GE(GetTickCount64() - start, 1900u);
+    EXPECT_GE(f.ticks - ticks, 10);
+
+    // Cancel mid-body: the body stops, nothing is raised after it, and the next request works
+    f.Inet1.RequestTimeout(20);
+    f.states1.clear();
+    f.Inet1.Execute(Scripted("/slow?pieces=40&delay=0.05"));
+    ASSERT_TRUE(WaitState(f.states1));
+    EXPECT_EQ(f.Inet1.GetChunkBytes(100).size(), 100u);
+    f.Inet1.Cancel();
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(f.states1.size(), 1u);
+    EXPECT_TRUE(f.Inet1.GetChunkBytes(100).empty());
+    EXPECT_FALSE(f.Inet1.OpenURL(Scripted("/counter")).empty());
+
+    // Cancel from a handler while GetChunk waits
+    f.Inet1.Execute(Scripted("/slow?pieces=3&delay=3"));
+    ASSERT_TRUE(PumpUntil([&] { return !f.Inet1.StillExecuting(); }, 10000));
+    int at = f.ticks;
+    f.onTick = [&] {
+        if (f.ticks == at + 4) f.Inet1.Cancel();
+    };
+    start = GetTickCount64();
+    EXPECT_EQ(ErrorOf([&] { f.Inet1.GetChunkBytes(1000); }), inet::errCancelled);
+    EXPECT_LT(GetTickCount64() - start, 2500u);
+    f.onTick = nullptr;
+
+    // a name that does not exist fails in time, the form working meanwhile
+    f.Inet1.RequestTimeout(3);
+    start = GetTickCount64();
+    long error = ErrorOf([&] { f.Inet1.OpenURL(L"http://zavflv-test.invalid/"); });
+    EXPECT_NE(error, 0);
+    EXPECT_LT(GetTickCount64() - start, 6000u);
+
+    // unloading the form ends its wait; the next instance fetches again
+    f.Inet1.RequestTimeout(30);
+    at = f.ticks;
+    f.onTick = [&] {
+        if (f.ticks == at + 6) f.Unload();
+    };
+    start = GetTickCount64();
+    EXPECT_EQ(ErrorOf([&] { f.Inet1.OpenURL(Scripted("/noheader")); }), inet::errCancelled);
+    EXPECT_LT(GetTickCount64() - start, 5000u);
+    EXPECT_FALSE(FrmNet::IsLoaded());
+    EXPECT_EQ(ErrorOf([&] { f.Inet1.OpenURL(Scripted("/counter")); }), inet::errCancelled);
+    DoEvents();
+    EXPECT_FALSE(FrmNet::Get().Inet1.OpenURL(Scripted("/counter")).empty());
+}
+
+}  // namespace
