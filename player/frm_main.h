@@ -115,9 +115,13 @@ public:
     runtime::Timer Timer2{*this, 1, false};     // the bar slides in
     runtime::Timer Timer3{*this, 1, false};     // the bar watches the pointer and slides out
     runtime::Timer Timer4{*this, 2000, false};  // delayed exit
+    runtime::Timer Timer1{*this, 1000, false};  // frame poll of a playing SWF movie
 
     // True once the full-screen bar has risen.
     bool IsOver = false;
+    // The player movie's last reports for the current item ("0" and 0 when an item starts).
+    std::wstring nsTime = L"0", nsLen = L"0", sLoaded = L"0";
+    double nnsLen = 0, nnsTime = 0;
 
     // ---- public routines ----
     // Adds WS_EX_APPWINDOW and WS_MINIMIZEBOX: a taskbar button and minimising from it.
@@ -132,6 +136,10 @@ public:
     void ToggleMaximised();
     // The hand-over receiver's click: plays the file named in Text1.
     void Command1_Click();
+    // The reset that begins every new item (times, seek bars, Logo hidden, SWF shown) and the
+    // playing look of the buttons and menu items; shared by the playlist and the channel tree.
+    void NewItemReset();
+    void PlayingLook();
 
 private:
     class Seam;
