@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "resources/resource_ids.h"
 #include "runtime/controls/font.h"
 #include "runtime/controls/property_bag.h"
 #include "runtime/forms/forms.h"
@@ -35,11 +36,15 @@ inline void SetClientSize(runtime::Form& f, int w, int h) {
 // "宋体" 9 pt, GB2312.
 inline runtime::Font DialogButtonFont() { return runtime::Font(L"宋体", 9, false, false, runtime::GB2312_CHARSET_ID); }
 
-// The stored values of a dialog button: its caption as stored (trailing blanks kept) and font.
-inline runtime::PropertyBag ButtonValues(const std::wstring& caption) {
+// The stored values of a dialog button: its caption as stored (trailing blanks kept), font and
+// 16 x 16 picture (an icon of the program's resources; none when the program carries none).
+inline runtime::PropertyBag ButtonValues(const std::wstring& caption, int iconId) {
     runtime::PropertyBag bag;
     bag.WriteProperty(L"Caption", caption);
     bag.WriteProperty(L"Font", DialogButtonFont());
+    if (HICON icon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 16, 16, 0)))
+        bag.WriteProperty(L"Picture", runtime::Picture::FromIcon(icon, true));
     return bag;
 }
 

@@ -16,9 +16,9 @@ FrmAcc::FrmAcc() {
     Label1.Move(16, 16);
     Check1.Caption(L"不要再提示");
     Check1.Move(16, 48, 81, 17);
-    XpCommand1.DesignValues(ButtonValues(L"是 "));
+    XpCommand1.DesignValues(ButtonValues(L"是 ", IDI_BUTTON_OK));
     XpCommand1.Move(112, 45, 65, 22);
-    XpCommand2.DesignValues(ButtonValues(L"否 "));
+    XpCommand2.DesignValues(ButtonValues(L"否 ", IDI_BUTTON_CANCEL));
     XpCommand2.Move(184, 45, 65, 22);
 
     onLoad = [this] {

@@ -33,9 +33,9 @@ AddUrlDialog::AddUrlDialog(runtime::Form& form, bool append)
     Label2.Move(56, 32);
     Combo1.Style(runtime::vbComboDropdown);
     Combo1.Move(16, 56, 289, 20);
-    XpCommand3.DesignValues(ButtonValues(append ? L"清除列表    " : L"清除记录    "));
-    XpCommand1.DesignValues(ButtonValues(append ? L"添加到列表     " : L"播放  "));
-    XpCommand2.DesignValues(ButtonValues(L"返回  "));
+    XpCommand3.DesignValues(ButtonValues(append ? L"清除列表    " : L"清除记录    ", IDI_BUTTON_CLEAR));
+    XpCommand1.DesignValues(ButtonValues(append ? L"添加到列表     " : L"播放  ", append ? IDI_BUTTON_ADD : IDI_BUTTON_PLAY));
+    XpCommand2.DesignValues(ButtonValues(L"返回  ", IDI_BUTTON_BACK));
     if (append) {
         XpCommand3.Move(16, 88, 97, 22);
         XpCommand1.Move(128, 88, 97, 22);

@@ -47,9 +47,9 @@ FrmBossKey::FrmBossKey() {
     Label34.Move(80, 44);
     Label33.Move(152, 44);
     Label32.Move(232, 44);
-    cmdTimer.DesignValues(ButtonValues(L"确定  "));
+    cmdTimer.DesignValues(ButtonValues(L"确定  ", IDI_BUTTON_OK));
     cmdTimer.Move(168, 72, 73, 22);
-    XpCommand1.DesignValues(ButtonValues(L"取消  "));
+    XpCommand1.DesignValues(ButtonValues(L"取消  ", IDI_BUTTON_CANCEL));
     XpCommand1.Move(248, 72, 73, 22);
 
     onLoad = [this] { Form_Load(); };

@@ -79,9 +79,9 @@ FrmSetTime::FrmSetTime() {
     cmbAction.Style(runtime::vbComboDropdownList);
     cmbAction.Move(168, 16, 113, 20);
     for (const std::wstring& caption : TimedActionCaptions()) cmbAction.AddItem(caption);
-    cmdTimer.DesignValues(ButtonValues(L"确定  "));
+    cmdTimer.DesignValues(ButtonValues(L"确定  ", IDI_BUTTON_OK));
     cmdTimer.Move(128, 48, 73, 22);
-    XpCommand1.DesignValues(ButtonValues(L"取消  "));
+    XpCommand1.DesignValues(ButtonValues(L"取消  ", IDI_BUTTON_CANCEL));
     XpCommand1.Move(208, 48, 73, 22);
     Text1.Move(24, 120, 249, 18);
     chkForce.Caption(L"强制终止进程");

@@ -34,14 +34,14 @@ FrmCutMp3::FrmCutMp3() {
     txtInputFile.Font(Verdana());
     txtInputFile.Enabled(false);
     txtInputFile.Move(64, 10, 289, 19);
-    cmdSelect.DesignValues(commands::ButtonValues(L"选择  "));
+    cmdSelect.DesignValues(commands::ButtonValues(L"选择  ", IDI_BUTTON_FOLDER));
     cmdSelect.Move(360, 8, 65, 22);
     Label11.Caption(L"保存到：");
     Label11.Move(8, 40);
     txtFolder.Font(Verdana());
     txtFolder.Enabled(false);
     txtFolder.Move(64, 37, 289, 19);
-    cmdBrowse.DesignValues(commands::ButtonValues(L"浏览  "));
+    cmdBrowse.DesignValues(commands::ButtonValues(L"浏览  ", IDI_BUTTON_FOLDER));
     cmdBrowse.Move(360, 35, 65, 22);
     fraProgress.Caption(L"状态");
     fraProgress.Move(8, 64, 345, 65);
@@ -49,9 +49,9 @@ FrmCutMp3::FrmCutMp3() {
     lblProgressText.Move(8, 16);
     lblProgress.Visible(false);
     lblProgress.Move(8, 38, 326, 12);
-    cmdStart.DesignValues(commands::ButtonValues(L"开始  "));
+    cmdStart.DesignValues(commands::ButtonValues(L"开始  ", IDI_BUTTON_PLAY));
     cmdStart.Move(360, 72, 65, 22);
-    XpCommand2.DesignValues(commands::ButtonValues(L"返回  "));
+    XpCommand2.DesignValues(commands::ButtonValues(L"返回  ", IDI_BUTTON_BACK));
     XpCommand2.Move(360, 104, 65, 22);
     dlg.Filter = L"Flv文件|*.flv|";
 

@@ -141,6 +141,15 @@ void CheckWindow(runtime::Form& form, const wchar_t* caption, int cw, int ch, bo
             EXPECT_EQ(b->Font().Name(), L"宋体");
             EXPECT_EQ(b->Font().Size(), 9);
             EXPECT_EQ(b->Font().Charset(), 134);
+            // our own 16 x 16 icon
+            ASSERT_TRUE(b->Picture());
+            ICONINFO ii{};
+            ASSERT_TRUE(GetIconInfo(static_cast<HICON>(b->Picture().Handle()), &ii));
+            BITMAP bm{};
+            GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm);
+            EXPECT_EQ(bm.bmWidth, 16);
+            if (ii.hbmColor) DeleteObject(ii.hbmColor);
+            if (ii.hbmMask) DeleteObject(ii.hbmMask);
         }
     }
     infratest::Shot(h, shot);
