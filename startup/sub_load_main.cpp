@@ -105,9 +105,12 @@ bool Main() {
     player::Frmmain::Get().Show();
     // 11: the association, read as Windows merges it (the user's classes first, where a yes writes)
     const std::wstring self = app + runtime::App.EXEName() + L".exe";
-    if (!startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) &&
-        PubModel::ReadXmlAttr(gConfigFile, L"player", L"hint") != L"false")
+    if (player::Frmmain::IsLoaded() && !startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) &&
+        PubModel::ReadXmlAttr(gConfigFile, L"player", L"hint") != L"false") {
         commands::FrmAcc::Get().Show();
+        // the window closed while the prompt loaded: the prompt alone must not keep the program running
+        if (!player::Frmmain::IsLoaded() && commands::FrmAcc::IsLoaded()) commands::FrmAcc::Get().Unload();
+    }
     return true;
 }
 
