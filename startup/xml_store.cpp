@@ -5,8 +5,10 @@
 #include <oleauto.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "startup/fileio.h"
 #include "startup/pub_model.h"
@@ -68,19 +70,20 @@ std::wstring TakeBstr(BSTR b) {
     return s;
 }
 
-// One document object for the process, reloaded by every call.
-IXMLDOMDocument* Document() {
-    static IXMLDOMDocument* doc = nullptr;
-    static bool tried = false;
-    if (doc || tried) return doc;
-    tried = true;
+// A new document object, or null when MSXML cannot be had.
+IXMLDOMDocument* NewDocument() {
+    static bool unavailable = false;
+    if (unavailable) return nullptr;
     // Apartment-threaded unless the thread already chose; either way MSXML works.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     CLSID clsid;
-    if (FAILED(CLSIDFromProgID(L"MSXML2.DOMDocument", &clsid))) return nullptr;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                reinterpret_cast<void**>(&doc))))
-        return doc = nullptr;
+    IXMLDOMDocument* doc = nullptr;
+    if (FAILED(CLSIDFromProgID(L"MSXML2.DOMDocument", &clsid)) ||
+        FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                reinterpret_cast<void**>(&doc)))) {
+        unavailable = true;
+        return nullptr;
+    }
     doc->put_async(VARIANT_FALSE);
     doc->put_validateOnParse(VARIANT_FALSE);
     doc->put_resolveExternals(VARIANT_FALSE);
@@ -97,6 +100,40 @@ IXMLDOMDocument* Document() {
     return doc;
 }
 
+// The file's key in the cache: its full path, lower-cased.
+bool KeyOf(const std::wstring& file, std::wstring& key) {
+    wchar_t full[MAX_PATH * 4];
+    DWORD n = GetFullPathNameW(file.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
+    if (n == 0 || n >= std::size(full)) return false;
+    CharLowerBuffW(full, n);
+    key.assign(full, n);
+    return true;
+}
+
+// The parsed files, each kept with the bytes it was parsed from: the configuration is read a
+// hundred times while the program starts, and parsing it each time was most of the start's cost.
+// Reading the bytes again is cheap, and comparing them keeps every change made from outside.
+struct CachedDocument {
+    std::wstring key;
+    std::string bytes;
+    Com<IXMLDOMDocument> doc;
+};
+std::vector<CachedDocument>& Cache() {
+    // never destroyed: the documents must not be released after COM has gone at exit
+    static auto* cache = new std::vector<CachedDocument>;
+    return *cache;
+}
+constexpr size_t kCachedFiles = 4;
+
+void Forget(const std::wstring& key) {
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->key == key) {
+            cache.erase(it);
+            return;
+        }
+}
+
 // A document type could declare entities that expand without end; neither file has one.
 bool HasDocumentType(const std::string& bytes) {
     static const std::string ascii = "<!DOCTYPE";
@@ -111,18 +148,17 @@ bool HasDocumentType(const std::string& bytes) {
            bytes.find(utf16be) != std::string::npos;
 }
 
-// Loads the file's bytes (so any path works and MSXML reads the declared encoding itself).
-bool Load(IXMLDOMDocument* doc, const std::wstring& file) {
-    auto bytes = detail::ReadWholeFile(file);
-    if (!bytes || bytes->empty() || HasDocumentType(*bytes)) return false;
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
+// Parses the file's bytes (so any path works and MSXML reads the declared encoding itself).
+bool Load(IXMLDOMDocument* doc, const std::string& bytes) {
+    if (bytes.empty() || HasDocumentType(bytes)) return false;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     if (!mem) return false;
     void* p = GlobalLock(mem);
     if (!p) {
         GlobalFree(mem);
         return false;
     }
-    memcpy(p, bytes->data(), bytes->size());
+    memcpy(p, bytes.data(), bytes.size());
     GlobalUnlock(mem);
     Com<IStream> stream;
     if (FAILED(CreateStreamOnHGlobal(mem, TRUE, stream.put()))) {
@@ -130,7 +166,7 @@ bool Load(IXMLDOMDocument* doc, const std::wstring& file) {
         return false;
     }
     ULARGE_INTEGER size;
-    size.QuadPart = bytes->size();
+    size.QuadPart = bytes.size();
     stream->SetSize(size);
     VARIANT source;
     VariantInit(&source);
@@ -158,11 +194,34 @@ bool FirstChild(IXMLDOMNode* parent, const std::wstring& name, Com<IXMLDOMElemen
     return false;
 }
 
-// Loads the file and finds root/element[/child].
+// The parsed file: the kept document while the file holds the same bytes, else parsed afresh.
+IXMLDOMDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
+    if (!KeyOf(file, key)) return nullptr;
+    auto bytes = detail::ReadWholeFile(file);
+    if (!bytes) {
+        Forget(key);
+        return nullptr;
+    }
+    auto& cache = Cache();
+    for (CachedDocument& c : cache)
+        if (c.key == key && c.bytes == *bytes) return c.doc.get();
+    Forget(key);
+    Com<IXMLDOMDocument> doc;
+    *doc.put() = NewDocument();
+    if (!doc || !Load(doc.get(), *bytes)) return nullptr;
+    if (cache.size() >= kCachedFiles) cache.erase(cache.begin());
+    cache.push_back({key, std::move(*bytes), std::move(doc)});
+    return cache.back().doc.get();
+}
+
+// Loads the file (or takes it parsed) and finds root/element[/child].
 bool Locate(const std::wstring& file, const std::wstring& element, const std::wstring* child,
-            Com<IXMLDOMElement>& out) {
-    IXMLDOMDocument* doc = Document();
-    if (!doc || !Load(doc, file)) return false;
+            Com<IXMLDOMElement>& out, IXMLDOMDocument** docOut = nullptr, std::wstring* keyOut = nullptr) {
+    std::wstring key;
+    IXMLDOMDocument* doc = DocumentOf(file, key);
+    if (!doc) return false;
+    if (docOut) *docOut = doc;
+    if (keyOut) *keyOut = key;
     Com<IXMLDOMElement> root;
     if (doc->get_documentElement(root.put()) != S_OK || !root) return false;
     Com<IXMLDOMElement> el;
@@ -222,7 +281,9 @@ std::wstring ReadXmlChildAttr(const std::wstring& file, const std::wstring& elem
 void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const std::wstring& attribute,
                   const std::wstring& value) {
     Com<IXMLDOMElement> el;
-    if (!Locate(file, element, nullptr, el)) return;
+    IXMLDOMDocument* doc = nullptr;
+    std::wstring key;
+    if (!Locate(file, element, nullptr, el, &doc, &key)) return;
     Bstr name(attribute);
     VARIANT v;
     VariantInit(&v);
@@ -230,10 +291,15 @@ void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const s
     v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
     HRESULT hr = el->setAttribute(name.get(), v);
     VariantClear(&v);
-    if (FAILED(hr)) return;
     std::string bytes;
-    if (!SaveToBytes(Document(), bytes)) return;
-    detail::ReplaceFileBytes(file, bytes);
+    const bool saved = SUCCEEDED(hr) && SaveToBytes(doc, bytes) && detail::ReplaceFileBytes(file, bytes);
+    // the kept document now holds the change: it stays only with the bytes the file now holds
+    if (!saved) {
+        Forget(key);
+        return;
+    }
+    for (CachedDocument& c : Cache())
+        if (c.key == key) c.bytes = std::move(bytes);
 }
 
 }  // namespace PubModel

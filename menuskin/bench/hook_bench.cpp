@@ -50,6 +50,8 @@ int wmain() {
     const double with = Best(target);
     std::printf("1000000 messages: %.3f s without the menu hook, %.3f s with it; ratio %.3f\n", without, with,
                 with / without);
+    // the forms' unload may end the process before the C runtime flushes a piped stdout
+    std::fflush(stdout);
     DestroyWindow(target);
     runtime::UnloadAllForms();
     return 0;
