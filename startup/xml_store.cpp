@@ -110,13 +110,18 @@ bool KeyOf(const std::wstring& file, std::wstring& key) {
     return true;
 }
 
-// The parsed files, each kept with the bytes it was parsed from: the configuration is read a
-// hundred times while the program starts, and parsing it each time was most of the start's cost.
-// Reading the bytes again is cheap, and comparing them keeps every change made from outside.
+// The parsed files, kept between calls: the configuration is read a hundred times while the
+// program starts, and opening and parsing it each time was most of the start's cost (opening a file
+// is slow under Wine). A kept file is used again while its size and last write time are unchanged,
+// once its bytes were seen well after that last write: a write times its file only to the file
+// system's step (two seconds on FAT), so a second write within that step could leave both unchanged.
+// Until then its bytes are read again and compared. Our own writes keep the document they changed.
 struct CachedDocument {
     std::wstring key;
     std::string bytes;
     Com<IXMLDOMDocument> doc;
+    ULONGLONG size = 0, written = 0;
+    bool trusted = false;  // its bytes were seen after its last write's time step had passed
 };
 std::vector<CachedDocument>& Cache() {
     // never destroyed: the documents must not be released after COM has gone at exit
@@ -124,6 +129,23 @@ std::vector<CachedDocument>& Cache() {
     return *cache;
 }
 constexpr size_t kCachedFiles = 4;
+constexpr ULONGLONG kTimeStep = 2 * 10000000ULL;  // 2 s in 100-ns units
+
+ULONGLONG Now() {
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+// The file's size and last write time; false when it is no file.
+bool StampOf(const std::wstring& file, ULONGLONG& size, ULONGLONG& written) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    written = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
 
 void Forget(const std::wstring& key) {
     auto& cache = Cache();
@@ -194,23 +216,38 @@ bool FirstChild(IXMLDOMNode* parent, const std::wstring& name, Com<IXMLDOMElemen
     return false;
 }
 
-// The parsed file: the kept document while the file holds the same bytes, else parsed afresh.
+// The parsed file: the kept document while the file is unchanged, else parsed afresh.
 IXMLDOMDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
     if (!KeyOf(file, key)) return nullptr;
+    const ULONGLONG seen = Now();
+    ULONGLONG size = 0, written = 0;
+    if (!StampOf(file, size, written)) {
+        Forget(key);
+        return nullptr;
+    }
+    auto& cache = Cache();
+    CachedDocument* kept = nullptr;
+    for (CachedDocument& c : cache)
+        if (c.key == key) kept = &c;
+    if (kept && kept->trusted && kept->size == size && kept->written == written) return kept->doc.get();
     auto bytes = detail::ReadWholeFile(file);
     if (!bytes) {
         Forget(key);
         return nullptr;
     }
-    auto& cache = Cache();
-    for (CachedDocument& c : cache)
-        if (c.key == key && c.bytes == *bytes) return c.doc.get();
+    const bool trusted = written + kTimeStep < seen;
+    if (kept && kept->bytes == *bytes) {
+        kept->size = size;
+        kept->written = written;
+        kept->trusted = trusted;
+        return kept->doc.get();
+    }
     Forget(key);
     Com<IXMLDOMDocument> doc;
     *doc.put() = NewDocument();
     if (!doc || !Load(doc.get(), *bytes)) return nullptr;
     if (cache.size() >= kCachedFiles) cache.erase(cache.begin());
-    cache.push_back({key, std::move(*bytes), std::move(doc)});
+    cache.push_back({key, std::move(*bytes), std::move(doc), size, written, trusted});
     return cache.back().doc.get();
 }
 
@@ -298,8 +335,20 @@ void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const s
         Forget(key);
         return;
     }
+    // the file now holds what the document holds; only a write from outside in the same instant
+    // could go unnoticed, as it could have been lost to this write anyway
+    ULONGLONG size = 0, written = 0;
+    if (!StampOf(file, size, written)) {
+        Forget(key);
+        return;
+    }
     for (CachedDocument& c : Cache())
-        if (c.key == key) c.bytes = std::move(bytes);
+        if (c.key == key) {
+            c.bytes = std::move(bytes);
+            c.size = size;
+            c.written = written;
+            c.trusted = true;
+        }
 }
 
 }  // namespace PubModel
