@@ -147,6 +147,21 @@ bool StampOf(const std::wstring& file, ULONGLONG& size, ULONGLONG& written) {
     return true;
 }
 
+// Files this program has just written in whole (XmlFileWrittenHere), not yet read since.
+std::vector<std::wstring>& WrittenHere() {
+    static auto* keys = new std::vector<std::wstring>;
+    return *keys;
+}
+bool TakeWrittenHere(const std::wstring& key) {
+    auto& keys = WrittenHere();
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        if (*it == key) {
+            keys.erase(it);
+            return true;
+        }
+    return false;
+}
+
 void Forget(const std::wstring& key) {
     auto& cache = Cache();
     for (auto it = cache.begin(); it != cache.end(); ++it)
@@ -235,7 +250,7 @@ IXMLDOMDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
         Forget(key);
         return nullptr;
     }
-    const bool trusted = written + kTimeStep < seen;
+    const bool trusted = TakeWrittenHere(key) || written + kTimeStep < seen;
     if (kept && kept->bytes == *bytes) {
         kept->size = size;
         kept->written = written;
@@ -349,6 +364,14 @@ void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const s
             c.written = written;
             c.trusted = true;
         }
+}
+
+void XmlFileWrittenHere(const std::wstring& file) {
+    std::wstring key;
+    if (!KeyOf(file, key)) return;
+    Forget(key);
+    if (!TakeWrittenHere(key) && WrittenHere().size() >= kCachedFiles) WrittenHere().erase(WrittenHere().begin());
+    WrittenHere().push_back(key);
 }
 
 }  // namespace PubModel

@@ -122,6 +122,11 @@ TEST_F(ConfigStore, ReadsFollowEveryChangeOfTheFile) {
              SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
          },
          L"456"},
+        {"written here in whole", [&] {
+             WriteBytes(file, kConfig);
+             XmlFileWrittenHere(file);
+         }, L"123"},
+        {"then from outside, another size", [&] { WriteBytes(file, "<config><player hwnd1=\"12\"/></config>"); }, L"12"},
         {"broken from outside", [&] { WriteBytes(file, "<config><player hwnd1=\"1\"></config>"); }, L""},
     };
     for (const Step& st : steps) {
