@@ -136,6 +136,7 @@ ctxSkinMenu::~ctxSkinMenu() {
     if (gActiveMenuControl == this) gActiveMenuControl = nullptr;
     m_colPopups.clear();
     m_colFrames.clear();
+    m_colScreens.clear();
     m_oSubclass.reset();
     m_oSubclassMdi.reset();
     sink_->owner = nullptr;
@@ -390,6 +391,8 @@ void ctxSkinMenu::PopupMessage(bool& bHandled, LRESULT& lReturn, HWND hwnd, UINT
         return;
     case WM_WINDOWPOSCHANGING:
         PlacePopupWindow(hwnd, lParam);
+        if (lParam && (reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW))
+            CopyScreenBeneath(hwnd, *reinterpret_cast<WINDOWPOS*>(lParam));
         return;
     case WM_NCCALCSIZE: {
         m_bPrinting = false;
@@ -479,6 +482,27 @@ void ctxSkinMenu::ClosePopup(bool& bHandled, LRESULT& lReturn, HWND hwnd, UINT u
     }
     RaiseHighlight(L"");
     m_colFrames.erase(hwnd);
+    m_colScreens.erase(hwnd);
+}
+
+void ctxSkinMenu::CopyScreenBeneath(HWND hwnd, const WINDOWPOS& wp) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    const long w = (wp.flags & SWP_NOSIZE) ? r.right - r.left : wp.cx;
+    const long h = (wp.flags & SWP_NOSIZE) ? r.bottom - r.top : wp.cy;
+    const long x = (wp.flags & SWP_NOMOVE) ? r.left : wp.x;
+    const long y = (wp.flags & SWP_NOMOVE) ? r.top : wp.y;
+    m_colScreens.erase(hwnd);
+    m_colFrames.erase(hwnd);  // a frame built from the screen as it was would be stale
+    if (w <= 0 || h <= 0) return;
+    auto img = std::make_unique<cMemDC>();
+    if (!img->init(w, h)) return;
+    HWND desk = GetDesktopWindow();
+    if (HDC dd = GetWindowDC(desk)) {
+        ::BitBlt(img->hdc(), 0, 0, w, h, dd, x, y, SRCCOPY);
+        ReleaseDC(desk, dd);
+    }
+    m_colScreens[hwnd] = std::move(img);
 }
 
 void ctxSkinMenu::PlacePopupWindow(HWND hwnd, LPARAM lParam) {
@@ -527,6 +551,7 @@ void ctxSkinMenu::Teardown() {
     }
     m_colBitmaps.Clear();
     m_colFrames.clear();
+    m_colScreens.clear();
     if (m_oSubclass) m_oSubclass->Unsubclass();
     if (m_oSubclassMdi) m_oSubclassMdi->Unsubclass();
     if (gActiveMenuControl == this) gActiveMenuControl = nullptr;
@@ -1073,11 +1098,17 @@ cMemDC* ctxSkinMenu::pvGetFrameImage(HWND hwnd) {
     const long w = R.right - R.left, h = R.bottom - R.top;
     auto img = std::make_unique<cMemDC>();
     if (!img->init(w, h)) return nullptr;
-    HWND desk = GetDesktopWindow();
-    if (HDC dd = GetWindowDC(desk)) {
-        ::BitBlt(img->hdc(), 0, 0, w, h, dd, m_lPopupX, m_lPopupY, SRCCOPY);
-        ReleaseDC(desk, dd);
+    auto screen = m_colScreens.find(hwnd);
+    if (screen != m_colScreens.end() && screen->second->Width() == w && screen->second->Height() == h) {
+        screen->second->BitBlt(img->hdc(), 0, 0, w, h, 0, 0);
+    } else {
+        HWND desk = GetDesktopWindow();
+        if (HDC dd = GetWindowDC(desk)) {
+            ::BitBlt(img->hdc(), 0, 0, w, h, dd, m_lPopupX, m_lPopupY, SRCCOPY);
+            ReleaseDC(desk, dd);
+        }
     }
+    if (screen != m_colScreens.end()) m_colScreens.erase(screen);
     const long f = m_lFrameWidth;
     const long W = w - 2 * f + 1, Hh = h - 2 * f + 3;
     long E = W + 2, S = 0;
@@ -1092,8 +1123,9 @@ cMemDC* ctxSkinMenu::pvGetFrameImage(HWND hwnd) {
         if (!(GetMenuState(m_hMenu, i, MF_BYPOSITION) & MF_HILITE) || GetSubMenu(m_hMenu, i) != m_hMenuPopup) continue;
         HWND owner = m_hWndFrame ? m_hWndFrame : m_hWnd;
         RECT F{}, L{}, B{};
-        GetMenuItemRect(owner, m_hMenuPopup, 0, &F);
-        GetMenuItemRect(owner, m_hMenuPopup, GetMenuItemCount(m_hMenuPopup) - 1, &L);
+        // a popup's items are measured in its own window, which a null window lets the system find
+        GetMenuItemRect(nullptr, m_hMenuPopup, 0, &F);
+        GetMenuItemRect(nullptr, m_hMenuPopup, GetMenuItemCount(m_hMenuPopup) - 1, &L);
         GetMenuItemRect(owner, m_hMenu, i, &B);
         const long b = B.right - B.left;
         if (IsJunctionSystem(pvOSVersion())) {

@@ -188,6 +188,7 @@ private:
     void ClosePopup(bool& bHandled, LRESULT& lReturn, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     void MenuSelect(bool& bHandled, LRESULT& lReturn, HWND hwnd, WPARAM wParam, LPARAM lParam);
     void PlacePopupWindow(HWND hwnd, LPARAM lParam);
+    void CopyScreenBeneath(HWND hwnd, const WINDOWPOS& wp);
     void Teardown();
     void RaiseHighlight(std::wstring text);
 
@@ -230,6 +231,9 @@ private:
     };
     std::vector<std::pair<HWND, PopupEntry>> m_colPopups;  // in the order taken over
     std::map<HWND, std::unique_ptr<cMemDC>> m_colFrames;
+    // The screen beneath each popup, copied just before the popup is shown: once it is mapped, the
+    // screen there holds the popup itself (black under Wine until it paints).
+    std::map<HWND, std::unique_ptr<cMemDC>> m_colScreens;
     BitmapCollection m_colBitmaps;
     std::map<ULONG_PTR, ItemRecord> m_colItems;
     ULONG_PTR nextRecord_ = 0;

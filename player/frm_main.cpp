@@ -7,14 +7,17 @@
 #include "online/onlineforms.h"
 #include "player/mediastate.h"
 #include "resources/resource_ids.h"
+#include "runtime/core/error.h"
 #include "runtime/core/text.h"
 #include "runtime/dialogs/msgbox.h"
 #include "runtime/forms/app.h"
 #include "startup/maker_server.h"
 #include "startup/pub_model.h"
+#include "startup/pub_model_flat.h"
 #include "startup/skin_layout.h"
 #include "startup/sub_load_main.h"
 #include "startup/sub_load_skin.h"
+#include "winkit/magnetic_wnd.h"
 
 namespace player {
 
@@ -280,6 +283,13 @@ Frmmain::Frmmain() {
         if (icon) ImageList1.Add(runtime::Picture::FromIcon(icon));
     }
     NetTree.ImageList(&ImageList1);
+    XpMenu.Name(L"XpMenu");
+    {
+        runtime::PropertyBag bag;
+        bag.WriteValue(L"BmpCount", std::int32_t{0});
+        bag.WriteProperty(L"Font", runtime::Font(L"Tahoma", 8.25));
+        XpMenu.DesignValues(bag);
+    }
 
     Timer2.onTimer = [this] { Timer2_Timer(); };
     Timer3.onTimer = [this] { Timer3_Timer(); };
@@ -332,6 +342,7 @@ void Frmmain::Form_Load() {
     Skin.Transparent(true);
     // 8: the skin's minimum size; the Flash window's right click pops the control menu
     AddMessageFilter(PubModel::MinSizeWindowProc);
+    winkit::gMagneticWnd().AddWindow(hwnd, nullptr);
     EnumChildWindows(hwnd, DisMenu::FindFlashWindowProc, 0);
     if (DisMenu::gFlashWindow) DisMenu::gFlashOldWndProc = DisMenu::HookFlashWindow();
     // 9-10
@@ -366,7 +377,9 @@ void Frmmain::Form_Load() {
     PlayCommandLine();
     IsNetLoaded = false;
     bLocal.Status(true);
-    // 21: menu skinning joins here when it lands (XpMenu)
+    // 21
+    XpMenu.DisplayShadow(false);
+    XpMenu.init(hwnd);
     // 22: playback adds the tray here (TaskbarCreated, the tray hook, the icon)
     // 23
     CreateChannelCategories();
@@ -406,9 +419,13 @@ void Frmmain::LoadBusyAnimation() {
 }
 
 void Frmmain::CheckForUpdate() {
+    // a failed fetch (no server, time-out, refused address) counts as no newer version
     std::wstring reply;
-    // TODO(inet): Inet1.OpenURL(SubLoad::MakerServer() + L"/flvplayer/update/Ver.txt") once the
-    // Internet Transfer control is in the runtime; until then no version is offered.
+    try {
+        reply = Inet1.OpenURL(SubLoad::MakerServer() + L"/flvplayer/update/Ver.txt");
+    } catch (const runtime::Error&) {
+        reply.clear();
+    }
     if (!rules::IsNewerVersion(reply)) return;
     if (runtime::MsgBox(L"发现新版本,是否立即升级到新版本？", runtime::vbYesNo, L"提示") == runtime::vbYes)
         online::Online().ShowUpdate();
@@ -419,7 +436,9 @@ void Frmmain::LoadBossKeySettings() {
     Combo10.ListIndex(ReadCfg(L"ctrlkey") == L"1" ? 1 : 0);
     Combo11.ListIndex(ReadCfg(L"altkey") == L"1" ? 1 : 0);
     Combo12.ListIndex(ReadCfg(L"shiftkey") == L"1" ? 1 : 0);
-    // 16: flat borders join here with the window infrastructure (PubModel.FlatFormControls)
+    // 16
+    PubModel::FlatFormControls(*this);
+    PubModel::SkinListControl(NetTree.hWnd());
     std::wstring key = ReadCfg(L"key");
     bool whole = !key.empty() && key.size() <= 2;
     for (wchar_t c : key) whole = whole && c >= L'0' && c <= L'9';

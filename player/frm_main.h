@@ -21,6 +21,7 @@
 #include "controls/gif/gif_play.h"
 #include "controls/skin/command.h"
 #include "controls/skin/trans_form.h"
+#include "menuskin/skin_menu.h"
 #include "player/frm_main_rules.h"
 #include "playlist/play_list.h"
 #include "playlist/progress.h"
@@ -29,6 +30,7 @@
 #include "runtime/dialogs/commondialog.h"
 #include "runtime/flash/flash_control.h"
 #include "runtime/forms/forms.h"
+#include "runtime/inet/inet.h"
 
 namespace player {
 
@@ -112,6 +114,8 @@ public:
     playlist::VolumeControl VolumeControl1{*this};
     runtime::ImageList ImageList1;
     runtime::CommonDialog cd;
+    runtime::Inet Inet1{*this};         // the version check
+    menuskin::ctxSkinMenu XpMenu{*this};  // the look of the menus this window shows
     runtime::Timer Timer2{*this, 1, false};     // the bar slides in
     runtime::Timer Timer3{*this, 1, false};     // the bar watches the pointer and slides out
     runtime::Timer Timer4{*this, 2000, false};  // delayed exit

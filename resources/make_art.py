@@ -35,9 +35,14 @@ def png(svg, size, name):
     return path
 
 
-def ico(name, sources):
-    """sources: (svg, size) pairs, smallest first."""
+def ico(name, sources, binary_alpha=False):
+    """sources: (svg, size) pairs, smallest first. binary_alpha: every pixel opaque or clear, for
+    painters that put the icon on a mask colour and then leave that colour out (a half-clear edge
+    pixel would keep a tint of it)."""
     pngs = [png(os.path.join(here, "icons", svg), size, "%s_%d.png" % (name, size)) for svg, size in sources]
+    if binary_alpha:
+        for p in pngs:
+            run("convert", p, "-channel", "A", "-threshold", "50%", "+channel", p)
     # 32-bit entries with alpha, stored as bitmaps (not PNG) for every loader
     run("convert", *pngs, os.path.join(out, name + ".ico"))
 
@@ -58,6 +63,6 @@ ico("flvfile", [("flvfile_small.svg", 16), ("flvfile.svg", 32), ("flvfile.svg", 
 for c in ("music", "video", "game", "card", "study", "other", "search", "item"):
     ico("channel_" + c, [("channel_%s.svg" % c, 16)])
 for m in ("homepage", "help"):
-    ico("menu_" + m, [("menu_%s.svg" % m, 16)])
+    ico("menu_" + m, [("menu_%s.svg" % m, 16)], binary_alpha=True)
 for b in ("ok", "cancel", "play", "add", "clear", "back", "folder"):
     ico("button_" + b, [("button_%s.svg" % b, 16)])

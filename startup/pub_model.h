@@ -18,8 +18,9 @@ class Form;
 namespace PubModel {
 
 // ---- configuration store -------------------------------------------------------------------
-// Every call loads the file anew. Element and attribute names are case-sensitive; the first
-// direct child of the root with the name counts. Missing file, element or attribute read as "".
+// Every call sees the file as it is now (a parsed copy is kept while the file is unchanged).
+// Element and attribute names are case-sensitive; the first direct child of the root with the
+// name counts. Missing file, element or attribute read as "".
 std::wstring ReadXmlAttr(const std::wstring& file, const std::wstring& element, const std::wstring& attribute);
 std::wstring ReadXmlChildAttr(const std::wstring& file, const std::wstring& element, const std::wstring& child,
                               const std::wstring& attribute);
@@ -27,6 +28,9 @@ std::wstring ReadXmlChildAttr(const std::wstring& file, const std::wstring& elem
 // created; when anything fails the file keeps every byte it had.
 void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const std::wstring& attribute,
                   const std::wstring& value);
+// Says that this program has just written the whole file itself: its next reading may be kept
+// without comparing its bytes again while the file stays unchanged.
+void XmlFileWrittenHere(const std::wstring& file);
 
 // ---- list store -----------------------------------------------------------------------------
 // Writes key=value into the section through the system's INI writer (ANSI file). No value

@@ -54,6 +54,7 @@ runtime::Picture CheckedSheet(const std::wstring& path) {
 void ExtractDescription() {
     DeleteFileW(gSkinXmlFile.c_str());
     SubSkinFile::ExtractSkinXml();
+    PubModel::XmlFileWrittenHere(gSkinXmlFile);
 }
 
 }  // namespace
@@ -81,6 +82,7 @@ void LoadSkin(const std::wstring& name) {
             // default skin is taken from the program itself.
             DeleteFileW(gSkinXmlFile.c_str());
             SubSkinFile::ExtractSkinXmlFromMemory(resource);
+            PubModel::XmlFileWrittenHere(gSkinXmlFile);
             sheet = SheetFrom(resource);
         }
     }

@@ -5,8 +5,10 @@
 #include <oleauto.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "startup/fileio.h"
 #include "startup/pub_model.h"
@@ -68,19 +70,20 @@ std::wstring TakeBstr(BSTR b) {
     return s;
 }
 
-// One document object for the process, reloaded by every call.
-IXMLDOMDocument* Document() {
-    static IXMLDOMDocument* doc = nullptr;
-    static bool tried = false;
-    if (doc || tried) return doc;
-    tried = true;
+// A new document object, or null when MSXML cannot be had.
+IXMLDOMDocument* NewDocument() {
+    static bool unavailable = false;
+    if (unavailable) return nullptr;
     // Apartment-threaded unless the thread already chose; either way MSXML works.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     CLSID clsid;
-    if (FAILED(CLSIDFromProgID(L"MSXML2.DOMDocument", &clsid))) return nullptr;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                reinterpret_cast<void**>(&doc))))
-        return doc = nullptr;
+    IXMLDOMDocument* doc = nullptr;
+    if (FAILED(CLSIDFromProgID(L"MSXML2.DOMDocument", &clsid)) ||
+        FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                reinterpret_cast<void**>(&doc)))) {
+        unavailable = true;
+        return nullptr;
+    }
     doc->put_async(VARIANT_FALSE);
     doc->put_validateOnParse(VARIANT_FALSE);
     doc->put_resolveExternals(VARIANT_FALSE);
@@ -97,6 +100,77 @@ IXMLDOMDocument* Document() {
     return doc;
 }
 
+// The file's key in the cache: its full path, lower-cased.
+bool KeyOf(const std::wstring& file, std::wstring& key) {
+    wchar_t full[MAX_PATH * 4];
+    DWORD n = GetFullPathNameW(file.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
+    if (n == 0 || n >= std::size(full)) return false;
+    CharLowerBuffW(full, n);
+    key.assign(full, n);
+    return true;
+}
+
+// The parsed files, kept between calls: the configuration is read a hundred times while the
+// program starts, and opening and parsing it each time was most of the start's cost (opening a file
+// is slow under Wine). A kept file is used again while its size and last write time are unchanged,
+// once its bytes were seen well after that last write: a write times its file only to the file
+// system's step (two seconds on FAT), so a second write within that step could leave both unchanged.
+// Until then its bytes are read again and compared. Our own writes keep the document they changed.
+struct CachedDocument {
+    std::wstring key;
+    std::string bytes;
+    Com<IXMLDOMDocument> doc;
+    ULONGLONG size = 0, written = 0;
+    bool trusted = false;  // its bytes were seen after its last write's time step had passed
+};
+std::vector<CachedDocument>& Cache() {
+    // never destroyed: the documents must not be released after COM has gone at exit
+    static auto* cache = new std::vector<CachedDocument>;
+    return *cache;
+}
+constexpr size_t kCachedFiles = 4;
+constexpr ULONGLONG kTimeStep = 2 * 10000000ULL;  // 2 s in 100-ns units
+
+ULONGLONG Now() {
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+// The file's size and last write time; false when it is no file.
+bool StampOf(const std::wstring& file, ULONGLONG& size, ULONGLONG& written) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    written = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+// Files this program has just written in whole (XmlFileWrittenHere), not yet read since.
+std::vector<std::wstring>& WrittenHere() {
+    static auto* keys = new std::vector<std::wstring>;
+    return *keys;
+}
+bool TakeWrittenHere(const std::wstring& key) {
+    auto& keys = WrittenHere();
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        if (*it == key) {
+            keys.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void Forget(const std::wstring& key) {
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->key == key) {
+            cache.erase(it);
+            return;
+        }
+}
+
 // A document type could declare entities that expand without end; neither file has one.
 bool HasDocumentType(const std::string& bytes) {
     static const std::string ascii = "<!DOCTYPE";
@@ -111,18 +185,17 @@ bool HasDocumentType(const std::string& bytes) {
            bytes.find(utf16be) != std::string::npos;
 }
 
-// Loads the file's bytes (so any path works and MSXML reads the declared encoding itself).
-bool Load(IXMLDOMDocument* doc, const std::wstring& file) {
-    auto bytes = detail::ReadWholeFile(file);
-    if (!bytes || bytes->empty() || HasDocumentType(*bytes)) return false;
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
+// Parses the file's bytes (so any path works and MSXML reads the declared encoding itself).
+bool Load(IXMLDOMDocument* doc, const std::string& bytes) {
+    if (bytes.empty() || HasDocumentType(bytes)) return false;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     if (!mem) return false;
     void* p = GlobalLock(mem);
     if (!p) {
         GlobalFree(mem);
         return false;
     }
-    memcpy(p, bytes->data(), bytes->size());
+    memcpy(p, bytes.data(), bytes.size());
     GlobalUnlock(mem);
     Com<IStream> stream;
     if (FAILED(CreateStreamOnHGlobal(mem, TRUE, stream.put()))) {
@@ -130,7 +203,7 @@ bool Load(IXMLDOMDocument* doc, const std::wstring& file) {
         return false;
     }
     ULARGE_INTEGER size;
-    size.QuadPart = bytes->size();
+    size.QuadPart = bytes.size();
     stream->SetSize(size);
     VARIANT source;
     VariantInit(&source);
@@ -158,11 +231,49 @@ bool FirstChild(IXMLDOMNode* parent, const std::wstring& name, Com<IXMLDOMElemen
     return false;
 }
 
-// Loads the file and finds root/element[/child].
+// The parsed file: the kept document while the file is unchanged, else parsed afresh.
+IXMLDOMDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
+    if (!KeyOf(file, key)) return nullptr;
+    const ULONGLONG seen = Now();
+    ULONGLONG size = 0, written = 0;
+    if (!StampOf(file, size, written)) {
+        Forget(key);
+        return nullptr;
+    }
+    auto& cache = Cache();
+    CachedDocument* kept = nullptr;
+    for (CachedDocument& c : cache)
+        if (c.key == key) kept = &c;
+    if (kept && kept->trusted && kept->size == size && kept->written == written) return kept->doc.get();
+    auto bytes = detail::ReadWholeFile(file);
+    if (!bytes) {
+        Forget(key);
+        return nullptr;
+    }
+    const bool trusted = TakeWrittenHere(key) || written + kTimeStep < seen;
+    if (kept && kept->bytes == *bytes) {
+        kept->size = size;
+        kept->written = written;
+        kept->trusted = trusted;
+        return kept->doc.get();
+    }
+    Forget(key);
+    Com<IXMLDOMDocument> doc;
+    *doc.put() = NewDocument();
+    if (!doc || !Load(doc.get(), *bytes)) return nullptr;
+    if (cache.size() >= kCachedFiles) cache.erase(cache.begin());
+    cache.push_back({key, std::move(*bytes), std::move(doc), size, written, trusted});
+    return cache.back().doc.get();
+}
+
+// Loads the file (or takes it parsed) and finds root/element[/child].
 bool Locate(const std::wstring& file, const std::wstring& element, const std::wstring* child,
-            Com<IXMLDOMElement>& out) {
-    IXMLDOMDocument* doc = Document();
-    if (!doc || !Load(doc, file)) return false;
+            Com<IXMLDOMElement>& out, IXMLDOMDocument** docOut = nullptr, std::wstring* keyOut = nullptr) {
+    std::wstring key;
+    IXMLDOMDocument* doc = DocumentOf(file, key);
+    if (!doc) return false;
+    if (docOut) *docOut = doc;
+    if (keyOut) *keyOut = key;
     Com<IXMLDOMElement> root;
     if (doc->get_documentElement(root.put()) != S_OK || !root) return false;
     Com<IXMLDOMElement> el;
@@ -222,7 +333,9 @@ std::wstring ReadXmlChildAttr(const std::wstring& file, const std::wstring& elem
 void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const std::wstring& attribute,
                   const std::wstring& value) {
     Com<IXMLDOMElement> el;
-    if (!Locate(file, element, nullptr, el)) return;
+    IXMLDOMDocument* doc = nullptr;
+    std::wstring key;
+    if (!Locate(file, element, nullptr, el, &doc, &key)) return;
     Bstr name(attribute);
     VARIANT v;
     VariantInit(&v);
@@ -230,10 +343,35 @@ void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const s
     v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
     HRESULT hr = el->setAttribute(name.get(), v);
     VariantClear(&v);
-    if (FAILED(hr)) return;
     std::string bytes;
-    if (!SaveToBytes(Document(), bytes)) return;
-    detail::ReplaceFileBytes(file, bytes);
+    const bool saved = SUCCEEDED(hr) && SaveToBytes(doc, bytes) && detail::ReplaceFileBytes(file, bytes);
+    // the kept document now holds the change: it stays only with the bytes the file now holds
+    if (!saved) {
+        Forget(key);
+        return;
+    }
+    // the file now holds what the document holds; only a write from outside in the same instant
+    // could go unnoticed, as it could have been lost to this write anyway
+    ULONGLONG size = 0, written = 0;
+    if (!StampOf(file, size, written)) {
+        Forget(key);
+        return;
+    }
+    for (CachedDocument& c : Cache())
+        if (c.key == key) {
+            c.bytes = std::move(bytes);
+            c.size = size;
+            c.written = written;
+            c.trusted = true;
+        }
+}
+
+void XmlFileWrittenHere(const std::wstring& file) {
+    std::wstring key;
+    if (!KeyOf(file, key)) return;
+    Forget(key);
+    if (!TakeWrittenHere(key) && WrittenHere().size() >= kCachedFiles) WrittenHere().erase(WrittenHere().begin());
+    WrittenHere().push_back(key);
 }
 
 }  // namespace PubModel

@@ -24,13 +24,15 @@ public:
     menuskin::ctxSkinMenu XPmenu{*this};
 };
 
+LRESULT CALLBACK PassOn(int code, WPARAM w, LPARAM l) { return CallNextHookEx(nullptr, code, w, l); }
+
 LRESULT CALLBACK Plain(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
-double Best(HWND target) {
+double Best(HWND target, int count) {
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
         const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 1000000; ++i) SendMessageW(target, WM_USER + 1, i, 0);
+        for (int i = 0; i < count; ++i) SendMessageW(target, WM_USER + 1, i, 0);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
@@ -38,18 +40,29 @@ double Best(HWND target) {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    const int count = argc > 1 ? _wtoi(argv[1]) : 1000000;
     WNDCLASSW wc{};
     wc.lpfnWndProc = Plain;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"MenuHookBench";
     RegisterClassW(&wc);
     HWND target = CreateWindowW(L"MenuHookBench", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    const double without = Best(target);
+    const double without = Best(target, count);
+    std::printf("%d messages without the menu hook: %.3f s\n", count, without);
+    std::fflush(stdout);
+    // the system's own cost of a thread hook: one that only passes the message on
+    HHOOK plain = SetWindowsHookExW(WH_CALLWNDPROC, PassOn, nullptr, GetCurrentThreadId());
+    const double bare = Best(target, count);
+    UnhookWindowsHookEx(plain);
+    std::printf("%d messages with a hook that only passes them on: %.3f s\n", count, bare);
+    std::fflush(stdout);
     FrmBench::Get();  // the menu control installs the hook
-    const double with = Best(target);
-    std::printf("1000000 messages: %.3f s without the menu hook, %.3f s with it; ratio %.3f\n", without, with,
-                with / without);
+    const double with = Best(target, count);
+    std::printf("%d messages with the menu hook: %.3f s; ratio %.3f (%.3f against the bare hook)\n", count, with,
+                with / without, with / bare);
+    // the forms' unload may end the process before the C runtime flushes a piped stdout
+    std::fflush(stdout);
     DestroyWindow(target);
     runtime::UnloadAllForms();
     return 0;

@@ -74,6 +74,9 @@ TEST_F(SkinMenuDesktop, RealPopupTakeOverFrameKeysAndTeardown) {
     EXPECT_EQ(px(W - 1, Hh / 2), skintest::kMenuBorder);   // right border
     EXPECT_EQ(px(W / 2, Hh - 1), skintest::kMenuBorder);   // bottom border
     EXPECT_EQ(px(W / 2, 1), static_cast<long>(GetSysColor(COLOR_WINDOW)));  // inside the border, above the items
+    // the margin right of and below the border shows the form beneath, copied before the popup showed
+    EXPECT_EQ(px(W + 1, Hh / 2), skintest::kFormColour);
+    EXPECT_EQ(px(W / 2, Hh + 1), skintest::kFormColour);
     EXPECT_EQ(px(2, 3), 0xFFFFFFL);                        // the icon column of the first item
     EXPECT_EQ(px(static_cast<int>(H) + 10, 2 + static_cast<int>(H) / 2 - 3) == 0xFFFFFFL ||
                   px(static_cast<int>(H) + 10, 2 + static_cast<int>(H) / 2 - 3) == static_cast<long>(GetSysColor(COLOR_WINDOW)),

@@ -1,11 +1,16 @@
 // The main window under Wine: the frame against ImageMagick's, the skin's pictures and places, the
 // program's own maximised state, the exit's placement, Esc, the full-screen bar and the hand-over
 // receiver.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "commands/frm_menu.h"
@@ -16,13 +21,17 @@
 #include "runtime/controls/picture.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
+#include "startup/pub_model_flat.h"
 #include "startup/skin_layout.h"
 #include "startup/sub_load_main.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/popup.h"
 #include "testsupport/responder.h"
 #include "testsupport/testsupport.h"
+#include "winkit/magnetic_wnd.h"
+#include "winkit/tests/infra_test_support.h"
 
 namespace {
 
@@ -300,6 +309,166 @@ TEST_F(MainWindowTest, HandOverReceiverTakesOnlyExistingFlvFiles) {
     DestroyWindow(button);
 }
 
+// The menu look: the window carries its own skinning control, attached at load.
+TEST_F(MainWindowTest, MenuSkinningIsAttachedWithItsDesignValues) {
+    Frmmain& f = Start();
+    EXPECT_EQ(f.XpMenu.hWndHost(), f.hWnd());
+    ASSERT_NE(f.XpMenu.HostHook(), nullptr);
+    EXPECT_FALSE(f.XpMenu.DisplayShadow());
+    EXPECT_EQ(f.XpMenu.Name(), L"XpMenu");
+    EXPECT_EQ(f.XpMenu.Font().Name(), L"Tahoma");
+    EXPECT_NEAR(f.XpMenu.Font().Size(), 8.25, 0.01);
+    EXPECT_EQ(f.XpMenu.Bitmaps().Count(), 0);
+    // a menu dropped from a menu button is drawn by the menu form's control, which owns it
+    testsupport::PopupRecord record;
+    testsupport::DrivePopup(
+        f, [&] { f.mHelp.onClick(); }, [](HWND) { EndMenu(); }, record);
+    ASSERT_TRUE(record.driven);
+    EXPECT_FALSE(record.shown.empty());
+    EXPECT_GT(commands::FrmMenu::Get().XPmenu.RecordCount(), 0);
+}
+
+// Snapping to the work area's edges, and the flat borders of the boxes and the tree's scroll bars.
+TEST_F(MainWindowTest, SnapsToTheWorkAreaAndItsBoxesAreFlat) {
+    const long flatBefore = PubModel::gFlatControlCount;
+    Frmmain& f = Start();
+    HWND w = f.hWnd();
+    EXPECT_FALSE(winkit::gMagneticWnd().AddWindow(w, nullptr)) << "registered at load";
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // sizing from the top-left corner to a few pixels inside the work area's corner: both edges snap
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    SendMessageW(w, WM_ENTERSIZEMOVE, 0, 0);
+    RECT r{work.left + 6, work.top + 4, wr.right, wr.bottom};
+    EXPECT_EQ(SendMessageW(w, WM_SIZING, WMSZ_TOPLEFT, reinterpret_cast<LPARAM>(&r)), 1);
+    SendMessageW(w, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(r.left, work.left);
+    EXPECT_EQ(r.top, work.top);
+    EXPECT_EQ(r.right, wr.right);
+
+    // two text boxes and four combo boxes
+    EXPECT_EQ(PubModel::gFlatControlCount, flatBefore + 6);
+    EXPECT_FALSE(GetWindowLongPtrW(f.TxtSearch.hWnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_EQ(f.TxtSearch.BorderStyle(), 0);
+    ASSERT_TRUE(PubModel::gCoolScrollBars);
+    EXPECT_TRUE(PubModel::gCoolScrollBars->Initialized());
+    f.Unload();
+    runtime::DoEvents();
+    EXPECT_FALSE(PubModel::gCoolScrollBars->Initialized()) << "detached when the tree went";
+    PubModel::gCoolScrollBars.reset();
+}
+
+// An HTTP server on 127.0.0.1 that answers every request with one body and keeps the request lines.
+class OneBodyServer {
+public:
+    explicit OneBodyServer(std::string body) : body_(std::move(body)) {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        int len = sizeof a;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        listen(listener_, 4);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~OneBodyServer() {
+        closesocket(listener_);  // accept fails: the thread ends
+        thread_.join();
+        WSACleanup();
+    }
+    std::wstring Address() const { return L"http://127.0.0.1:" + std::to_wstring(port_); }
+    std::vector<std::string> Requests() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            SOCKET c = accept(listener_, nullptr, nullptr);
+            if (c == INVALID_SOCKET) return;
+            std::string request;
+            char buf[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                int n = recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, n);
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                requests_.push_back(request.substr(0, request.find("\r\n")));
+            }
+            std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+            send(c, reply.data(), static_cast<int>(reply.size()), 0);
+            shutdown(c, SD_SEND);
+            while (recv(c, buf, sizeof buf, 0) > 0) {
+            }
+            closesocket(c);
+        }
+    }
+    std::string body_;
+    SOCKET listener_ = INVALID_SOCKET;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+};
+
+class UpdateOnline : public online::OnlineForms {
+public:
+    int updates = 0;
+    void ShowUpdate() override { ++updates; }
+};
+
+TEST_F(MainWindowTest, UpdateCheckAsksOnlyForANewerVersion) {
+    struct Case {
+        const char* reply;  // nullptr: nothing listens
+        bool asked;
+        int answer;
+    } cases[] = {
+        {"1.7", true, runtime::vbYes},
+        {"1.7\r\n", true, runtime::vbNo},
+        {"1.10", false, 0},
+        {"1.6", false, 0},
+        {"abc", false, 0},
+        {nullptr, false, 0},
+    };
+    UpdateOnline online;
+    online::SetOnlineForms(&online);
+    for (const Case& c : cases) {
+        const std::string label = c.reply ? c.reply : "closed port";
+        std::unique_ptr<OneBodyServer> server;
+        if (c.reply) server = std::make_unique<OneBodyServer>(c.reply);
+        SetEnvironmentVariableW(L"ZAVFLV_SERVER", server ? server->Address().c_str() : L"http://127.0.0.1:9");
+        online.updates = 0;
+        {
+            testsupport::TestResponder answers;
+            if (c.asked) answers.MsgBox(c.answer);
+            Frmmain& f = Start();
+            EXPECT_TRUE(Frmmain::IsLoaded()) << label << ": start-up completes";
+            EXPECT_EQ(answers.Requests().size(), c.asked ? 1u : 0u) << label;
+            if (c.asked) EXPECT_EQ(answers.Requests()[0].prompt, L"发现新版本,是否立即升级到新版本？") << label;
+            EXPECT_EQ(online.updates, c.answer == runtime::vbYes ? 1 : 0) << label;
+            f.Unload();
+            runtime::DoEvents();
+        }
+        if (server) {
+            // the version text was asked for (the idle movie is fetched from there too)
+            auto requests = server->Requests();
+            EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /flvplayer/update/Ver.txt HTTP/1.1"), 1)
+                << label;
+        }
+    }
+    SetEnvironmentVariableW(L"ZAVFLV_SERVER", L"http://127.0.0.1:9");
+    online::SetOnlineForms(nullptr);
+}
+
 // A form whose handler pumps in a loop until its form closes, as the download loop does.
 class FrmPumping : public runtime::FormOf<FrmPumping> {
 public:
@@ -397,6 +566,97 @@ TEST_F(MainWindowTest, ScreenShowsTheFrameAndTheBarSinksOnceThePointerIsAbove) {
     for (size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(tops[i], start - 51.2f + 6.4f * i, 1e-3) << i;
     player::gCurrentMedia.clear();
     commands::FrmMenu::Get().NoramlShow();
+}
+
+// The screen's pixels as 0x00BBGGRR (COLORREF order), row by row.
+std::vector<COLORREF> ScreenPixels(int& w, int& h) {
+    w = GetSystemMetrics(SM_CXSCREEN);
+    h = GetSystemMetrics(SM_CYSCREEN);
+    std::vector<COLORREF> px(static_cast<size_t>(w) * h);
+    HDC sdc = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(sdc);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(sdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, sdc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, sdc);
+    return px;
+}
+
+// The five menus dropped from the menu buttons, as the user sees them: the menu form's look with
+// its own frame, the screen beneath showing in the margin; saved for the eye (ZAVFLV_SHOTS).
+TEST_F(MainWindowTest, MenusDropDownInTheSkinnedLook) {
+    Frmmain& f = Start(L"Vista", L"playerwnd=\"40,40,640,480\"");
+    SetForegroundWindow(f.hWnd());
+    RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    runtime::DoEvents();
+    struct Menu {
+        const char* name;
+        controls::Command* button;
+    } menus[] = {{"file", &f.mFile}, {"control", &f.mControl}, {"view", &f.mView}, {"tools", &f.mTools},
+                 {"help", &f.mHelp}};
+    const long f3 = GetSystemMetrics(SM_CXDLGFRAME);
+    const std::string shots = testsupport::Env("ZAVFLV_SHOTS");
+    long gdiStart = -1;
+    for (int round = 0; round < 2; ++round) {
+        for (const Menu& m : menus) {
+            // the window repainted where the last menu was, so the screen is what lies beneath
+            RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            runtime::DoEvents();
+            GdiFlush();
+            int sw = 0, sh = 0;
+            const std::vector<COLORREF> before = ScreenPixels(sw, sh);
+            std::vector<std::pair<std::string, std::pair<COLORREF, COLORREF>>> probes;  // got, want
+            testsupport::PopupRecord rec;
+            testsupport::DrivePopup(
+                f, [&] { m.button->onClick(); },
+                [&](HWND) {
+                    HWND p = FindWindowW(L"#32768", nullptr);
+                    RECT r{};
+                    GetWindowRect(p, &r);
+                    const int w = r.right - r.left, h = r.bottom - r.top;
+                    const int W = static_cast<int>(w - 2 * f3 + 1), Hh = static_cast<int>(h - 2 * f3 + 3);
+                    int cw = 0, ch = 0;
+                    const std::vector<COLORREF> now = ScreenPixels(cw, ch);
+                    auto at = [&](const std::vector<COLORREF>& px, int x, int y) {
+                        x += r.left;
+                        y += r.top;
+                        return x >= 0 && y >= 0 && x < cw && y < ch ? px[static_cast<size_t>(y) * cw + x] : CLR_INVALID;
+                    };
+                    const COLORREF border = RGB(134, 134, 134), white = RGB(255, 255, 255);
+                    probes = {{"left border", {at(now, 0, Hh / 2), border}},
+                              {"right border", {at(now, W - 1, Hh / 2), border}},
+                              {"bottom border", {at(now, W / 2, Hh - 1), border}},
+                              {"icon column", {at(now, 2, 3), white}},
+                              {"right margin", {at(now, W + 1, Hh / 2), at(before, W + 1, Hh / 2)}},
+                              {"bottom margin", {at(now, W / 2, Hh + 1), at(before, W / 2, Hh + 1)}}};
+                    if (round == 0 && !shots.empty()) {
+                        RECT wr{};
+                        GetWindowRect(f.hWnd(), &wr);
+                        RECT both{};
+                        UnionRect(&both, &wr, &r);
+                        const std::string path = testsupport::HostPath(shots + "/main_menu_" + m.name + ".bmp");
+                        infratest::SaveScreenBitmap(both, std::wstring(path.begin(), path.end()));
+                    }
+                    EndMenu();
+                },
+                rec);
+            ASSERT_TRUE(rec.driven) << m.name;
+            ASSERT_FALSE(rec.shown.empty()) << m.name;
+            for (auto& [what, pair] : probes) EXPECT_EQ(pair.first, pair.second) << m.name << ": " << what;
+        }
+        runtime::DoEvents();
+        if (round == 0) gdiStart = testsupport::LiveGdiObjects();
+    }
+    EXPECT_EQ(testsupport::LiveGdiObjects(), gdiStart);
 }
 #endif
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "runtime/core/encoding.h"
 #include "startup/pub_model.h"
 #include "startup/tests/temp_folder.h"
@@ -93,6 +95,45 @@ TEST_F(ConfigStore, FilesThatCannotBeUsedStayAsTheyWere) {
     CloseHandle(lock);
     EXPECT_EQ(ReadBytes(file), kConfig);
     EXPECT_EQ(startup_test::CountEntries(dir.Path()), 1);
+}
+
+// Reads may come from a parsed copy kept between calls: every change of the file shows at once.
+TEST_F(ConfigStore, ReadsFollowEveryChangeOfTheFile) {
+    std::wstring other = dir / L"Other.xml";
+    WriteBytes(other, "<config><player hwnd1=\"other\"/></config>");
+    std::string same = kConfig;
+    same.replace(same.find("123"), 3, "456");  // the same size, written at once
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const wchar_t* want;
+    } steps[] = {
+        {"as written", [] {}, L"123"},
+        {"rewritten from outside, same size", [&] { WriteBytes(file, same); }, L"456"},
+        {"another file in between", [&] { EXPECT_EQ(ReadXmlAttr(other, L"player", L"hwnd1"), L"other"); }, L"456"},
+        {"our own write", [&] { WriteXmlAttr(file, L"player", L"hwnd1", L"789"); }, L"789"},
+        {"the old bytes back from outside", [&] { WriteBytes(file, kConfig); }, L"123"},
+        {"deleted", [&] { DeleteFileW(file.c_str()); }, L""},
+        {"made again", [&] { WriteBytes(file, same); }, L"456"},
+        {"a write refused (read-only)",
+         [&] {
+             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+             WriteXmlAttr(file, L"player", L"hwnd1", L"never");
+             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+         },
+         L"456"},
+        {"written here in whole", [&] {
+             WriteBytes(file, kConfig);
+             XmlFileWrittenHere(file);
+         }, L"123"},
+        {"then from outside, another size", [&] { WriteBytes(file, "<config><player hwnd1=\"12\"/></config>"); }, L"12"},
+        {"broken from outside", [&] { WriteBytes(file, "<config><player hwnd1=\"1\"></config>"); }, L""},
+    };
+    for (const Step& st : steps) {
+        st.change();
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"hwnd1"), st.want) << st.what;
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"hwnd1"), st.want) << st.what << ", read again";
+    }
 }
 
 TEST_F(ConfigStore, AMissingFileReadsEmptyAndIsNeverCreated) {
