@@ -57,8 +57,8 @@ public:
     commands::ButtonOps& bPlay() override { return play_; }
     commands::ButtonOps& bPause() override { return pause_; }
     void SkinTransparent(bool on) override { f_.Skin.Transparent(on); }
-    // Playback fills these three: stopping the media, playing a channel, the tray's balloon.
-    void StopPlay() override {}
+    // The channel tree fills PlayNetList, the tray TiShi.
+    void StopPlay() override { f_.StopPlay(); }
     void PlayNetList() override {}
     void TiShi(const std::wstring&, const std::wstring&) override {}
     std::wstring gSkinVideoAlign() override { return SubLoad::gSkinVideoAlign; }
@@ -291,11 +291,13 @@ Frmmain::Frmmain() {
     onKeyPress = [this](int& k) { Form_KeyPress(k); };
     onMouseDown = [this](int b, int s, float x, float y) { Form_MouseDown(b, s, x, y); };
     onMouseMove = [this](int b, int s, float x, float y) { Form_MouseMove(b, s, x, y); };
+    BindPlayback();
 }
 
 Frmmain::~Frmmain() {
     if (seam_ && commands::Main() == seam_) commands::SetMainWindow(nullptr);
     delete seam_;
+    UnbindPlayback();
 }
 
 void Frmmain::ChangeWindowStyle(HWND hwnd) {

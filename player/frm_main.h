@@ -8,6 +8,7 @@
 //                         the update check and the main-window seam;
 //   frm_main_layout.cpp   resize handling, frame painting, splitter, border zones, caption strip;
 //   frm_main_buttons.cpp  window and menu buttons, list pane, full-screen bar, credits.
+// frm_main_playback.cpp and frm_main_files.cpp hold playback and the opened and dropped files.
 // Playback adds (in its own file): the play/pause/stop/seek handlers, the playlist's RePlay, the
 // boss key (SetHotKey, run as Load step 18), the tray (Load step 22, Unload steps 4-5) and the
 // dropped files; the marked places in Form_Load and Form_Unload are where they join.
@@ -31,6 +32,8 @@
 #include "runtime/forms/forms.h"
 
 namespace player {
+
+class PlaybackController;
 
 // The main window's own maximised state and the rectangle (twips) to return to.
 inline bool gMaximized = false;
@@ -140,10 +143,23 @@ public:
     // playing look of the buttons and menu items; shared by the playlist and the channel tree.
     void NewItemReset();
     void PlayingLook();
+    // Stops the media, leaving the full-screen bar's play and pause buttons as they are.
+    void StopPlay();
+    // The playback actions and reports (player/playback_controller.h).
+    PlaybackController& Controller();
 
 private:
     class Seam;
     friend class Seam;
+    class Playback;
+    Playback* playback_ = nullptr;
+    void BindPlayback();
+    void UnbindPlayback();
+    void bPLList_Click();
+    void BindFiles();
+    // The open dialogs: `replace` clears the list first (bOpen, bOpen2); `flvOnly` is bOpen2's.
+    void OpenFiles(bool replace, bool flvOnly);
+    void DropFiles(runtime::DataObject& data, bool replace);
 
     // Closing the window from outside (the taskbar, Alt+F4) ends the program as the exit does.
     bool closedFromOutside_ = false;
