@@ -148,6 +148,17 @@ public:
     // The playback actions and reports (player/playback_controller.h).
     PlaybackController& Controller();
 
+    // ---- tray icon and boss key ----
+    long OldVolume = 0;  // the volume the boss key gives back
+    void SysTrayAdd();
+    void UpdateTips();
+    void SysTrayDel();
+    void TiShi(const std::wstring& sTitle, const std::wstring& sInfo);
+    // The window's messages while the tray hook is on.
+    static LRESULT WndProcTrayIcon(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // Programs HotKey2 (the boss key) from the hidden settings controls.
+    void SetHotKey();
+
 private:
     class Seam;
     friend class Seam;
@@ -157,6 +168,9 @@ private:
     void UnbindPlayback();
     void bPLList_Click();
     void BindFiles();
+    void AddTray();
+    void RemoveTray();
+    void HotKey2_HotkeyPressed();
     // The open dialogs: `replace` clears the list first (bOpen, bOpen2); `flvOnly` is bOpen2's.
     void OpenFiles(bool replace, bool flvOnly);
     void DropFiles(runtime::DataObject& data, bool replace);

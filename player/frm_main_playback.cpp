@@ -154,6 +154,7 @@ public:
 void Frmmain::BindPlayback() {
     playback_ = new Playback(*this);
     BindFiles();
+    HotKey2.onHotkeyPressed = [this] { HotKey2_HotkeyPressed(); };
     PlaybackController& c = playback_->controller;
     PlayList.onRePlay = [&c](const std::wstring& file) { c.RePlay(file); };
     PlayList.onAddList = [&c] { c.ListChanged(); };
