@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -33,6 +34,40 @@ std::wstring Media(const char* name) {
 }
 
 bool StartsWith(const std::wstring& text, const std::wstring& head) { return text.rfind(head, 0) == 0; }
+
+// For the eye (ZAVFLV_SHOTS): the window as the screen shows it, as NAME.bmp.
+void Shot(HWND window, const char* name) {
+    const std::string dir = testsupport::Env("ZAVFLV_SHOTS");
+    if (dir.empty()) return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    runtime::DoEvents();
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = ((w * 3 + 3) & ~3), size = stride * h;
+    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader + size), 0, 0,
+                        static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader)};
+    const std::string path = testsupport::HostPath(dir + "/" + name + ".bmp");
+    if (FILE* out = fopen(path.c_str(), "wb")) {
+        fwrite(&fh, sizeof fh, 1, out);
+        fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, out);
+        fwrite(bits, 1, size, out);
+        fclose(out);
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+}
 
 class PlaybackWinTest : public ::testing::Test {
 protected:
@@ -82,6 +117,7 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
         << runtime::ToUtf8(f.LabTime.Caption());
     EXPECT_TRUE(f.LabTime.Visible());
     EXPECT_EQ(f.Progress.Max(), 4);
+    Shot(f.hWnd(), "playback_playing");
 
     // pause: the stream and the overlay
     f.bPause.onClick();
@@ -90,6 +126,7 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
     EXPECT_TRUE(f.SWF.Player()->OverlayVisible());
     EXPECT_TRUE(f.bPlay.Visible() && f.bPlay2.Visible() && commands::FrmMenu::Get().mPlayMovie.Visible());
     ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"已暂停 "); }));
+    Shot(f.hWnd(), "playback_paused");
 
     // a seek of the paused item lands within a second of the bar and stays paused
     f.Progress.onMouseDown(1, 0, 0, 0);
@@ -118,6 +155,7 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
     EXPECT_TRUE(f.Logo.Visible() && !f.SWF.Visible());
     EXPECT_TRUE(player::gStopped);
     EXPECT_EQ(player::gCurrentMedia, L"");
+    Shot(f.hWnd(), "playback_stopped");
 
     // the recent plays hold both items
     std::vector<std::wstring> keys(1);
@@ -141,6 +179,7 @@ TEST_F(PlaybackWinTest, AnSwfShowsItsFramesAndAdvancesAtItsEnd) {
         return t != L"0/24  anim" && t.size() > 9 && t.substr(t.size() - 9) == L"/24  anim";
     })) << runtime::ToUtf8(f.LabTime.Caption());
     EXPECT_EQ(f.Progress.Max(), 24);
+    Shot(f.hWnd(), "playback_swf");
     ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 2; }));
     EXPECT_EQ(player::gMediaKind, L"flv");
     EXPECT_FALSE(f.Timer1.Enabled());
