@@ -42,6 +42,8 @@ void Frmmain::OpenFiles(bool replace, bool flvOnly) {
     cd.DialogTitle = flvOnly ? files::kOpenFlvTitle : files::kOpenTitle;
     cd.Filter = flvOnly ? files::kOpenFlvFilter : files::kOpenFilter;
     cd.ShowOpen();
+    // the window may have gone while the dialog was open
+    if (!Loaded() || Closing()) return;
     const std::wstring result = cd.FileName;
     PubModel::OpenFileList list = PubModel::SplitOpenFileNames(result, commands::rules::DialogFolder(result));
     if (list.Count < 1) return;

@@ -22,6 +22,7 @@
 #include "startup/sub_load_main.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
+#include "testsupport/gdicount.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -156,6 +157,16 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
     EXPECT_TRUE(player::gStopped);
     EXPECT_EQ(player::gCurrentMedia, L"");
     Shot(f.hWnd(), "playback_stopped");
+
+    // a second round, restarted after the stop, leaves no drawing object behind
+    const long gdi = testsupport::LiveGdiObjects();
+    f.bPlay.onClick();
+    EXPECT_EQ(player::gCurrentMedia, Media("clipA.flv"));
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }));
+    f.bPause.onClick();
+    f.bStop.onClick();
+    runtime::DoEvents();
+    EXPECT_EQ(testsupport::LiveGdiObjects(), gdi);
 
     // the recent plays hold both items
     std::vector<std::wstring> keys(1);
