@@ -8,10 +8,10 @@
 //                         the update check and the main-window seam;
 //   frm_main_layout.cpp   resize handling, frame painting, splitter, border zones, caption strip;
 //   frm_main_buttons.cpp  window and menu buttons, list pane, full-screen bar, credits.
-// frm_main_playback.cpp and frm_main_files.cpp hold playback and the opened and dropped files.
-// Playback adds (in its own file): the play/pause/stop/seek handlers, the playlist's RePlay, the
-// boss key (SetHotKey, run as Load step 18), the tray (Load step 22, Unload steps 4-5) and the
-// dropped files; the marked places in Form_Load and Form_Unload are where they join.
+//   frm_main_playback.cpp the playback controller (playback_controller.h) bound to the controls;
+//   frm_main_files.cpp    the open dialogs and the dropped files;
+//   frm_main_tray.cpp     the tray icon, its hook and the boss key (SetHotKey: Load step 18; the
+//                         tray: Load step 22, Unload steps 4-5).
 #pragma once
 #include <windows.h>
 
