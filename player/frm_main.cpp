@@ -61,10 +61,10 @@ public:
     commands::ButtonOps& bPlay() override { return play_; }
     commands::ButtonOps& bPause() override { return pause_; }
     void SkinTransparent(bool on) override { f_.Skin.Transparent(on); }
-    // Playback fills these three: stopping the media, playing a channel, the tray's balloon.
-    void StopPlay() override {}
+    // The channel tree fills PlayNetList.
+    void StopPlay() override { f_.StopPlay(); }
     void PlayNetList() override {}
-    void TiShi(const std::wstring&, const std::wstring&) override {}
+    void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) override { f_.TiShi(sTitle, sInfo); }
     std::wstring gSkinVideoAlign() override { return SubLoad::gSkinVideoAlign; }
 
     // the playlist
@@ -302,11 +302,13 @@ Frmmain::Frmmain() {
     onKeyPress = [this](int& k) { Form_KeyPress(k); };
     onMouseDown = [this](int b, int s, float x, float y) { Form_MouseDown(b, s, x, y); };
     onMouseMove = [this](int b, int s, float x, float y) { Form_MouseMove(b, s, x, y); };
+    BindPlayback();
 }
 
 Frmmain::~Frmmain() {
     if (seam_ && commands::Main() == seam_) commands::SetMainWindow(nullptr);
     delete seam_;
+    UnbindPlayback();
 }
 
 void Frmmain::ChangeWindowStyle(HWND hwnd) {
@@ -368,7 +370,8 @@ void Frmmain::Form_Load() {
     commands::FrmMenu::Get().mOnTop2.Checked(onTop);
     // 15-17: the boss-key settings into the hidden controls
     LoadBossKeySettings();
-    // 18: playback programs the boss key here (SetHotKey)
+    // 18
+    SetHotKey();
     Combo10.Enabled(Check1.Value() == 1);
     Combo11.Enabled(Check1.Value() == 1);
     Combo12.Enabled(Check1.Value() == 1);
@@ -380,7 +383,8 @@ void Frmmain::Form_Load() {
     // 21
     XpMenu.DisplayShadow(false);
     XpMenu.init(hwnd);
-    // 22: playback adds the tray here (TaskbarCreated, the tray hook, the icon)
+    // 22: TaskbarCreated, the tray hook, the icon
+    AddTray();
     // 23
     CreateChannelCategories();
 
@@ -514,7 +518,10 @@ void Frmmain::Form_Unload(int&) {
     WriteCfg(L"hwnd2", L"");
     // 3
     if (DisMenu::gFlashWindow) DisMenu::UnhookFlashWindow();
-    // 4-5: playback takes the tray hook off and removes the icon here
+    // 4-5
+    RemoveTray();
+    // the boss key silenced the system: its volume comes back
+    if (IsBossMode) VolumeControl1.Volume(OldVolume);
     RemovePropW(hwnd, kPlayerWindowProp);
     if (seam_ && commands::Main() == seam_) commands::SetMainWindow(nullptr);
     // the hidden menu form would keep a program without a window running

@@ -8,9 +8,10 @@
 //                         the update check and the main-window seam;
 //   frm_main_layout.cpp   resize handling, frame painting, splitter, border zones, caption strip;
 //   frm_main_buttons.cpp  window and menu buttons, list pane, full-screen bar, credits.
-// Playback adds (in its own file): the play/pause/stop/seek handlers, the playlist's RePlay, the
-// boss key (SetHotKey, run as Load step 18), the tray (Load step 22, Unload steps 4-5) and the
-// dropped files; the marked places in Form_Load and Form_Unload are where they join.
+//   frm_main_playback.cpp the playback controller (playback_controller.h) bound to the controls;
+//   frm_main_files.cpp    the open dialogs and the dropped files;
+//   frm_main_tray.cpp     the tray icon, its hook and the boss key (SetHotKey: Load step 18; the
+//                         tray: Load step 22, Unload steps 4-5).
 #pragma once
 #include <windows.h>
 
@@ -33,6 +34,8 @@
 #include "runtime/inet/inet.h"
 
 namespace player {
+
+class PlaybackController;
 
 // The main window's own maximised state and the rectangle (twips) to return to.
 inline bool gMaximized = false;
@@ -144,10 +147,37 @@ public:
     // playing look of the buttons and menu items; shared by the playlist and the channel tree.
     void NewItemReset();
     void PlayingLook();
+    // Stops the media, leaving the full-screen bar's play and pause buttons as they are.
+    void StopPlay();
+    // The playback actions and reports (player/playback_controller.h).
+    PlaybackController& Controller();
+
+    // ---- tray icon and boss key ----
+    long OldVolume = 0;  // the volume the boss key gives back
+    void SysTrayAdd();
+    void UpdateTips();
+    void SysTrayDel();
+    void TiShi(const std::wstring& sTitle, const std::wstring& sInfo);
+    // The window's messages while the tray hook is on.
+    static LRESULT WndProcTrayIcon(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // Programs HotKey2 (the boss key) from the hidden settings controls.
+    void SetHotKey();
 
 private:
     class Seam;
     friend class Seam;
+    class Playback;
+    Playback* playback_ = nullptr;
+    void BindPlayback();
+    void UnbindPlayback();
+    void bPLList_Click();
+    void BindFiles();
+    void AddTray();
+    void RemoveTray();
+    void HotKey2_HotkeyPressed();
+    // The open dialogs: `replace` clears the list first (bOpen, bOpen2); `flvOnly` is bOpen2's.
+    void OpenFiles(bool replace, bool flvOnly);
+    void DropFiles(runtime::DataObject& data, bool replace);
 
     // Closing the window from outside (the taskbar, Alt+F4) ends the program as the exit does.
     bool closedFromOutside_ = false;

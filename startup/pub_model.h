@@ -80,6 +80,23 @@ long GetTaskbarHeight();
 // other message through.
 bool MinSizeWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+// ---- the main window's tray hook ----------------------------------------------------------
+// The main window's handling of every message while the hook is on (Frmmain.WndProcTrayIcon);
+// CallOldTrayWindowProc gives a message the window's own handling.
+using TrayHandler = LRESULT (*)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void SetTrayHandler(TrayHandler handler);
+// The number registered for "TaskbarCreated".
+inline UINT gTaskbarCreatedMsg = 0;
+// Installs the hook on hwnd unless one is on (a second call changes nothing).
+void HookTrayWindow(HWND hwnd);
+// Takes the hook off when one is on, so the next HookTrayWindow installs it again.
+void UnhookTrayWindow(HWND hwnd);
+bool TrayHooked();
+LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+LRESULT CallOldTrayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// A trace of the tray notifications the window swallows: empty.
+void DebugLog(const std::wstring& text);
+
 // ---- shell ----------------------------------------------------------------------------------
 // Opens a web address (http or https only; anything else is ignored) with the user's browser.
 void OpenUrl(HWND owner, const std::wstring& target);

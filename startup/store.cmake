@@ -12,6 +12,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/ini_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pub_model_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pub_model_windows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pub_model_tray.cpp
     ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/flv_association.cpp
     ${CMAKE_CURRENT_LIST_DIR}/maker_server_win.cpp)

@@ -1,0 +1,152 @@
+// Frmmain's tray icon and boss key: the icon and its balloons, the window's handling of the
+// icon's notifications while the tray hook is on, and the boss key.
+#include <cstring>
+
+#include "commands/frm_menu.h"
+#include "player/frm_main.h"
+#include "player/playback_controller.h"
+#include "player/tray_icon.h"
+#include "player/tray_rules.h"
+#include "runtime/core/encoding.h"
+#include "runtime/forms/app.h"
+#include "startup/pub_model.h"
+
+namespace player {
+
+namespace {
+
+NotifyIconCall gNotify = nullptr;
+
+BOOL Notify(DWORD message, NOTIFYICONDATAA& data) { return (gNotify ? gNotify : Shell_NotifyIconA)(message, &data); }
+
+template <size_t N>
+void Fill(CHAR (&field)[N], const std::wstring& text) {
+    const std::string bytes =
+        tray::FillField(runtime::ToAnsi(text), N, [](unsigned char c) { return IsDBCSLeadByte(c) != FALSE; });
+    std::memcpy(field, bytes.data(), N);
+}
+
+NOTIFYICONDATAA Record(HWND hwnd, UINT flags) {
+    NOTIFYICONDATAA d{};
+    d.cbSize = kNotifyIconSize;
+    d.hWnd = hwnd;
+    d.uID = 0;
+    d.uFlags = flags;
+    d.uCallbackMessage = tray::kTrayMessage;
+    d.hIcon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
+    Fill(d.szTip, tray::kTip);
+    Fill(d.szInfo, L"");
+    d.uTimeout = 100;
+    Fill(d.szInfoTitle, L"");
+    d.dwInfoFlags = NIIF_INFO;
+    return d;
+}
+
+}  // namespace
+
+NotifyIconCall SetNotifyIconCall(NotifyIconCall call) {
+    NotifyIconCall old = gNotify;
+    gNotify = call;
+    return old;
+}
+
+void Frmmain::SysTrayAdd() {
+    NOTIFYICONDATAA d = Record(hWnd(), NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    Notify(NIM_ADD, d);
+}
+
+void Frmmain::UpdateTips() {
+    NOTIFYICONDATAA d = Record(hWnd(), NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    Notify(NIM_MODIFY, d);
+}
+
+void Frmmain::SysTrayDel() {
+    NOTIFYICONDATAA d{};
+    d.cbSize = kNotifyIconSize;
+    d.hWnd = hWnd();
+    d.uID = 0;
+    Notify(NIM_DELETE, d);
+}
+
+void Frmmain::TiShi(const std::wstring& sTitle, const std::wstring& sInfo) {
+    NOTIFYICONDATAA d = Record(hWnd(), NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO);
+    Fill(d.szInfo, sInfo);
+    Fill(d.szInfoTitle, sTitle);
+    Notify(NIM_MODIFY, d);
+}
+
+LRESULT Frmmain::WndProcTrayIcon(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    Frmmain* f = Instance();
+    if (uMsg == tray::kTrayMessage && f) {
+        if (wParam != 0) return 0;
+        switch (static_cast<UINT>(lParam)) {
+            case WM_LBUTTONDBLCLK:
+                f->WindowState(runtime::vbNormal);
+                f->Show();
+                f->Top((runtime::Screen.Height() - f->Height()) / 2);
+                f->Left((runtime::Screen.Width() - f->Width()) / 2);
+                break;
+            case WM_RBUTTONUP:
+                SetForegroundWindow(hwnd);
+                f->PopupMenu(commands::FrmMenu::Get().MainMenu, runtime::vbPopupMenuRightButton);
+                // so the menu closes when the user clicks elsewhere
+                PostMessageW(hwnd, WM_NULL, 0, 0);
+                break;
+            case NIN_BALLOONSHOW: PubModel::DebugLog(L"NIN_BALLOONSHOW"); break;
+            case NIN_BALLOONHIDE: PubModel::DebugLog(L"NIN_BALLOONHIDE"); break;
+            case NIN_BALLOONTIMEOUT: PubModel::DebugLog(L"NIN_BALLOONTIMEOUT"); break;
+            case NIN_BALLOONUSERCLICK: PubModel::DebugLog(L"NIN_BALLOONUSERCLICK"); break;
+            default: break;
+        }
+        return 0;
+    }
+    if (uMsg == PubModel::gTaskbarCreatedMsg && uMsg != 0 && f) {
+        PubModel::DebugLog(L"TaskbarCreated");
+        f->SysTrayAdd();
+        return 0;
+    }
+    return PubModel::CallOldTrayWindowProc(hwnd, uMsg, wParam, lParam);
+}
+
+void Frmmain::AddTray() {
+    PubModel::gTaskbarCreatedMsg = RegisterWindowMessageW(L"TaskbarCreated");
+    PubModel::SetTrayHandler(&Frmmain::WndProcTrayIcon);
+    PubModel::HookTrayWindow(hWnd());
+    SysTrayAdd();
+}
+
+void Frmmain::RemoveTray() {
+    PubModel::UnhookTrayWindow(hWnd());
+    SysTrayDel();
+}
+
+void Frmmain::SetHotKey() {
+    const tray::BossHotKey k =
+        tray::BossHotKeyOf(Check1.Value() == 1, Combo10.ListIndex(), Combo11.ListIndex(), Combo12.ListIndex(), Combo13.Text());
+    HotKey2.Enabled(k.enabled);
+    HotKey2.CtrlKey(k.ctrl);
+    HotKey2.AltKey(k.alt);
+    HotKey2.ShiftKey(k.shift);
+    if (k.vkey) HotKey2.VKey(*k.vkey);
+}
+
+void Frmmain::HotKey2_HotkeyPressed() {
+    if (!IsBossMode) {
+        Hide();
+        OldVolume = Volume.Value();
+        VolumeControl1.Volume(0);
+        PubModel::UnhookTrayWindow(hWnd());
+        SysTrayDel();
+        IsBossMode = true;
+        if (bPause.Visible()) Controller().Pause();
+    } else {
+        Show();
+        PubModel::gTaskbarCreatedMsg = RegisterWindowMessageW(L"TaskbarCreated");
+        PubModel::HookTrayWindow(hWnd());
+        SysTrayAdd();
+        VolumeControl1.Volume(OldVolume);
+        IsBossMode = false;
+    }
+}
+
+}  // namespace player

@@ -1,0 +1,23 @@
+// The titles and the file test of the main window's open dialogs and drops. Portable.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace player::files {
+
+// A dialog name's title: its file name without any "." & its extension.
+std::wstring DialogTitle(std::wstring_view name);
+// A dropped path's title: its file name without any ".flv" (exact case).
+std::wstring DropTitle(std::wstring_view path);
+// A drop takes a path whose extension (the whole path when it has no ".") contains "flv" in any case.
+bool DropTakes(std::wstring_view path);
+
+// The settings of the open dialogs.
+inline constexpr long kOpenFlags = 0x80204;  // explorer, multiple selection, no read-only box
+inline constexpr int kOpenMaxFileSize = 32767;
+inline constexpr wchar_t kOpenTitle[] = L"选择文件";
+inline constexpr wchar_t kOpenFilter[] = L"所有支持文件(Flv,Swf)|*.flv;*.swf|Flv文件(*.Flv)|*.flv|Swf动画(*.Swf)|*.swf|";
+inline constexpr wchar_t kOpenFlvTitle[] = L"选择Flv文件";
+inline constexpr wchar_t kOpenFlvFilter[] = L"Flv文件|*.flv|";
+
+}  // namespace player::files

@@ -1,0 +1,451 @@
+#include "player/playback_controller.h"
+
+#include <cwctype>
+
+#include "player/mediastate.h"
+#include "runtime/core/convert.h"
+#include "runtime/core/error.h"
+#include "startup/pub_model_text.h"
+
+namespace player {
+
+namespace {
+
+constexpr long kLengthStandIn = 5000;
+
+bool IsFlv() { return gMediaKind == L"flv"; }
+bool IsSwf() { return gMediaKind == L"swf"; }
+
+// A report's number; a text that is no number is 0 (a duration without metadata behaves as none).
+long WholeOrZero(const std::wstring& text) {
+    double value = 0;
+    if (!runtime::TryParseNumber(text, value)) return 0;
+    return runtime::CLng(value);
+}
+
+}  // namespace
+
+std::wstring MediaKindOf(const std::wstring& address) {
+    if (address.size() < 4) return L"";
+    std::wstring tail = address.substr(address.size() - 4);
+    for (wchar_t& c : tail) c = static_cast<wchar_t>(std::towlower(c));
+    if (tail == L".flv") return L"flv";
+    if (tail == L".swf") return L"swf";
+    return L"";
+}
+
+PlaybackController::PlaybackController(PlaybackViews views, PlaybackVars vars, playlist::PlayListModel& list,
+                                       PlaybackHost& host)
+    : v_(views), s_(vars), list_(list), host_(host) {}
+
+void PlaybackController::SendRequest(const wchar_t* function) {
+    runtime::Step([&] { v_.SWF.CallFunction(PlayerMovieRequest(function)); });
+}
+
+void PlaybackController::SetCaption(LabelView& label, const std::wstring& text) {
+    if (label.Caption() != text) label.Caption(text);
+}
+
+// ---- a new item ------------------------------------------------------------------------------
+void PlaybackController::NewItemReset() {
+    s_.nsTime = L"0";
+    s_.nsLen = L"0";
+    s_.sLoaded = L"0";
+    s_.nnsTime = 0;
+    lengthStandIn_ = false;
+    for (BarView* bar : {&v_.Progress, &v_.Progress2}) {
+        runtime::Step([&] { bar->Value(0); });
+        runtime::Step([&] { bar->HCValue(0); });
+    }
+    v_.Logo.Visible(false);
+    v_.SWF.Visible(true);
+}
+
+void PlaybackController::PlayingLook() {
+    v_.bPlay.Visible(false);
+    v_.bPause.Visible(true);
+    v_.bPlay2.Visible(false);
+    v_.bPause2.Visible(true);
+    host_.MenuPlaying(true);
+}
+
+void PlaybackController::PausedLook() {
+    v_.bPause.Visible(false);
+    v_.bPlay.Visible(true);
+    v_.bPause2.Visible(false);
+    v_.bPlay2.Visible(true);
+    host_.MenuPlaying(false);
+}
+
+void PlaybackController::RePlay(const std::wstring& Filename) {
+    using runtime::Step;
+    NewItemReset();
+    const std::wstring kind = MediaKindOf(Filename);
+    if (kind.empty()) return;
+    ++loads_;
+    auto statuses = [&] {
+        Step([&] { v_.bPlay.Status(true); });
+        Step([&] { v_.bPlay2.Status(true); });
+        gStopped = false;
+    };
+    auto history = [&] {
+        Step([&] {
+            list_.GetData(list_.Playing);
+            host_.RecordPlay(list_.gTitle + L"|" + Filename);
+        });
+    };
+    auto shown = [&] {
+        v_.LabStatus.Visible(false);
+        v_.LabTime.Visible(true);
+        gCurrentMedia = Filename;
+        PlayingLook();
+    };
+    if (kind == L"flv") {
+        gMediaKind = L"flv";
+        Step([&] {
+            std::wstring path = host_.WritePlayerMovie();
+            Step([&] { v_.SWF.Movie(path); });
+            host_.DeletePlayerMovie(path);
+        });
+        statuses();
+        Step([&] { v_.SWF.SetVariable(L"flv_url", Filename); });
+        history();
+        shown();
+        host_.Timer1(false);
+        return;
+    }
+    gMediaKind = L"swf";
+    Step([&] { v_.SWF.Movie(Filename); });
+    Step([&] { v_.Progress.Max(v_.SWF.TotalFrames()); });
+    statuses();
+    history();
+    shown();
+    Step([&] { SetCaption(v_.LabTime, L"0/" + std::to_wstring(v_.SWF.TotalFrames()) + L"  " + list_.gTitle); });
+    host_.Timer1(true);
+    Step([&] { v_.SWF.Play(); });
+}
+
+// ---- buttons ---------------------------------------------------------------------------------
+void PlaybackController::Restart() {
+    gStopped = false;
+    list_.GetData(list_.Selected);
+    gCurrentMedia = list_.gFileName;
+    ++loads_;
+    if (IsFlv())
+        runtime::Step([&] { v_.SWF.SetVariable(L"flv_url", list_.gFileName); });
+    else if (IsSwf())
+        runtime::Step([&] { v_.SWF.Play(); });
+    v_.SWF.Visible(true);
+    v_.Logo.Visible(false);
+    v_.LabStatus.Visible(false);
+    v_.LabTime.Visible(true);
+}
+
+void PlaybackController::Play() {
+    runtime::Step([&] {
+        if (list_.ListCount <= 0) return;
+        PlayingLook();
+        if (list_.Selected != list_.Playing && gCurrentMedia.empty()) {
+            list_.Play(list_.Selected);
+            return;
+        }
+        if (v_.Progress.Max() == v_.Progress.Value() || gStopped) {
+            Restart();
+        } else if (!gCurrentMedia.empty()) {
+            v_.Logo.Visible(false);
+            v_.SWF.Visible(true);
+            if (IsFlv()) {
+                SendRequest(L"pauseVideo");
+                SendRequest(L"PauseFalse");
+            } else if (IsSwf()) {
+                runtime::Step([&] { v_.SWF.Play(); });
+            }
+            v_.LabTime.Visible(true);
+            v_.LabStatus.Visible(false);
+        }
+    });
+}
+
+void PlaybackController::Pause() {
+    PausedLook();
+    v_.Logo.Visible(false);
+    v_.SWF.Visible(true);
+    if (IsFlv()) {
+        SendRequest(L"pauseVideo");
+        SendRequest(L"PauseTrue");
+    } else if (IsSwf()) {
+        runtime::Step([&] { v_.SWF.Stop(); });
+    }
+    v_.LabTime.Visible(false);
+    v_.LabStatus.Visible(true);
+}
+
+void PlaybackController::StopWith(bool fullScreenButtons) {
+    if (IsFlv()) {
+        SendRequest(L"stopVideo");
+    } else if (IsSwf()) {
+        runtime::Step([&] { v_.SWF.Stop(); });
+        runtime::Step([&] { v_.SWF.GotoFrame(0); });
+    }
+    gStopped = true;
+    runtime::Step([&] { v_.bPlay.Status(false); });
+    SetCaption(v_.LabTime, L"00:00");
+    v_.LabTime.Visible(false);
+    v_.LabStatus.Visible(true);
+    SetCaption(v_.LabStatus, L"已停止");
+    gCurrentMedia.clear();
+    runtime::Step([&] { v_.Progress.Value(0); });
+    v_.SWF.Visible(false);
+    v_.Logo.Visible(true);
+    v_.bPlay.Visible(true);
+    v_.bPause.Visible(false);
+    if (fullScreenButtons) {
+        v_.bPlay2.Visible(true);
+        v_.bPause2.Visible(false);
+    }
+    v_.GIFPlay1.Visible(false);
+    host_.MenuPlaying(false);
+}
+
+void PlaybackController::Stop() { StopWith(true); }
+void PlaybackController::StopPlay() { StopWith(false); }
+
+void PlaybackController::Next() {
+    runtime::Step([&] {
+        if (list_.ListCount <= 0) return;
+        if (list_.Playing < list_.ListCount) {
+            list_.Play(list_.Playing + 1);
+            list_.SelectIndex(list_.Playing);
+        } else {
+            list_.Play(1);
+            list_.SelectIndex(1);
+        }
+    });
+}
+
+void PlaybackController::Prev() {
+    runtime::Step([&] {
+        if (list_.ListCount < 1) return;
+        if (list_.Playing > 1) {
+            list_.Play(list_.Playing - 1);
+            list_.SelectIndex(list_.Playing);
+        } else {
+            list_.Play(list_.ListCount);
+            list_.SelectIndex(list_.ListCount);
+        }
+    });
+}
+
+void PlaybackController::SeekDown(int button) {
+    if (button == 1) s_.IsDragging = true;
+}
+
+void PlaybackController::SeekUp(BarView& bar, int button) {
+    if (button != 1) return;
+    s_.IsDragging = false;
+    if (gCurrentMedia.empty()) return;
+    if (IsFlv()) {
+        SendRequest(L"pauseVideo");
+        const long seconds = bar.Value();
+        runtime::Step([&] { v_.SWF.CallFunction(PlayerMovieRequest(L"seekVideo", seconds)); });
+        const std::uint64_t loads = loads_;
+        host_.PumpWait(100);
+        // a report may have started another item meanwhile: the toggle would pause that one
+        if (loads_ == loads && IsFlv()) SendRequest(L"pauseVideo");
+    } else if (IsSwf()) {
+        const long frame = bar.Value();
+        runtime::Step([&] { v_.SWF.GotoFrame(frame); });
+        runtime::Step([&] { v_.SWF.Play(); });
+        runtime::Step([&] { v_.bPlay.Status(true); });
+        runtime::Step([&] { v_.bPlay2.Status(true); });
+        gStopped = false;
+        v_.LabStatus.Visible(false);
+        v_.LabTime.Visible(true);
+        PlayingLook();
+        host_.Timer1(true);
+    }
+}
+
+void PlaybackController::Remove() {
+    runtime::Step([&] {
+        if (list_.ListCount <= 0) return;
+        if (list_.Selected > 0) list_.Remove(list_.Selected);
+        if (list_.ListCount == 0) Stop();
+    });
+}
+
+void PlaybackController::ListChanged() {
+    const bool more = list_.ListCount > 1;
+    for (ButtonView* b : {&v_.bPrev, &v_.bNext, &v_.bPrev2, &v_.bNext2}) runtime::Step([&] { b->Enabled(more); });
+}
+
+// ---- the player movie's reports --------------------------------------------------------------
+void PlaybackController::PlaceLabels() {
+    long left = 8;
+    if (v_.GIFPlay1.Visible()) left = v_.GIFPlay1.Left() + v_.GIFPlay1.Width() + 3;
+    v_.LabTime.Left(left);
+    v_.LabStatus.Left(left);
+}
+
+void PlaybackController::StandIn() {
+    s_.nsLen = L"5000.0";
+    s_.nnsLen = kLengthStandIn;
+    v_.Progress.Max(kLengthStandIn);
+    v_.Progress2.Max(kLengthStandIn);
+    lengthStandIn_ = true;
+}
+
+void PlaybackController::TimeReport(const std::wstring& args) {
+    PlaceLabels();
+    s_.nsTime = args;
+    if (runtime::CLng(s_.nsLen) == 0) StandIn();
+    const long now = runtime::CLng(s_.nsTime);
+    if (!s_.IsDragging) {
+        v_.Progress.Value(now);
+        v_.Progress2.Value(now);
+    }
+    if (v_.Progress.Value() >= v_.Progress.Max()) {
+        if (lengthStandIn_) {
+            // no duration known: the item goes on past the stand-in length, which doubles
+            s_.nnsLen *= 2;
+            s_.nsLen = runtime::CStr(s_.nnsLen);
+            v_.Progress.Max(static_cast<long>(s_.nnsLen));
+            v_.Progress2.Max(static_cast<long>(s_.nnsLen));
+            if (!s_.IsDragging) {
+                v_.Progress.Value(now);
+                v_.Progress2.Value(now);
+            }
+        } else {
+            v_.Progress.Value(0);
+            v_.Progress2.Value(0);
+            if (list_.ListCount > 1) Next();
+        }
+    }
+    if (runtime::CDbl(s_.nsTime) != s_.nnsTime) {
+        s_.nnsTime = runtime::CLng(s_.nsTime);
+        if (!s_.IsDragging) {
+            v_.Progress.Value(static_cast<long>(s_.nnsTime));
+            v_.Progress2.Value(static_cast<long>(s_.nnsTime));
+        }
+    }
+    list_.GetData(list_.Playing);
+    std::wstring text;
+    if (v_.bPlay.Visible())
+        text = L"已暂停 ";
+    else if (v_.bPause.Visible())
+        text = L"播放中 ";
+    text += PubModel::FormatSeconds(runtime::CLng(s_.nsTime)) + L"/" + PubModel::FormatSeconds(runtime::CLng(s_.nsLen)) +
+            L"  " + list_.gTitle;
+    SetCaption(v_.LabTime, text);
+}
+
+void PlaybackController::DurationReport(const std::wstring& args) {
+    PlaceLabels();
+    if (WholeOrZero(args) == 0) {
+        StandIn();
+        return;
+    }
+    s_.nsLen = args;
+    s_.nnsLen = runtime::CLng(s_.nsLen);
+    lengthStandIn_ = false;
+    v_.Progress.Max(static_cast<long>(s_.nnsLen));
+    v_.Progress2.Max(static_cast<long>(s_.nnsLen));
+}
+
+void PlaybackController::LoadedReport(const std::wstring& args) {
+    PlaceLabels();
+    s_.sLoaded = runtime::CStr(static_cast<long>(runtime::CLng(args)));
+    if (s_.sLoaded != L"100") {
+        v_.GIFPlay1.Visible(true);
+        v_.LabStatus.Visible(true);
+        const long share = runtime::CLng(s_.sLoaded);
+        v_.Progress.HCValue(share);
+        v_.Progress2.HCValue(share);
+        list_.GetData(list_.Playing);
+        std::wstring text = v_.bPause.Visible() ? L"播放中 正在缓冲... 已完成：" : L"暂停播放 正在缓冲... 已完成：";
+        text += s_.sLoaded + L"%" + L"  " + list_.gTitle;
+        SetCaption(v_.LabStatus, text);
+        v_.LabTime.Visible(false);
+    } else {
+        v_.GIFPlay1.Visible(false);
+        v_.LabStatus.Visible(false);
+        v_.LabTime.Visible(true);
+    }
+}
+
+void PlaybackController::ClickReport(const std::wstring& args) {
+    if (args != L"false") {
+        Pause();
+        return;
+    }
+    if (list_.ListCount < 1) return;
+    v_.bPlay.Visible(false);
+    v_.bPause.Visible(true);
+    host_.MenuPlaying(true);
+    if (list_.Selected != list_.Playing && gCurrentMedia.empty()) {
+        list_.Play(list_.Selected);
+    } else if (v_.Progress.Max() == v_.Progress.Value() || gStopped) {
+        gStopped = false;
+        list_.GetData(list_.Selected);
+        gCurrentMedia = list_.gFileName;
+        ++loads_;
+        v_.SWF.SetVariable(L"flv_url", list_.gFileName);
+        v_.SWF.Visible(true);
+        v_.Logo.Visible(false);
+        v_.LabStatus.Visible(false);
+        v_.LabTime.Visible(true);
+    } else if (!gCurrentMedia.empty()) {
+        v_.Logo.Visible(false);
+        v_.SWF.Visible(true);
+        v_.SWF.CallFunction(PlayerMovieRequest(L"pauseVideo"));
+        v_.SWF.CallFunction(PlayerMovieRequest(L"pauseVideo"));
+        v_.LabTime.Visible(true);
+        v_.LabStatus.Visible(false);
+    }
+}
+
+void PlaybackController::FSCommand(const std::wstring& command, const std::wstring& args) {
+    if (command.size() != 1) return;
+    // the first failing step ends this report quietly; the next one is handled afresh
+    runtime::Step([&] {
+        switch (command[0]) {
+            case L'1': TimeReport(args); break;
+            case L'2': DurationReport(args); break;
+            case L'3': LoadedReport(args); break;
+            case L'6':
+                if (host_.FullScreen())
+                    host_.NormalShow();
+                else
+                    host_.FullShow();
+                break;
+            case L'7': ClickReport(args); break;
+            default: break;
+        }
+    });
+}
+
+void PlaybackController::FramePoll() {
+    using runtime::Step;
+    Step([&] {
+        const long total = v_.SWF.TotalFrames();
+        v_.Progress.Max(total);
+        v_.Progress2.Max(total);
+    });
+    if (v_.bPlay.Visible()) return;
+    Step([&] {
+        SetCaption(v_.LabTime, std::to_wstring(v_.SWF.FrameNum()) + L"/" + std::to_wstring(v_.SWF.TotalFrames()) +
+                                   L"  " + list_.gTitle);
+    });
+    Step([&] {
+        const long frame = v_.SWF.FrameNum();
+        v_.Progress.Value(frame);
+        v_.Progress2.Value(frame);
+    });
+    Step([&] {
+        // a movie still loading, or one that cannot load, has no frames: that is no end
+        const long total = v_.SWF.TotalFrames();
+        if (total > 0 && (v_.Progress.Value() == total || v_.Progress2.Value() == total)) Next();
+    });
+}
+
+}  // namespace player

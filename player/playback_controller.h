@@ -1,0 +1,165 @@
+// The main window's playback: starting the item the playlist asks for, the play, pause, stop, next,
+// previous, seek and remove actions, the player movie's reports and the frame poll of SWF movies.
+// Portable: it drives the window's controls through the small views below (Frmmain binds them to
+// its controls, tests to fakes) and the playlist through its row model, whose events nest into the
+// controller exactly as the control's do (next -> PlayList.Play -> RePlay inside a report).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "playlist/playlist_model.h"
+
+namespace player {
+
+class ShownView {
+public:
+    virtual ~ShownView() = default;
+    virtual bool Visible() = 0;
+    virtual void Visible(bool on) = 0;
+};
+
+// A picture button.
+class ButtonView : public ShownView {
+public:
+    virtual void Status(bool on) = 0;
+    virtual void Enabled(bool on) = 0;
+};
+
+class LabelView : public ShownView {
+public:
+    virtual std::wstring Caption() = 0;
+    virtual void Caption(const std::wstring& text) = 0;
+    virtual void Left(long pixels) = 0;
+};
+
+// The busy animation: its place in pixels.
+class GifView : public ShownView {
+public:
+    virtual long Left() = 0;
+    virtual long Width() = 0;
+};
+
+// A seek slider.
+class BarView {
+public:
+    virtual ~BarView() = default;
+    virtual long Value() = 0;
+    virtual void Value(long value) = 0;
+    virtual long Max() = 0;
+    virtual void Max(long max) = 0;
+    virtual void HCValue(long percent) = 0;
+};
+
+// The Flash control of the media. Operations on a control without a movie may throw.
+class FlashView : public ShownView {
+public:
+    virtual void Movie(const std::wstring& path) = 0;
+    virtual void SetVariable(const std::wstring& name, const std::wstring& value) = 0;
+    virtual void CallFunction(const std::wstring& request) = 0;
+    virtual long TotalFrames() = 0;
+    virtual long FrameNum() = 0;
+    virtual void GotoFrame(long frame) = 0;
+    virtual void Play() = 0;
+    virtual void Stop() = 0;
+};
+
+// What the actions need beyond the controls: the menu form, the history, the player movie's file,
+// the frame poll's timer and a wait that lets messages through.
+class PlaybackHost {
+public:
+    virtual ~PlaybackHost() = default;
+    // `FrmMenu.mPauseMovie` visible = playing, `FrmMenu.mPlayMovie` visible = !playing.
+    virtual void MenuPlaying(bool playing) = 0;
+    // Records the started item in the recent plays ("RecPlayList") and rebuilds their menu.
+    virtual void RecordPlay(const std::wstring& key) = 0;
+    // Writes the player movie to the temporary folder and returns its path ("" when it failed).
+    virtual std::wstring WritePlayerMovie() = 0;
+    virtual void DeletePlayerMovie(const std::wstring& path) = 0;
+    virtual void Timer1(bool on) = 0;
+    // Lets pending messages through, waits `ms`, lets them through again.
+    virtual void PumpWait(unsigned ms) = 0;
+    virtual bool FullScreen() = 0;
+    virtual void FullShow() = 0;
+    virtual void NormalShow() = 0;
+};
+
+// The controls the controller drives.
+struct PlaybackViews {
+    FlashView& SWF;
+    ShownView& Logo;
+    LabelView& LabTime;
+    LabelView& LabStatus;
+    GifView& GIFPlay1;
+    BarView& Progress;
+    BarView& Progress2;
+    ButtonView &bPlay, &bPause, &bNext, &bPrev;
+    ButtonView &bPlay2, &bPause2, &bNext2, &bPrev2;
+};
+
+// The report state the window publishes (Frmmain's public variables) and the seek drag flag.
+struct PlaybackVars {
+    std::wstring& nsTime;
+    std::wstring& nsLen;
+    std::wstring& sLoaded;
+    double& nnsLen;
+    double& nnsTime;
+    bool& IsDragging;
+};
+
+class PlaybackController {
+public:
+    PlaybackController(PlaybackViews views, PlaybackVars vars, playlist::PlayListModel& list, PlaybackHost& host);
+
+    // `RePlay` of the playlist.
+    void RePlay(const std::wstring& Filename);
+    void Play();
+    void Pause();
+    // The stop button; `StopPlay` leaves the full-screen bar's play and pause buttons alone.
+    void Stop();
+    void StopPlay();
+    void Next();
+    void Prev();
+    // Left button down on a seek bar, and the release of `bar` (Progress or Progress2).
+    void SeekDown(int button);
+    void SeekUp(BarView& bar, int button);
+    // `FSCommand` of SWF.
+    void FSCommand(const std::wstring& command, const std::wstring& args);
+    // `Timer1`: the frame poll of SWF movies.
+    void FramePoll();
+    void Remove();
+    // `AddList`/`RemoveList`: next and previous enabled while the list has more than one row.
+    void ListChanged();
+
+    // The reset every new item begins with, and the playing look of the buttons and menu items.
+    void NewItemReset();
+    void PlayingLook();
+
+    // Items started through the player movie so far (a seek's closing toggle checks it).
+    std::uint64_t Loads() const { return loads_; }
+
+private:
+    void SendRequest(const wchar_t* function);
+    void SetCaption(LabelView& label, const std::wstring& text);
+    void PlaceLabels();
+    void PausedLook();
+    void Restart();
+    void StopWith(bool fullScreenButtons);
+    void TimeReport(const std::wstring& args);
+    void DurationReport(const std::wstring& args);
+    void LoadedReport(const std::wstring& args);
+    void ClickReport(const std::wstring& args);
+    void StandIn();
+
+    PlaybackViews v_;
+    PlaybackVars s_;
+    playlist::PlayListModel& list_;
+    PlaybackHost& host_;
+    std::uint64_t loads_ = 0;
+    // The length is the 5000-s stand-in (no duration reported yet, or 0).
+    bool lengthStandIn_ = false;
+};
+
+// "flv", "swf" or "" by the last four characters of an address, ignoring case.
+std::wstring MediaKindOf(const std::wstring& address);
+
+}  // namespace player

@@ -1,0 +1,556 @@
+// The playback controller over fake controls and the real playlist row model: what each action
+// and report sends to the Flash control, leaves in the media state and shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "player/mediastate.h"
+#include "player/playback_controller.h"
+
+namespace {
+
+using player::PlayerMovieRequest;
+
+class Measurer : public playlist::TextMeasurer {
+public:
+    int TextWidth(const std::wstring&, bool, bool, std::wstring_view text) override {
+        return static_cast<int>(text.size()) * 6;
+    }
+    int TextHeight(const std::wstring&, bool, bool) override { return 12; }
+};
+
+struct Shown : player::ShownView {
+    bool on = false;
+    bool Visible() override { return on; }
+    void Visible(bool v) override { on = v; }
+};
+
+struct Button : player::ButtonView {
+    bool on = true, status = false, enabled = true;
+    bool Visible() override { return on; }
+    void Visible(bool v) override { on = v; }
+    void Status(bool v) override { status = v; }
+    void Enabled(bool v) override { enabled = v; }
+};
+
+struct Label : player::LabelView {
+    bool on = false;
+    std::wstring text;
+    long left = 0;
+    int writes = 0;
+    bool Visible() override { return on; }
+    void Visible(bool v) override { on = v; }
+    std::wstring Caption() override { return text; }
+    void Caption(const std::wstring& t) override {
+        text = t;
+        ++writes;
+    }
+    void Left(long l) override { left = l; }
+};
+
+struct Gif : player::GifView {
+    bool on = false;
+    bool Visible() override { return on; }
+    void Visible(bool v) override { on = v; }
+    long Left() override { return 4; }
+    long Width() override { return 32; }
+};
+
+// Clamps as the slider does.
+struct Bar : player::BarView {
+    long value = 0, max = 100, hc = 0;
+    long Value() override { return value; }
+    void Value(long v) override { value = v < 0 ? 0 : (v > max ? max : v); }
+    long Max() override { return max; }
+    void Max(long m) override {
+        max = m;
+        if (value > max) value = max;
+    }
+    void HCValue(long p) override { hc = p; }
+};
+
+// Records every call in one log; a movie of `frames` frames for SWF files.
+struct Flash : player::FlashView {
+    std::vector<std::wstring>& log;
+    bool on = false;
+    long frames = 24, frame = 1;
+    explicit Flash(std::vector<std::wstring>& l) : log(l) {}
+    bool Visible() override { return on; }
+    void Visible(bool v) override { on = v; }
+    void Movie(const std::wstring& p) override { log.push_back(L"Movie " + p); }
+    void SetVariable(const std::wstring& n, const std::wstring& v) override { log.push_back(n + L"=" + v); }
+    void CallFunction(const std::wstring& r) override { log.push_back(r); }
+    long TotalFrames() override { return frames; }
+    long FrameNum() override { return frame; }
+    void GotoFrame(long f) override { log.push_back(L"GotoFrame " + std::to_wstring(f)); }
+    void Play() override { log.push_back(L"Play"); }
+    void Stop() override { log.push_back(L"Stop"); }
+};
+
+struct Host : player::PlaybackHost {
+    std::vector<std::wstring>& log;
+    bool menuPlaying = false, timer = false, full = false;
+    std::vector<std::wstring> history;
+    std::function<void()> duringWait;
+    explicit Host(std::vector<std::wstring>& l) : log(l) {}
+    void MenuPlaying(bool p) override { menuPlaying = p; }
+    void RecordPlay(const std::wstring& key) override { history.push_back(key); }
+    std::wstring WritePlayerMovie() override { return L"T:\\ZavFlv.swf"; }
+    void DeletePlayerMovie(const std::wstring&) override {}
+    void Timer1(bool on) override { timer = on; }
+    void PumpWait(unsigned ms) override {
+        log.push_back(L"wait " + std::to_wstring(ms));
+        if (duringWait) duringWait();
+    }
+    bool FullScreen() override { return full; }
+    void FullShow() override { log.push_back(L"FullShow"); }
+    void NormalShow() override { log.push_back(L"NoramlShow"); }
+};
+
+std::wstring R(const wchar_t* f) { return PlayerMovieRequest(f); }
+const std::wstring kMovie = L"Movie T:\\ZavFlv.swf";
+
+class Playback : public ::testing::Test {
+protected:
+    std::vector<std::wstring> log;
+    Measurer measurer;
+    playlist::PlayListModel list{measurer};
+    Flash swf{log};
+    Shown logo;
+    Label labTime, labStatus;
+    Gif gif;
+    Bar progress, progress2;
+    Button bPlay, bPause, bNext, bPrev, bPlay2, bPause2, bNext2, bPrev2;
+    Host host{log};
+    std::wstring nsTime = L"0", nsLen = L"0", sLoaded = L"0";
+    double nnsLen = 0, nnsTime = 0;
+    bool dragging = false;
+    player::PlaybackController c{{swf, logo, labTime, labStatus, gif, progress, progress2, bPlay, bPause, bNext, bPrev,
+                                  bPlay2, bPause2, bNext2, bPrev2},
+                                 {nsTime, nsLen, sLoaded, nnsLen, nnsTime, dragging},
+                                 list,
+                                 host};
+
+    void SetUp() override {
+        player::gMediaKind.clear();
+        player::gCurrentMedia.clear();
+        player::gStopped = false;
+        logo.on = true;
+        labStatus.on = true;
+        labStatus.text = L"等待中...";
+        bPause.on = bPause2.on = false;
+        list.onRePlay = [this](const std::wstring& f) { c.RePlay(f); };
+        list.onAddList = [this] { c.ListChanged(); };
+    }
+    void Rows(std::initializer_list<const wchar_t*> files) {
+        for (const wchar_t* f : files) {
+            std::wstring name = f;
+            std::wstring title = name.substr(name.rfind(L'\\') + 1);
+            title = title.substr(0, title.rfind(L'.'));
+            list.AddItem(name, L"", title, L"0", 0, L"", L"");
+        }
+    }
+    // Plays row `n` and forgets what that sent.
+    void Start(int n) {
+        list.Play(n);
+        list.SelectIndex(n);
+        log.clear();
+    }
+    void PlayingLookIs(bool playing) {
+        EXPECT_EQ(bPause.on, playing);
+        EXPECT_EQ(bPlay.on, !playing);
+        EXPECT_EQ(host.menuPlaying, playing);
+    }
+};
+
+TEST_F(Playback, StartingAnItemByItsEnding) {
+    struct Case {
+        const wchar_t* file;
+        std::vector<std::wstring> sent;
+        const wchar_t* kind;
+        bool timer;
+    } cases[] = {
+        {L"C:\\v\\clipA.flv", {kMovie, L"flv_url=C:\\v\\clipA.flv"}, L"flv", false},
+        {L"C:\\v\\CLIP.FLV", {kMovie, L"flv_url=C:\\v\\CLIP.FLV"}, L"flv", false},
+        {L"C:\\v\\anim.swf", {L"Movie C:\\v\\anim.swf", L"Play"}, L"swf", true},
+        {L"http://h/a.flv?x=1", {}, L"", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        SetUp();
+        list.Clear();
+        log.clear();
+        host.history.clear();
+        progress.value = 7;
+        host.timer = !k.timer;
+        Rows({k.file});
+        list.Play(1);
+        EXPECT_EQ(log, k.sent);
+        EXPECT_EQ(player::gMediaKind, k.kind);
+        // every item, played or not, begins with the reset
+        EXPECT_EQ(progress.value, 0);
+        EXPECT_TRUE(swf.on);
+        EXPECT_FALSE(logo.on);
+        if (k.sent.empty()) {
+            EXPECT_EQ(player::gCurrentMedia, L"");
+            EXPECT_TRUE(host.history.empty());
+            continue;
+        }
+        EXPECT_EQ(host.timer, k.timer);
+        EXPECT_EQ(player::gCurrentMedia, k.file);
+        EXPECT_TRUE(bPlay.status && bPlay2.status);
+        PlayingLookIs(true);
+        EXPECT_TRUE(bPause2.on && !bPlay2.on);
+        EXPECT_TRUE(labTime.on && !labStatus.on);
+        if (player::gMediaKind == L"swf") {
+            EXPECT_EQ(labTime.text, L"0/24  anim");
+        }
+        ASSERT_EQ(host.history.size(), 1u);
+        EXPECT_EQ(host.history[0].substr(host.history[0].find(L'|') + 1), k.file);
+    }
+}
+
+TEST_F(Playback, PlayButton) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::vector<std::wstring> sent;
+        const wchar_t* media;
+        int playing;
+        size_t history;
+    } cases[] = {
+        {"empty list", [] {}, {}, L"", 0, 0},
+        {"another row selected, nothing loaded",
+         [&] {
+             Rows({L"C:\\a.flv", L"C:\\b.flv"});
+             list.SelectIndex(2);
+         },
+         {kMovie, L"flv_url=C:\\b.flv"}, L"C:\\b.flv", 2, 1},
+        {"restart an FLV after a stop",
+         [&] {
+             Rows({L"C:\\a.flv", L"C:\\b.flv"});
+             Start(1);
+             c.Stop();
+             log.clear();
+         },
+         {L"flv_url=C:\\a.flv"}, L"C:\\a.flv", 1, 1},
+        {"restart an SWF after a stop",
+         [&] {
+             Rows({L"C:\\m.swf"});
+             Start(1);
+             c.Stop();
+             log.clear();
+         },
+         {L"Play"}, L"C:\\m.swf", 1, 1},
+        {"resume a paused FLV",
+         [&] {
+             Rows({L"C:\\a.flv"});
+             Start(1);
+             c.Pause();
+             log.clear();
+         },
+         {R(L"pauseVideo"), R(L"PauseFalse")}, L"C:\\a.flv", 1, 1},
+    };
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        list.Clear();
+        log.clear();
+        host.history.clear();
+        k.before();
+        const bool empty = list.ListCount == 0;
+        c.Play();
+        EXPECT_EQ(log, k.sent);
+        EXPECT_EQ(player::gCurrentMedia, k.media);
+        EXPECT_EQ(list.Playing, k.playing);
+        EXPECT_EQ(host.history.size(), k.history);
+        EXPECT_FALSE(player::gStopped);
+        if (!empty) {
+            PlayingLookIs(true);
+            EXPECT_TRUE(swf.on && !logo.on && labTime.on && !labStatus.on);
+        } else {
+            PlayingLookIs(false);
+        }
+    }
+}
+
+TEST_F(Playback, NextAndPreviousWrap) {
+    struct Case {
+        int rows, playing;
+        bool next;
+        int expected;
+        bool started;
+    } cases[] = {
+        {3, 1, true, 2, true},  {3, 3, true, 1, true},  {3, 0, true, 1, true},  {3, 2, false, 1, true},
+        {3, 1, false, 3, true}, {3, 0, false, 3, true}, {1, 1, true, 1, false}, {1, 1, false, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.rows) + " rows, playing " + std::to_string(k.playing) + (k.next ? " next" : " prev"));
+        SetUp();
+        list.Clear();
+        Rows({L"C:\\1.flv", L"C:\\2.flv", L"C:\\3.flv"});
+        while (list.ListCount > k.rows) list.Remove(list.ListCount);
+        if (k.playing) Start(k.playing);
+        log.clear();
+        k.next ? c.Next() : c.Prev();
+        EXPECT_EQ(list.Playing, k.expected);
+        EXPECT_EQ(list.Selected, k.expected);
+        EXPECT_EQ(!log.empty(), k.started);
+    }
+}
+
+TEST_F(Playback, NextAndPreviousEnabledWithMoreThanOneRow) {
+    Rows({L"C:\\1.flv"});
+    EXPECT_FALSE(bNext.enabled || bPrev.enabled || bNext2.enabled || bPrev2.enabled);
+    Rows({L"C:\\2.flv"});
+    EXPECT_TRUE(bNext.enabled && bPrev.enabled && bNext2.enabled && bPrev2.enabled);
+}
+
+TEST_F(Playback, EndOfAnFlvItem) {
+    // one row: the bars return to the end and nothing restarts
+    Rows({L"C:\\a.flv"});
+    Start(1);
+    c.FSCommand(L"2", L"4.04");
+    c.FSCommand(L"1", L"4.01");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(progress.value, 4);
+    EXPECT_EQ(progress2.value, 4);
+    EXPECT_EQ(list.Playing, 1);
+    // three rows: the end of the last one starts row 1, inside the report
+    Rows({L"C:\\b.flv", L"C:\\c.flv"});
+    Start(3);
+    c.FSCommand(L"2", L"4");
+    c.FSCommand(L"1", L"4");
+    EXPECT_EQ(log, (std::vector<std::wstring>{kMovie, L"flv_url=C:\\a.flv"}));
+    EXPECT_EQ(list.Playing, 1);
+    EXPECT_EQ(nsTime, L"0") << "the new item's reset ran inside the report";
+    EXPECT_EQ(labTime.text, L"播放中 00:00/00:00  a");
+}
+
+TEST_F(Playback, TimeTextAndTheStandInLength) {
+    Rows({L"C:\\clipA.flv"});
+    Start(1);
+    c.FSCommand(L"1", L"3");
+    EXPECT_EQ(labTime.text, L"播放中 00:03/1:23:20  clipA");
+    EXPECT_EQ(progress.max, 5000);
+    EXPECT_EQ(progress2.max, 5000);
+    c.FSCommand(L"2", L"0");
+    EXPECT_EQ(nsLen, L"5000.0");
+    c.FSCommand(L"2", L"65.5");
+    c.FSCommand(L"1", L"61.5");
+    EXPECT_EQ(labTime.text, L"播放中 01:02/01:06  clipA") << "whole seconds round halves to even";
+    EXPECT_EQ(progress.max, 66);
+    EXPECT_EQ(progress.value, 62);
+    c.Pause();
+    c.FSCommand(L"1", L"61.5");
+    EXPECT_EQ(labTime.text, L"已暂停 01:02/01:06  clipA");
+    // identical reports write no caption
+    const int writes = labTime.writes;
+    for (int i = 0; i < 5; ++i) c.FSCommand(L"1", L"61.5");
+    EXPECT_EQ(labTime.writes, writes);
+    c.FSCommand(L"3", L"40");
+    const int statusWrites = labStatus.writes;
+    for (int i = 0; i < 5; ++i) c.FSCommand(L"3", L"40");
+    EXPECT_EQ(labStatus.writes, statusWrites);
+}
+
+TEST_F(Playback, WithoutADurationTheItemGoesOnPastTheStandIn) {
+    Rows({L"C:\\a.flv", L"C:\\b.flv"});
+    Start(1);
+    c.FSCommand(L"1", L"4999");
+    c.FSCommand(L"1", L"5000");
+    EXPECT_TRUE(log.empty()) << "no next";
+    EXPECT_EQ(progress.max, 10000);
+    EXPECT_EQ(progress.value, 5000);
+    EXPECT_EQ(labTime.text, L"播放中 1:23:20/2:46:40  a");
+    // a reported duration keeps the end rule
+    c.FSCommand(L"2", L"6000");
+    c.FSCommand(L"1", L"6000");
+    EXPECT_EQ(list.Playing, 2);
+}
+
+TEST_F(Playback, BufferedShare) {
+    Rows({L"C:\\clipA.flv"});
+    Start(1);
+    c.FSCommand(L"3", L"40");
+    c.FSCommand(L"3", L"40.4");
+    EXPECT_TRUE(gif.on);
+    EXPECT_TRUE(labStatus.on && !labTime.on);
+    EXPECT_EQ(labStatus.text, L"播放中 正在缓冲... 已完成：40%  clipA");
+    EXPECT_EQ(labTime.left, 4 + 32 + 3);
+    EXPECT_EQ(labStatus.left, 4 + 32 + 3);
+    EXPECT_EQ(progress.hc, 40);
+    EXPECT_EQ(progress2.hc, 40);
+    c.Pause();
+    c.FSCommand(L"3", L"41");
+    EXPECT_EQ(labStatus.text, L"暂停播放 正在缓冲... 已完成：41%  clipA");
+    c.FSCommand(L"3", L"100");
+    c.FSCommand(L"3", L"100");
+    EXPECT_FALSE(gif.on);
+    EXPECT_TRUE(labTime.on && !labStatus.on);
+    EXPECT_EQ(labTime.left, 8);
+    EXPECT_EQ(progress.hc, 41) << "the band keeps its last value";
+}
+
+TEST_F(Playback, Seek) {
+    struct Case {
+        const char* name;
+        const wchar_t* file;  // nullptr: nothing loaded
+        bool paused;
+        int button;
+        std::vector<std::wstring> sent;
+    } cases[] = {
+        {"nothing loaded", nullptr, false, 1, {}},
+        {"playing FLV", L"C:\\a.flv", false, 1,
+         {R(L"pauseVideo"), PlayerMovieRequest(L"seekVideo", 30), L"wait 100", R(L"pauseVideo")}},
+        {"paused FLV", L"C:\\a.flv", true, 1,
+         {R(L"pauseVideo"), PlayerMovieRequest(L"seekVideo", 30), L"wait 100", R(L"pauseVideo")}},
+        {"paused SWF", L"C:\\m.swf", true, 1, {L"GotoFrame 30", L"Play"}},
+        {"right button", L"C:\\a.flv", false, 2, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        list.Clear();
+        host.timer = false;
+        if (k.file) {
+            Rows({k.file});
+            Start(1);
+            if (k.paused) c.Pause();
+        }
+        progress.max = 100;
+        log.clear();
+        dragging = false;
+        c.SeekDown(k.button);
+        EXPECT_EQ(dragging, k.button == 1);
+        progress.Value(30);
+        c.SeekUp(progress, k.button);
+        EXPECT_FALSE(dragging);
+        EXPECT_EQ(log, k.sent);
+        if (k.file && std::wstring(k.file).ends_with(L".swf")) {
+            PlayingLookIs(true);
+            EXPECT_TRUE(host.timer);
+            EXPECT_TRUE(labTime.on && !labStatus.on);
+        } else if (k.file) {
+            PlayingLookIs(!k.paused);
+        }
+    }
+}
+
+TEST_F(Playback, ASeekThatStartsAnotherItemSendsNoClosingToggle) {
+    Rows({L"C:\\a.flv", L"C:\\b.flv"});
+    Start(1);
+    c.FSCommand(L"2", L"4");
+    host.duringWait = [&] { c.FSCommand(L"1", L"4"); };
+    progress.Value(2);
+    c.SeekUp(progress, 1);
+    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), PlayerMovieRequest(L"seekVideo", 2), L"wait 100", kMovie,
+                                              L"flv_url=C:\\b.flv"}));
+}
+
+TEST_F(Playback, ClickReports) {
+    Rows({L"C:\\a.flv"});
+    Start(1);
+    c.FSCommand(L"7", L"true");
+    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), R(L"PauseTrue")}));
+    PlayingLookIs(false);
+    EXPECT_TRUE(bPlay2.on && !bPause2.on);
+    log.clear();
+    c.FSCommand(L"7", L"false");
+    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), R(L"pauseVideo")}));
+    PlayingLookIs(true);
+    EXPECT_TRUE(bPlay2.on && !bPause2.on) << "the full-screen bar keeps the paused look";
+    log.clear();
+    c.FSCommand(L"7", L"x");
+    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), R(L"PauseTrue")}));
+    log.clear();
+    c.FSCommand(L"6", L"1");
+    host.full = true;
+    c.FSCommand(L"6", L"1");
+    c.FSCommand(L"66", L"1");
+    c.FSCommand(L"showmenu", L"false");
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"FullShow", L"NoramlShow"}));
+}
+
+TEST_F(Playback, StopAndStopPlay) {
+    for (bool bar : {true, false}) {
+        SCOPED_TRACE(bar ? "stop button" : "StopPlay");
+        SetUp();
+        list.Clear();
+        Rows({L"C:\\a.flv"});
+        Start(1);
+        progress.Value(3);
+        progress2.Value(3);
+        gif.on = true;
+        bar ? c.Stop() : c.StopPlay();
+        EXPECT_EQ(log, (std::vector<std::wstring>{R(L"stopVideo")}));
+        EXPECT_TRUE(player::gStopped);
+        EXPECT_EQ(player::gCurrentMedia, L"");
+        EXPECT_EQ(player::gMediaKind, L"flv");
+        EXPECT_FALSE(bPlay.status);
+        EXPECT_TRUE(bPlay2.status) << "the bar's play button keeps its status";
+        EXPECT_EQ(labTime.text, L"00:00");
+        EXPECT_TRUE(!labTime.on && labStatus.on);
+        EXPECT_EQ(labStatus.text, L"已停止");
+        EXPECT_EQ(progress.value, 0);
+        EXPECT_EQ(progress2.value, 3);
+        EXPECT_TRUE(!swf.on && logo.on && !gif.on);
+        PlayingLookIs(false);
+        EXPECT_EQ(bPlay2.on, bar);
+        EXPECT_EQ(bPause2.on, !bar);
+    }
+    // an SWF stops and rewinds
+    SetUp();
+    list.Clear();
+    Rows({L"C:\\m.swf"});
+    Start(1);
+    c.Stop();
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"Stop", L"GotoFrame 0"}));
+}
+
+TEST_F(Playback, RemovingTheLastRowStops) {
+    Rows({L"C:\\a.flv"});
+    Start(1);
+    list.Selected = 0;  // as after a click below the rows
+    c.Remove();
+    EXPECT_EQ(list.ListCount, 1) << "no row selected: nothing removed";
+    EXPECT_FALSE(player::gStopped);
+    list.SelectIndex(1);
+    c.Remove();
+    EXPECT_EQ(list.ListCount, 0);
+    EXPECT_TRUE(player::gStopped);
+    EXPECT_EQ(labStatus.text, L"已停止");
+}
+
+TEST_F(Playback, FramePoll) {
+    Rows({L"C:\\m.swf", L"C:\\n.swf"});
+    Start(1);
+    swf.frame = 12;
+    c.FramePoll();
+    EXPECT_EQ(labTime.text, L"12/24  m");
+    EXPECT_EQ(progress.value, 12);
+    EXPECT_EQ(progress.max, 24);
+    // the last frame runs next
+    swf.frame = 24;
+    c.FramePoll();
+    EXPECT_EQ(list.Playing, 2);
+    // a movie with no frames (still loading, or none) is no end
+    log.clear();
+    swf.frames = 0;
+    swf.frame = 0;
+    c.FramePoll();
+    EXPECT_EQ(list.Playing, 2);
+    EXPECT_TRUE(log.empty());
+    // paused: the poll only sets the length
+    swf.frames = 30;
+    swf.frame = 30;
+    c.Pause();
+    log.clear();
+    c.FramePoll();
+    EXPECT_EQ(progress.max, 30);
+    EXPECT_EQ(list.Playing, 2);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Playback end to end under Wine: the real main window, the Flash stand-in and its player movie,
+// media made by ffmpeg at test time (two 4-second FLVs, an SWF of 24 frames). Every wait is on a
+// condition the window shows, never on the audio clock.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+#include <string>
+
+#include "commands/frm_menu.h"
+#include "player/frm_main.h"
+#include "player/mediastate.h"
+#include "runtime/core/convert.h"
+#include "runtime/core/encoding.h"
+#include "runtime/forms/pump.h"
+#include "startup/pub_model.h"
+#include "startup/sub_load_main.h"
+#include "startup/sub_load_skin.h"
+#include "startup/tests/temp_folder.h"
+#include "testsupport/gdicount.h"
+#include "testsupport/testsupport.h"
+
+namespace {
+
+using player::Frmmain;
+
+std::wstring Media(const char* name) {
+    std::string dir = testsupport::HostPath(testsupport::Env("ZAVFLV_PLAYBACK_FIXTURES"));
+    return std::wstring(dir.begin(), dir.end()) + L"\\" + std::wstring(name, name + strlen(name));
+}
+
+bool StartsWith(const std::wstring& text, const std::wstring& head) { return text.rfind(head, 0) == 0; }
+
+// For the eye (ZAVFLV_SHOTS): the window as the screen shows it, as NAME.bmp.
+void Shot(HWND window, const char* name) {
+    const std::string dir = testsupport::Env("ZAVFLV_SHOTS");
+    if (dir.empty()) return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    runtime::DoEvents();
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = ((w * 3 + 3) & ~3), size = stride * h;
+    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader + size), 0, 0,
+                        static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader)};
+    const std::string path = testsupport::HostPath(dir + "/" + name + ".bmp");
+    if (FILE* out = fopen(path.c_str(), "wb")) {
+        fwrite(&fh, sizeof fh, 1, out);
+        fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, out);
+        fwrite(bits, 1, size, out);
+        fclose(out);
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+}
+
+class PlaybackWinTest : public ::testing::Test {
+protected:
+    startup_test::TempFolder tmp;
+    std::wstring history = PubModel::GetAppPath() + L"InfoList.dat";
+
+    Frmmain& Start() {
+        DeleteFileW(history.c_str());
+        SubLoad::gConfigFile = tmp / L"Config.xml";
+        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
+        startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
+        commands::ConnectSkinSheet();
+        SubLoad::LoadSkin(L"Vista");
+        SubLoad::ReadSkinLayout();
+        Frmmain& f = Frmmain::Get();
+        f.Show();
+        runtime::DoEvents();
+        return f;
+    }
+    void TearDown() override {
+        if (Frmmain* f = Frmmain::Instance()) f->Unload();
+        runtime::DoEvents();
+        player::gMediaKind.clear();
+        player::gCurrentMedia.clear();
+        player::gStopped = false;
+    }
+    static void Add(Frmmain& f, const char* name, const wchar_t* title) {
+        f.PlayList.AddItem(Media(name), L"", title, L"0", 0, L"", L"");
+    }
+    static bool Until(const std::function<bool()>& done, unsigned long ms = 20000) {
+        return runtime::PumpUntil(done, ms);
+    }
+};
+
+TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
+    Frmmain& f = Start();
+    Add(f, "clipA.flv", L"clipA");
+    Add(f, "clipB.flv", L"clipB");
+    EXPECT_TRUE(f.bNext.Enabled() && f.bPrev2.Enabled());
+    f.PlayList.Play(1);
+    EXPECT_EQ(player::gMediaKind, L"flv");
+    EXPECT_EQ(player::gCurrentMedia, Media("clipA.flv"));
+    EXPECT_TRUE(f.SWF.Visible());
+    EXPECT_FALSE(f.Logo.Visible());
+    EXPECT_FALSE(PubModel::FileExists(PubModel::GetTempDir() + L"ZavFlv.swf")) << "the movie file goes at once";
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }))
+        << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_TRUE(f.LabTime.Visible());
+    EXPECT_EQ(f.Progress.Max(), 4);
+    Shot(f.hWnd(), "playback_playing");
+
+    // pause: the stream and the overlay
+    f.bPause.onClick();
+    ASSERT_TRUE(f.SWF.Player());
+    EXPECT_TRUE(f.SWF.Player()->Stream().Paused());
+    EXPECT_TRUE(f.SWF.Player()->OverlayVisible());
+    EXPECT_TRUE(f.bPlay.Visible() && f.bPlay2.Visible() && commands::FrmMenu::Get().mPlayMovie.Visible());
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"已暂停 "); }));
+    Shot(f.hWnd(), "playback_paused");
+
+    // a seek of the paused item lands within a second of the bar and stays paused
+    f.Progress.onMouseDown(1, 0, 0, 0);
+    EXPECT_TRUE(player::IsDragging);
+    f.Progress.Value(3);
+    f.Progress.onMouseUp(1, 0, 0, 0);
+    EXPECT_FALSE(player::IsDragging);
+    ASSERT_TRUE(Until([&] { return std::fabs(runtime::CDbl(f.nsTime) - 3) < 1; })) << runtime::ToUtf8(f.nsTime);
+    EXPECT_TRUE(f.SWF.Player()->Stream().Paused());
+    EXPECT_TRUE(StartsWith(f.LabTime.Caption(), L"已暂停 00:0")) << runtime::ToUtf8(f.LabTime.Caption());
+
+    // resume: clipA's end starts clipB, whose end wraps to clipA
+    f.bPlay.onClick();
+    EXPECT_FALSE(f.SWF.Player()->Stream().Paused());
+    EXPECT_FALSE(f.SWF.Player()->OverlayVisible());
+    ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 2; }));
+    EXPECT_EQ(player::gCurrentMedia, Media("clipB.flv"));
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipB"); }));
+    ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 1; }));
+    EXPECT_EQ(f.PlayList.Selected, 1);
+
+    // stop
+    f.bStop.onClick();
+    EXPECT_EQ(f.LabStatus.Caption(), L"已停止");
+    EXPECT_TRUE(f.LabStatus.Visible() && !f.LabTime.Visible());
+    EXPECT_TRUE(f.Logo.Visible() && !f.SWF.Visible());
+    EXPECT_TRUE(player::gStopped);
+    EXPECT_EQ(player::gCurrentMedia, L"");
+    Shot(f.hWnd(), "playback_stopped");
+
+    // a second round, restarted after the stop, leaves no drawing object behind
+    const long gdi = testsupport::LiveGdiObjects();
+    f.bPlay.onClick();
+    EXPECT_EQ(player::gCurrentMedia, Media("clipA.flv"));
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }));
+    f.bPause.onClick();
+    f.bStop.onClick();
+    runtime::DoEvents();
+    EXPECT_EQ(testsupport::LiveGdiObjects(), gdi);
+
+    // the recent plays hold both items
+    std::vector<std::wstring> keys(1);
+    PubModel::GetIniKeys(keys, L"RecPlayList", history);
+    std::wstring all;
+    for (const std::wstring& k : keys) all += k + L"\n";
+    EXPECT_NE(all.find(L"clipA|" + Media("clipA.flv")), std::wstring::npos) << runtime::ToUtf8(all);
+    EXPECT_NE(all.find(L"clipB|" + Media("clipB.flv")), std::wstring::npos) << runtime::ToUtf8(all);
+}
+
+TEST_F(PlaybackWinTest, AnSwfShowsItsFramesAndAdvancesAtItsEnd) {
+    Frmmain& f = Start();
+    Add(f, "anim.swf", L"anim");
+    Add(f, "clipA.flv", L"clipA");
+    f.PlayList.Play(1);
+    EXPECT_EQ(player::gMediaKind, L"swf");
+    EXPECT_EQ(f.LabTime.Caption(), L"0/24  anim");
+    EXPECT_TRUE(f.Timer1.Enabled());
+    ASSERT_TRUE(Until([&] {
+        const std::wstring t = f.LabTime.Caption();
+        return t != L"0/24  anim" && t.size() > 9 && t.substr(t.size() - 9) == L"/24  anim";
+    })) << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_EQ(f.Progress.Max(), 24);
+    Shot(f.hWnd(), "playback_swf");
+    ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 2; }));
+    EXPECT_EQ(player::gMediaKind, L"flv");
+    EXPECT_FALSE(f.Timer1.Enabled());
+}
+
+}  // namespace
