@@ -6,6 +6,7 @@
 #include "commands/frm_menu.h"
 #include "online/onlineforms.h"
 #include "player/mediastate.h"
+#include "player/net_tree_rules.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/text.h"
 #include "runtime/dialogs/msgbox.h"
@@ -59,7 +60,7 @@ public:
     void SkinTransparent(bool on) override { f_.Skin.Transparent(on); }
     // Playback fills these three: stopping the media, playing a channel, the tray's balloon.
     void StopPlay() override {}
-    void PlayNetList() override {}
+    void PlayNetList() override { f_.PlayNetList(); }
     void TiShi(const std::wstring&, const std::wstring&) override {}
     std::wstring gSkinVideoAlign() override { return SubLoad::gSkinVideoAlign; }
 
@@ -279,6 +280,7 @@ Frmmain::Frmmain() {
         if (icon) ImageList1.Add(runtime::Picture::FromIcon(icon));
     }
     NetTree.ImageList(&ImageList1);
+    DesignNetTree();
 
     Timer2.onTimer = [this] { Timer2_Timer(); };
     Timer3.onTimer = [this] { Timer3_Timer(); };
@@ -436,19 +438,9 @@ void Frmmain::PlayCommandLine() {
 }
 
 void Frmmain::CreateChannelCategories() {
-    struct Category {
-        const wchar_t* key;
-        const wchar_t* text;
-        int image;
-    };
-    static const Category kCategories[] = {
-        {L"Music", L"音 乐MTV", 1}, {L"Video", L"动漫卡通", 2}, {L"Game", L"小 游 戏", 3},
-        {L"Card", L"祝福贺卡", 4},  {L"Study", L"学习资源", 5}, {L"Other", L"其    他", 6},
-        {L"Search", L"搜索结果", 7},
-    };
     const bool images = ImageList1.Count() >= 7;
-    for (const Category& c : kCategories)
-        runtime::Step([&] { NetTree.Nodes().Add({}, runtime::tvwLast, c.key, c.text, images ? c.image : 0); });
+    for (const rules::ChannelRoot& c : rules::kChannelRoots)
+        runtime::Step([&] { NetTree.Nodes().Add({}, runtime::tvwLast, c.key, c.startText, images ? c.image : 0); });
 }
 
 // ---- the hand-over receiver ----------------------------------------------------------------------
