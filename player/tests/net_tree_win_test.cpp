@@ -36,16 +36,8 @@ using player::Frmmain;
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(120), true);
 
 const std::map<std::string, std::string>& Peers() {
-    static const std::map<std::string, std::string> peers = [] {
-        std::map<std::string, std::string> m;
-        std::ifstream in(testsupport::HostPath(testsupport::Env("ZAVFLV_GETFLASH") + "/ports.env"));
-        std::string line;
-        while (std::getline(in, line)) {
-            auto eq = line.find('=');
-            if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return m;
-    }();
+    static const std::map<std::string, std::string> peers =
+        testsupport::ReadKeyValues(testsupport::HostPath(testsupport::Env("ZAVFLV_GETFLASH") + "/ports.env"));
     return peers;
 }
 
