@@ -58,7 +58,7 @@ public:
     commands::ButtonOps& bPlay() override { return play_; }
     commands::ButtonOps& bPause() override { return pause_; }
     void SkinTransparent(bool on) override { f_.Skin.Transparent(on); }
-    // Playback fills these three: stopping the media, playing a channel, the tray's balloon.
+    // Playback fills these two: stopping the media, the tray's balloon.
     void StopPlay() override {}
     void PlayNetList() override { f_.PlayNetList(); }
     void TiShi(const std::wstring&, const std::wstring&) override {}
