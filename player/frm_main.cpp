@@ -6,6 +6,7 @@
 #include "commands/frm_menu.h"
 #include "online/onlineforms.h"
 #include "player/mediastate.h"
+#include "player/net_tree_rules.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
@@ -61,9 +62,8 @@ public:
     commands::ButtonOps& bPlay() override { return play_; }
     commands::ButtonOps& bPause() override { return pause_; }
     void SkinTransparent(bool on) override { f_.Skin.Transparent(on); }
-    // The channel tree fills PlayNetList.
     void StopPlay() override { f_.StopPlay(); }
-    void PlayNetList() override {}
+    void PlayNetList() override { f_.PlayNetList(); }
     void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) override { f_.TiShi(sTitle, sInfo); }
     std::wstring gSkinVideoAlign() override { return SubLoad::gSkinVideoAlign; }
 
@@ -290,6 +290,7 @@ Frmmain::Frmmain() {
         bag.WriteProperty(L"Font", runtime::Font(L"Tahoma", 8.25));
         XpMenu.DesignValues(bag);
     }
+    DesignNetTree();
 
     Timer2.onTimer = [this] { Timer2_Timer(); };
     Timer3.onTimer = [this] { Timer3_Timer(); };
@@ -460,19 +461,9 @@ void Frmmain::PlayCommandLine() {
 }
 
 void Frmmain::CreateChannelCategories() {
-    struct Category {
-        const wchar_t* key;
-        const wchar_t* text;
-        int image;
-    };
-    static const Category kCategories[] = {
-        {L"Music", L"音 乐MTV", 1}, {L"Video", L"动漫卡通", 2}, {L"Game", L"小 游 戏", 3},
-        {L"Card", L"祝福贺卡", 4},  {L"Study", L"学习资源", 5}, {L"Other", L"其    他", 6},
-        {L"Search", L"搜索结果", 7},
-    };
     const bool images = ImageList1.Count() >= 7;
-    for (const Category& c : kCategories)
-        runtime::Step([&] { NetTree.Nodes().Add({}, runtime::tvwLast, c.key, c.text, images ? c.image : 0); });
+    for (const rules::ChannelRoot& c : rules::kChannelRoots)
+        runtime::Step([&] { NetTree.Nodes().Add({}, runtime::tvwLast, c.key, c.startText, images ? c.image : 0); });
 }
 
 // ---- the hand-over receiver ----------------------------------------------------------------------

@@ -7,9 +7,10 @@
 //   frm_main.cpp          controls' design values, Load, Unload, KeyPress, the hand-over receiver,
 //                         the update check and the main-window seam;
 //   frm_main_layout.cpp   resize handling, frame painting, splitter, border zones, caption strip;
-//   frm_main_buttons.cpp  window and menu buttons, list pane, full-screen bar, credits.
+//   frm_main_buttons.cpp  window and menu buttons, list pane, full-screen bar, credits;
 //   frm_main_playback.cpp the playback controller (playback_controller.h) bound to the controls;
 //   frm_main_files.cpp    the open dialogs and the dropped files;
+//   frm_main_nettree.cpp  the channel tree, its requests on Inet2 and the search window's button;
 //   frm_main_tray.cpp     the tray icon, its hook and the boss key (SetHotKey: Load step 18; the
 //                         tray: Load step 22, Unload steps 4-5).
 #pragma once
@@ -123,6 +124,7 @@ public:
     runtime::Timer Timer3{*this, 1, false};     // the bar watches the pointer and slides out
     runtime::Timer Timer4{*this, 2000, false};  // delayed exit
     runtime::Timer Timer1{*this, 1000, false};  // frame poll of a playing SWF movie
+    runtime::Inet Inet2{*this};                 // the channel lists' requests
 
     // True once the full-screen bar has risen.
     bool IsOver = false;
@@ -162,6 +164,11 @@ public:
     static LRESULT WndProcTrayIcon(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     // Programs HotKey2 (the boss key) from the hidden settings controls.
     void SetHotKey();
+
+    // ---- the channel tree ----
+    // Plays the selected channel or search result as a Flash movie and appends it to the playlist.
+    void PlayNetList();
+    void RemoveChildNodes(runtime::Node& node);
 
 private:
     class Seam;
@@ -217,6 +224,15 @@ private:
     void imgSplitter_MouseDown(int button, int shift, float x, float y);
     void imgSplitter_MouseMove(int button, int shift, float x, float y);
     void imgSplitter_MouseUp(int button, int shift, float x, float y);
+
+    // channel tree
+    void DesignNetTree();
+    std::wstring NetRequest(const std::wstring& path);
+    void bNet_Click();
+    void bSearch2_Click();
+    void bSearch_Click();
+    void NetTree_MouseUp(int button, int shift, float x, float y);
+    bool netBusy_ = false;  // a channel request runs
 
     bool IsSplitterDown = false;
     Seam* seam_ = nullptr;
