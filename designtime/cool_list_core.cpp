@@ -81,7 +81,7 @@ void CoolListCore::InsertItem(long index, const std::wstring& text, long icon, l
     ScrollBarUpdate();
     scrollIntoView_ = false;
     if (listIndex_ >= 0 && index <= listIndex_) ListIndex(listIndex_ + 1);
-    SurfacePaint();
+    RequestRepaint();
 }
 
 void CoolListCore::RemoveItem(long index) {
@@ -93,7 +93,7 @@ void CoolListCore::RemoveItem(long index) {
     if (index < listIndex_) ListIndex(listIndex_ - 1);
     else if (index == listIndex_) ListIndex(-1);
     if (ListCount() < rows_) ClearSurface();
-    SurfacePaint();
+    RequestRepaint();
 }
 
 void CoolListCore::Clear() {
@@ -155,7 +155,7 @@ void CoolListCore::Order() {
     ListIndex(-1);
     scroll_.Value(0);
     for (auto& item : items_) item.selected = false;
-    SurfacePaint();
+    RequestRepaint();
 }
 
 std::wstring CoolListCore::ItemText(long index) const {
@@ -261,7 +261,7 @@ void CoolListCore::SelectMode(long v) {
         DrawFocusMark();
     }
     ScrollBarUpdate();
-    SurfacePaint();
+    RequestRepaint();
 }
 
 long CoolListCore::SelectedCount() const {
@@ -294,28 +294,28 @@ void CoolListCore::ComputeHeight() {
 void CoolListCore::ItemHeight(long v) {
     itemHeight_ = v;
     ResizeLayout(innerWidth_, innerHeight_);
-    SurfacePaint();
+    RequestRepaint();
 }
 
 void CoolListCore::ItemHeightAuto(bool on) {
     itemHeightAuto_ = on;
     ResizeLayout(innerWidth_, innerHeight_);
-    SurfacePaint();
+    RequestRepaint();
 }
 
 void CoolListCore::ItemOffset(long v) {
     if (v <= h_) itemOffset_ = v;
-    SurfacePaint();
+    RequestRepaint();
 }
 
 void CoolListCore::ItemTextLeft(long v) {
     itemTextLeft_ = v;
-    SurfacePaint();
+    RequestRepaint();
 }
 
 void CoolListCore::BoxOffset(long v) {
     if (v <= h_ / 2) boxOffset_ = v;
-    SurfacePaint();
+    RequestRepaint();
 }
 
 void CoolListCore::Focus(bool on) {
@@ -380,7 +380,7 @@ void CoolListCore::ScrollBarUpdate() {
     } else if (!scrollShown_) {
         Bar(true);
         scroll_.LargeChange(rows_);
-        SurfacePaint();
+        RequestRepaint();
     }
     if (!scroll_.Client()) return;
     scroll_.Max(ListCount() - rows_);
@@ -393,14 +393,14 @@ void CoolListCore::ScrollHandler() {
     lastScroll_ = pos;
     lastSelecting_ = -1;
     if (editing_) EndEdit(false);
-    if (listIndex_ == previous_) SurfacePaint();
+    if (listIndex_ == previous_) RequestRepaint();
     if (onScroll) onScroll();
     if (onTopIndexChange) onTopIndexChange();
 }
 
 // ---------------------------------------------------------------- painting requests
 
-void CoolListCore::SurfacePaint() {
+void CoolListCore::RequestRepaint() {
     if (!UserMode()) {
         DesignerPreview();
         return;
@@ -591,7 +591,7 @@ void CoolListCore::Wheel(std::int32_t wParam) {
         if (wParam < 0) {
             if (listIndex_ < n - 1) {
                 ListIndex(std::min(listIndex_ + 5, n - 1));
-                SurfacePaint();
+                RequestRepaint();
                 Click();
             } else {
                 ListIndex(n - 1);
@@ -599,7 +599,7 @@ void CoolListCore::Wheel(std::int32_t wParam) {
         } else {
             if (listIndex_ > 0) {
                 ListIndex(std::max(listIndex_ - 5, 0L));
-                SurfacePaint();
+                RequestRepaint();
                 Click();
             } else {
                 ListIndex(0);

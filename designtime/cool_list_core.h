@@ -154,7 +154,7 @@ protected:
     virtual void HideEditor() {}
     virtual void DesignerPreview() {}
     // A request to repaint every row: the repaint of all rows, or the designer's preview.
-    virtual void SurfacePaint();
+    virtual void RequestRepaint();
 
     void RepaintAll();
     void DrawFocusMark();
