@@ -1,0 +1,299 @@
+// The menu control's colour and About pages in the designer stand-in, answered by a scripted
+// colour dialog. The edited control sits on a host form in design mode; after Apply its stored
+// set goes into a fresh run-mode control, which must read back the picked colours.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "designtime/pages.h"
+#include "menuskin/skin_menu.h"
+#include "runtime/designer/property_page_host.h"
+#include "runtime/forms/forms.h"
+#include "testsupport/gdicount.h"
+#include "testsupport/responder.h"
+#include "testsupport/testsupport.h"
+#include "testsupport/watchdog.h"
+
+using namespace runtime;
+using designtime::About;
+using designtime::pagColors;
+using runtime::designer::PropertyPageHost;
+
+namespace {
+
+[[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(60), true);
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// The form being designed: a menu control placed in design mode.
+class FrmDesign : public FormOf<FrmDesign> {
+public:
+    FrmDesign() {
+        Caption(L"design");
+        XpMenu.DesignerHost(true);
+    }
+    menuskin::ctxSkinMenu XpMenu{*this};
+    MenuItem mFile{*this, L"文件(&F)", L"mFile"};
+    MenuItem mOpen{mFile, L"打开(&O)", L"mOpen"};
+};
+
+// The same control at run time, from the stored set the designer kept.
+PropertyBag g_runValues;  // the design values FrmRun's control is made with
+
+class FrmRun : public FormOf<FrmRun> {
+public:
+    FrmRun() {
+        Caption(L"run");
+        XpMenu.DesignValues(g_runValues);
+    }
+    menuskin::ctxSkinMenu XpMenu{*this};
+};
+
+// Pixels of a window and its children printed through WM_PRINTCLIENT, so no other window on the
+// shared display can cover them.
+void PrintInto(HDC dc, HWND window, int ox, int oy) {
+    if (!IsWindowVisible(window)) return;
+    int saved = SaveDC(dc);
+    RECT client;
+    GetClientRect(window, &client);
+    IntersectClipRect(dc, ox, oy, ox + client.right, oy + client.bottom);
+    SetViewportOrgEx(dc, ox, oy, nullptr);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    RestoreDC(dc, saved);
+    HWND top = GetWindow(window, GW_CHILD);
+    for (HWND c = top ? GetWindow(top, GW_HWNDLAST) : nullptr; c; c = GetWindow(c, GW_HWNDPREV)) {
+        RECT r;
+        GetWindowRect(c, &r);
+        POINT p{r.left, r.top};
+        ScreenToClient(window, &p);
+        RECT inner;
+        GetClientRect(c, &inner);
+        POINT q{0, 0};
+        ClientToScreen(c, &q);
+        int saved2 = SaveDC(dc);
+        IntersectClipRect(dc, ox, oy, ox + client.right, oy + client.bottom);
+        PrintInto(dc, c, ox + p.x + (q.x - r.left), oy + p.y + (q.y - r.top));
+        RestoreDC(dc, saved2);
+    }
+}
+
+void SaveShot(HWND window, const std::string& name) {
+    std::string dir = testsupport::Env("ZAVFLV_DESIGNTIME_SHOTS");
+    if (dir.empty()) return;
+    RECT r;
+    GetClientRect(window, &r);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, r.right, r.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    PrintInto(dc, window, 0, 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    CreateDirectoryW(Wide(testsupport::HostPath(dir)).c_str(), nullptr);
+    SavePicture(Picture::FromBitmap(bmp), Wide(testsupport::HostPath(dir + "/" + name + ".bmp")));
+}
+
+class Pages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUnhandledExceptionHandler(
+            [this](const std::wstring& where, const std::wstring& what) { unhandled.push_back(where + L": " + what); });
+        designtime::RegisterPropertyPages();
+        FrmDesign::Get().Show();
+        Reopen();
+    }
+    // A fresh page window on the designed control.
+    void Reopen() {
+        if (host) {
+            host->Unload();
+            DoEvents();
+        }
+        host = &PropertyPageHost::Get();
+        host->onStore = [this](const PropertyBag& bag) {
+            stored = bag;
+            ++stores;
+        };
+        host->Open(FrmDesign::Get().XpMenu, designtime::SkinMenuPageNames());
+        host->Show();
+    }
+    void TearDown() override {
+        UnloadAllForms();
+        DoEvents();
+        SetUnhandledExceptionHandler(nullptr);
+        for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
+    }
+    pagColors& Colours() { return dynamic_cast<pagColors&>(host->Page(0)); }
+    menuskin::ctxSkinMenu& Edited() { return FrmDesign::Get().XpMenu; }
+
+    PropertyPageHost* host = nullptr;
+    PropertyBag stored;
+    int stores = 0;
+    std::vector<std::wstring> unhandled;
+};
+
+}  // namespace
+
+TEST_F(Pages, TheHostShowsTheRegisteredPagesInTheControlsOrder) {
+    // pagBitmaps and the standard font page are not registered here: the host skips them.
+    ASSERT_EQ(host->PageCount(), 2);
+    EXPECT_EQ(host->Page(0).Caption(), L"颜色 ");
+    EXPECT_EQ(host->Page(1).Caption(), L"关于");
+    EXPECT_FALSE(host->cmdApply.Enabled());
+    EXPECT_EQ(host->cmdOK.Caption(), L"确定");
+    EXPECT_EQ(host->cmdCancel.Caption(), L"取消");
+    EXPECT_EQ(host->cmdApply.Caption(), L"应用");
+    SaveShot(host->hWnd(), "page_colours");
+    host->ShowPage(1);
+    auto& about = dynamic_cast<About&>(host->Page(1));
+    EXPECT_EQ(about.lblName.Caption(), L"SkinMenu 1.6.0");
+    EXPECT_EQ(about.Image1.Picture().PixelWidth(), 244);
+    EXPECT_EQ(about.Image1.Picture().PixelHeight(), 153);
+    SaveShot(host->hWnd(), "page_about");
+}
+
+TEST_F(Pages, ColourPageEdgeCases) {
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::ScriptedResponder&, pagColors&)> act;
+        std::function<void(pagColors&)> check;
+    };
+    const Case cases[] = {
+        {"a label opens the swatch's dialog",
+         [](testsupport::ScriptedResponder& r, pagColors& p) {
+             r.Color(0x123456);
+             const long before = static_cast<long>(p.picCustomColor[5]->BackColor());
+             p.lblCustomColor[5]->onClick();
+             ASSERT_EQ(r.Requests().size(), 1u);
+             EXPECT_EQ(r.Requests()[0].flags & 1, 1);  // opens on the swatch's colour
+             EXPECT_EQ(r.Requests()[0].color, before);
+         },
+         [this](pagColors& p) {
+             EXPECT_EQ(p.picCustomColor[5]->BackColor(), 0x123456u);
+             EXPECT_TRUE(p.Changed());
+             EXPECT_TRUE(host->cmdApply.Enabled());
+         }},
+        {"the same colour marks nothing",
+         [](testsupport::ScriptedResponder& r, pagColors& p) {
+             r.Color(static_cast<long>(p.picCustomColor[4]->BackColor()));
+             p.PickColour(4);
+         },
+         [this](pagColors& p) {
+             EXPECT_FALSE(p.Changed());
+             EXPECT_FALSE(host->cmdApply.Enabled());
+         }},
+        {"a cancelled dialog changes nothing",
+         [](testsupport::ScriptedResponder& r, pagColors& p) {
+             r.Cancel(DialogKind::Color);
+             p.PickColour(7);
+         },
+         [](pagColors& p) { EXPECT_FALSE(p.Changed()); }},
+        {"hover moves the highlight",
+         [](testsupport::ScriptedResponder&, pagColors& p) {
+             p.Hover(4);
+             p.Hover(5);
+         },
+         [](pagColors& p) {
+             EXPECT_EQ(p.Highlighted(), 5);
+             for (int i = 0; i < pagColors::kSwatches; ++i) {
+                 EXPECT_EQ(p.lblCustomColor[i]->ForeColor(), i == 5 ? 0xFF0000u : 0u) << i;
+                 EXPECT_EQ(p.lblCustomColor[i]->Font().Underline(), i == 5) << i;
+             }
+         }},
+        {"the empty page clears the highlight",
+         [](testsupport::ScriptedResponder&, pagColors& p) {
+             p.Hover(4);
+             SendMessageW(p.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(200, 320));
+         },
+         [](pagColors& p) {
+             EXPECT_EQ(p.Highlighted(), pagColors::kNone);
+             for (auto& l : p.lblCustomColor) EXPECT_EQ(l->ForeColor(), 0u);
+         }},
+        {"the same selection keeps Apply offered",
+         [this](testsupport::ScriptedResponder& r, pagColors& p) {
+             r.Color(0x00FF00);
+             p.PickColour(0);
+             host->Select({&Edited()});
+         },
+         [this](pagColors& p) {
+             EXPECT_TRUE(p.Changed());
+             EXPECT_TRUE(host->cmdApply.Enabled());
+             EXPECT_EQ(p.picCustomColor[0]->BackColor(), 0x00FF00u);
+         }},
+        {"swatch 2 is a second view of swatch 1",
+         [](testsupport::ScriptedResponder& r, pagColors& p) {
+             r.Color(0x0000FF);
+             p.PickColour(1);
+         },
+         [](pagColors& p) { EXPECT_EQ(p.picCustomColor[2]->BackColor(), 0x0000FFu); }},
+    };
+    for (const auto& c : cases) {
+        Reopen();
+        pagColors& p = Colours();
+        {
+            testsupport::ScriptedResponder r;
+            c.act(r, p);
+            EXPECT_EQ(r.Unused(), 0u) << c.what;
+        }
+        c.check(p);
+    }
+}
+
+TEST_F(Pages, ApplyWritesEverySwatchAndTheStoredSetReachesARunningControl) {
+    pagColors& p = Colours();
+    Edited().UserTopMenuBackColour(0x111111);
+    host->Select({});
+    host->Select({&Edited()});
+    {
+        testsupport::ScriptedResponder r;
+        r.Color(0x224466).Color(0x0080FF).Color(0x33CC99);
+        p.PickColour(1);   // UserTopMenuBackColour through swatch 1
+        p.PickColour(13);  // UserSelectedMenuBackColour
+        p.PickColour(7);   // UserSideBarColour
+    }
+    SaveShot(host->hWnd(), "page_colours_edited");
+    host->cmdApply.Value(true);
+    EXPECT_EQ(stores, 1);
+    EXPECT_FALSE(host->cmdApply.Enabled());
+    EXPECT_FALSE(p.Changed());
+    EXPECT_EQ(Edited().UserTopMenuBackColour(), 0x224466);  // an untouched swatch 2 did not undo it
+    EXPECT_EQ(Edited().UserSelectedMenuBackColour(), 0x0080FF);
+    EXPECT_EQ(Edited().UserSideBarColour(), 0x33CC99);
+    EXPECT_EQ(stored.ReadProperty(L"UserTopMenuBackColour", 0L), 0x224466);
+
+    g_runValues = stored;
+    FrmRun& run = FrmRun::Get();
+    run.Show();
+    EXPECT_EQ(run.XpMenu.UserTopMenuBackColour(), 0x224466);
+    EXPECT_EQ(run.XpMenu.UserSelectedMenuBackColour(), 0x0080FF);
+    EXPECT_EQ(run.XpMenu.UserSideBarColour(), 0x33CC99);
+}
+
+TEST_F(Pages, OkAppliesAndCloses) {
+    {
+        testsupport::ScriptedResponder r;
+        r.Color(0x445566);
+        Colours().PickColour(10);
+    }
+    host->cmdOK.Value(true);
+    DoEvents();
+    EXPECT_EQ(stores, 1);
+    EXPECT_EQ(FrmDesign::Get().XpMenu.UserGradientOne(), 0x445566);
+}
+
+TEST_F(Pages, DrawingObjectsComeBack) {
+    auto round = [this] {
+        Reopen();
+        host->ShowPage(1);
+        host->ShowPage(0);
+        Colours().Hover(3);
+    };
+    round();
+    long start = testsupport::LiveGdiObjects();
+    ASSERT_GT(start, 0);
+    for (int i = 0; i < 3; ++i) round();
+    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+}
