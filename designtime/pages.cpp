@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "designtime/pag_bitmaps.h"
 #include "runtime/controls/hand_cursor.h"
 #include "runtime/forms/app.h"
 
@@ -52,6 +53,9 @@ const std::vector<std::wstring>& SkinMenuPageNames() {
 
 void RegisterPropertyPages() {
     using runtime::designer::RegisterPropertyPage;
+    RegisterPropertyPage(L"pagBitmaps", [](runtime::Form& f, runtime::Control* c) {
+        return std::unique_ptr<runtime::designer::PropertyPage>(new pagBitmaps(f, c));
+    });
     RegisterPropertyPage(L"pagColors", [](runtime::Form& f, runtime::Control* c) {
         return std::unique_ptr<runtime::designer::PropertyPage>(new pagColors(f, c));
     });

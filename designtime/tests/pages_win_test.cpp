@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "designtime/pag_bitmaps.h"
 #include "designtime/pages.h"
 #include "menuskin/skin_menu.h"
 #include "runtime/designer/property_page_host.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/responder.h"
@@ -37,7 +40,9 @@ public:
     }
     menuskin::ctxSkinMenu XpMenu{*this};
     MenuItem mFile{*this, L"文件(&F)", L"mFile"};
-    MenuItem mOpen{mFile, L"打开(&O)", L"mOpen"};
+    MenuItem mOpen{mFile, L"打开(&O)\tCtrl+O", L"mOpen"};
+    MenuItem mSep{mFile, L"-", L"mSep"};
+    MenuArray mRecent{mFile, 2, L"最近", L"mRecent"};
 };
 
 // The same control at run time, from the stored set the designer kept.
@@ -126,7 +131,8 @@ protected:
         SetUnhandledExceptionHandler(nullptr);
         for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
     }
-    pagColors& Colours() { return dynamic_cast<pagColors&>(host->Page(0)); }
+    pagColors& Colours() { return dynamic_cast<pagColors&>(host->Page(1)); }
+    designtime::pagBitmaps& Icons() { return dynamic_cast<designtime::pagBitmaps&>(host->Page(0)); }
     menuskin::ctxSkinMenu& Edited() { return FrmDesign::Get().XpMenu; }
 
     PropertyPageHost* host = nullptr;
@@ -138,17 +144,20 @@ protected:
 }  // namespace
 
 TEST_F(Pages, TheHostShowsTheRegisteredPagesInTheControlsOrder) {
-    // pagBitmaps and the standard font page are not registered here: the host skips them.
-    ASSERT_EQ(host->PageCount(), 2);
-    EXPECT_EQ(host->Page(0).Caption(), L"颜色 ");
-    EXPECT_EQ(host->Page(1).Caption(), L"关于");
+    // The standard font page is not registered here: the host skips it.
+    ASSERT_EQ(host->PageCount(), 3);
+    EXPECT_EQ(host->Page(0).Caption(), L"菜单图标");
+    EXPECT_EQ(host->Page(1).Caption(), L"颜色 ");
+    EXPECT_EQ(host->Page(2).Caption(), L"关于");
     EXPECT_FALSE(host->cmdApply.Enabled());
     EXPECT_EQ(host->cmdOK.Caption(), L"确定");
     EXPECT_EQ(host->cmdCancel.Caption(), L"取消");
     EXPECT_EQ(host->cmdApply.Caption(), L"应用");
-    SaveShot(host->hWnd(), "page_colours");
+    SaveShot(host->hWnd(), "page_bitmaps");
     host->ShowPage(1);
-    auto& about = dynamic_cast<About&>(host->Page(1));
+    SaveShot(host->hWnd(), "page_colours");
+    host->ShowPage(2);
+    auto& about = dynamic_cast<About&>(host->Page(2));
     EXPECT_EQ(about.lblName.Caption(), L"SkinMenu 1.6.0");
     EXPECT_EQ(about.Image1.Picture().PixelWidth(), 244);
     EXPECT_EQ(about.Image1.Picture().PixelHeight(), 153);
@@ -290,10 +299,209 @@ TEST_F(Pages, DrawingObjectsComeBack) {
         host->ShowPage(1);
         host->ShowPage(0);
         Colours().Hover(3);
+        Icons().lstMenu.ListIndex(1);
+        Icons().Add();
     };
     round();
     long start = testsupport::LiveGdiObjects();
     ASSERT_GT(start, 0);
     for (int i = 0; i < 3; ++i) round();
     EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+}
+
+namespace {
+
+// A 16 x 16 bitmap file whose bottom-left pixel is magenta, and a file that is no picture.
+std::wstring FixtureDir() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring dir = std::wstring(temp) + L"designtime-pages";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+std::wstring MagentaCornerBitmap() {
+    std::vector<DWORD> px(16 * 16, 0x00336699);
+    for (int x = 0; x < 16; ++x) px[15 * 16 + x] = 0x00FF00FF;  // bottom row (top-down below)
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::memcpy(bits, px.data(), px.size() * 4);
+    std::wstring path = FixtureDir() + L"\\corner.bmp";
+    SavePicture(Picture::FromBitmap(bmp), path);
+    return path;
+}
+
+std::wstring NotAPicture() {
+    std::wstring path = FixtureDir() + L"\\notes.bmp";
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, "plain text", 10, &written, nullptr);
+    CloseHandle(f);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(Pages, IconPageListsEveryMenuItem) {
+    designtime::pagBitmaps& p = Icons();
+    ASSERT_EQ(p.lstMenu.ListCount(), 5);  // 文件, 打开, separator, two control-array members
+    EXPECT_EQ(p.lstMenu.ItemText(1), L"\t打开(&O)\\tCtrl+O\tmOpen");
+    EXPECT_TRUE(p.lstMenu.ItemSeperator(2));
+    EXPECT_EQ(p.lstMenu.ItemText(3), L"\t最近\tmRecent:0");
+    EXPECT_EQ(p.cobMenus.ListCount(), 4);
+    EXPECT_EQ(p.cobMenus.List(1), L"mOpen (打开(&O)\tCtrl+O)");
+    EXPECT_EQ(p.labNum.Caption(), L"共设置了0个图标");
+    EXPECT_EQ(p.cboAutoColumn.ListCount(), 1000);
+}
+
+TEST_F(Pages, IconPageEdgeCases) {
+    using designtime::pagBitmaps;
+    const std::wstring corner = MagentaCornerBitmap(), junk = NotAPicture();
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::ScriptedResponder&, pagBitmaps&)> act;
+        std::function<void(pagBitmaps&)> check;
+    };
+    const Case cases[] = {
+        {"a control-array member is keyed by name and index, and marked",
+         [](testsupport::ScriptedResponder&, pagBitmaps& p) {
+             p.lstMenu.ListIndex(3);
+             p.Add();
+             p.lstMenu.ListIndex(3);
+             p.Add();  // marked now: a second Add adds nothing
+         },
+         [](pagBitmaps& p) {
+             ASSERT_EQ(p.Working().Count(), 1);
+             EXPECT_EQ(p.Working().Items()[0].Key, L"#mRecent:0");
+             EXPECT_EQ(p.Working().Items()[0].MaskColor, 0xFF00FF);
+             EXPECT_EQ(p.lstMenu.ItemText(3), L"+\t最近\tmRecent:0");
+             EXPECT_EQ(p.lstMenu.ItemData(3), 1);
+             EXPECT_TRUE(p.Changed());
+         }},
+        {"remove takes the entry out",
+         [](testsupport::ScriptedResponder&, pagBitmaps& p) {
+             p.lstMenu.ListIndex(1);
+             p.Add();
+             p.lstMenu.ListIndex(1);
+             p.Remove();
+         },
+         [](pagBitmaps& p) {
+             EXPECT_EQ(p.Working().Count(), 0);
+             EXPECT_EQ(p.lstMenu.ItemText(1), L"\t打开(&O)\\tCtrl+O\tmOpen");
+         }},
+        {"clear answered No keeps the list",
+         [](testsupport::ScriptedResponder& r, pagBitmaps& p) {
+             p.lstMenu.ListIndex(1);
+             p.Add();
+             r.MsgBox(runtime::vbNo);
+             p.ClearAll();
+         },
+         [](pagBitmaps& p) { EXPECT_EQ(p.Working().Count(), 1); }},
+        {"clear answered Yes empties it",
+         [](testsupport::ScriptedResponder& r, pagBitmaps& p) {
+             p.lstMenu.ListIndex(1);
+             p.Add();
+             r.MsgBox(runtime::vbYes);
+             p.ClearAll();
+         },
+         [](pagBitmaps& p) { EXPECT_EQ(p.Working().Count(), 0); }},
+        {"an opened picture shows and its corner is the mask",
+         [&](testsupport::ScriptedResponder& r, pagBitmaps& p) {
+             p.lstMenu.ListIndex(1);
+             p.Add();
+             r.OpenFile({corner});
+             p.OpenPicture();
+         },
+         [](pagBitmaps& p) {
+             EXPECT_EQ(p.imgBmp.Picture().PixelWidth(), 16);
+             EXPECT_EQ(p.cobMaskColor.Text(), L"#FF00FF");
+             EXPECT_TRUE(p.Modified());
+         }},
+        {"a file that is no picture keeps the shown one",
+         [&](testsupport::ScriptedResponder& r, pagBitmaps& p) {
+             p.lstMenu.ListIndex(1);
+             p.Add();
+             r.OpenFile({corner});
+             p.OpenPicture();
+             r.OpenFile({junk});
+             p.OpenPicture();
+             p.lstMenu.ListIndex(3);
+             p.RowChosen();  // Save of the first entry
+         },
+         [](pagBitmaps& p) {
+             ASSERT_EQ(p.Working().Count(), 1);
+             EXPECT_EQ(p.Working().Items()[0].Pic.PixelWidth(), 16);
+         }},
+        {"a taken key keeps the entry under its old key",
+         [](testsupport::ScriptedResponder& r, pagBitmaps& p) {
+             p.lstMenu.ListIndex(3);
+             p.Add();
+             p.lstMenu.ListIndex(1);
+             p.Add();
+             p.cobMenus.Text(L"mRecent:0 (最近)");
+             p.Modified(true);
+             r.MsgBox(runtime::vbOK);
+             p.lstMenu.ListIndex(4);
+             p.RowChosen();
+         },
+         [](pagBitmaps& p) {
+             ASSERT_EQ(p.Working().Count(), 2);
+             EXPECT_TRUE(p.Working().Find(L"#mOpen"));
+             EXPECT_TRUE(p.Working().Find(L"#mRecent:0"));
+         }},
+        {"rebinding moves an entry to a free item",
+         [](testsupport::ScriptedResponder&, pagBitmaps& p) {
+             p.lstMenu.ListIndex(1);
+             p.Add();
+             p.cobMenus.Text(L"mRecent:1 (最近)");
+             p.Modified(true);
+             p.lstMenu.ListIndex(0);
+             p.RowChosen();
+         },
+         [](pagBitmaps& p) {
+             ASSERT_EQ(p.Working().Count(), 1);
+             EXPECT_EQ(p.Working().Items()[0].Key, L"#mRecent:1");
+             EXPECT_EQ(p.lstMenu.ItemText(4).substr(0, 1), L"+");
+         }},
+    };
+    for (const auto& c : cases) {
+        Reopen();
+        pagBitmaps& p = Icons();
+        {
+            testsupport::ScriptedResponder r;
+            c.act(r, p);
+            EXPECT_EQ(r.Unused(), 0u) << c.what;
+        }
+        SCOPED_TRACE(c.what);
+        c.check(p);
+    }
+}
+
+TEST_F(Pages, IconsReachTheControlAtApplyAndARunningControlFromTheStoredSet) {
+    designtime::pagBitmaps& p = Icons();
+    {
+        testsupport::ScriptedResponder r;
+        p.lstMenu.ListIndex(1);
+        p.Add();
+        r.OpenFile({MagentaCornerBitmap()});
+        p.OpenPicture();
+    }
+    p.cboDraw.ListIndex(1);
+    SaveShot(host->hWnd(), "page_bitmaps_edited");
+    EXPECT_EQ(Edited().Bitmaps().Count(), 0);  // the working copy only
+    host->Apply();
+    ASSERT_EQ(Edited().Bitmaps().Count(), 1);
+    EXPECT_EQ(Edited().Bitmaps().Items()[0].Key, L"#mOpen");
+    EXPECT_EQ(Edited().Bitmaps().Items()[0].MaskColor, 0xFF00FF);
+    EXPECT_EQ(Edited().DrawStyle(), 2);
+    EXPECT_EQ(stored.ReadProperty(L"BmpCount", 0), 1);
+    g_runValues = stored;
+    FrmRun& run = FrmRun::Get();
+    run.Show();
+    ASSERT_EQ(run.XpMenu.Bitmaps().Count(), 1);
+    EXPECT_EQ(run.XpMenu.Bitmaps().Items()[0].Key, L"#mOpen");
+    EXPECT_EQ(run.XpMenu.Bitmaps().Items()[0].Pic.PixelWidth(), 16);
+    EXPECT_EQ(run.XpMenu.DrawStyle(), 2);
 }
