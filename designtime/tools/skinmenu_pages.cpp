@@ -1,7 +1,8 @@
 // skinmenu_pages: a developer tool (not shipped) that opens the menu control's property pages in
 // the designer stand-in on a demo form, and after OK pops the demo menu up with the new settings
 // and prints the stored set.
-//   skinmenu_pages [--auto SECONDS]   --auto presses OK and closes the menu by itself (smoke runs)
+//   skinmenu_pages [--auto SECONDS] [--page N]
+// --auto presses OK and closes the menu by itself (smoke runs); --page shows page N (from 0) first.
 #include <windows.h>
 
 #include <cstdio>
@@ -90,8 +91,11 @@ void AfterSeconds(std::function<void()> action) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
+    int page = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--auto") g_auto = std::atoi(argv[i + 1]);
+        if (std::string(argv[i]) == "--page") page = std::atoi(argv[i + 1]);
+    }
     designtime::RegisterPropertyPages();
     FrmDemo& design = FrmDemo::Get();
     design.Show();
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
         ok = true;
     };
     host.Open(design.XpMenu, designtime::SkinMenuPageNames());
+    if (page > 0 && page < host.PageCount()) host.ShowPage(page);
     AfterSeconds([] {
         auto& h = designer::PropertyPageHost::Get();
         h.cmdOK.Value(true);
