@@ -44,12 +44,9 @@ void Place(runtime::Control& c, float x, float y, float w = -1, float h = -1) {
     c.Move(x, y, w < 0 ? c.Width() : w, h < 0 ? c.Height() : h);
 }
 
-void PictureButton(runtime::PictureBox& b, const wchar_t* glyph) {
-    b.ScaleMode(runtime::vbPixels);
-    b.BorderStyle(0);
+void PictureButton(runtime::CommandButton& b, const wchar_t* glyph) {
+    b.Style(1);
     b.Picture(ButtonGlyph(glyph));
-    b.MousePointer(99);
-    b.MouseIcon(runtime::HandCursorPicture());
 }
 
 }  // namespace
@@ -395,7 +392,7 @@ void pagBitmaps::PropertyPage_ApplyChanges() {
 }
 
 runtime::Picture ButtonGlyph(const std::wstring& which) {
-    const int n = 22;
+    const int n = 16;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, n, n);
@@ -403,7 +400,6 @@ runtime::Picture ButtonGlyph(const std::wstring& which) {
     HGDIOBJ old = SelectObject(dc, bmp);
     RECT all{0, 0, n, n};
     FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(dc, &all, BDR_RAISEDINNER, BF_RECT);
     auto box = [&](int l, int t, int r, int b, COLORREF c) {
         RECT rc{l, t, r, b};
         HBRUSH br = CreateSolidBrush(c);
@@ -411,18 +407,18 @@ runtime::Picture ButtonGlyph(const std::wstring& which) {
         DeleteObject(br);
     };
     if (which == L"add") {
-        box(6, 10, 16, 12, RGB(0, 128, 0));
-        box(10, 6, 12, 16, RGB(0, 128, 0));
+        box(3, 7, 13, 9, RGB(0, 128, 0));
+        box(7, 3, 9, 13, RGB(0, 128, 0));
     } else if (which == L"remove") {
-        box(6, 10, 16, 12, RGB(192, 0, 0));
+        box(3, 7, 13, 9, RGB(192, 0, 0));
     } else if (which == L"clear") {
         for (int i = 0; i < 9; ++i) {
-            box(6 + i, 6 + i, 8 + i, 8 + i, RGB(192, 0, 0));
-            box(14 - i, 6 + i, 16 - i, 8 + i, RGB(192, 0, 0));
+            box(3 + i, 3 + i, 5 + i, 5 + i, RGB(192, 0, 0));
+            box(11 - i, 3 + i, 13 - i, 5 + i, RGB(192, 0, 0));
         }
     } else {  // open: a folder
-        box(5, 8, 17, 16, RGB(230, 190, 60));
-        box(5, 6, 10, 8, RGB(230, 190, 60));
+        box(2, 5, 14, 13, RGB(230, 190, 60));
+        box(2, 3, 7, 5, RGB(230, 190, 60));
     }
     SelectObject(dc, old);
     DeleteDC(dc);

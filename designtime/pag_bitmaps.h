@@ -38,9 +38,9 @@ public:
     runtime::Frame Frame1{Parent(), this};
     runtime::Label labMenu{Parent(), &Frame1};
     runtime::Label labNum{Parent(), &Frame1};
-    runtime::PictureBox cmdAdd{Parent(), &Frame1};
-    runtime::PictureBox cmdRemove{Parent(), &Frame1};
-    runtime::PictureBox cmdClear{Parent(), &Frame1};
+    runtime::CommandButton cmdAdd{Parent(), &Frame1};
+    runtime::CommandButton cmdRemove{Parent(), &Frame1};
+    runtime::CommandButton cmdClear{Parent(), &Frame1};
     ctxCoolList lstMenu{Parent(), &Frame1};
     runtime::Frame fraControls{Parent(), this};
     runtime::Label Label4{Parent(), &fraControls};
@@ -48,7 +48,7 @@ public:
     runtime::Label Label2{Parent(), &fraControls};
     runtime::PictureBox picBmp{Parent(), &fraControls};
     runtime::Image imgBmp{Parent(), &picBmp};
-    runtime::PictureBox cmdOpen{Parent(), &fraControls};
+    runtime::CommandButton cmdOpen{Parent(), &fraControls};
     runtime::Label Label3{Parent(), &fraControls};
     runtime::ComboBox cobMaskColor{Parent(), &fraControls};
     runtime::Frame fraCommon{Parent(), this};

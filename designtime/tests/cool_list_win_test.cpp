@@ -299,10 +299,13 @@ TEST_F(CoolListWin, InPlaceEditor) {
         wchar_t key;
         std::wstring expect;
     } cases[] = {{13, L"新的"}, {27, L"two"}};
+    l.Alignment(2);  // right-aligned rows edit right-aligned
     for (long i = 0; i < 2; ++i) {
         l.ListIndex(i);
         l.StartEdit();
         ASSERT_TRUE(l.txtEdit.Visible());
+        EXPECT_TRUE(GetWindowLongW(l.txtEdit.hWnd(), GWL_STYLE) & ES_RIGHT);
+        EXPECT_EQ(GetFocus(), l.txtEdit.hWnd());
         if (i == 0) SaveShot(l, "list_editing");
         l.txtEdit.Text(L"新的");
         SendMessageW(l.txtEdit.hWnd(), WM_CHAR, cases[i].key, 0);
