@@ -4,6 +4,7 @@
 
 #include "designtime/pag_bitmaps.h"
 #include "runtime/controls/hand_cursor.h"
+#include "runtime/designer/standard_font_page.h"
 #include "runtime/forms/app.h"
 
 namespace designtime {
@@ -53,6 +54,14 @@ const std::vector<std::wstring>& SkinMenuPageNames() {
 
 void RegisterPropertyPages() {
     using runtime::designer::RegisterPropertyPage;
+    // The standard font page edits the menu control's Font.
+    runtime::designer::RegisterStandardFontPage(
+        [](runtime::UserControl& control) -> std::optional<runtime::designer::FontAccess> {
+            auto* menu = dynamic_cast<menuskin::ctxSkinMenu*>(&control);
+            if (!menu) return std::nullopt;
+            return runtime::designer::FontAccess{[menu] { return menu->Font(); },
+                                                 [menu](const runtime::Font& f) { menu->Font(f); }};
+        });
     RegisterPropertyPage(L"pagBitmaps", [](runtime::Form& f, runtime::Control* c) {
         return std::unique_ptr<runtime::designer::PropertyPage>(new pagBitmaps(f, c));
     });

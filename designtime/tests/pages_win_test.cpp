@@ -13,6 +13,7 @@
 #include "designtime/pages.h"
 #include "menuskin/skin_menu.h"
 #include "runtime/designer/property_page_host.h"
+#include "runtime/designer/standard_font_page.h"
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
@@ -144,11 +145,11 @@ protected:
 }  // namespace
 
 TEST_F(Pages, TheHostShowsTheRegisteredPagesInTheControlsOrder) {
-    // The standard font page is not registered here: the host skips it.
-    ASSERT_EQ(host->PageCount(), 3);
+    ASSERT_EQ(host->PageCount(), 4);
     EXPECT_EQ(host->Page(0).Caption(), L"菜单图标");
     EXPECT_EQ(host->Page(1).Caption(), L"颜色 ");
-    EXPECT_EQ(host->Page(2).Caption(), L"关于");
+    EXPECT_EQ(host->Page(2).Caption(), L"字体");
+    EXPECT_EQ(host->Page(3).Caption(), L"关于");
     EXPECT_FALSE(host->cmdApply.Enabled());
     EXPECT_EQ(host->cmdOK.Caption(), L"确定");
     EXPECT_EQ(host->cmdCancel.Caption(), L"取消");
@@ -156,8 +157,8 @@ TEST_F(Pages, TheHostShowsTheRegisteredPagesInTheControlsOrder) {
     SaveShot(host->hWnd(), "page_bitmaps");
     host->ShowPage(1);
     SaveShot(host->hWnd(), "page_colours");
-    host->ShowPage(2);
-    auto& about = dynamic_cast<About&>(host->Page(2));
+    host->ShowPage(3);
+    auto& about = dynamic_cast<About&>(host->Page(3));
     EXPECT_EQ(about.lblName.Caption(), L"SkinMenu 1.6.0");
     EXPECT_EQ(about.Image1.Picture().PixelWidth(), 244);
     EXPECT_EQ(about.Image1.Picture().PixelHeight(), 153);
@@ -504,4 +505,28 @@ TEST_F(Pages, IconsReachTheControlAtApplyAndARunningControlFromTheStoredSet) {
     EXPECT_EQ(run.XpMenu.Bitmaps().Items()[0].Key, L"#mOpen");
     EXPECT_EQ(run.XpMenu.Bitmaps().Items()[0].Pic.PixelWidth(), 16);
     EXPECT_EQ(run.XpMenu.DrawStyle(), 2);
+}
+
+TEST_F(Pages, FontPageEditsTheControlsFont) {
+    auto& page = dynamic_cast<runtime::designer::StandardFontPage&>(host->Page(2));
+    EXPECT_GT(page.cboFace.ListCount(), 0);
+    EXPECT_EQ(page.cboFace.Text(), Edited().Font().Name());
+    EXPECT_EQ(page.cboStyle.ListIndex(), 0);
+    EXPECT_FALSE(page.Changed());
+    page.cboStyle.ListIndex(3);  // bold italic
+    page.cboSize.Text(L"12");
+    page.chkUnderline.Value(vbChecked);
+    EXPECT_TRUE(page.Changed());
+    EXPECT_TRUE(host->cmdApply.Enabled());
+    host->ShowPage(2);
+    SaveShot(host->hWnd(), "page_font");
+    host->Apply();
+    const runtime::Font f = Edited().Font();
+    EXPECT_DOUBLE_EQ(f.Size(), 12);
+    EXPECT_TRUE(f.Bold());
+    EXPECT_TRUE(f.Italic());
+    EXPECT_TRUE(f.Underline());
+    EXPECT_FALSE(f.Strikethrough());
+    EXPECT_FALSE(page.Changed());
+    EXPECT_EQ(stored.ReadProperty(L"Font", runtime::Font()).Size(), 12);
 }
