@@ -178,6 +178,7 @@ void pagBitmaps::PropertyPage_SelectionChanged() {
     accumulated_ = false;
     current_ = 0;
     edited_ = first;
+    Changed(false);  // a control just selected has no edits yet
     if (!edited_) return;
     working_ = edited_->Bitmaps();
     Fill();

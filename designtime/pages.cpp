@@ -146,6 +146,7 @@ void pagColors::PropertyPage_SelectionChanged() {
     }
     changed_ = false;
     edited_ = first;
+    Changed(false);  // a control just selected has no edits yet
     if (!edited_) return;
     for (int i = 0; i < kSwatches; ++i)
         picCustomColor[i]->BackColor(static_cast<runtime::OleColor>((edited_->*kSlots[i].get)()));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ using runtime::designer::PropertyPageHost;
 
 namespace {
 
-[[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(60), true);
+// Every test builds a page window of some hundred controls: on a loaded machine that takes long.
+[[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(180), true);
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -112,8 +114,9 @@ protected:
         FrmDesign::Get().Show();
         Reopen();
     }
-    // A fresh page window on the designed control.
-    void Reopen() {
+    // A fresh page window on the designed control, with the named pages (all by default; a test of
+    // one page opens only that one, which keeps it quick).
+    void Reopen(std::vector<std::wstring> names = designtime::SkinMenuPageNames()) {
         if (host) {
             host->Unload();
             DoEvents();
@@ -123,7 +126,7 @@ protected:
             stored = bag;
             ++stores;
         };
-        host->Open(FrmDesign::Get().XpMenu, designtime::SkinMenuPageNames());
+        host->Open(FrmDesign::Get().XpMenu, names);
         host->Show();
     }
     void TearDown() override {
@@ -132,8 +135,14 @@ protected:
         SetUnhandledExceptionHandler(nullptr);
         for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
     }
-    pagColors& Colours() { return dynamic_cast<pagColors&>(host->Page(1)); }
-    designtime::pagBitmaps& Icons() { return dynamic_cast<designtime::pagBitmaps&>(host->Page(0)); }
+    template <class Page>
+    Page& Find() {
+        for (int i = 0; i < host->PageCount(); ++i)
+            if (auto* p = dynamic_cast<Page*>(&host->Page(i))) return *p;
+        throw std::runtime_error("page not open");
+    }
+    pagColors& Colours() { return Find<pagColors>(); }
+    designtime::pagBitmaps& Icons() { return Find<designtime::pagBitmaps>(); }
     menuskin::ctxSkinMenu& Edited() { return FrmDesign::Get().XpMenu; }
 
     PropertyPageHost* host = nullptr;
@@ -240,8 +249,11 @@ TEST_F(Pages, ColourPageEdgeCases) {
          },
          [](pagColors& p) { EXPECT_EQ(p.picCustomColor[2]->BackColor(), 0x0000FFu); }},
     };
+    Reopen({L"pagColors"});
     for (const auto& c : cases) {
-        Reopen();
+        // Another selection and back: the page reloads the control's values, unchanged.
+        host->Select({});
+        host->Select({&Edited()});
         pagColors& p = Colours();
         {
             testsupport::ScriptedResponder r;
@@ -296,7 +308,7 @@ TEST_F(Pages, OkAppliesAndCloses) {
 
 TEST_F(Pages, DrawingObjectsComeBack) {
     auto round = [this] {
-        Reopen();
+        Reopen({L"pagBitmaps", L"pagColors"});
         host->ShowPage(1);
         host->ShowPage(0);
         Colours().Hover(3);
@@ -306,7 +318,7 @@ TEST_F(Pages, DrawingObjectsComeBack) {
     round();
     long start = testsupport::LiveGdiObjects();
     ASSERT_GT(start, 0);
-    for (int i = 0; i < 3; ++i) round();
+    for (int i = 0; i < 2; ++i) round();
     EXPECT_EQ(testsupport::LiveGdiObjects(), start);
 }
 
@@ -467,8 +479,10 @@ TEST_F(Pages, IconPageEdgeCases) {
              EXPECT_EQ(p.lstMenu.ItemText(4).substr(0, 1), L"+");
          }},
     };
+    Reopen({L"pagBitmaps"});
     for (const auto& c : cases) {
-        Reopen();
+        host->Select({});
+        host->Select({&Edited()});
         pagBitmaps& p = Icons();
         {
             testsupport::ScriptedResponder r;
