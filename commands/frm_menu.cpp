@@ -5,7 +5,12 @@
 #include "resources/resource_ids.h"
 
 #include "commands/command_rules.h"
+#include "commands/frm_acc.h"
+#include "commands/frm_add_url.h"
+#include "commands/frm_boss_key.h"
+#include "commands/frm_set_time.h"
 #include "commands/mainwindow.h"
+#include "flvextract/frm_cut_mp3.h"
 #include "online/onlineforms.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
@@ -70,7 +75,8 @@ FrmMenu::FrmMenu() {
     on(mAddFile2, [this] { OpenFiles(true); });
     on(mAddFile3, [this] { OpenFiles(false); });
     on(mAddFolder, [this] { mAddFolder_Click(); });
-    // The add-address dialogs (FrmAddUrl, FrmAddUrl2) are shown from mAddUrl, mADDURL2 and mAddUrl3.
+    on(mAddUrl, [] { FrmAddUrl::Get().Show(); });
+    on(mADDURL2, [] { FrmAddUrl::Get().Show(); });
     on(mOnLineSearch, [] { online::Online().ShowSearch(); });
     on(mManageDown, [] { online::Online().ShowDownLoad(); });
     on(mManageDown2, [] { online::Online().ShowDownLoad(); });
@@ -102,8 +108,11 @@ FrmMenu::FrmMenu() {
     on(mShowWin, [this] { ShowWin_Click(); });
     on(mShowWin2, [this] { ShowWin_Click(); });
 
-    // tools menu: the timed-action, boss-key, association and extraction dialogs (FrmSetTime,
-    // FrmBossKey, FrmAcc, FrmCutMp3) are shown from mSetTime, mBossKey, mAccFlv and mTiQuMp3.
+    // tools menu
+    on(mSetTime, [] { FrmSetTime::Get().Show(); });
+    on(mBossKey, [] { FrmBossKey::Get().Show(); });
+    on(mAccFlv, [] { FrmAcc::Get().Show(); });
+    on(mTiQuMp3, [] { flvextract::FrmCutMp3::Get().Show(); });
 
     // help menu and tray menu
     on(mSoftHelp, [this] { OpenWebPage(L"/flvplayer/help.htm"); });
@@ -122,6 +131,7 @@ FrmMenu::FrmMenu() {
     on(mOpenPlListFile, [this] { mOpenPlListFile_Click(); });
     on(mSavePlList, [this] { mSavePlList_Click(); });
     on(mDelRecList, [this] { mDelRecList_Click(); });
+    on(mAddUrl3, [] { FrmAddUrl2::Get().Show(); });
 
     // context menus
     on(mPlaySelFile, [this] { mPlayMovie_Click(); });

@@ -102,6 +102,8 @@ public:
     virtual runtime::TreeView& NetTree() = 0;
     // Esc while in full screen.
     virtual HotKey& HotKey1() = 0;
+    // The boss key, programmed by the boss-key dialog.
+    virtual HotKey& HotKey2() = 0;
     // The Flash control of the media and the one of the idle movie, as controls; the calls on SWF.
     virtual runtime::Control& SWF() = 0;
     virtual runtime::Control& Logo() = 0;

@@ -49,6 +49,7 @@ public:
     runtime::CommonDialog& cd() override { return f_.cd; }
     runtime::TreeView& NetTree() override { return f_.NetTree; }
     commands::HotKey& HotKey1() override { return f_.HotKey1; }
+    commands::HotKey& HotKey2() override { return f_.HotKey2; }
     runtime::Control& SWF() override { return f_.SWF; }
     runtime::Control& Logo() override { return f_.Logo; }
     commands::FlashCalls& SWFCalls() override { return *this; }

@@ -12,6 +12,7 @@ usage: make_art.py TOOLS_DIR OUT_DIR
   flvfile.ico      the document icon of .flv files, 16/32/48
   channel_*.ico    the channel tree's images, 16x16
   menu_*.ico       the menu form's two item icons (home page, help), 16x16
+  button_*.ico     the small dialogs' button pictures (ok, cancel, play, add, clear, back, folder), 16x16
 """
 import os
 import subprocess
@@ -58,3 +59,5 @@ for c in ("music", "video", "game", "card", "study", "other", "search", "item"):
     ico("channel_" + c, [("channel_%s.svg" % c, 16)])
 for m in ("homepage", "help"):
     ico("menu_" + m, [("menu_%s.svg" % m, 16)])
+for b in ("ok", "cancel", "play", "add", "clear", "back", "folder"):
+    ico("button_" + b, [("button_%s.svg" % b, 16)])

@@ -23,3 +23,12 @@
 /* The menu form's item icons (16x16), drawn by its menu control. */
 #define IDI_MENU_HOMEPAGE 301
 #define IDI_MENU_HELP 302
+
+/* The small dialogs' button pictures (16x16). */
+#define IDI_BUTTON_OK 401
+#define IDI_BUTTON_CANCEL 402
+#define IDI_BUTTON_PLAY 403
+#define IDI_BUTTON_ADD 404
+#define IDI_BUTTON_CLEAR 405
+#define IDI_BUTTON_BACK 406
+#define IDI_BUTTON_FOLDER 407

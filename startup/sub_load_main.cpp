@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "commands/frm_acc.h"
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
 #include "player/frm_main_rules.h"
@@ -9,6 +10,7 @@
 #include "runtime/core/text.h"
 #include "runtime/forms/app.h"
 #include "startup/pub_model.h"
+#include "startup/flv_association.h"
 #include "startup/registry.h"
 #include "startup/skin_layout.h"
 #include "startup/sub_load_skin.h"
@@ -101,11 +103,13 @@ bool Main() {
     LoadSettings();
     // 10
     player::Frmmain::Get().Show();
-    // 11: the association; the prompt joins here with the small dialogs
-    const std::wstring command = Registry::GetRegValue(HKEY_CLASSES_ROOT, L"flvfile\\shell\\open\\command", L"");
+    // 11: the association, read as Windows merges it (the user's classes first, where a yes writes)
     const std::wstring self = app + runtime::App.EXEName() + L".exe";
-    if (!PubModel::ContainsText(command, self) && PubModel::ReadXmlAttr(gConfigFile, L"player", L"hint") != L"false") {
-        // FrmAcc.Show() once the association prompt exists
+    if (player::Frmmain::IsLoaded() && !startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) &&
+        PubModel::ReadXmlAttr(gConfigFile, L"player", L"hint") != L"false") {
+        commands::FrmAcc::Get().Show();
+        // the window closed while the prompt loaded: the prompt alone must not keep the program running
+        if (!player::Frmmain::IsLoaded() && commands::FrmAcc::IsLoaded()) commands::FrmAcc::Get().Unload();
     }
     return true;
 }

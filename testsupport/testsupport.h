@@ -1,5 +1,6 @@
 // Helpers shared by the test programs of every folder.
 #pragma once
+#include <map>
 #include <string>
 
 namespace testsupport {
@@ -15,5 +16,9 @@ std::string HostPath(const std::string& unixPath);
 std::string SourceDir();
 std::string BinaryDir();
 std::string ProgramDir();
+
+// The "key=value" lines of a file (the ports the test servers were started on); other lines are
+// skipped, a missing file gives an empty map.
+std::map<std::string, std::string> ReadKeyValues(const std::string& path);
 
 }  // namespace testsupport

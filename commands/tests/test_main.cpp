@@ -94,6 +94,11 @@ FrmTestMain::FrmTestMain() {
     esc.WriteProperty(L"VKey", 27L, 65L);
     esc.WriteProperty(L"Enabled", false, true);
     HotKey1.DesignValues(esc);
+    // the boss key's stored Ctrl+Alt+D, off until a test switches it on
+    runtime::PropertyBag boss;
+    boss.WriteProperty(L"VKey", 68L, 65L);
+    boss.WriteProperty(L"Enabled", false, true);
+    HotKey2.DesignValues(boss);
 }
 
 }  // namespace commands_test

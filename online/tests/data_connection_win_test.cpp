@@ -25,16 +25,8 @@ namespace {
 using online::DataConnection;
 
 const std::map<std::string, std::string>& Peers() {
-    static const std::map<std::string, std::string> peers = [] {
-        std::map<std::string, std::string> m;
-        std::ifstream in(testsupport::BinaryDir() + "\\online\\peers\\ports.env");
-        std::string line;
-        while (std::getline(in, line)) {
-            auto eq = line.find('=');
-            if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return m;
-    }();
+    static const std::map<std::string, std::string> peers =
+        testsupport::ReadKeyValues(testsupport::BinaryDir() + "\\online\\peers\\ports.env");
     return peers;
 }
 

@@ -404,12 +404,7 @@ TEST(FlashAudio, AcmMp3AgreesWithFfmpeg) {
 }
 
 std::map<std::string, std::string> Ports() {
-    std::map<std::string, std::string> m;
-    std::ifstream f(testsupport::BinaryDir() + "\\flash-peers\\ports.env");
-    std::string line;
-    while (std::getline(f, line))
-        if (auto eq = line.find('='); eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
-    return m;
+    return testsupport::ReadKeyValues(testsupport::BinaryDir() + "\\flash-peers\\ports.env");
 }
 
 // Downloads: a rate-limited nginx (the share climbs to 100), a server without Content-Length (no

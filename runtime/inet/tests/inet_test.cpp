@@ -28,16 +28,8 @@ using Bytes = runtime::Inet::Bytes;
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(90), true);
 
 const std::map<std::string, std::string>& Peers() {
-    static const std::map<std::string, std::string> peers = [] {
-        std::map<std::string, std::string> m;
-        std::ifstream in(testsupport::BinaryDir() + "\\inet-peers\\ports.env");
-        std::string line;
-        while (std::getline(in, line)) {
-            auto eq = line.find('=');
-            if (eq != std::string::npos) m[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-        return m;
-    }();
+    static const std::map<std::string, std::string> peers =
+        testsupport::ReadKeyValues(testsupport::BinaryDir() + "\\inet-peers\\ports.env");
     return peers;
 }
 

@@ -1,0 +1,130 @@
+#include "commands/frm_boss_key.h"
+
+#include "commands/dialog_rules.h"
+#include "commands/dialog_window.h"
+#include "commands/hot_key.h"
+#include "commands/mainwindow.h"
+#include "runtime/core/error.h"
+#include "runtime/dialogs/msg_box.h"
+#include "startup/pub_model.h"
+#include "startup/pub_model_flat.h"
+#include "startup/sub_load_skin.h"
+
+namespace commands {
+
+namespace {
+
+// "player.key" -> "key": the attribute of the element `player`.
+std::wstring Attribute(const std::wstring& setting) { return setting.substr(setting.find(L'.') + 1); }
+
+std::wstring ReadSetting(const wchar_t* name) { return PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", name); }
+
+}  // namespace
+
+FrmBossKey::FrmBossKey() {
+    DialogWindow(*this, L"老板键设置", true);
+    Check1.Caption(L"启用老板键");
+    Check1.Move(24, 16, 89, 17);
+    Combo10.Style(runtime::vbComboDropdownList);
+    Combo10.Move(24, 40, 49, 20);
+    Combo10.AddItem(L"");
+    Combo10.AddItem(L"Ctrl");
+    Combo11.Style(runtime::vbComboDropdownList);
+    Combo11.Move(96, 40, 49, 20);
+    Combo11.AddItem(L"");
+    Combo11.AddItem(L"Alt");
+    Combo12.Style(runtime::vbComboDropdownList);
+    Combo12.Move(168, 40, 57, 20);
+    Combo12.AddItem(L"");
+    Combo12.AddItem(L"Shift");
+    Combo13.Style(runtime::vbComboDropdownList);
+    Combo13.Move(248, 40, 73, 20);
+    for (int i = 0; i < kBossKeyCount; ++i) Combo13.AddItem(BossKeyName(i));
+    for (runtime::Label* plus : {&Label34, &Label33, &Label32}) {
+        plus->AutoSize(true);
+        plus->Caption(L"+");
+    }
+    Label34.Move(80, 44);
+    Label33.Move(152, 44);
+    Label32.Move(232, 44);
+    cmdTimer.DesignValues(ButtonValues(L"确定  ", IDI_BUTTON_OK));
+    cmdTimer.Move(168, 72, 73, 22);
+    XpCommand1.DesignValues(ButtonValues(L"取消  ", IDI_BUTTON_CANCEL));
+    XpCommand1.Move(248, 72, 73, 22);
+
+    onLoad = [this] { Form_Load(); };
+    onKeyPress = [this](int& key) {
+        if (key == VK_ESCAPE) Unload();
+    };
+    Check1.onClick = [this] { EnableLists(); };
+    cmdTimer.onClick = [this] { cmdTimer_Click(); };
+    XpCommand1.onClick = [this] { Unload(); };
+}
+
+void FrmBossKey::Form_Load() {
+    SetClientSize(*this, 340, 110);
+    runtime::Step([&] { PubModel::FlatFormControls(*this); });
+    BossKeyChoice c = BossKeyFromSettings(ReadSetting(L"bosskey"), ReadSetting(L"ctrlkey"), ReadSetting(L"altkey"),
+                                          ReadSetting(L"shiftkey"), ReadSetting(L"key"));
+    runtime::Step([&] {
+        if (c.on) Check1.Value(runtime::vbChecked);
+    });
+    runtime::Step([&] { Combo10.ListIndex(c.ctrl ? 1 : 0); });
+    runtime::Step([&] { Combo11.ListIndex(c.alt ? 1 : 0); });
+    runtime::Step([&] { Combo12.ListIndex(c.shift ? 1 : 0); });
+    runtime::Step([&] {
+        if (c.key >= 0) Combo13.ListIndex(c.key);
+    });
+    EnableLists();
+}
+
+void FrmBossKey::EnableLists() {
+    bool on = Check1.Value() == runtime::vbChecked;
+    for (runtime::ComboBox* list : {&Combo10, &Combo11, &Combo12, &Combo13}) list->Enabled(on);
+}
+
+void FrmBossKey::SetHotKey() {
+    MainWindow* main = Main();
+    if (!main) return;
+    HotKey& key = main->HotKey2();
+    key.CtrlKey(Combo10.ListIndex() == 1);
+    key.AltKey(Combo11.ListIndex() == 1);
+    key.ShiftKey(Combo12.ListIndex() == 1);
+    if (int code = BossKeyCodeOfName(Combo13.Text())) key.VKey(code);
+}
+
+void FrmBossKey::cmdTimer_Click() {
+    BossKeyChoice c;
+    c.on = Check1.Value() == runtime::vbChecked;
+    c.ctrl = Combo10.ListIndex() == 1;
+    c.alt = Combo11.ListIndex() == 1;
+    c.shift = Combo12.ListIndex() == 1;
+    c.key = Combo13.ListIndex();
+    for (const auto& [setting, value] : BossKeySettingsToWrite(c))
+        PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", Attribute(setting), value);
+    MainWindow* main = Main();
+    if (c.on) {
+        // The system's reason when it refuses the combination: success is only told when held.
+        std::wstring refusal;
+        HotKey* key = main ? &main->HotKey2() : nullptr;
+        if (key) {
+            auto previous = key->onErrorOccured;
+            key->onErrorOccured = [&](const std::wstring& message, const std::wstring& source) {
+                refusal = message;
+                if (previous) previous(message, source);
+            };
+            SetHotKey();
+            key->Enabled(true);
+            key->onErrorOccured = previous;
+        }
+        if (key && key->HKEY() != 0)
+            runtime::MsgBox(L"老板键设置成功！", runtime::vbInformation, L"提示");
+        else
+            runtime::MsgBox(refusal, runtime::vbExclamation, L"警告");
+    } else if (main) {
+        main->HotKey2().Enabled(false);
+    }
+    Unload();
+}
+
+}  // namespace commands
