@@ -254,6 +254,26 @@ void TextBox::CreateWindows(HWND containerWindow) {
     SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(selStart_), static_cast<LPARAM>(selStart_ + selLength_));
 }
 
+void TextBox::Alignment(int alignment) {
+    if (alignment == alignment_) return;
+    alignment_ = alignment;
+    HWND old = hWnd();
+    if (!old) return;
+    // An edit control takes its alignment only when it is made: a new window replaces the old one
+    // in its place, with the text, the selection and the focus.
+    text_ = WindowText(old);
+    selStart_ = SelStart();
+    selLength_ = SelLength();
+    HWND parent = GetParent(old);
+    HWND before = GetWindow(old, GW_HWNDPREV);
+    const bool focused = GetFocus() == old;
+    DestroyWindows();
+    CreateWindows(parent);
+    if (!hWnd()) return;
+    SetWindowPos(hWnd(), before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (focused) ::SetFocus(hWnd());
+}
+
 std::wstring TextBox::Text() const {
     if (hWnd()) text_ = WindowText(hWnd());
     return text_;
@@ -369,6 +389,23 @@ CommandButton::CommandButton(Form& form, Control* container) : NativeControl(for
 
 void CommandButton::CreateWindows(HWND containerWindow) {
     CreateNative(containerWindow, L"BUTTON", default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, 0, caption_.c_str());
+    ShowPicture();
+}
+
+void CommandButton::Picture(const runtime::Picture& picture) {
+    picture_ = picture;
+    ShowPicture();
+}
+
+void CommandButton::ShowPicture() {
+    if (!hWnd() || style_ != 1) return;
+    const bool icon = picture_ && picture_.Icon();
+    LONG_PTR style = GetWindowLongPtrW(hWnd(), GWL_STYLE) & ~static_cast<LONG_PTR>(BS_BITMAP | BS_ICON);
+    if (picture_) style |= icon ? BS_ICON : BS_BITMAP;
+    SetWindowLongPtrW(hWnd(), GWL_STYLE, style);
+    SendMessageW(hWnd(), BM_SETIMAGE, icon ? IMAGE_ICON : IMAGE_BITMAP,
+                 reinterpret_cast<LPARAM>(picture_ ? picture_.Handle() : nullptr));
+    InvalidateRect(hWnd(), nullptr, TRUE);
 }
 
 void CommandButton::Caption(const std::wstring& text) {

@@ -92,9 +92,9 @@ public:
     void MultiLine(bool on) { multiLine_ = on; }
     int ScrollBars() const { return scrollBars_; }
     void ScrollBars(int bars) { scrollBars_ = bars; }  // 0 none, 1 horizontal, 2 vertical, 3 both
-    int Alignment() const { return alignment_; }
-    void Alignment(int alignment) { alignment_ = alignment; }  // 0 left, 1 right, 2 centre
     // Changeable at any time.
+    int Alignment() const { return alignment_; }
+    void Alignment(int alignment);  // 0 left, 1 right, 2 centre
     int BorderStyle() const { return borderStyle_; }
     void BorderStyle(int style);  // 0 none, 1 sunken; the outer size stays
     wchar_t PasswordChar() const { return passwordChar_; }
@@ -145,6 +145,12 @@ public:
     // Setting true clicks the button.
     void Value(bool on);
     bool Value() const { return false; }
+    // 0 standard; 1 graphical: the picture (a bitmap or an icon) shows instead of the caption.
+    // Style is set before the form loads; Picture at any time.
+    int Style() const { return style_; }
+    void Style(int style) { style_ = style; }
+    runtime::Picture Picture() const { return picture_; }
+    void Picture(const runtime::Picture& picture);
 
     bool IsDefault() const override { return default_; }
     bool IsCancel() const override { return cancel_; }
@@ -158,8 +164,11 @@ protected:
 
 private:
     void RaiseClick();
+    void ShowPicture();
     std::wstring caption_;
     bool default_ = false, cancel_ = false;
+    int style_ = 0;
+    runtime::Picture picture_;
 };
 
 constexpr int vbUnchecked = 0;

@@ -50,6 +50,8 @@ public:
         VScroll1.Move(300, 140, 16, 100);
         Holder.Move(330, 140, 100, 100);
         Holder.ScaleMode(vbPixels);
+        cmdPic.Style(1);
+        cmdPic.Move(440, 10, 24, 24);
     }
     TextBox txtUrl{*this};
     TextBox txtNotes{*this};
@@ -64,6 +66,7 @@ public:
     ListBox List1{*this};
     FileListBox File1{*this};
     VScrollBar VScroll1{*this};
+    CommandButton cmdPic{*this};
 };
 
 class Standard : public ctltest::Fixture {};
@@ -100,6 +103,49 @@ TEST_F(Standard, TextBoxTextChangeAndEnter) {
     f.txtUrl.SelStart(2);
     f.txtUrl.SelLength(3);
     EXPECT_EQ(f.txtUrl.SelText(), L"om ");
+}
+
+TEST_F(Standard, TextBoxAlignmentChangesAfterLoad) {
+    FrmStandard& f = FrmStandard::Get();
+    f.txtNotes.Text(L"第一行\r\n第二行");
+    f.txtNotes.SelStart(2);
+    int changes = 0;
+    f.txtNotes.onChange = [&] { ++changes; };
+    struct Case {
+        int alignment;
+        LONG bits;
+    } cases[] = {{2, ES_CENTER}, {1, ES_RIGHT}, {0, 0}};
+    for (const auto& c : cases) {
+        f.txtNotes.Alignment(c.alignment);
+        HWND h = f.txtNotes.hWnd();
+        ASSERT_TRUE(h);
+        const LONG style = GetWindowLongW(h, GWL_STYLE);
+        EXPECT_EQ(style & (ES_CENTER | ES_RIGHT), c.bits) << c.alignment;
+        EXPECT_TRUE(style & ES_MULTILINE);
+        EXPECT_EQ(f.txtNotes.Text(), L"第一行\r\n第二行");
+        EXPECT_EQ(f.txtNotes.SelStart(), 2);
+        EXPECT_EQ(GetParent(h), f.hWnd());
+    }
+    SendMessageW(f.txtNotes.hWnd(), WM_CHAR, 'x', 0);  // the new window still reports its changes
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(f.txtNotes.Text(), L"第一x行\r\n第二行");
+}
+
+TEST_F(Standard, GraphicalButtonShowsItsPicture) {
+    FrmStandard& f = FrmStandard::Get();
+    HBITMAP bmp = CreateBitmap(16, 16, 1, 32, std::vector<DWORD>(256, 0x00FF00FF).data());
+    f.cmdPic.Picture(Picture::FromBitmap(bmp));
+    EXPECT_TRUE(GetWindowLongW(f.cmdPic.hWnd(), GWL_STYLE) & BS_BITMAP);
+    EXPECT_EQ(reinterpret_cast<HBITMAP>(SendMessageW(f.cmdPic.hWnd(), BM_GETIMAGE, IMAGE_BITMAP, 0)), bmp);
+    HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
+    f.cmdPic.Picture(Picture::FromIcon(icon, false));
+    EXPECT_TRUE(GetWindowLongW(f.cmdPic.hWnd(), GWL_STYLE) & BS_ICON);
+    EXPECT_FALSE(GetWindowLongW(f.cmdPic.hWnd(), GWL_STYLE) & BS_BITMAP);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(f.cmdPic.hWnd(), BM_GETIMAGE, IMAGE_ICON, 0)), icon);
+    int clicks = 0;
+    f.cmdPic.onClick = [&] { ++clicks; };
+    SendMessageW(f.cmdPic.hWnd(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Standard, ButtonClickReachesClickEvenWhenHidden) {
