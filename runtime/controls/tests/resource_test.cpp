@@ -1,4 +1,4 @@
-// Drawing objects made and dropped a thousand times leave the process's GDI object count where it
+// Drawing objects made and dropped hundreds of times leave the process's GDI object count where it
 // started: pictures, fonts, canvases with AutoRedraw images, forms with controls.
 #include <windows.h>
 
@@ -49,12 +49,12 @@ long SettledCount() {
     return testsupport::LiveGdiObjects();
 }
 
-// Runs `once` 1,000 times after 50 rounds that let the system fill its caches, and says how far
+// Runs `once` `rounds` times after 50 rounds that let the system fill its caches, and says how far
 // the count moved.
-long Drift(const std::function<void()>& once) {
+long Drift(const std::function<void()>& once, int rounds) {
     for (int i = 0; i < 50; ++i) once();
     long start = SettledCount();
-    for (int i = 0; i < 1000; ++i) once();
+    for (int i = 0; i < rounds; ++i) once();
     return SettledCount() - start;
 }
 
@@ -68,6 +68,9 @@ TEST_P(Resources, AThousandLeaveNoGdiObjectBehind) {
     struct Kind {
         const char* what;
         std::function<void()> once;
+        // a form round costs Wine a tenth of a second, several on a loaded machine: forms run a
+        // quarter of the rounds, still far more than the allowed drift
+        int rounds = 1000;
     } kinds[] = {
         {"pictures: bitmaps, icons, copies, stored bytes, drawing",
          [&] {
@@ -114,13 +117,14 @@ TEST_P(Resources, AThousandLeaveNoGdiObjectBehind) {
              f.List1.ListItems().Add(L"", L"项目");
              f.Unload();
              DoEvents();
-         }},
+         },
+         250},
     };
     const Kind& k = kinds[GetParam()];
     SCOPED_TRACE(k.what);
-    // A leak of one object a round shows as a thousand; the system may still make a few of its
-    // own lazily (cached DCs and fonts) while the rounds run, which show once.
-    EXPECT_LE(std::labs(Drift(k.once)), 5);
+    // A leak of one object a round shows as hundreds; the system may still make a few of its own
+    // lazily (cached DCs and fonts) while the rounds run, which show once.
+    EXPECT_LE(std::labs(Drift(k.once, k.rounds)), 5);
     ReleaseDC(nullptr, screen);
 }
 
