@@ -115,7 +115,8 @@ Layout ComputeLayout(const LayoutInput& in) {
     o.PListTitle.width = listW;
     o.PNetTitle.width = listW;
     o.Label2.top = 6.0;
-    o.TxtSearch = {in.Label2Left + in.Label2Width + 5, 6.0, listW - in.Label2Width - in.bSearch2Width - 23, 6.0};
+    // the row's height of 6 left a search box no text fits in: it keeps its design height of 16
+    o.TxtSearch = {in.Label2Left + in.Label2Width + 5, 6.0, listW - in.Label2Width - in.bSearch2Width - 23, 16.0};
     // 19-22: the pages of the list pane
     const double pageH = listH - in.PicPLTHeight;
     // the list sits below the page's title strip, so it ends where the page ends: as tall as the

@@ -78,14 +78,17 @@ std::wstring Describe(const PropertyValue& v) {
 }
 
 // Answers by itself after g_auto seconds: a timer thread posts to the window that is up then.
+std::function<void()> g_pending;
+
+void CALLBACK RunPending(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (g_pending) g_pending();
+}
+
 void AfterSeconds(std::function<void()> action) {
     if (!g_auto) return;
-    static std::function<void()> pending;
-    pending = std::move(action);
-    SetTimer(nullptr, 0, static_cast<UINT>(g_auto * 1000), [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        if (pending) pending();
-    });
+    g_pending = std::move(action);
+    SetTimer(nullptr, 0, static_cast<UINT>(g_auto * 1000), RunPending);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(PlayerRules, EveryPlacementRowOfTheDefaultSkin) {
         {"PListTitle", o.PListTitle, {{}, {}, 240.0, {}}},
         {"PNetTitle", o.PNetTitle, {{}, {}, 240.0, {}}},
         {"Label2", o.Label2, {{}, 6.0, {}, {}}},
-        {"TxtSearch", o.TxtSearch, {8.0 + 36 + 5, 6.0, 240.0 - 36 - 16 - 23, 6.0}},
+        {"TxtSearch", o.TxtSearch, {8.0 + 36 + 5, 6.0, 240.0 - 36 - 16 - 23, 16.0}},
         {"PlayList (row 19)", o.PlayListTop, {0.0, 28.0, {}, 344.0 - 28 - 28}},  // ends with its page
         {"PList", o.PList, {0.0, 28.0, 240.0, 344.0 - 28}},
         {"PicNet", o.PicNet, {0.0, 28.0, 240.0, 344.0 - 28}},
@@ -269,7 +269,9 @@ TEST(PlayerRules, StartPlacement) {
         const StartPlacement p = StartPlacementOf(c.max, c.wnd, 520, 360, sw, sh, 30);
         EXPECT_EQ(p.maximised, c.maximised) << c.wnd;
         EXPECT_EQ(p.rect, c.rect) << c.wnd;
-        if (c.maximised) EXPECT_EQ(p.restore, c.restore) << c.wnd;
+        if (c.maximised) {
+            EXPECT_EQ(p.restore, c.restore) << c.wnd;
+        }
     }
     EXPECT_EQ(PlacementText({1800, 1200, 9600, 7200}), L"120,80,640,480");
     EXPECT_EQ(PlacementText({-30000, 22, 9600, 7}), L"-2000,1,640,0");  // 22/15 and 7/15 to the nearest
