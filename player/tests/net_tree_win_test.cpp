@@ -26,6 +26,7 @@
 #include "testsupport/gdicount.h"
 #include "testsupport/popup.h"
 #include "testsupport/responder.h"
+#include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -442,30 +443,7 @@ TEST_F(NetTreeTest, SearchButtonShowsTheSearchWindowModeless) {
 // The filled channel pane and the search window on the screen, saved for a look.
 void SaveScreen(HWND window, const std::string& name) {
     const std::string dir = testsupport::Env("ZAVFLV_GETFLASH");
-    RECT r{};
-    GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const DWORD stride = ((w * 3 + 3) / 4) * 4, size = stride * h;
-    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader + size), 0, 0,
-                        static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader)};
-    std::ofstream out(testsupport::HostPath(dir + "/shots/" + name + ".bmp"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-    out.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-    out.write(static_cast<const char*>(bits), size);
-    EXPECT_TRUE(out.good()) << name;
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/shots/" + name + ".bmp"))) << name;
 }
 
 TEST_F(NetTreeTest, ScreenshotsOfTheFilledChannelPaneAndTheSearchWindow) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/screen_shot.h"
+
 // Rectangles compared and printed in test expectations.
 inline bool operator==(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 inline void PrintTo(const RECT& r, std::ostream* os) {
@@ -36,8 +38,7 @@ void Pump();
 // A pixel of a window's DC (the window's own surface, not the screen).
 COLORREF PixelOf(HWND hwnd, int x, int y);
 
-// Saves the screen rectangle as a 24-bit bitmap file; returns false when it cannot.
-bool SaveScreenBitmap(const RECT& screen, const std::wstring& path);
+using testsupport::SaveScreenBitmap;
 
 // When ZAVFLV_SHOTS names a folder (the Linux path), saves the window's screen rectangle there as
 // <name>.bmp, for the eye; does nothing otherwise.

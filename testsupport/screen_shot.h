@@ -1,0 +1,15 @@
+// Screen captures the window tests save for the eye (and for ImageMagick).
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace testsupport {
+
+// Saves the screen rectangle as a 24-bit bitmap file; returns false when it cannot.
+bool SaveScreenBitmap(const RECT& screen, const std::wstring& path);
+
+// Saves the window's rectangle on the screen; the path is a Windows path in UTF-8.
+bool SaveWindowBitmap(HWND window, const std::string& path);
+
+}  // namespace testsupport
