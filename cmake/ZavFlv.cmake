@@ -75,6 +75,13 @@ function(zavflv_test folder name)
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;ENV;LOCKS" ${ARGN})
   set(target ${folder}_${name})
+  # 32-bit programs cannot run on the build machines: the i686 build compiles the program, its
+  # libraries and tools, and makes a test program only when asked for by name.
+  if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_executable(${target} EXCLUDE_FROM_ALL ${T_SOURCES})
+    target_link_libraries(${target} PRIVATE ${T_LIBS} zavflv_testsupport GTest::gmock_main zavflv_options)
+    return()
+  endif()
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} zavflv_testsupport GTest::gmock_main zavflv_options)
   if(TARGET zavflv_testsupport_guard)
