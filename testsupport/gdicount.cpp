@@ -46,6 +46,24 @@ long LiveGdiObjects() {
     return table ? CountWineTable(table) : -1;
 }
 
+long SettledGdiObjects() {
+    const ULONGLONG end = GetTickCount64() + 2000;
+    long last = -2;
+    int same = 0;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        const long now = LiveGdiObjects();
+        same = now == last ? same + 1 : 0;
+        last = now;
+        if (same >= 2 || GetTickCount64() >= end) return now;
+        Sleep(50);
+    }
+}
+
 GdiExhaustion::GdiExhaustion() {
     // Windows stops at the process quota (10,000 by default), Wine at its 64K-entry table.
     held_.reserve(0x10000);

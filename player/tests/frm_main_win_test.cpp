@@ -125,9 +125,9 @@ TEST_F(MainWindowTest, FrameEqualsImageMagicksAtThreeSizesAndTheMaskLiesOutside)
             DeleteObject(rgn);
             EXPECT_EQ(wrong, 0) << Narrow(name);
         }
-        if (round == 0) gdiStart = testsupport::LiveGdiObjects();
+        if (round == 0) gdiStart = testsupport::SettledGdiObjects();
     }
-    EXPECT_EQ(testsupport::LiveGdiObjects(), gdiStart);
+    EXPECT_EQ(testsupport::SettledGdiObjects(), gdiStart);
 }
 
 TEST_F(MainWindowTest, DefaultSkinFrameAtItsOwnSizeIsItsPicture) {
@@ -654,9 +654,9 @@ TEST_F(MainWindowTest, MenusDropDownInTheSkinnedLook) {
             for (auto& [what, pair] : probes) EXPECT_EQ(pair.first, pair.second) << m.name << ": " << what;
         }
         runtime::DoEvents();
-        if (round == 0) gdiStart = testsupport::LiveGdiObjects();
+        if (round == 0) gdiStart = testsupport::SettledGdiObjects();
     }
-    EXPECT_EQ(testsupport::LiveGdiObjects(), gdiStart);
+    EXPECT_EQ(testsupport::SettledGdiObjects(), gdiStart);
 }
 #endif
 

@@ -62,9 +62,9 @@ TEST_F(Flat, DrawingLeavesNoObjectsBehind) {
     };
     round();  // warm-up
     infratest::LoadPointerShapes();
-    const long start = testsupport::LiveGdiObjects();
+    const long start = testsupport::SettledGdiObjects();
     for (int i = 0; i < 3; ++i) round();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(testsupport::SettledGdiObjects(), start);
 }
 
 }  // namespace
