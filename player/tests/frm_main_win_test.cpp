@@ -101,6 +101,13 @@ long CountDifferences(HBITMAP got, const std::wstring& expectedFile, SIZE* sizeO
 #ifndef ZAVFLV_DESKTOP_TESTS
 TEST_F(MainWindowTest, FrameEqualsImageMagicksAtThreeSizesAndTheMaskLiesOutside) {
     Frmmain& f = Start(L"Frame");
+    // the idle movie's address fails in the background (no server here); the stage it then draws
+    // makes objects of its own, late on a loaded machine: counted rounds start after it
+    for (const ULONGLONG end = GetTickCount64() + 60000; f.Logo.ReadyState() != 4 && GetTickCount64() < end;) {
+        runtime::DoEvents();
+        Sleep(10);
+    }
+    ASSERT_EQ(f.Logo.ReadyState(), 4);
     struct Size {
         int w, h;
     } sizes[] = {{520, 360}, {733, 517}, {1000, 700}};
