@@ -340,35 +340,37 @@ void cMemDC::OpenRect(long& l, long& t, long& r, long& b) const {
     if (b < t) b = height_;
 }
 
+namespace {
+
+// The colour rule of the drawing members: a colour other than -1 gets a brush of its own for the
+// call (`rgb`: the colour translated); -1 uses the caller's brush (none: nothing drawn).
+template <typename Draw>
+void WithBrush(long clr, long rgb, HBRUSH given, Draw draw) {
+    if (clr != -1) {
+        if (HBRUSH br = CreateSolidBrush(static_cast<COLORREF>(rgb))) {
+            draw(br);
+            DeleteObject(br);
+        }
+    } else if (given) {
+        draw(given);
+    }
+}
+
+}  // namespace
+
 void cMemDC::Cls(long clrFill, HBRUSH hbrFill) { FillRect(0, 0, width_, height_, clrFill, hbrFill); }
 
 void cMemDC::FillRect(long LeftX, long TopY, long RightX, long BottomY, long clrFill, HBRUSH hbrFill) {
     if (!dc_) return;
     OpenRect(LeftX, TopY, RightX, BottomY);
     const RECT rc{LeftX, TopY, RightX, BottomY};
-    if (clrFill != -1) {
-        HBRUSH br = CreateSolidBrush(static_cast<COLORREF>(TranslateColor(clrFill)));
-        if (br) {
-            ::FillRect(dc_, &rc, br);
-            DeleteObject(br);
-        }
-    } else if (hbrFill) {
-        ::FillRect(dc_, &rc, hbrFill);
-    }
+    WithBrush(clrFill, TranslateColor(clrFill), hbrFill, [&](HBRUSH br) { ::FillRect(dc_, &rc, br); });
 }
 
 void cMemDC::FrameRect(long LeftX, long TopY, long RightX, long BottomY, long clrFill, HBRUSH hbrFill) {
     if (!dc_) return;
     const RECT rc{LeftX, TopY, RightX, BottomY};
-    if (clrFill != -1) {
-        HBRUSH br = CreateSolidBrush(static_cast<COLORREF>(TranslateColor(clrFill)));
-        if (br) {
-            ::FrameRect(dc_, &rc, br);
-            DeleteObject(br);
-        }
-    } else if (hbrFill) {
-        ::FrameRect(dc_, &rc, hbrFill);
-    }
+    WithBrush(clrFill, TranslateColor(clrFill), hbrFill, [&](HBRUSH br) { ::FrameRect(dc_, &rc, br); });
 }
 
 void cMemDC::Rectangle(long LeftX, long TopY, long RightX, long BottomY, long clrFill, HBRUSH hbrFill,
