@@ -26,8 +26,6 @@ using runtime::MenuItem;
 
 namespace {
 
-const wchar_t kMediaFilter[] = L"所有支持文件(Flv,Swf)|*.flv;*.swf|Flv文件(*.Flv)|*.flv|Swf动画(*.Swf)|*.swf|";
-
 // A new playlist row as every command adds one.
 void AddRow(PlayListOps& list, const std::wstring& address, const std::wstring& title) {
     list.AddItem(address, L"", title, L"0", 0, L"", L"");
@@ -63,7 +61,6 @@ FrmMenu::FrmMenu() {
     XPmenu.Name(L"XPmenu");
     XPmenu.DesignValues(XPmenuDesignValues());
     onLoad = [this] { Form_Load(); };
-    Timer4.onTimer = [this] { Timer4_Timer(); };
 
     // Every command runs as a resume-on-error handler: a failing call ends it silently.
     auto on = [](MenuItem& item, auto handler) {
@@ -134,7 +131,7 @@ FrmMenu::FrmMenu() {
     on(mAddUrl3, [] { FrmAddUrl2::Get().Show(); });
 
     // context menus
-    on(mPlaySelFile, [this] { mPlayMovie_Click(); });
+    on(mPlaySelFile, [this] { mPlaySelFile_Click(); });
     on(mDownLoadFile, [this] { mDownLoadFile_Click(); });
     on(mDelToList, [this] { mDelToList_Click(); });
     on(mAddListSearch, [this] { mAddListSearch_Click(); });
@@ -178,68 +175,10 @@ void FrmMenu::Form_Load() {
 
 std::wstring FrmMenu::InfoListFile() { return PubModel::GetAppPath() + L"InfoList.dat"; }
 
-bool FrmMenu::SelectMultipleFiles(runtime::CommonDialog& cd, const std::wstring& Filter,
-                                  std::vector<std::wstring>& Filenames) {
-    // the dialog keeps the filter it has
-    (void)Filter;
-    try {
-        cd.Flags = runtime::cdlOFNExplorer | runtime::cdlOFNFileMustExist | runtime::cdlOFNAllowMultiselect;
-        cd.MaxFileSize = 10240;
-        cd.FileName.clear();
-        cd.CancelError = true;
-        cd.ShowOpen();
-        std::vector<std::wstring> parts;
-        size_t start = 0;
-        for (;;) {
-            size_t nul = cd.FileName.find(L'\0', start);
-            parts.push_back(cd.FileName.substr(start, nul == std::wstring::npos ? std::wstring::npos : nul - start));
-            if (nul == std::wstring::npos) break;
-            start = nul + 1;
-        }
-        Filenames = std::move(parts);
-        return true;
-    } catch (...) {
-        runtime::RecordCurrentException();
-        return false;
-    }
-}
-
 // ---------------------------------------------------------------- open files and folders
 
 void FrmMenu::OpenFiles(bool replacePlaylist) {
-    MainWindow* main = Main();
-    if (!main) return;
-    PlayListOps& list = main->PlayList();
-    bool wasEmpty = !replacePlaylist && list.ListCount() <= 0;
-
-    runtime::CommonDialog& cd = main->cd();
-    std::wstring last = PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", L"lastfolder");
-    if (PubModel::FolderExists(last)) cd.InitDir = last;
-    cd.FileName.clear();
-    cd.CancelError = true;
-    cd.MaxFileSize = 32767;
-    cd.Flags = 524804;
-    cd.DialogTitle = L"选择文件";
-    cd.Filter = kMediaFilter;
-    cd.ShowOpen();  // a cancel raises and ends the command
-
-    // the names lie in the folder the dialog reports, wherever the current folder is now
-    const std::wstring result = cd.FileName;
-    PubModel::OpenFileList files = PubModel::SplitOpenFileNames(result, rules::DialogFolder(result));
-    if (files.Count <= 0) return;
-    if (replacePlaylist) {
-        list.Clear();
-        wasEmpty = true;
-    }
-    for (int i = 1; i <= files.Count; ++i) {
-        const std::wstring& name = files.Names[static_cast<size_t>(i)];
-        AddRow(list, files.Folder + name, rules::TitleOf(name));
-    }
-    if (!files.Folder.empty()) PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"lastfolder", files.Folder);
-    if (wasEmpty && list.ListCount() > 0) {
-        list.Play(1);
-        list.SelectIndex(1);
-    }
+    if (MainWindow* main = Main()) main->OpenFiles(replacePlaylist);
 }
 
 void FrmMenu::mAddFolder_Click() {
@@ -278,19 +217,8 @@ void FrmMenu::AddFoundFilesToPlayList() {
 // ---------------------------------------------------------------- exit
 
 void FrmMenu::Exit_Click() {
-    if (runtime::MsgBox(L"确定要退出 Zav FLV播放器 吗？", runtime::vbQuestion | runtime::vbYesNo, L"提示") !=
-        runtime::vbYes)
-        return;
-    if (online::IsDownLoadOpen) {
-        // the download stops first; the forms go when it has had time to close its file
-        online::Online().CancelDownLoad();
-        Timer4.Enabled(true);
-        return;
-    }
-    PubModel::UnloadAllForms();
+    if (MainWindow* main = Main()) main->Exit();
 }
-
-void FrmMenu::Timer4_Timer() { PubModel::UnloadAllForms(); }
 
 // ---------------------------------------------------------------- web pages
 

@@ -30,8 +30,6 @@ public:
     void FullShow();
     // Leaves full screen (nothing while it is off).
     void NoramlShow();
-    // Shows `cd` as a multi-select open dialog; Filenames gets the folder, then the names.
-    bool SelectMultipleFiles(runtime::CommonDialog& cd, const std::wstring& Filter, std::vector<std::wstring>& Filenames);
 
     // ---- controls ----
     // Holds the whole skin picture for the skin loader; measures in pixels, keeps its drawing.
@@ -41,7 +39,6 @@ public:
     runtime::FileListBox File1{*this}; // the folder the add-folder command reads
     runtime::CommonDialog dlg;         // playlist files
     runtime::CommonDialog dlg2;        // screenshots
-    runtime::Timer Timer4{*this, 2000, false};  // delayed exit
     menuskin::ctxSkinMenu XPmenu{*this};        // draws every menu of this form, wherever shown
 
     // ---- menus ----
@@ -159,7 +156,6 @@ private:
     void mAddFolder_Click();
     void AddFoundFilesToPlayList();
     void Exit_Click();
-    void Timer4_Timer();
     void OpenWebPage(const wchar_t* path);
     void mSetHomePage_Click();
     // The stored settings of XPmenu: the menu form's look and its two item icons.
@@ -167,6 +163,7 @@ private:
 
     // playback, window and full screen
     void mPlayMovie_Click();
+    void mPlaySelFile_Click();
     void mPauseMovie_Click();
     void mStopMovie_Click();
     void mPrevMovie_Click();

@@ -18,125 +18,36 @@ namespace {
 
 long Rounded(float value) { return static_cast<long>(std::lround(value)); }
 
-void Request(MainWindow& main, const wchar_t* function) {
-    main.SWFCalls().CallFunction(startup::PlayerMovieRequest(function));
-}
-
-bool IsFlv() { return startup::gMediaKind == L"flv"; }
-
-// Pauses (true) or resumes the loaded media: a Flash movie halts or plays on; the player movie
-// toggles its stream and shows or hides its pause overlay.
-void SetPaused(MainWindow& main, bool paused) {
-    main.Logo().Visible(false);
-    main.SWF().Visible(true);
-    if (!IsFlv()) {
-        if (paused)
-            main.SWFCalls().Stop();
-        else
-            main.SWFCalls().Play();
-    } else {
-        Request(main, L"pauseVideo");
-        Request(main, paused ? L"PauseTrue" : L"PauseFalse");
-    }
-    main.LabStatus().Caption(paused ? L"暂停" : L"播放");
-    main.LabTime().Visible(!paused);
-    main.LabStatus().Visible(paused);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- play, pause, stop
 
+// The main window's own commands: a menu item and the window's button run the same code.
 void FrmMenu::mPlayMovie_Click() {
-    MainWindow* main = Main();
-    if (!main) return;
-    PlayListOps& list = main->PlayList();
-    if (list.ListCount() <= 0) return;
-    main->bPlay().Visible(false);
-    main->bPause().Visible(true);
-    mPauseMovie.Visible(true);
-    mPlayMovie.Visible(false);
+    if (MainWindow* main = Main()) main->Play();
+}
 
-    if (list.Selected() != list.Playing()) {
-        list.Play(list.Selected());
-        return;
-    }
-    SliderOps& progress = main->Progress();
-    if (progress.Max() == progress.Value() || startup::gStopped) {
-        // restart the row
-        startup::gStopped = false;
-        list.GetData(list.Selected());
-        const std::wstring address = list.gFileName();
-        startup::gCurrentMedia = address;
-        if (!IsFlv())
-            main->SWFCalls().Play();
-        else
-            main->SWFCalls().SetVariable(L"flv_url", address);
-        main->SWF().Visible(true);
-        main->Logo().Visible(false);
-        main->LabStatus().Visible(false);
-        main->LabTime().Visible(true);
-    } else if (!startup::gCurrentMedia.empty()) {
-        SetPaused(*main, false);
-    }
+void FrmMenu::mPlaySelFile_Click() {
+    if (MainWindow* main = Main()) main->PlaySelected();
 }
 
 void FrmMenu::mPauseMovie_Click() {
-    MainWindow* main = Main();
-    if (!main) return;
-    main->bPause().Visible(false);
-    main->bPlay().Visible(true);
-    SetPaused(*main, true);
-    mPauseMovie.Visible(false);
-    mPlayMovie.Visible(true);
+    if (MainWindow* main = Main()) main->Pause();
 }
 
 void FrmMenu::mStopMovie_Click() {
     MainWindow* main = Main();
     if (!main) return;
-    if (!IsFlv()) {
-        main->SWFCalls().GotoFrame(0);
-        main->SWFCalls().Stop();
-    } else {
-        Request(*main, L"stopVideo");
-    }
-    startup::gStopped = true;
-    main->bPlay().Status(false);
-    main->LabTime().Caption(L"00:00");
-    main->LabTime().Visible(false);
-    main->LabStatus().Caption(L"已停止");
-    main->LabStatus().Visible(true);
-    startup::gCurrentMedia.clear();
-    main->Progress().Value(0);
-    main->SWF().Visible(false);
-    main->Logo().Visible(true);
-    main->bPlay().Visible(true);
-    main->bPause().Visible(false);
-    mPauseMovie.Visible(false);
-    mPlayMovie.Visible(true);
+    main->Stop();
     NoramlShow();
 }
 
 void FrmMenu::mPrevMovie_Click() {
-    MainWindow* main = Main();
-    if (!main) return;
-    PlayListOps& list = main->PlayList();
-    int count = list.ListCount();
-    if (count <= 0) return;
-    int playing = list.Playing();
-    list.Play(playing < 2 ? count : playing - 1);
-    list.SelectIndex(list.Playing());
+    if (MainWindow* main = Main()) main->Prev();
 }
 
 void FrmMenu::mNextMovie_Click() {
-    MainWindow* main = Main();
-    if (!main) return;
-    PlayListOps& list = main->PlayList();
-    int count = list.ListCount();
-    if (count <= 0) return;
-    int playing = list.Playing();
-    list.Play(playing < count ? playing + 1 : 1);
-    list.SelectIndex(list.Playing());
+    if (MainWindow* main = Main()) main->Next();
 }
 
 // ---------------------------------------------------------------- window

@@ -1,20 +1,17 @@
 // The main window as the menu commands, the pop-up menus and the small dialogs use it.
 //
 // The main window registers one MainWindow at its load (SetMainWindow) and removes it at its
-// unload; until then Main() is null and the commands do nothing. Panes, labels, the common
-// dialog, the channel tree and the Esc hot key are the window's runtime controls themselves; the
-// playlist, the Flash control's calls, the seek slider, the play and pause buttons and the shaping
-// control are reached through the small interfaces below, which the window implements over its
-// controls. Units: the window's own place and size in twips, its inside (ScaleHeight) and every
-// pane in pixels.
+// unload; until then Main() is null and the commands do nothing. Panes, labels, the channel tree
+// and the Esc hot key are the window's runtime controls themselves; the playlist is reached
+// through the small interface below; playback, opening files and exit are the window's own verbs,
+// so a menu item and the window's button run one piece of code. Units: the window's own place and
+// size in twips, its inside (ScaleHeight) and every pane in pixels.
 #pragma once
 #include <string>
 
 namespace runtime {
-class CommonDialog;
 class Control;
 class Form;
-class Label;
 class TreeView;
 }  // namespace runtime
 
@@ -45,38 +42,6 @@ public:
     virtual std::wstring gTitle() = 0;
 };
 
-// The calls the commands make on the Flash control `SWF` (its place and visibility are those of
-// MainWindow::SWF()).
-class FlashCalls {
-public:
-    virtual ~FlashCalls() = default;
-    virtual void Play() = 0;
-    virtual void Stop() = 0;
-    virtual void GotoFrame(long frameNumber) = 0;
-    virtual void SetVariable(const std::wstring& name, const std::wstring& value) = 0;
-    // An external-interface request (startup::PlayerMovieRequest); the reply.
-    virtual std::wstring CallFunction(const std::wstring& request) = 0;
-};
-
-// The seek slider `Progress`.
-class SliderOps {
-public:
-    virtual ~SliderOps() = default;
-    virtual long Max() = 0;
-    virtual long Value() = 0;
-    virtual void Value(long value) = 0;  // redraws
-};
-
-// A picture button (`bPlay`, `bPause`).
-class ButtonOps {
-public:
-    virtual ~ButtonOps() = default;
-    virtual bool Visible() = 0;
-    virtual void Visible(bool on) = 0;
-    // The playing indicator of `bPlay`.
-    virtual void Status(bool on) = 0;
-};
-
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
@@ -93,29 +58,34 @@ public:
     virtual runtime::Control& P2() = 0;
     virtual runtime::Control& imgSplitter() = 0;
     virtual runtime::Control& picSplitter() = 0;
-    // The time and status texts under the video.
-    virtual runtime::Label& LabTime() = 0;
-    virtual runtime::Label& LabStatus() = 0;
-    // The common dialog of the open-files commands.
-    virtual runtime::CommonDialog& cd() = 0;
     // The channel tree: its selected node's Text and Key.
     virtual runtime::TreeView& NetTree() = 0;
     // Esc while in full screen.
     virtual HotKey& HotKey1() = 0;
     // The boss key, programmed by the boss-key dialog.
     virtual HotKey& HotKey2() = 0;
-    // The Flash control of the media and the one of the idle movie, as controls; the calls on SWF.
+    // The Flash control of the media and the one of the idle movie, as controls.
     virtual runtime::Control& SWF() = 0;
     virtual runtime::Control& Logo() = 0;
-    virtual FlashCalls& SWFCalls() = 0;
     virtual PlayListOps& PlayList() = 0;
-    virtual SliderOps& Progress() = 0;
-    virtual ButtonOps& bPlay() = 0;
-    virtual ButtonOps& bPause() = 0;
     // `Skin.Transparent`: the window's shape on (true) or off.
     virtual void SkinTransparent(bool on) = 0;
 
-    // Stops the current media and puts the window's controls and menus into the stopped state.
+    // The window's own commands, as its buttons run them: the menus reach the same code.
+    virtual void Play() = 0;
+    // Plays the selected row when another row plays; otherwise as Play (the playlist's pop-up).
+    virtual void PlaySelected() = 0;
+    virtual void Pause() = 0;
+    virtual void Stop() = 0;
+    virtual void Next() = 0;
+    virtual void Prev() = 0;
+    // The open dialog; `replace` clears the playlist first, else the names are appended.
+    virtual void OpenFiles(bool replace) = 0;
+    // Asks whether to end the program, then ends it.
+    virtual void Exit() = 0;
+
+    // Stops the current media and puts the window's controls and menus into the stopped state
+    // (the full-screen bar's buttons are left as they are).
     virtual void StopPlay() = 0;
     // Plays the selected channel node as a Flash movie and appends it to the playlist.
     virtual void PlayNetList() = 0;

@@ -7,6 +7,7 @@
 #include "online/onlineforms.h"
 #include "startup/media_state.h"
 #include "player/net_tree_rules.h"
+#include "player/playback_controller.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
@@ -33,12 +34,9 @@ void WriteCfg(const wchar_t* attribute, const std::wstring& value) {
 }  // namespace
 
 // ---- the main window as the commands reach it ----------------------------------------------------
-class Frmmain::Seam : public commands::MainWindow,
-                      commands::PlayListOps,
-                      commands::FlashCalls,
-                      commands::SliderOps {
+class Frmmain::Seam : public commands::MainWindow, commands::PlayListOps {
 public:
-    explicit Seam(Frmmain& f) : f_(f), play_(f.bPlay, true), pause_(f.bPause, false) {}
+    explicit Seam(Frmmain& f) : f_(f) {}
 
     runtime::Form& Window() override { return f_; }
     runtime::Control& PicBox() override { return f_.PicBox; }
@@ -48,20 +46,24 @@ public:
     runtime::Control& P2() override { return f_.P2; }
     runtime::Control& imgSplitter() override { return f_.imgSplitter; }
     runtime::Control& picSplitter() override { return f_.picSplitter; }
-    runtime::Label& LabTime() override { return f_.LabTime; }
-    runtime::Label& LabStatus() override { return f_.LabStatus; }
-    runtime::CommonDialog& cd() override { return f_.cd; }
     runtime::TreeView& NetTree() override { return f_.NetTree; }
     commands::HotKey& HotKey1() override { return f_.HotKey1; }
     commands::HotKey& HotKey2() override { return f_.HotKey2; }
     runtime::Control& SWF() override { return f_.SWF; }
     runtime::Control& Logo() override { return f_.Logo; }
-    commands::FlashCalls& SWFCalls() override { return *this; }
     commands::PlayListOps& PlayList() override { return *this; }
-    commands::SliderOps& Progress() override { return *this; }
-    commands::ButtonOps& bPlay() override { return play_; }
-    commands::ButtonOps& bPause() override { return pause_; }
     void SkinTransparent(bool on) override { f_.Skin.Transparent(on); }
+
+    void Play() override { f_.Controller().Play(); }
+    void PlaySelected() override { f_.Controller().PlaySelected(); }
+    void Pause() override { f_.Controller().Pause(); }
+    void Stop() override { f_.Controller().Stop(); }
+    void Next() override { f_.Controller().Next(); }
+    void Prev() override { f_.Controller().Prev(); }
+    void OpenFiles(bool replace) override {
+        runtime::Step([&] { f_.OpenFiles(replace, false); });
+    }
+    void Exit() override { f_.bExit_Click(); }
     void StopPlay() override { f_.StopPlay(); }
     void PlayNetList() override { f_.PlayNetList(); }
     void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) override { f_.TiShi(sTitle, sInfo); }
@@ -84,34 +86,8 @@ public:
     std::wstring gFileName() override { return f_.PlayList.gFileName; }
     std::wstring gTitle() override { return f_.PlayList.gTitle; }
 
-    // the Flash control of the media
-    void Play() override { f_.SWF.Play(); }
-    void Stop() override { f_.SWF.Stop(); }
-    void GotoFrame(long frameNumber) override { f_.SWF.GotoFrame(frameNumber); }
-    void SetVariable(const std::wstring& name, const std::wstring& value) override { f_.SWF.SetVariable(name, value); }
-    std::wstring CallFunction(const std::wstring& request) override { return f_.SWF.CallFunction(request); }
-
-    // the seek slider
-    long Max() override { return f_.Progress.Max(); }
-    long Value() override { return f_.Progress.Value(); }
-    void Value(long value) override { f_.Progress.Value(value); }
-
 private:
-    class Button : public commands::ButtonOps {
-    public:
-        Button(controls::Command& b, bool hasStatus) : b_(b), hasStatus_(hasStatus) {}
-        bool Visible() override { return b_.Visible(); }
-        void Visible(bool on) override { b_.Visible(on); }
-        void Status(bool on) override {
-            if (hasStatus_) b_.Status(on);
-        }
-
-    private:
-        controls::Command& b_;
-        bool hasStatus_;
-    };
     Frmmain& f_;
-    Button play_, pause_;
 };
 
 // ---- design values -----------------------------------------------------------------------------

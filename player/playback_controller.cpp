@@ -166,6 +166,18 @@ void PlaybackController::Play() {
     });
 }
 
+void PlaybackController::PlaySelected() {
+    runtime::Step([&] {
+        if (list_.ListCount <= 0) return;
+        if (list_.Selected < 1 || list_.Selected == list_.Playing) {
+            Play();
+            return;
+        }
+        PlayingLook();
+        list_.Play(list_.Selected);
+    });
+}
+
 void PlaybackController::Pause() {
     PausedLook();
     v_.Logo.Visible(false);

@@ -113,6 +113,8 @@ public:
     // `RePlay` of the playlist.
     void RePlay(const std::wstring& Filename);
     void Play();
+    // The playlist's pop-up play: the selected row starts when another row plays, else as Play.
+    void PlaySelected();
     void Pause();
     // The stop button; `StopPlay` leaves the full-screen bar's play and pause buttons alone.
     void Stop();

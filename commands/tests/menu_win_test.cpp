@@ -9,6 +9,7 @@
 
 #include "commands/frm_menu.h"
 #include "commands/tests/test_main.h"
+#include "runtime/core/encoding.h"
 #include "startup/media_state.h"
 #include "runtime/dialogs/msgbox.h"
 #include "startup/sub_load_skin.h"
@@ -92,8 +93,6 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     EXPECT_EQ(menu->mNewList(0).Caption(), L"没有文件");
     EXPECT_EQ(menu->mNewList(5).Caption(), L"a");
     EXPECT_EQ(menu->mHideWin2.Caption(), L"隐藏截面(&D)");
-    EXPECT_EQ(menu->Timer4.Interval(), 2000u);
-    EXPECT_FALSE(menu->Timer4.Enabled());
     EXPECT_EQ(menu->dlg.DialogTitle, L"保存播放列表");
     EXPECT_EQ(menu->dlg2.Filter, L"图象文件(*.BMP)|*.bmp|");
     EXPECT_EQ(menu->PicAll.ScaleMode(), runtime::vbPixels);
@@ -127,60 +126,35 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     EXPECT_EQ(loaded.PicAll.ScaleHeight(), 5.0f);
 }
 
-TEST_F(Commands, OpenFilesReplacesAppendsOrLeavesThePlaylist) {
-    const std::wstring a = folder / L"视频 a.flv", b = folder / L"b.flv.flv", c = folder / L"c.swf";
-    for (auto& p : {a, b, c}) WriteBytes(p, "x");
-    PubModel::WriteXmlAttr(config, L"player", L"lastfolder", folder.Path());
-    Rows({{L"old", L"C:\\old.flv"}});
-    f->playList.playing = f->playList.selected = 1;
-    {
-        TestResponder r;
-        r.OpenFile({a, b});
-        menu->mAddFile.Click();
-        ASSERT_EQ(r.Requests().size(), 1u);
-        const auto& req = r.Requests()[0];
-        EXPECT_EQ(req.title, L"选择文件");
-        EXPECT_EQ(req.flags, 524804);
-        EXPECT_EQ(req.filter, L"所有支持文件(Flv,Swf)|*.flv;*.swf|Flv文件(*.Flv)|*.flv|Swf动画(*.Swf)|*.swf|");
-        EXPECT_EQ(req.initialDir, folder.Path());
-    }
-    EXPECT_EQ(f->playList.Rows(), (std::vector<std::wstring>{L"视频 a|" + a, L"b|" + b}));
-    EXPECT_TRUE(Has(f->log, L"AddItem b|" + b + L"|0|0"));
-    EXPECT_TRUE(Has(f->log, L"Play 1"));
-    EXPECT_EQ(f->playList.selected, 1);
-    EXPECT_EQ(PubModel::ReadXmlAttr(config, L"player", L"lastfolder"), folder.Path());
-
-    // appended to a playlist with rows: nothing starts
-    f->log.clear();
-    SetCurrentDirectoryW(PubModel::GetAppPath().c_str());
-    {
-        TestResponder r;
-        r.OpenFile({c});
-        menu->mAddFile3.Click();
-    }
-    EXPECT_EQ(f->playList.Rows().size(), 3u);
-    EXPECT_EQ(f->playList.Rows()[2], L"c|" + c);
-    EXPECT_FALSE(Has(f->log, L"Play 1"));
-
-    // appended to an empty playlist: row 1 plays
-    f->playList.Clear();
-    f->log.clear();
-    {
-        TestResponder r;
-        r.OpenFile({c});
-        menu->mAddFile3.Click();
-    }
-    EXPECT_TRUE(Has(f->log, L"Play 1"));
-
-    // cancelled: nothing changes, for the replacing commands too
-    for (runtime::MenuItem* item : {&menu->mAddFile, &menu->mAddFile2, &menu->mAddFile3}) {
+// The playback, open and exit items run the main window's own verbs: one path per command, whose
+// rules the window's tests hold.
+TEST_F(Commands, PlaybackOpenAndExitItemsRunTheWindowsVerbs) {
+    struct Case {
+        runtime::MenuItem* item;
+        Log verbs;
+    } cases[] = {{&menu->mPlayMovie, {L"Play"}},
+                 {&menu->mPlaySelFile, {L"PlaySelected"}},
+                 {&menu->mPauseMovie, {L"Pause"}},
+                 {&menu->mStopMovie, {L"Stop"}},
+                 {&menu->mPrevMovie, {L"Prev"}},
+                 {&menu->mNextMovie, {L"Next"}},
+                 {&menu->mAddFile, {L"OpenFiles replace"}},
+                 {&menu->mAddFile2, {L"OpenFiles replace"}},
+                 {&menu->mAddFile3, {L"OpenFiles append"}},
+                 {&menu->mExit, {L"Exit"}},
+                 {&menu->mExitSoft2, {L"Exit"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(runtime::ToUtf8(c.item->Caption()));
         f->log.clear();
-        TestResponder r;
-        r.Cancel(DialogKind::OpenFile);
-        item->Click();
-        EXPECT_EQ(f->playList.Rows(), (std::vector<std::wstring>{L"c|" + c}));
-        EXPECT_TRUE(f->log.empty());
+        c.item->Click();
+        EXPECT_EQ(f->log, c.verbs);
     }
+    // without a main window the items do nothing
+    SetMainWindow(nullptr);
+    f->log.clear();
+    for (const Case& c : cases) c.item->Click();
+    EXPECT_TRUE(f->log.empty());
+    SetMainWindow(seam.get());
 }
 
 TEST_F(Commands, AddFolderTakesFlvAndSwfFilesInNameOrder) {
@@ -223,99 +197,6 @@ TEST_F(Commands, AddFolderTakesFlvAndSwfFilesInNameOrder) {
         menu->mAddFolder.Click();
     }
     EXPECT_EQ(f->playList.Rows(), found);
-}
-
-TEST_F(Commands, PlayPauseStopPreviousAndNext) {
-    Rows({{L"one", L"C:\\1.flv"}, {L"two", L"C:\\2.flv"}, {L"three", L"C:\\3.flv"}});
-    auto& pl = f->playList;
-    pl.playing = pl.selected = 1;
-    startup::gCurrentMedia = L"C:\\1.flv";
-    f->progress.max = 100;
-    f->progress.value = 10;
-
-    menu->mPauseMovie.Click();
-    EXPECT_EQ(f->log, (Log{L"SWF.CallFunction pauseVideo", L"SWF.CallFunction PauseTrue"}));
-    EXPECT_EQ(f->flash.requests[1], startup::PlayerMovieRequest(L"PauseTrue"));
-    EXPECT_EQ(f->LabStatus.Caption(), L"暂停");
-    EXPECT_TRUE(f->LabStatus.Visible());
-    EXPECT_FALSE(f->LabTime.Visible());
-    EXPECT_TRUE(menu->mPlayMovie.Visible());
-    EXPECT_FALSE(menu->mPauseMovie.Visible());
-    EXPECT_TRUE(f->bPlay.visible);
-    EXPECT_FALSE(f->bPause.visible);
-
-    f->log.clear();
-    menu->mPlayMovie.Click();
-    EXPECT_EQ(f->log, (Log{L"SWF.CallFunction pauseVideo", L"SWF.CallFunction PauseFalse"}));
-    EXPECT_EQ(f->LabStatus.Caption(), L"播放");
-    EXPECT_TRUE(f->LabTime.Visible());
-    EXPECT_FALSE(f->LabStatus.Visible());
-    EXPECT_FALSE(menu->mPlayMovie.Visible());
-    EXPECT_TRUE(menu->mPauseMovie.Visible());
-
-    // another row selected: that row starts
-    f->log.clear();
-    pl.selected = 3;
-    menu->mPlaySelFile.Click();
-    EXPECT_EQ(f->log, (Log{L"Play 3"}));
-
-    // previous on row 1 wraps to the last row, next on the last row to row 1; both select it
-    struct Step {
-        runtime::MenuItem* item;
-        int playing, expected;
-    } steps[] = {{&menu->mPrevMovie, 1, 3}, {&menu->mNextMovie, 3, 1}, {&menu->mPrevMovie, 3, 2},
-                 {&menu->mNextMovie, 2, 3}};
-    for (const auto& s : steps) {
-        pl.playing = s.playing;
-        s.item->Click();
-        EXPECT_EQ(pl.playing, s.expected);
-        EXPECT_EQ(pl.selected, s.expected);
-    }
-    // a single playing row is not restarted
-    Rows({{L"only", L"C:\\only.flv"}});
-    pl.playing = pl.selected = 1;
-    f->log.clear();
-    menu->mPrevMovie.Click();
-    menu->mNextMovie.Click();
-    EXPECT_TRUE(f->log.empty());
-
-    // stop, then play restarts the selected row from the beginning
-    startup::gCurrentMedia = L"C:\\only.flv";
-    menu->mStopMovie.Click();
-    EXPECT_EQ(f->log, (Log{L"SWF.CallFunction stopVideo"}));
-    EXPECT_TRUE(startup::gStopped);
-    EXPECT_TRUE(startup::gCurrentMedia.empty());
-    EXPECT_EQ(f->progress.value, 0);
-    EXPECT_FALSE(f->bPlay.status);
-    EXPECT_EQ(f->LabTime.Caption(), L"00:00");
-    EXPECT_FALSE(f->LabTime.Visible());
-    EXPECT_EQ(f->LabStatus.Caption(), L"已停止");
-    EXPECT_FALSE(f->SWF.Visible());
-    EXPECT_TRUE(f->Logo.Visible());
-    f->log.clear();
-    menu->mPlayMovie.Click();
-    EXPECT_EQ(f->log, (Log{L"SWF.SetVariable flv_url=C:\\only.flv"}));
-    EXPECT_FALSE(startup::gStopped);
-    EXPECT_EQ(startup::gCurrentMedia, L"C:\\only.flv");
-    EXPECT_TRUE(f->SWF.Visible());
-    EXPECT_FALSE(f->Logo.Visible());
-
-    // a Flash movie is driven by the control itself
-    startup::gMediaKind = L"swf";
-    f->log.clear();
-    menu->mPauseMovie.Click();
-    menu->mPlayMovie.Click();
-    menu->mStopMovie.Click();
-    menu->mPlayMovie.Click();
-    EXPECT_EQ(f->log, (Log{L"SWF.Stop", L"SWF.Play", L"SWF.GotoFrame 0", L"SWF.Stop", L"SWF.Play"}));
-
-    // an empty playlist: play does nothing
-    pl.Clear();
-    f->log.clear();
-    f->bPlay.visible = true;
-    menu->mPlayMovie.Click();
-    EXPECT_TRUE(f->log.empty());
-    EXPECT_TRUE(f->bPlay.visible);
 }
 
 struct Geometry {
@@ -720,42 +601,6 @@ TEST_F(Commands, WebPagesHomePageAndDialogs) {
     menu->mUpdate2.Click();
     EXPECT_EQ(onlineForms.calls,
               (Log{L"ShowSearch", L"ShowDownLoad", L"ShowDownLoad", L"ShowUpdate", L"ShowUpdate"}));
-}
-
-TEST_F(Commands, ExitAsksAndWaitsForTheDownloadManager) {
-    // No: nothing
-    {
-        TestResponder r;
-        r.MsgBox(runtime::vbNo);
-        menu->mExit.Click();
-        EXPECT_EQ(r.Requests()[0].prompt, L"确定要退出 Zav FLV播放器 吗？");
-        EXPECT_EQ(r.Requests()[0].flags, runtime::vbQuestion | runtime::vbYesNo);
-    }
-    EXPECT_EQ(runtime::FormCount(), 2);
-    // Yes with the download manager open: its download is cancelled, the forms go 2 s later
-    online::IsDownLoadOpen = true;
-    {
-        TestResponder r;
-        r.MsgBox(runtime::vbYes);
-        menu->mExitSoft2.Click();
-    }
-    EXPECT_EQ(onlineForms.calls, (Log{L"CancelDownLoad"}));
-    EXPECT_TRUE(menu->Timer4.Enabled());
-    EXPECT_EQ(runtime::FormCount(), 2);
-    const ULONGLONG start = GetTickCount64();
-    ASSERT_TRUE(runtime::PumpUntil([] { return runtime::FormCount() == 0; }, 5000));
-    EXPECT_GE(GetTickCount64() - start, 1900u);
-    // Yes: at once
-    online::IsDownLoadOpen = false;
-    FrmTestMain::Get();
-    FrmMenu& again = FrmMenu::Get();
-    {
-        TestResponder r;
-        r.MsgBox(runtime::vbYes);
-        again.mExit.Click();
-    }
-    runtime::DoEvents();
-    EXPECT_EQ(runtime::FormCount(), 0);
 }
 
 }  // namespace

@@ -49,14 +49,6 @@ std::vector<std::wstring> FakePlayList::Rows() const {
     return out;
 }
 
-std::wstring FakeFlash::CallFunction(const std::wstring& request) {
-    requests.push_back(request);
-    // <invoke name="NAME" ...
-    size_t start = request.find(L'"') + 1;
-    log_.push_back(L"SWF.CallFunction " + request.substr(start, request.find(L'"', start) - start));
-    return L"<undefined/>";
-}
-
 FrmTestMain::FrmTestMain() {
     Caption(L"test main window");
     BorderStyle(runtime::vbBSNone);

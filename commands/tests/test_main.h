@@ -1,6 +1,6 @@
 // A stand-in for the main window in the Wine tests of the commands: a form with the panes, labels,
-// tree and Esc hot key the commands use, recording doubles for the playlist, the Flash control,
-// the seek slider and the picture buttons, and the seam that hands them to the commands.
+// tree and Esc hot key the commands use, a recording double for the playlist, and the seam that
+// hands them to the commands and records the window's verbs.
 #pragma once
 #include <memory>
 #include <string>
@@ -50,39 +50,6 @@ private:
     std::wstring gFileName_, gTitle_;
 };
 
-class FakeFlash : public commands::FlashCalls {
-public:
-    explicit FakeFlash(Log& log) : log_(log) {}
-    void Play() override { log_.push_back(L"SWF.Play"); }
-    void Stop() override { log_.push_back(L"SWF.Stop"); }
-    void GotoFrame(long frame) override { log_.push_back(L"SWF.GotoFrame " + std::to_wstring(frame)); }
-    void SetVariable(const std::wstring& name, const std::wstring& value) override {
-        log_.push_back(L"SWF.SetVariable " + name + L"=" + value);
-    }
-    // Logs the called function's name only; the full text is kept in `requests`.
-    std::wstring CallFunction(const std::wstring& request) override;
-    std::vector<std::wstring> requests;
-
-private:
-    Log& log_;
-};
-
-class FakeSlider : public commands::SliderOps {
-public:
-    long max = 100, value = 0;
-    long Max() override { return max; }
-    long Value() override { return value; }
-    void Value(long v) override { value = v; }
-};
-
-class FakeButton : public commands::ButtonOps {
-public:
-    bool visible = true, status = true;
-    bool Visible() override { return visible; }
-    void Visible(bool on) override { visible = on; }
-    void Status(bool on) override { status = on; }
-};
-
 // The solid colour of the stand-in for the Flash control (R 0x20, G 0x80, B 0xC0).
 constexpr std::uint32_t kSwfColor = 0xC08020;
 
@@ -108,9 +75,6 @@ public:
 
     Log log;
     FakePlayList playList{log};
-    FakeFlash flash{log};
-    FakeSlider progress;
-    FakeButton bPlay, bPause;
     bool shaped = true;
     std::wstring videoAlign = L"left";
 };
@@ -126,23 +90,25 @@ public:
     runtime::Control& P2() override { return f_.P2; }
     runtime::Control& imgSplitter() override { return f_.imgSplitter; }
     runtime::Control& picSplitter() override { return f_.picSplitter; }
-    runtime::Label& LabTime() override { return f_.LabTime; }
-    runtime::Label& LabStatus() override { return f_.LabStatus; }
-    runtime::CommonDialog& cd() override { return f_.cd; }
     runtime::TreeView& NetTree() override { return f_.NetTree; }
     commands::HotKey& HotKey1() override { return f_.HotKey1; }
     commands::HotKey& HotKey2() override { return f_.HotKey2; }
     runtime::Control& SWF() override { return f_.SWF; }
     runtime::Control& Logo() override { return f_.Logo; }
-    commands::FlashCalls& SWFCalls() override { return f_.flash; }
     commands::PlayListOps& PlayList() override { return f_.playList; }
-    commands::SliderOps& Progress() override { return f_.progress; }
-    commands::ButtonOps& bPlay() override { return f_.bPlay; }
-    commands::ButtonOps& bPause() override { return f_.bPause; }
     void SkinTransparent(bool on) override {
         f_.shaped = on;
         f_.log.push_back(on ? L"Skin.Transparent True" : L"Skin.Transparent False");
     }
+    // the window's verbs are recorded; their rules are the window's, tested there
+    void Play() override { f_.log.push_back(L"Play"); }
+    void PlaySelected() override { f_.log.push_back(L"PlaySelected"); }
+    void Pause() override { f_.log.push_back(L"Pause"); }
+    void Stop() override { f_.log.push_back(L"Stop"); }
+    void Next() override { f_.log.push_back(L"Next"); }
+    void Prev() override { f_.log.push_back(L"Prev"); }
+    void OpenFiles(bool replace) override { f_.log.push_back(replace ? L"OpenFiles replace" : L"OpenFiles append"); }
+    void Exit() override { f_.log.push_back(L"Exit"); }
     void StopPlay() override { f_.log.push_back(L"StopPlay"); }
     void PlayNetList() override { f_.log.push_back(L"PlayNetList"); }
     void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) override {

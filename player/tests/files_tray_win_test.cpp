@@ -193,6 +193,72 @@ TEST_F(FilesTrayTest, OpenDialogs) {
     }
 }
 
+// The control menu and the window's buttons run one path per command: from the same start, each
+// leaves the window, its menus and the media state alike.
+TEST_F(FilesTrayTest, PlaybackFromTheMenuAndFromTheButtonAlike) {
+    Frmmain& f = Start();
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    // rows of a kind nothing loads, so the state below is all the commands change
+    for (int i = 1; i <= 3; ++i)
+        f.PlayList.AddItem(L"C:\\r" + std::to_wstring(i) + L".mp4", L"", L"r" + std::to_wstring(i), L"0", 0, L"", L"");
+    auto reset = [&](const wchar_t* kind, bool loaded) {
+        f.PlayList.Play(2);
+        f.PlayList.SelectIndex(3);
+        startup::gMediaKind = kind;
+        startup::gCurrentMedia = loaded ? L"C:\\r2.mp4" : L"";
+        startup::gStopped = false;
+        f.Progress.Max(100);
+        f.Progress.Value(10);
+        f.LabStatus.Caption(L"-");
+        f.LabTime.Caption(L"-");
+        for (controls::Command* b : {&f.bPlay, &f.bPlay2}) b->Visible(true);
+        for (controls::Command* b : {&f.bPause, &f.bPause2}) b->Visible(false);
+        f.GIFPlay1.Visible(true);
+        f.SWF.Visible(false);
+        f.Logo.Visible(true);
+    };
+    auto state = [&] {
+        std::wstring s;
+        auto flag = [&](const wchar_t* name, bool on) { s += std::wstring(name) + (on ? L"+ " : L"- "); };
+        flag(L"bPlay", f.bPlay.Visible());
+        flag(L"bPause", f.bPause.Visible());
+        flag(L"bPlay2", f.bPlay2.Visible());
+        flag(L"bPause2", f.bPause2.Visible());
+        flag(L"mPlayMovie", menu.mPlayMovie.Visible());
+        flag(L"mPauseMovie", menu.mPauseMovie.Visible());
+        flag(L"LabTime", f.LabTime.Visible());
+        flag(L"LabStatus", f.LabStatus.Visible());
+        flag(L"GIFPlay1", f.GIFPlay1.Visible());
+        flag(L"SWF", f.SWF.Visible());
+        flag(L"Logo", f.Logo.Visible());
+        flag(L"stopped", startup::gStopped);
+        s += L"time=" + f.LabTime.Caption() + L" status=" + f.LabStatus.Caption() + L" media=" +
+             startup::gCurrentMedia + L" value=" + std::to_wstring(f.Progress.Value()) + L" playing=" +
+             std::to_wstring(f.PlayList.Playing) + L" selected=" + std::to_wstring(f.PlayList.Selected);
+        return s;
+    };
+    struct Pair {
+        const char* name;
+        controls::Command* button;
+        runtime::MenuItem* item;
+    } pairs[] = {{"play", &f.bPlay, &menu.mPlayMovie},   {"pause", &f.bPause, &menu.mPauseMovie},
+                 {"stop", &f.bStop, &menu.mStopMovie},   {"next", &f.bNext, &menu.mNextMovie},
+                 {"prev", &f.bPrev, &menu.mPrevMovie}};
+    for (const wchar_t* kind : {L"flv", L"swf"}) {
+        for (bool loaded : {true, false}) {
+            for (const Pair& p : pairs) {
+                SCOPED_TRACE(std::string(p.name) + (kind[0] == L'f' ? " flv" : " swf") + (loaded ? " loaded" : ""));
+                reset(kind, loaded);
+                p.button->onClick();
+                const std::wstring byButton = state();
+                reset(kind, loaded);
+                p.item->Click();
+                EXPECT_EQ(state(), byButton);
+            }
+        }
+    }
+}
+
 TEST_F(FilesTrayTest, Drops) {
     Frmmain& f = Start("lastfolder=\"C:\\kept\\\"");
     int image1Drops = 0;

@@ -276,6 +276,29 @@ TEST_F(Playback, PlayButton) {
     }
 }
 
+// The playlist's pop-up play switches to the selected row even while another one plays; on the
+// playing row it is the play button.
+TEST_F(Playback, PlaySelectedSwitchesRowsWhilePlaying) {
+    Rows({L"C:\\a.flv", L"C:\\b.flv"});
+    Start(1);
+    c.Pause();
+    list.SelectIndex(2);
+    log.clear();
+    c.PlaySelected();
+    EXPECT_EQ(log, (std::vector<std::wstring>{kMovie, L"flv_url=C:\\b.flv"}));
+    EXPECT_EQ(list.Playing, 2);
+    EXPECT_EQ(startup::gCurrentMedia, L"C:\\b.flv");
+    PlayingLookIs(true);
+    c.Pause();
+    log.clear();
+    c.PlaySelected();
+    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), R(L"PauseFalse")}));
+    list.Clear();
+    log.clear();
+    c.PlaySelected();
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(Playback, NextAndPreviousWrap) {
     struct Case {
         int rows, playing;
