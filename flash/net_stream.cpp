@@ -104,7 +104,9 @@ void NetStream::Parse() {
     uint8_t head[flv::kTagHeaderBytes];
     while (avail - parseAt_ >= static_cast<int64_t>(sizeof head)) {
         if (!ReadAt(parseAt_, head, sizeof head)) break;
-        flv::FlvTagHeader t = flv::ParseTagHeader(head);
+        const std::optional<flv::FlvTagHeader> header = flv::ParseTagHeader(head, sizeof head);
+        if (!header) break;
+        const flv::FlvTagHeader& t = *header;
         struct {
             uint8_t type;
             uint32_t size, timestamp;
@@ -117,7 +119,8 @@ void NetStream::Parse() {
         tag.timestamp = h.timestamp;
         tag.type = h.type;
         if ((h.type == kAudio || h.type == kVideo) && h.size > 0) {
-            ReadAt(payload, &tag.flags, 1);
+            // a payload byte that cannot be read yet is read again with the next data
+            if (!ReadAt(payload, &tag.flags, 1)) break;
             if (h.type == kAudio) {
                 if (anyAudio_ && h.timestamp > lastAudioTs_) audioInterval_ = h.timestamp - lastAudioTs_;
                 lastAudioTs_ = h.timestamp;

@@ -40,7 +40,8 @@ FlvHeaderCheck ParseFlvHeader(const unsigned char* data, size_t length, FlvHeade
     return FlvHeaderCheck::Ok;
 }
 
-FlvTagHeader ParseTagHeader(const unsigned char* bytes) {
+std::optional<FlvTagHeader> ParseTagHeader(const unsigned char* bytes, size_t length) {
+    if (!bytes || length < kTagHeaderBytes) return std::nullopt;
     FlvTagHeader t;
     t.type = bytes[0];
     t.dataSize = BigEndian(bytes + 1, 3);

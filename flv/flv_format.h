@@ -2,6 +2,7 @@
 // by the first bytes of an H.263 or VP6 frame. Plain byte parsing, no file access: the extraction
 // and the player's streaming reader both build on it.
 #pragma once
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,8 +47,8 @@ struct FlvTagHeader {
     uint32_t streamId = 0;
 };
 
-// The 11 bytes of a tag header.
-FlvTagHeader ParseTagHeader(const unsigned char* bytes);
+// The tag header in the first 11 of `length` bytes; none when fewer are there.
+std::optional<FlvTagHeader> ParseTagHeader(const unsigned char* bytes, size_t length);
 
 uint32_t BigEndian32(const unsigned char* bytes);
 

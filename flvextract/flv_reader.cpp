@@ -59,7 +59,9 @@ bool WholeTagInside(const unsigned char* p, size_t length) {
         if (BigEndian32(p + at) != kTagHeaderBytes + at) continue;
         const unsigned char* next = p + at + kPreviousTagSizeBytes;
         if (next[0] != kTagAudio && next[0] != kTagVideo && next[0] != kTagScript) continue;
-        FlvTagHeader tag = ParseTagHeader(next);
+        const std::optional<FlvTagHeader> header = ParseTagHeader(next, length - at - kPreviousTagSizeBytes);
+        if (!header) continue;
+        const FlvTagHeader& tag = *header;
         size_t end = at + kPreviousTagSizeBytes + kTagHeaderBytes + tag.dataSize;
         if (end + kPreviousTagSizeBytes <= length && PreviousTagSizeMatches(BigEndian32(p + end), tag)) return true;
     }
@@ -235,8 +237,10 @@ void Extraction::Extract() {
             reader.readFailed = true;
             break;
         }
-        if (got < static_cast<int64_t>(kTagHeaderBytes)) break;  // a header cut short: no tag to hand on
-        FlvTagHeader tag = ParseTagHeader(word);
+        // a header cut short: no tag to hand on
+        const std::optional<FlvTagHeader> header = ParseTagHeader(word, static_cast<size_t>(got));
+        if (!header) break;
+        const FlvTagHeader& tag = *header;
         reader.tagType = tag.type;
         reader.dataSize = tag.dataSize;
         reader.timeStamp = tag.timeStamp;

@@ -10,7 +10,9 @@ std::vector<FlvVideoTagRef> ReadFlvVideoTags(const uint8_t* data, size_t size) {
     if (flv::ParseFlvHeader(data, size, header) != flv::FlvHeaderCheck::Ok) return tags;
     size_t pos = static_cast<size_t>(header.dataOffset) + flv::kPreviousTagSizeBytes;
     while (pos <= size && size - pos >= flv::kTagHeaderBytes) {
-        flv::FlvTagHeader t = flv::ParseTagHeader(data + pos);
+        const std::optional<flv::FlvTagHeader> header = flv::ParseTagHeader(data + pos, size - pos);
+        if (!header) break;
+        const flv::FlvTagHeader& t = *header;
         size_t payload = pos + flv::kTagHeaderBytes;
         if (t.dataSize > size - payload) break;
         if ((t.type & 0x1F) == flv::kTagVideo && t.dataSize > 0) tags.push_back({t.timeStamp, payload, t.dataSize});

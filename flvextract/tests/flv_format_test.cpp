@@ -47,7 +47,11 @@ TEST(FlvFormat, FileHeader) {
 TEST(FlvFormat, TagHeaderAndPreviousTagSize) {
     // data size 40,000 (middle byte 0x9C), time stamp 00 00 10 with extension 0x01, stream id 7
     const unsigned char bytes[11] = {9, 0x00, 0x9C, 0x40, 0x00, 0x00, 0x10, 0x01, 0, 0, 7};
-    flv::FlvTagHeader t = flv::ParseTagHeader(bytes);
+    // fewer than 11 bytes are no header
+    for (size_t shortLength : {size_t{0}, size_t{1}, size_t{10}}) EXPECT_FALSE(flv::ParseTagHeader(bytes, shortLength));
+    EXPECT_FALSE(flv::ParseTagHeader(nullptr, 11));
+    ASSERT_TRUE(flv::ParseTagHeader(bytes, sizeof bytes));
+    flv::FlvTagHeader t = *flv::ParseTagHeader(bytes, sizeof bytes);
     EXPECT_EQ(t.type, flv::kTagVideo);
     EXPECT_EQ(t.dataSize, 40000u);
     EXPECT_EQ(t.timeStamp, 16777232u);
