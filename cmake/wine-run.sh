@@ -76,9 +76,15 @@ case "${1:-}" in
     out=$(mktemp "$state/out.XXXXXX")
     # Wine takes the code page from LC_ALL when no Linux locale of that name is installed (LANG
     # alone gives 1252); set only on the command so bash itself does not warn about the locale.
-    LC_ALL=zh_CN.UTF-8 "$wine" "$@" </dev/null >"$out" 2>&1
+    # Wine's own errors of loading and of unhandled exceptions stay on: a program that cannot
+    # start or dies before its first line would otherwise leave no word.
+    LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all,err+module,err+seh "$wine" "$@" </dev/null >"$out" 2>&1
     rc=$?
     cat "$out"
+    # A program that ends before it prints anything leaves no trace of its own: say how it ended.
+    if [ $rc -ne 0 ]; then
+      echo "wine-run: ${1##*/} ended with exit status $rc$([ -s "$out" ] || echo ', printing nothing')" >&2
+    fi
     rm -f "$out"
     exit $rc ;;
 esac
