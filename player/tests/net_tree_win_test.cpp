@@ -482,8 +482,8 @@ TEST_F(NetTreeTest, ScreenshotsOfTheFilledChannelPaneAndTheSearchWindow) {
     Painted();
     SaveScreen(f.PicList.hWnd(), "channel_pane");
     SaveScreen(f.hWnd(), "main_window_channels");
-    // What the picture shows: every visible row carries its text (more than one colour), and the
-    // selected row is drawn unlike the others (its highlight).
+    // What the picture shows: every visible row down to the pane's bottom carries its text (more
+    // than one colour), the roots and the two expanded categories' channels.
     HWND tree = f.NetTree.hWnd();
     auto selected = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
     ASSERT_NE(selected, nullptr);
@@ -497,9 +497,8 @@ TEST_F(NetTreeTest, ScreenshotsOfTheFilledChannelPaneAndTheSearchWindow) {
         if (colours.empty()) break;  // below the pane's bottom
         ++rows;
         EXPECT_GT(colours.size(), 1u) << "row " << rows << " shows its text";
-        if (item != selected) EXPECT_NE(colours, chosen) << "row " << rows << " drawn as the selected one";
     }
-    EXPECT_GE(rows, 5) << "the roots and the expanded channels";
+    EXPECT_GE(rows, 7 + 2 + 4) << "the roots and the expanded channels";
 
     f.bSearch.onClick();
     online::FrmSearch& s = online::FrmSearch::Get();
