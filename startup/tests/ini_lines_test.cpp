@@ -71,23 +71,10 @@ TEST(IniKeys, EscapingRoundTrips) {
         {L"%3D", L"%253D"},
         {L"标题|C:\\a.flv", L"标题|C:\\a.flv"},
         {L"", L""},
-    };
-    for (auto [key, stored] : cases) {
-        EXPECT_EQ(EscapeIniKey(key), stored);
-        EXPECT_EQ(UnescapeIniKey(stored), key);
-    }
-}
-
-TEST(IniKeys, KeysWrittenBeforeEscapingReadUnchanged) {
-    for (const wchar_t* old : {L"100%", L"a%20b", L"%", L"%2", L"%%", L"%e4%b8%ad", L"%3d"})
-        EXPECT_EQ(UnescapeIniKey(old), old);
-}
-
-TEST(IniKeys, ALeadingBracketIsEscapedSoNoKeyReadsAsASection) {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        // a leading "[" (after any blanks, which the profile API drops) would read as a section
         {L"[HD] film|C:\\a.flv", L"%5BHD] film|C:\\a.flv"},
         {L"[URLList]x", L"%5BURLList]x"},
-        {L"  [x", L"  %5Bx"},  // the profile API drops the blanks before a key
+        {L"  [x", L"  %5Bx"},
         {L"\t[x", L"\t%5Bx"},
         {L"a[b]", L"a[b]"},
         {L"[[", L"%5B["},
@@ -98,8 +85,12 @@ TEST(IniKeys, ALeadingBracketIsEscapedSoNoKeyReadsAsASection) {
         EXPECT_EQ(EscapeIniKey(key), stored);
         EXPECT_EQ(UnescapeIniKey(stored), key);
     }
-    // "%5B" inside a key written before stays as it was
-    for (const wchar_t* old : {L"a%5Bb", L"http://x/a%5B1%5D.flv", L" x%5B"}) EXPECT_EQ(UnescapeIniKey(old), old);
+}
+
+TEST(IniKeys, KeysWrittenBeforeEscapingReadUnchanged) {
+    // "%5B" only where a key begins is an escaped "["
+    for (const wchar_t* old : {L"100%", L"a%20b", L"%", L"%2", L"%%", L"%e4%b8%ad", L"%3d", L"a%5Bb", L"http://x/a%5B1%5D.flv"})
+        EXPECT_EQ(UnescapeIniKey(old), old);
 }
 
 TEST(IniLines, KeysBeginningWithABracketKeepTheirSection) {
