@@ -95,6 +95,76 @@ TEST_F(ListStore, EntriesWrittenBeforeEscapingListUnchangedAndCanBeDeleted) {
     EXPECT_EQ(List(L"URLList"), V{});
 }
 
+// The profile API's own view of a section: its keys as the system lists them.
+V ProfileKeys(const std::wstring& section, const std::wstring& file) {
+    std::vector<wchar_t> buf(65536);
+    DWORD n = GetPrivateProfileStringW(section.c_str(), nullptr, L"", buf.data(), static_cast<DWORD>(buf.size()), file.c_str());
+    V keys;
+    for (const wchar_t* p = buf.data(); p < buf.data() + n && *p; p += wcslen(p) + 1) keys.emplace_back(p);
+    return keys;
+}
+V ProfileSections(const std::wstring& file) {
+    std::vector<wchar_t> buf(65536);
+    DWORD n = GetPrivateProfileSectionNamesW(buf.data(), static_cast<DWORD>(buf.size()), file.c_str());
+    V names;
+    for (const wchar_t* p = buf.data(); p < buf.data() + n && *p; p += wcslen(p) + 1) names.emplace_back(p);
+    return names;
+}
+
+TEST_F(ListStore, KeysThatLookLikeIniSyntaxRoundTripThroughTheProfileApi) {
+    const V keys = {L"[HD] film|C:\\视频\\a.flv",
+                    L"plain|C:\\b.flv",
+                    L"[URLList]x",
+                    L"a]b[c",
+                    L"]",
+                    L"[",
+                    L"x=y|http://h/?a=1&b=2",
+                    L"two\r\nlines",
+                    L"100%|%5B|%3D",
+                    L"%5Bkept",
+                    L"=[",
+                    L"last|C:\\z.flv"};
+    for (const auto& k : keys) Add(L"RecPlayList", k);
+    Add(L"URLList", L"http://after/");
+    EXPECT_EQ(List(L"RecPlayList"), keys);
+    EXPECT_EQ(List(L"URLList"), (V{L"http://after/"}));
+    // the system reads no section the program did not write, and each entry's value by its stored key
+    EXPECT_EQ(ProfileSections(file), (V{L"RecPlayList", L"URLList"}));
+    EXPECT_EQ(ProfileKeys(L"RecPlayList", file).size(), keys.size());
+    for (const auto& k : keys) {
+        wchar_t value[16];
+        GetPrivateProfileStringW(L"RecPlayList", EscapeIniKey(k).c_str(), L"", value, 16, file.c_str());
+        EXPECT_STREQ(value, L"1") << testing::PrintToString(runtime::ToUtf8(k));
+    }
+    // rewriting and deleting find the same entries
+    Add(L"RecPlayList", keys[0], L"2");
+    EXPECT_EQ(List(L"RecPlayList"), keys);
+    for (const auto& k : keys) WriteIniValue(L"RecPlayList", k, std::nullopt, file);
+    EXPECT_EQ(List(L"RecPlayList"), V{});
+    EXPECT_EQ(List(L"URLList"), (V{L"http://after/"}));
+}
+
+TEST_F(ListStore, Utf16FilesWithAByteOrderMarkListAsTheProfileApiReadsThem) {
+    const std::wstring text = L"[RecPlayList]\r\n视频|C:\\a.flv=1\r\nb|C:\\b.flv=1\r\n[URLList]\r\nhttp://u/=1\r\n";
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (wchar_t c : text) {
+            char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+            bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        WriteBytes(file, bytes);
+        for (const wchar_t* section : {L"RecPlayList", L"URLList"}) {
+            EXPECT_EQ(List(section), ProfileKeys(section, file)) << runtime::ToUtf8(section);
+        }
+        EXPECT_EQ(List(L"RecPlayList"), (V{L"视频|C:\\a.flv", L"b|C:\\b.flv"}));
+        // what the program then writes is listed too
+        Add(L"URLList", L"http://new/");
+        EXPECT_EQ(List(L"URLList"), ProfileKeys(L"URLList", file));
+        EXPECT_EQ(List(L"URLList"), (V{L"http://u/", L"http://new/"}));
+    }
+}
+
 TEST_F(ListStore, TheFileIsAnsiText) {
     Add(L"SearchList", L"功夫熊猫");
     std::string bytes = ReadBytes(file);
