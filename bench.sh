@@ -40,6 +40,8 @@ if [ "$what" = all ] || [ "$what" = flv ]; then
   flvextract/bench/run-bench.sh build/bench | sed -n 's/^  ratio ours\/ffmpeg: /FLV audio extraction: ratio ours\/ffmpeg /p'
 fi
 if [ "$what" = all ] || [ "$what" = http ]; then
+  cmake --preset bench >>"$log" 2>&1 && cmake --build --preset bench -j4 --target online_header_bench >>"$log" 2>&1 && \
+    build/bench/online/online_header_bench | sed 's/^/HTTP reply /'
   online/bench/run-http-bench.sh build/win64 | sed -n 's/^throughput ratio /HTTP 200 MB download: throughput ratio /p'
 fi
 if [ "$what" = all ] || [ "$what" = video ]; then

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/text.h"
-#include "startup/pubmodel_text.h"
+#include "startup/pub_model_text.h"
 
 namespace commands::rules {
 

@@ -10,7 +10,7 @@
 #include "startup/media_state.h"
 #include "runtime/core/error.h"
 #include "startup/sub_load_skin.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 
 namespace commands {
 

@@ -4,7 +4,7 @@
 
 #include "flvextract/avi_writer.h"
 #include "flv/flv_format.h"
-#include "flvextract/mp3_output.h"
+#include "flvextract/api_mp3_output.h"
 #include "flvextract/text.h"
 
 using namespace flv;  // the container's fields

@@ -10,7 +10,7 @@
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/app.h"
 #include "startup/maker_server.h"
 #include "startup/pub_model.h"

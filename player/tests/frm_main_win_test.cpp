@@ -17,10 +17,10 @@
 
 #include "commands/frm_menu.h"
 #include "online/onlineforms.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "player/frm_main.h"
 #include "startup/media_state.h"
-#include "runtime/controls/picture.h"
+#include "runtime/forms/picture.h"
 #include "runtime/forms/input_dispatch.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"

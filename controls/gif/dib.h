@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "controls/gif/PixelSurface.h"
+#include "controls/gif/pixel_surface.h"
 
 namespace controls {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "controls/gif/PixelSurface.h"
+#include "controls/gif/pixel_surface.h"
 
 namespace controls::mGIFLZWDec {
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "controls/gif/cDIB.h"
-#include "controls/gif/cGIF.h"
+#include "controls/gif/dib.h"
+#include "controls/gif/gif.h"
 
 namespace controls {
 

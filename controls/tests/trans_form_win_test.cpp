@@ -11,7 +11,7 @@
 #include "controls/tests/host_oracle.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/controls/windowless.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/responder.h"

@@ -1,4 +1,4 @@
-// The MP3 output: the MP3 frames of the FLV audio tags, joined in tag order, nothing added. The
+// modAPI, its portable half (the progress bars are commands/api_progress.h). The MP3 output: the MP3 frames of the FLV audio tags, joined in tag order, nothing added. The
 // routines act on the current extraction run (flvextract/extraction.h).
 #pragma once
 #include <string>

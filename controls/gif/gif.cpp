@@ -1,4 +1,4 @@
-#include "controls/gif/cGIF.h"
+#include "controls/gif/gif.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "controls/gif/mGIFLZWDec.h"
+#include "controls/gif/gif_lzw_dec.h"
 
 namespace controls {
 namespace {

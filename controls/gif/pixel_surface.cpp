@@ -1,4 +1,4 @@
-#include "controls/gif/PixelSurface.h"
+#include "controls/gif/pixel_surface.h"
 
 #include <algorithm>
 #include <cstdlib>

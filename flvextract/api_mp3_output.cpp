@@ -1,4 +1,4 @@
-#include "flvextract/mp3_output.h"
+#include "flvextract/api_mp3_output.h"
 
 #include "flvextract/text.h"
 

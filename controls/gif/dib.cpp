@@ -1,4 +1,4 @@
-#include "controls/gif/cDIB.h"
+#include "controls/gif/dib.h"
 
 #include <olectl.h>
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "controls/gif/PixelSurface.h"
+#include "controls/gif/pixel_surface.h"
 
 #ifdef _WIN32
 struct HDC__;

@@ -1,4 +1,4 @@
-#include "controls/gif/mGIFLZWDec.h"
+#include "controls/gif/gif_lzw_dec.h"
 
 #include <cstddef>
 
