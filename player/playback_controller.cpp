@@ -404,6 +404,17 @@ void PlaybackController::ClickReport(const std::wstring& args) {
     }
 }
 
+void PlaybackController::FailedReport() {
+    // a stream that cannot be opened is not shown as playing: stopped, the status says why, and a
+    // longer list goes on with its next row (once round the list at most)
+    list_.GetData(list_.Playing);
+    const std::wstring title = list_.gTitle;
+    StopWith(true);
+    SetCaption(v_.LabStatus, L"播放失败  " + title);
+    if (failedRun_ >= list_.ListCount) failedRun_ = 0;  // a new round, started by the user
+    if (list_.ListCount > 1 && ++failedRun_ < list_.ListCount) Next();
+}
+
 void PlaybackController::FSCommand(const std::wstring& command, const std::wstring& args) {
     if (command.size() != 1) return;
     // the first failing step ends this report quietly; the next one is handled afresh
@@ -417,6 +428,12 @@ void PlaybackController::FSCommand(const std::wstring& command, const std::wstri
                     host_.NormalShow();
                 else
                     host_.FullShow();
+                break;
+            case L'5':
+                if (args == L"failed")
+                    FailedReport();
+                else if (args == L"start")
+                    failedRun_ = 0;
                 break;
             case L'7': ClickReport(args); break;
             default: break;
