@@ -15,6 +15,7 @@
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
 #include "player/mediastate.h"
+#include "player/playback_controller.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/encoding.h"
 #include "runtime/forms/pump.h"

@@ -16,6 +16,7 @@
 #include "player/frm_main.h"
 #include "player/mediastate.h"
 #include "runtime/core/encoding.h"
+#include "runtime/flash/mf_h264_decoder.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
@@ -35,17 +36,18 @@ const std::string& FixtureDir() {
 }
 std::wstring WinPath(const std::string& unixPath) { return runtime::FromUtf8(testsupport::HostPath(unixPath)); }
 
-// Runs a shell command line on the Linux side (Wine starts Unix programs) and waits for it.
-bool RunHost(const std::string& command) {
-    std::wstring line = L"Z:\\bin\\sh -c \"" + runtime::FromUtf8(command) + L"\"";
+// Runs a shell command line on the Linux side (Wine starts Unix programs) and waits until it has
+// written the file `done` (the handle Wine gives for a Unix program does not follow it to its end).
+bool RunHost(const std::string& command, const std::string& done) {
+    DeleteFileW(WinPath(done).c_str());
+    std::wstring line = L"Z:\\bin\\sh -c \"" + runtime::FromUtf8(command + "; echo end >'" + done + "'") + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    const bool done = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return done;
+    return runtime::PumpUntil([&] { return GetFileAttributesW(WinPath(done).c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000);
 }
 
 std::string ReadText(const std::string& unixPath) {
@@ -73,8 +75,11 @@ double PsnrAgainstFfmpeg(const RECT& picture, const RECT& shown, const std::stri
     const std::string crop = std::to_string(shown.right - shown.left) + "x" + std::to_string(shown.bottom - shown.top) +
                              "+" + std::to_string(shown.left - picture.left) + "+" + std::to_string(shown.top - picture.top);
     DeleteFileW(WinPath(out).c_str());
-    RunHost("convert '" + FixtureDir() + "/card_" + size + ".png' -resize '" + geometry + "' -crop " + crop +
-            " +repage -type TrueColor 'bmp3:" + want + "' && compare -metric PSNR '" + got + "' '" + want + "' null: 2>'" + out + "'");
+    if (!RunHost("convert '" + FixtureDir() + "/card_" + size + ".png' -resize '" + geometry + "' -crop " + crop +
+                     " +repage -type TrueColor 'bmp3:" + want + "' && compare -metric PSNR '" + got + "' '" + want +
+                     "' null: 2>'" + out + "'",
+                 out + ".end"))
+        return -1;
     const std::string text = ReadText(out);
     if (text.rfind("inf", 0) == 0) return 1000;
     try {
@@ -115,6 +120,8 @@ protected:
         SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
         startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player playerwnd=\"60,50,640,480\" " + player +
                                                            "/><skin name=\"Vista\"/></config>");
+        // the program's decoders, as its entry installs them
+        runtime::flash::SetVideoDecoderFactory(runtime::flash::MakeProgramVideoDecoder);
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
         SubLoad::ReadSkinLayout();
@@ -125,6 +132,7 @@ protected:
         return f;
     }
     void TearDown() override {
+        runtime::flash::SetVideoDecoderFactory(nullptr);
         if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
         if (Frmmain* f = Frmmain::Instance()) f->Unload();
         runtime::DoEvents();
@@ -170,7 +178,9 @@ TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
         ASSERT_TRUE(Until([&] {
             return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0 &&
                    f.SWF.Player()->VideoRect().width == card.w;
-        }));
+        })) << (f.SWF.Player() ? f.SWF.Player()->Stream().FrameSerial() : 0) << " frames, video "
+            << (f.SWF.Player() ? f.SWF.Player()->VideoRect().width : 0) << ", " << runtime::ToUtf8(f.LabTime.Caption())
+            << " / " << runtime::ToUtf8(f.LabStatus.Caption());
 
         // Checks the picture where the pane is now, and that the pane's black bars stay black.
         auto check = [&](const char* state) {
@@ -185,12 +195,24 @@ TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
             RECT pic = Letterboxed(swf.right - swf.left, swf.bottom - swf.top, card.w, card.h);
             OffsetRect(&pic, swf.left, swf.top);
             RECT compared = pic;
+            if (commands::gFullScreen) {
+                // the window and menu buttons stay over the picture's top
+                for (controls::Command* b : {&f.mFile, &f.mHelp, &f.bSearch, &f.bMini, &f.bMax, &f.bExit}) {
+                    RECT r{};
+                    if (b->hWnd() && IsWindowVisible(b->hWnd()) && GetWindowRect(b->hWnd(), &r))
+                        compared.top = std::max(compared.top, r.bottom);
+                }
+            }
             if (commands::gFullScreen && f.P2.Visible()) {
                 // the full-screen bar's visible top strip covers the picture's bottom
                 POINT barTop{0, 0};
                 ClientToScreen(f.P2.hWnd(), &barTop);
                 compared.bottom = std::min<LONG>(compared.bottom, barTop.y);
             }
+            // for the eye (ZAVFLV_SHOTS): the whole window as the screen shows it
+            if (const std::string shots = testsupport::Env("ZAVFLV_SHOTS"); !shots.empty())
+                testsupport::SaveWindowBitmap(f.hWnd(), testsupport::HostPath(shots + "/screen_" + card.size + "_" +
+                                                                              state + ".bmp"));
             const double psnr =
                 PsnrAgainstFfmpeg(pic, compared, card.size, std::string("picture_") + card.size + "_" + state);
             EXPECT_GE(psnr, 30.0) << "the whole picture, letterboxed into " << swf.right - swf.left << "x"

@@ -347,15 +347,15 @@ TEST_F(Flash, DecodedPicturesShowInTheVideoRectangle) {
 
     ctlSnapshot shot(f.SWF.hWnd());
     // the whole 160x120 picture as large as 400x240 lets it be: 320x240 at (40, 0), twice its size
-    auto near = [](COLORREF got, int r, int g, int b) {
+    auto similar = [](COLORREF got, int r, int g, int b) {
         return std::abs(GetRValue(got) - r) <= 4 && std::abs(GetGValue(got) - g) <= 4 && std::abs(GetBValue(got) - b) <= 4;
     };
     EXPECT_EQ(shot.At(5, 5), RGB(0, 0, 0)) << "beside the picture";
     EXPECT_EQ(shot.At(37, 120), RGB(0, 0, 0)) << "left of the picture";
     EXPECT_EQ(shot.At(363, 120), RGB(0, 0, 0)) << "right of the picture";
-    EXPECT_TRUE(near(shot.At(40 + 4, 4), 4, 2, 0xC0)) << "the picture's top-left corner";
-    EXPECT_TRUE(near(shot.At(40 + 300, 220), 220, 150, 0xC0)) << "source pixel (150, 110)";
-    EXPECT_TRUE(near(shot.At(40 + 318, 238), 238, 159, 0xC0)) << "the picture's bottom-right corner";
+    EXPECT_TRUE(similar(shot.At(40 + 4, 4), 4, 2, 0xC0)) << "the picture's top-left corner";
+    EXPECT_TRUE(similar(shot.At(40 + 300, 220), 220, 150, 0xC0)) << "source pixel (150, 110)";
+    EXPECT_TRUE(similar(shot.At(40 + 318, 238), 238, 159, 0xC0)) << "the picture's bottom-right corner";
     shot.Save(testsupport::BinaryDir() + "\\flash-shots\\playing_overlay_400x240.bmp");
 }
 
