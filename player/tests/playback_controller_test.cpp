@@ -555,7 +555,7 @@ TEST_F(Playback, FramePoll) {
 
 TEST_F(Playback, AStreamThatFailsIsNotShownAsPlaying) {
     // one row: stopped, the status names the failure, nothing else starts
-    Rows({L"http://127.0.0.1:9/missing.flv"});
+    Rows({L"C:\\v\\missing.flv"});
     Start(1);
     c.FSCommand(L"1", L"0");
     c.FSCommand(L"5", L"failed");

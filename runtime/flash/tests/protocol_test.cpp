@@ -248,7 +248,7 @@ TEST(FlashProtocol, ScriptsGiveTheirReports) {
              r.Take();
              r.Set(L"flv_url", L"missing.flv");
              r.Run(2000);
-             EXPECT_EQ(r.Take(), L"5=failed 1=0*24");
+             EXPECT_EQ(r.Take(), L"1=0 5=failed 1=0*23") << "the watcher starts it after the frame's time";
          }},
         {"a download that fails, and one that is no FLV: each said once",
          [](Rig& r) {
