@@ -126,9 +126,14 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
 }
 
 // ---- buttons ---------------------------------------------------------------------------------
+long PlaybackController::RowToRestart() const {
+    // with no row selected (an item handed over, a list filled by code) the playing row starts again
+    return list_.Selected > 0 ? list_.Selected : list_.Playing;
+}
+
 void PlaybackController::Restart() {
     gStopped = false;
-    list_.GetData(list_.Selected);
+    list_.GetData(RowToRestart());
     gCurrentMedia = list_.gFileName;
     ++loads_;
     if (IsFlv())
@@ -318,7 +323,14 @@ void PlaybackController::TimeReport(const std::wstring& args) {
         } else {
             v_.Progress.Value(0);
             v_.Progress2.Value(0);
-            if (list_.ListCount > 1) Next();
+            if (list_.ListCount > 1) {
+                Next();
+            } else if (!s_.IsDragging) {
+                // a lone item stays at its end, also when it ends on a whole second (which the
+                // change of time below does not put back): play then starts it again
+                v_.Progress.Value(now);
+                v_.Progress2.Value(now);
+            }
         }
     }
     if (runtime::CDbl(s_.nsTime) != s_.nnsTime) {
@@ -386,7 +398,7 @@ void PlaybackController::ClickReport(const std::wstring& args) {
         list_.Play(list_.Selected);
     } else if (v_.Progress.Max() == v_.Progress.Value() || gStopped) {
         gStopped = false;
-        list_.GetData(list_.Selected);
+        list_.GetData(RowToRestart());
         gCurrentMedia = list_.gFileName;
         ++loads_;
         v_.SWF.SetVariable(L"flv_url", list_.gFileName);

@@ -143,6 +143,7 @@ private:
     void PlaceLabels();
     void PausedLook();
     void Restart();
+    long RowToRestart() const;
     void StopWith(bool fullScreenButtons);
     void TimeReport(const std::wstring& args);
     void DurationReport(const std::wstring& args);

@@ -590,4 +590,23 @@ TEST_F(Playback, AStreamThatFailsIsNotShownAsPlaying) {
     EXPECT_EQ(list.Playing, 3);
 }
 
+TEST_F(Playback, ALoneItemEndingOnAWholeSecondStaysAtItsEndAndPlayStartsItAgain) {
+    Rows({L"C:\\a.flv"});
+    list.Play(1);  // as a hand-over leaves it: playing, no row selected
+    list.Selected = 0;
+    log.clear();
+    c.FSCommand(L"2", L"4");
+    c.FSCommand(L"1", L"3.9");
+    c.FSCommand(L"1", L"4");
+    c.FSCommand(L"1", L"4");
+    EXPECT_EQ(progress.value, 4) << "the bar back at the end";
+    EXPECT_EQ(progress2.value, 4);
+    EXPECT_TRUE(log.empty()) << "nothing restarts";
+    c.Pause();
+    log.clear();
+    c.Play();
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"flv_url=C:\\a.flv"})) << "the playing row from its start";
+    EXPECT_EQ(player::gCurrentMedia, L"C:\\a.flv");
+}
+
 }  // namespace

@@ -226,7 +226,9 @@ TEST_F(PlaybackWinTest, TheOnlyItemStaysAtItsEnd) {
     f.bPlay.onClick();
     EXPECT_EQ(f.Controller().Loads(), loads + 1);
     ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }))
-        << runtime::ToUtf8(f.LabTime.Caption());
+        << runtime::ToUtf8(f.LabTime.Caption()) << " t=" << runtime::ToUtf8(f.nsTime) << " bar " << f.Progress.Value()
+        << "/" << f.Progress.Max() << " paused " << f.SWF.Player()->Stream().Paused() << " stream time "
+        << f.SWF.Player()->Stream().Time() << " loads " << f.Controller().Loads() - loads;
 }
 
 }  // namespace

@@ -455,7 +455,8 @@ TEST_F(Flash, DownloadsReportTheirShare) {
         }
         if (!c.until) {
             EXPECT_FALSE(f.Has(L"5=start"));
-            EXPECT_EQ(f.Of(L"1").size(), f.reports.size() - 2) << "only times";
+            EXPECT_TRUE(f.Has(L"5=failed")) << "an address that is not fetched cannot be opened";
+            EXPECT_EQ(f.Of(L"1").size(), f.reports.size() - 3) << "else only times";
         }
     }
 }
