@@ -14,13 +14,13 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "runtime/core/encoding.h"
-#include "runtime/flash/mf_h264_decoder.h"
+#include "flash/mf_h264_decoder.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_main.h"
+#include "player/apply_skin.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/screen_shot.h"
@@ -121,7 +121,7 @@ protected:
         startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player playerwnd=\"60,50,640,480\" " + player +
                                                            "/><skin name=\"Vista\"/></config>");
         // the program's decoders, as its entry installs them
-        runtime::flash::SetVideoDecoderFactory(runtime::flash::MakeProgramVideoDecoder);
+        flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
         SubLoad::ReadSkinLayout();
@@ -132,13 +132,13 @@ protected:
         return f;
     }
     void TearDown() override {
-        runtime::flash::SetVideoDecoderFactory(nullptr);
+        flash::SetVideoDecoderFactory(nullptr);
         if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
         if (Frmmain* f = Frmmain::Instance()) f->Unload();
         runtime::DoEvents();
-        player::gMediaKind.clear();
-        player::gCurrentMedia.clear();
-        player::gStopped = false;
+        startup::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+        startup::gStopped = false;
         player::gMaximized = false;
     }
     static bool Until(const std::function<bool()>& done, unsigned long ms = 10000) {
