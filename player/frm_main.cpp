@@ -344,6 +344,10 @@ void Frmmain::Form_Load() {
     // 7
     SubLoad::ApplySkin();
     Skin.Transparent(true);
+    // the panes over the window's buttons and the full-screen bar over the panes: in full screen the
+    // picture covers the whole screen and the bar slides in over it
+    runtime::Step([&] { PicBox.ZOrder(0); });
+    runtime::Step([&] { P2.ZOrder(0); });
     // 8: the skin's minimum size; the Flash window's right click pops the control menu
     AddMessageFilter(PubModel::MinSizeWindowProc);
     winkit::gMagneticWnd().AddWindow(hwnd, nullptr);

@@ -293,7 +293,7 @@ TEST_F(Flash, OverlayMatchesImageMagick) {
 }
 
 // The frame sink: a decoder made by the installed factory gets the stream's video tags in order as
-// the clock reaches them, and its pictures show in the video rectangle, centred on the stage.
+// the clock reaches them, and the whole picture shows as large as the control lets it, centred.
 class SolidDecoder : public VideoDecoder {
 public:
     explicit SolidDecoder(std::vector<uint32_t>& seen, int& resets) : seen_(seen), resets_(resets) {}
@@ -351,11 +351,16 @@ TEST_F(Flash, DecodedPicturesShowInTheVideoRectangle) {
     EXPECT_EQ(seen.back(), 4050u) << "paused after the seek: only the key frame";
 
     ctlSnapshot shot(f.SWF.hWnd());
-    // stage 320x240 shown all in 400x240: 40 px each side; the 160x120 video centred at (80, 60)
-    EXPECT_EQ(shot.At(5, 5), RGB(0, 0, 0)) << "outside the stage";
-    EXPECT_EQ(shot.At(40 + 80 + 2, 60 + 2), RGB(4, 2, 0xC0)) << "the picture's top-left corner";
-    EXPECT_EQ(shot.At(40 + 78, 62), RGB(0, 0, 0)) << "left of the video rectangle";
-    EXPECT_EQ(shot.At(40 + 80 + 150, 60 + 110), RGB(220, 150, 0xC0));
+    // the whole 160x120 picture as large as 400x240 lets it be: 320x240 at (40, 0), twice its size
+    auto similar = [](COLORREF got, int r, int g, int b) {
+        return std::abs(GetRValue(got) - r) <= 4 && std::abs(GetGValue(got) - g) <= 4 && std::abs(GetBValue(got) - b) <= 4;
+    };
+    EXPECT_EQ(shot.At(5, 5), RGB(0, 0, 0)) << "beside the picture";
+    EXPECT_EQ(shot.At(37, 120), RGB(0, 0, 0)) << "left of the picture";
+    EXPECT_EQ(shot.At(363, 120), RGB(0, 0, 0)) << "right of the picture";
+    EXPECT_TRUE(similar(shot.At(40 + 4, 4), 4, 2, 0xC0)) << "the picture's top-left corner";
+    EXPECT_TRUE(similar(shot.At(40 + 300, 220), 220, 150, 0xC0)) << "source pixel (150, 110)";
+    EXPECT_TRUE(similar(shot.At(40 + 318, 238), 238, 159, 0xC0)) << "the picture's bottom-right corner";
     shot.Save(testsupport::BinaryDir() + "\\flash-shots\\playing_overlay_400x240.bmp");
 }
 
@@ -455,7 +460,8 @@ TEST_F(Flash, DownloadsReportTheirShare) {
         }
         if (!c.until) {
             EXPECT_FALSE(f.Has(L"5=start"));
-            EXPECT_EQ(f.Of(L"1").size(), f.reports.size() - 2) << "only times";
+            EXPECT_TRUE(f.Has(L"5=failed")) << "an address that is not fetched cannot be opened";
+            EXPECT_EQ(f.Of(L"1").size(), f.reports.size() - 3) << "else only times";
         }
     }
 }

@@ -154,7 +154,7 @@ TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
 
     struct Moment {
         int afterPicture;  // pause once this picture was shown
-        int width, height; // the control's size: 320x240 shows the stage 1:1, 640x480 twice as large
+        int width, height; // the control's size: the whole picture as large as it lets it be
         int x0, y0, scale; // where the 160x120 video lies in it
         double meanLimit;
         int worstLimit;
@@ -162,8 +162,8 @@ TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
     } moments[] = {
         // which picture is caught depends on the machine's load; over pictures 20 to 88 ours
         // differ from ffmpeg's by at most 8 levels (means 0.65 to 0.85)
-        {20, 320, 240, 80, 60, 1, 1.0, 10, "\\stage_1to1.bmp"},
-        {60, 640, 480, 160, 120, 2, 1.5, 12, "\\stage_2x.bmp"},
+        {20, 400, 240, 40, 0, 2, 1.5, 12, "\\stage_wide.bmp"},
+        {60, 320, 320, 0, 40, 2, 1.5, 12, "\\stage_tall.bmp"},
     };
     bool paused = false;
     for (const Moment& m : moments) {
@@ -184,7 +184,7 @@ TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
         Difference d = Compare(shot, w, ref, shown, m.x0, m.y0, m.scale);
         EXPECT_LE(d.mean, m.meanLimit) << "picture " << shown;
         EXPECT_LE(d.worst, m.worstLimit) << "picture " << shown;
-        EXPECT_EQ(shot[5 * size_t(w) + 5] & 0xFFFFFF, 0u) << "the stage outside the video stays black";
+        EXPECT_EQ(shot[5 * size_t(w) + 5] & 0xFFFFFF, 0u) << "the margin beside the picture stays black";
     }
     SetVideoDecoderFactory(nullptr);
     EXPECT_EQ(made, 1);
