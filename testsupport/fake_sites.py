@@ -183,7 +183,7 @@ def feishi_info(req, m):
     h = host(req)
     replies = {
         "never": None,
-        "long": "1|" + "S" * 1998,
+        "long": "1|%s/flv/%s.flv|x" % (h, "L" * 1990),
         "empty": "1||%s/flv/feishi_empty.flv|x" % h,
         "alone": "%s/flv/feishi_alone.flv" % h,
         "js": "1|javascript:alert(1)|x",
@@ -225,6 +225,24 @@ def never(req, m):
     return Reply(hang=True)
 
 
+def links_page(req, m):
+    h = host(req)
+    return page("links", '<a href="javascript:go(1)">js</a><a href="file:///c:/x.flv">file</a>'
+                '<a href="\\\\server\\share\\x.flv">unc</a><a href="data:text/html,x">data</a>'
+                '<a href="mailto:a@b">mail</a><a href="%s/show/clicked.html">web</a>' % h)
+
+
+def big_page(req, m):
+    size = int(float(urllib.parse.parse_qs(m.group(1) or "").get("mb", ["9"])[0]) * (1 << 20))
+    row = b'<a href="/show/%07d.html">%07d</a>\n'
+    out = bytearray(b"<html><body>")
+    i = 0
+    while len(out) < size:
+        out += row % (i, i)
+        i += 1
+    return Reply(bytes(out[:size]))
+
+
 def reply2000(req, m):
     return Reply("1|" + "x" * 1998, content_type="text/plain")
 
@@ -248,6 +266,8 @@ ROUTES = [
     ("GET", r"/throttle(?:\?(.*))?$", throttled),
     ("GET", r"/never$", never),
     ("GET", r"/reply2000$", reply2000),
+    ("GET", r"/links\.html$", links_page),
+    ("GET", r"/bigpage(?:\?(.*))?$", big_page),
 ]
 
 # The fixed pages for the HTML oracle: (file name, path).

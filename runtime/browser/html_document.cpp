@@ -86,11 +86,13 @@ private:
     void ClearToTableContext(Names names);
     void EnsureBody();
     void EnterContent(int element);
+    void MergeAttributes(int element, const HtmlToken& t);
 
     void Process(HtmlToken& t);
     void InBody(HtmlToken& t);
     bool InTable(HtmlToken& t);  // false: not a table token, handled by InBody
     bool InSelect(HtmlToken& t);
+    bool SelectInTable() const;
     std::u32string_view Mode() const;
 
     HtmlDocument& doc_;
@@ -103,7 +105,9 @@ private:
     bool quirks_ = true;
     bool fosterParenting_ = false;
     bool skipNewline_ = false;
-    int textTarget_ = -1;  // a head element whose text comes next (title, script, style)
+    int textTarget_ = -1;    // a head element whose text comes next (title, script, style)
+    int headNoscript_ = -1;  // an open <noscript> in the head
+    int rawTarget_ = -1;     // an open element whose content the tokenizer reads as text
 };
 
 int TreeBuilder::Create(const HtmlToken& t) {
@@ -434,6 +438,20 @@ void TreeBuilder::EnterContent(int element) {
         tok_.SetContent(HtmlTokenizer::Content::RcData, n);
     else if (n == U"plaintext")
         tok_.SetContent(HtmlTokenizer::Content::PlainText, n);
+    if (!In(n, {U"script", U"style", U"xmp", U"iframe", U"noembed", U"noframes", U"title", U"textarea"})) return;
+    // Its text goes into it as it stands, wherever it is (no table rules, no formatting).
+    if (!stack_.empty() && stack_.back() == element) rawTarget_ = element;
+}
+
+// A second <html> or <body> start tag adds the attributes the element does not have yet.
+void TreeBuilder::MergeAttributes(int element, const HtmlToken& t) {
+    if (element < 0) return;
+    for (auto& [n, v] : t.attrs) {
+        std::wstring name = FromU32(n);
+        auto& attrs = N(element).attributes;
+        if (std::none_of(attrs.begin(), attrs.end(), [&](const HtmlAttribute& a) { return a.name == name; }))
+            attrs.push_back({name, FromU32(v)});
+    }
 }
 
 void TreeBuilder::CloseCell() {
@@ -458,6 +476,16 @@ std::u32string_view TreeBuilder::Mode() const {
     return U"body";
 }
 
+bool TreeBuilder::SelectInTable() const {
+    bool select = false;
+    for (std::size_t i = stack_.size(); i-- > 0;) {
+        std::u32string_view n = NameOf(stack_[i]);
+        if (n == U"select") select = true;
+        else if (select && n == U"table") return true;
+    }
+    return false;
+}
+
 bool TreeBuilder::InSelect(HtmlToken& t) {
     if (t.kind == HtmlToken::Text) {
         InsertText(t.data);
@@ -474,7 +502,11 @@ bool TreeBuilder::InSelect(HtmlToken& t) {
         } else if (In(t.name, {U"select", U"input", U"keygen", U"textarea"})) {
             PopUntil({U"select"});
             if (t.name != U"select") Process(t);
-        } else if (In(t.name, {U"script", U"style"})) {
+        } else if (In(t.name, {U"caption", U"table", U"tbody", U"tfoot", U"thead", U"tr", U"td", U"th"}) &&
+                   SelectInTable()) {
+            PopUntil({U"select"});
+            Process(t);
+        } else if (t.name == U"script") {
             EnterContent(Insert(t));
         }
         return true;
@@ -488,6 +520,12 @@ bool TreeBuilder::InSelect(HtmlToken& t) {
             if (CurrentIs({U"optgroup"})) stack_.pop_back();
         } else if (t.name == U"select") {
             PopUntil({U"select"});
+        } else if (In(t.name, {U"caption", U"table", U"tbody", U"tfoot", U"thead", U"tr", U"td", U"th"}) &&
+                   SelectInTable() && InTableScope({t.name})) {
+            PopUntil({U"select"});
+            Process(t);
+        } else if (t.name == U"script" && CurrentIs({U"script"})) {
+            stack_.pop_back();
         }
         return true;
     }
@@ -654,6 +692,21 @@ void TreeBuilder::Process(HtmlToken& t) {
             return;
         }
     }
+    if (rawTarget_ >= 0) {
+        int target = rawTarget_;
+        if (t.kind != HtmlToken::Text || target != Current()) {
+            rawTarget_ = -1;
+        } else {
+            if (skipNewline_ && !t.data.empty() && t.data[0] == U'\n') t.data.erase(0, 1);
+            skipNewline_ = false;
+            rawTarget_ = -1;
+            bool saved = fosterParenting_;
+            fosterParenting_ = false;
+            InsertText(t.data);
+            fosterParenting_ = saved;
+            return;
+        }
+    }
     if (t.kind == HtmlToken::Comment || t.kind == HtmlToken::End) return;
     if (t.kind == HtmlToken::Doctype) {
         if (phase_ == Phase::BeforeHead && html_ < 0) {
@@ -684,6 +737,30 @@ void TreeBuilder::Process(HtmlToken& t) {
         stack_.push_back(html_);
         if (t.kind == HtmlToken::StartTag && t.name == U"html") return;
     }
+    if (t.kind == HtmlToken::StartTag && t.name == U"html" && html_ >= 0) {
+        MergeAttributes(html_, t);
+        return;
+    }
+    if (headNoscript_ >= 0) {
+        bool blank = t.kind == HtmlToken::Text && std::all_of(t.data.begin(), t.data.end(), IsBlank);
+        if (blank || (t.kind == HtmlToken::StartTag &&
+                      In(t.name, {U"link", U"meta", U"style", U"noframes", U"basefont", U"bgsound"}))) {
+            if (blank) {
+                InsertText(t.data);
+                return;
+            }
+            int e = Create(t);
+            Append(headNoscript_, e);
+            EnterContent(e);
+            if (!In(t.name, kVoid)) textTarget_ = e;
+            return;
+        }
+        if (t.kind == HtmlToken::StartTag && In(t.name, {U"head", U"noscript"})) return;
+        if (t.kind == HtmlToken::EndTag && t.name != U"noscript" && t.name != U"br") return;
+        stack_.pop_back();
+        headNoscript_ = -1;
+        if (t.kind == HtmlToken::EndTag && t.name == U"noscript") return;
+    }
     if (phase_ != Phase::InBody) {
         if (t.kind == HtmlToken::Text) {
             std::size_t b = 0;
@@ -696,7 +773,10 @@ void TreeBuilder::Process(HtmlToken& t) {
             return;
         }
         if (t.kind == HtmlToken::StartTag) {
-            if (t.name == U"html") return;
+            if (t.name == U"html") {
+                MergeAttributes(html_, t);
+                return;
+            }
             if (t.name == U"head") {
                 if (phase_ == Phase::BeforeHead) {
                     head_ = Insert(t);
@@ -729,6 +809,16 @@ void TreeBuilder::Process(HtmlToken& t) {
                 return;
             }
             if (t.name == U"frameset") return;
+            if (t.name == U"noscript" && phase_ != Phase::AfterHead) {
+                if (phase_ == Phase::BeforeHead) {
+                    HtmlToken h;
+                    h.name = U"head";
+                    head_ = Insert(h);
+                    phase_ = Phase::InHead;
+                }
+                headNoscript_ = Insert(t);
+                return;
+            }
             EnsureBody();
             Process(t);
             return;
@@ -763,6 +853,8 @@ void TreeBuilder::InBody(HtmlToken& t) {
     skipNewline_ = false;
     std::u32string_view n = t.name;
     if (t.kind == HtmlToken::StartTag) {
+        if (n == U"html") MergeAttributes(html_, t);
+        if (n == U"body" && stack_.size() > 1 && NameOf(stack_[1]) == U"body") MergeAttributes(stack_[1], t);
         if (n == U"html" || n == U"body" || n == U"frameset" || n == U"head") return;
         if (In(n, kHeadTags) || n == U"template") {
             EnterContent(Insert(t, !In(n, kVoid)));
@@ -902,6 +994,14 @@ void TreeBuilder::InBody(HtmlToken& t) {
             Insert(t);
             return;
         }
+        if (In(n, {U"caption", U"col", U"colgroup", U"tbody", U"td", U"tfoot", U"th", U"thead", U"tr"}) &&
+            InTableScope({U"caption"}) && !InTableScope({U"td", U"th"})) {
+            GenerateImpliedEnd();
+            PopUntil({U"caption"});
+            ClearFormattingToMarker();
+            Process(t);
+            return;
+        }
         if (In(n, {U"caption", U"col", U"colgroup", U"frame", U"tbody", U"td", U"tfoot", U"th", U"thead", U"tr"})) {
             if (Mode() == U"body" && InTableScope({U"td", U"th"}) && n != U"frame") {
                 // A table part inside a cell closes the cell.
@@ -987,6 +1087,13 @@ void TreeBuilder::InBody(HtmlToken& t) {
             GenerateImpliedEnd();
             PopUntil({U"caption"});
             ClearFormattingToMarker();
+            return;
+        }
+        if (n == U"table" && InTableScope({U"caption"}) && !InTableScope({U"td", U"th"})) {
+            GenerateImpliedEnd();
+            PopUntil({U"caption"});
+            ClearFormattingToMarker();
+            Process(t);
             return;
         }
         if (In(n, {U"table", U"tbody", U"tfoot", U"thead", U"tr"})) {

@@ -233,16 +233,6 @@ std::wstring Join(const Parts& p) {
 
 }  // namespace
 
-bool IsHttpAddress(std::wstring_view address) {
-    std::wstring scheme = SchemeOf(address);
-    if (scheme != L"http" && scheme != L"https") return false;
-    std::wstring_view rest = address.substr(scheme.size() + 1);
-    if (rest.substr(0, 2) != L"//") return false;
-    rest.remove_prefix(2);
-    std::size_t end = rest.find_first_of(L"/?#");
-    return end != 0 && !rest.empty();
-}
-
 std::wstring ResolveUrl(std::wstring_view base, std::wstring_view ref) {
     // Blanks and control characters around the reference go; tabs and line ends inside it too.
     while (!ref.empty() && static_cast<unsigned>(ref.front()) <= 0x20) ref.remove_prefix(1);

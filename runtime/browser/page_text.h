@@ -24,7 +24,4 @@ std::wstring DecodePage(std::string_view contentType, std::string_view bytes);
 // path ("\\server\share") becomes a file: address.
 std::wstring ResolveUrl(std::wstring_view base, std::wstring_view ref);
 
-// True for an absolute http:// or https:// address with a host (letter case ignored).
-bool IsHttpAddress(std::wstring_view address);
-
 }  // namespace runtime::browser

@@ -134,8 +134,4 @@ TEST(BrowserPage, LinksResolveAsBrowsersDo) {
         {L"/video_do@key_狗", L"http://so.ku6.com/video_do@key_狗"},
     };
     for (auto& c : cases) EXPECT_EQ(ResolveUrl(base, c.ref), c.address) << c.ref;
-    EXPECT_TRUE(IsHttpAddress(L"HTTPS://a"));
-    EXPECT_FALSE(IsHttpAddress(L"http://"));
-    EXPECT_FALSE(IsHttpAddress(L"file://server/x"));
-    EXPECT_FALSE(IsHttpAddress(L"javascript:x"));
 }
