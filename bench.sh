@@ -46,7 +46,7 @@ if [ "$what" = all ] || [ "$what" = http ]; then
   online/bench/run-http-bench.sh build/win64 | sed -n 's/^throughput ratio /HTTP 200 MB download: throughput ratio /p'
 fi
 if [ "$what" = all ] || [ "$what" = video ]; then
-  runtime/flash/video/bench/run-video-bench.sh build/bench build/win64 | sed -n \
+  flash/video/bench/run-video-bench.sh build/bench build/win64 | sed -n \
     -e 's/^ratio ours\/ffmpeg: /FLV1 640x480 60 s video decoding: ratio ours\/ffmpeg /p' \
     -e 's/^playing in the stand-in: cpu\/media: /FLV1 640x480 60 s played in the stand-in under Wine: CPU /p'
 fi

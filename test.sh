@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh || exit 1
 jobs=$(nproc)
 status=0
+echo "== include floors"
+python3 scripts/check-includes.py || status=1
 for preset in native win64 win32; do
   echo "== build $preset"
   if ! { cmake --preset "$preset" >"build-$preset.log" 2>&1 && cmake --build --preset "$preset" -j "$jobs" >>"build-$preset.log" 2>&1; }; then

@@ -10,7 +10,7 @@
 #include "commands/frm_boss_key.h"
 #include "commands/frm_set_time.h"
 #include "commands/mainwindow.h"
-#include "flvextract/frm_cut_mp3.h"
+#include "commands/frm_cut_mp3.h"
 #include "online/onlineforms.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
@@ -112,7 +112,7 @@ FrmMenu::FrmMenu() {
     on(mSetTime, [] { FrmSetTime::Get().Show(); });
     on(mBossKey, [] { FrmBossKey::Get().Show(); });
     on(mAccFlv, [] { FrmAcc::Get().Show(); });
-    on(mTiQuMp3, [] { flvextract::FrmCutMp3::Get().Show(); });
+    on(mTiQuMp3, [] { commands::FrmCutMp3::Get().Show(); });
 
     // help menu and tray menu
     on(mSoftHelp, [this] { OpenWebPage(L"/flvplayer/help.htm"); });

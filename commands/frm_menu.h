@@ -154,7 +154,7 @@ private:
     // The list file of the recent plays: "InfoList.dat" in the program folder.
     static std::wstring InfoListFile();
 
-    // 4.101: files and folders, dialogs, exit, web pages
+    // files and folders, dialogs, exit, web pages
     void OpenFiles(bool replacePlaylist);
     void mAddFolder_Click();
     void AddFoundFilesToPlayList();
@@ -165,7 +165,7 @@ private:
     // The stored settings of XPmenu: the menu form's look and its two item icons.
     static runtime::PropertyBag XPmenuDesignValues();
 
-    // 4.102: playback, window and full screen
+    // playback, window and full screen
     void mPlayMovie_Click();
     void mPauseMovie_Click();
     void mStopMovie_Click();
@@ -178,14 +178,14 @@ private:
     void HideWin_Click();
     void ShowWin_Click();
 
-    // 4.103: recent plays and playlist files
+    // recent plays and playlist files
     void mNewList_Click(int Index);
     void mDelRecList_Click();
     void mClearList_Click();
     void mOpenPlListFile_Click();
     void mSavePlList_Click();
 
-    // 4.104: the context menus
+    // the context menus
     void mDownLoadFile_Click();
     void mDelToList_Click();
     void mAddListSearch_Click();

@@ -7,7 +7,7 @@
 #include "commands/frm_menu.h"
 #include "commands/hot_key.h"
 #include "commands/mainwindow.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "runtime/core/error.h"
 #include "startup/sub_load_skin.h"
 #include "startup/pubmodel.h"
@@ -19,10 +19,10 @@ namespace {
 long Rounded(float value) { return static_cast<long>(std::lround(value)); }
 
 void Request(MainWindow& main, const wchar_t* function) {
-    main.SWFCalls().CallFunction(player::PlayerMovieRequest(function));
+    main.SWFCalls().CallFunction(startup::PlayerMovieRequest(function));
 }
 
-bool IsFlv() { return player::gMediaKind == L"flv"; }
+bool IsFlv() { return startup::gMediaKind == L"flv"; }
 
 // Pauses (true) or resumes the loaded media: a Flash movie halts or plays on; the player movie
 // toggles its stream and shows or hides its pause overlay.
@@ -62,12 +62,12 @@ void FrmMenu::mPlayMovie_Click() {
         return;
     }
     SliderOps& progress = main->Progress();
-    if (progress.Max() == progress.Value() || player::gStopped) {
+    if (progress.Max() == progress.Value() || startup::gStopped) {
         // restart the row
-        player::gStopped = false;
+        startup::gStopped = false;
         list.GetData(list.Selected());
         const std::wstring address = list.gFileName();
-        player::gCurrentMedia = address;
+        startup::gCurrentMedia = address;
         if (!IsFlv())
             main->SWFCalls().Play();
         else
@@ -76,7 +76,7 @@ void FrmMenu::mPlayMovie_Click() {
         main->Logo().Visible(false);
         main->LabStatus().Visible(false);
         main->LabTime().Visible(true);
-    } else if (!player::gCurrentMedia.empty()) {
+    } else if (!startup::gCurrentMedia.empty()) {
         SetPaused(*main, false);
     }
 }
@@ -100,13 +100,13 @@ void FrmMenu::mStopMovie_Click() {
     } else {
         Request(*main, L"stopVideo");
     }
-    player::gStopped = true;
+    startup::gStopped = true;
     main->bPlay().Status(false);
     main->LabTime().Caption(L"00:00");
     main->LabTime().Visible(false);
     main->LabStatus().Caption(L"已停止");
     main->LabStatus().Visible(true);
-    player::gCurrentMedia.clear();
+    startup::gCurrentMedia.clear();
     main->Progress().Value(0);
     main->SWF().Visible(false);
     main->Logo().Visible(true);
@@ -200,7 +200,7 @@ void FrmMenu::mShowPL_Click() {
 
 void FrmMenu::FullShow() {
     MainWindow* main = Main();
-    if (!main || player::gCurrentMedia.empty() || gFullScreen) return;
+    if (!main || startup::gCurrentMedia.empty() || gFullScreen) return;
     runtime::Form& window = main->Window();
     runtime::Control& box = main->PicBox();
     runtime::Control& show = main->PicShow();

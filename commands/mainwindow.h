@@ -54,7 +54,7 @@ public:
     virtual void Stop() = 0;
     virtual void GotoFrame(long frameNumber) = 0;
     virtual void SetVariable(const std::wstring& name, const std::wstring& value) = 0;
-    // An external-interface request (player::PlayerMovieRequest); the reply.
+    // An external-interface request (startup::PlayerMovieRequest); the reply.
     virtual std::wstring CallFunction(const std::wstring& request) = 0;
 };
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "flvextract/flv_format.h"
+#include "flv/flv_format.h"
+
+using namespace flv;  // the container's fields
 
 namespace flvextract {
 

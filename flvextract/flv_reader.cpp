@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "flvextract/avi_writer.h"
-#include "flvextract/flv_format.h"
+#include "flv/flv_format.h"
 #include "flvextract/mp3_output.h"
 #include "flvextract/text.h"
+
+using namespace flv;  // the container's fields
 
 namespace flvextract {
 

@@ -5,7 +5,7 @@
 #include "commands/dis_menu.h"
 #include "commands/frm_menu.h"
 #include "online/onlineforms.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "player/net_tree_rules.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
@@ -16,7 +16,7 @@
 #include "startup/pub_model.h"
 #include "startup/pub_model_flat.h"
 #include "startup/skin_layout.h"
-#include "startup/sub_load_main.h"
+#include "player/apply_skin.h"
 #include "startup/sub_load_skin.h"
 #include "winkit/magnetic_wnd.h"
 

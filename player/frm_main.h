@@ -11,8 +11,8 @@
 //   frm_main_playback.cpp the playback controller (playback_controller.h) bound to the controls;
 //   frm_main_files.cpp    the open dialogs and the dropped files;
 //   frm_main_nettree.cpp  the channel tree, its requests on Inet2 and the search window's button;
-//   frm_main_tray.cpp     the tray icon, its hook and the boss key (SetHotKey: Load step 18; the
-//                         tray: Load step 22, Unload steps 4-5).
+//   frm_main_tray.cpp     the tray icon, its hook and the boss key (registered at load; the icon
+//                         added at load and removed at unload).
 #pragma once
 #include <windows.h>
 
@@ -30,7 +30,7 @@
 #include "playlist/volume_control.h"
 #include "runtime/controls/controls.h"
 #include "runtime/dialogs/commondialog.h"
-#include "runtime/flash/flash_control.h"
+#include "flash/flash_control.h"
 #include "runtime/forms/forms.h"
 #include "runtime/inet/inet.h"
 
@@ -86,8 +86,8 @@ public:
     // ---- the panes ----
     runtime::PictureBox PicBox{*this};
     runtime::PictureBox PicShow{*this, &PicBox};  // twips inside
-    runtime::flash::FlashControl Logo{*this, &PicShow};
-    runtime::flash::FlashControl SWF{*this, &PicShow};
+    flash::FlashControl Logo{*this, &PicShow};
+    flash::FlashControl SWF{*this, &PicShow};
     runtime::PictureBox PicList{*this, &PicBox};
     runtime::PictureBox PicPLT{*this, &PicList};
     controls::Command bClosePL{*this, &PicPLT}, bLocal{*this, &PicPLT}, bNet{*this, &PicPLT};

@@ -8,7 +8,7 @@
 #include "commands/frm_menu.h"
 #include "online/frm_search.h"
 #include "player/frm_main.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "player/net_tree_rules.h"
 #include "runtime/dialogs/msgbox.h"
 #include "startup/maker_server.h"
@@ -114,15 +114,15 @@ void Frmmain::PlayNetList() {
     if (address.empty()) return;
     const std::wstring title = node->Text();
     runtime::Step([&] { NewItemReset(); });
-    gMediaKind = L"swf";
+    startup::gMediaKind = L"swf";
     runtime::Step([&] { SWF.Movie(address); });
     runtime::Step([&] { Progress.Max(SWF.TotalFrames()); });
     runtime::Step([&] { bPlay.Status(true); });
     runtime::Step([&] { bPlay2.Status(true); });
-    gStopped = false;
+    startup::gStopped = false;
     runtime::Step([&] { LabStatus.Visible(false); });
     runtime::Step([&] { LabTime.Visible(true); });
-    gCurrentMedia = address;
+    startup::gCurrentMedia = address;
     runtime::Step([&] { PlayingLook(); });
     runtime::Step([&] { LabTime.Caption(L"0/" + std::to_wstring(SWF.TotalFrames()) + L"  " + title); });
     runtime::Step([&] { Timer1.Enabled(true); });

@@ -4,7 +4,7 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "player/playback_controller.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
@@ -77,7 +77,7 @@ private:
 
 class FlashOf : public FlashView {
 public:
-    explicit FlashOf(runtime::flash::FlashControl& f) : f_(f) {}
+    explicit FlashOf(flash::FlashControl& f) : f_(f) {}
     bool Visible() override { return f_.Visible(); }
     void Visible(bool on) override { f_.Visible(on); }
     void Movie(const std::wstring& path) override { f_.Movie(path); }
@@ -90,7 +90,7 @@ public:
     void Stop() override { f_.Stop(); }
 
 private:
-    runtime::flash::FlashControl& f_;
+    flash::FlashControl& f_;
 };
 
 class HostOf : public PlaybackHost {

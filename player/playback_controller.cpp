@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error.h"
 #include "startup/pub_model_text.h"
@@ -13,8 +13,8 @@ namespace {
 
 constexpr long kLengthStandIn = 5000;
 
-bool IsFlv() { return gMediaKind == L"flv"; }
-bool IsSwf() { return gMediaKind == L"swf"; }
+bool IsFlv() { return startup::gMediaKind == L"flv"; }
+bool IsSwf() { return startup::gMediaKind == L"swf"; }
 
 // A report's number; a text that is no number is 0 (a duration without metadata behaves as none).
 long WholeOrZero(const std::wstring& text) {
@@ -39,7 +39,7 @@ PlaybackController::PlaybackController(PlaybackViews views, PlaybackVars vars, p
     : v_(views), s_(vars), list_(list), host_(host) {}
 
 void PlaybackController::SendRequest(const wchar_t* function) {
-    runtime::Step([&] { v_.SWF.CallFunction(PlayerMovieRequest(function)); });
+    runtime::Step([&] { v_.SWF.CallFunction(startup::PlayerMovieRequest(function)); });
 }
 
 void PlaybackController::SetCaption(LabelView& label, const std::wstring& text) {
@@ -86,7 +86,7 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
     auto statuses = [&] {
         Step([&] { v_.bPlay.Status(true); });
         Step([&] { v_.bPlay2.Status(true); });
-        gStopped = false;
+        startup::gStopped = false;
     };
     auto history = [&] {
         Step([&] {
@@ -97,11 +97,11 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
     auto shown = [&] {
         v_.LabStatus.Visible(false);
         v_.LabTime.Visible(true);
-        gCurrentMedia = Filename;
+        startup::gCurrentMedia = Filename;
         PlayingLook();
     };
     if (kind == L"flv") {
-        gMediaKind = L"flv";
+        startup::gMediaKind = L"flv";
         Step([&] {
             std::wstring path = host_.WritePlayerMovie();
             Step([&] { v_.SWF.Movie(path); });
@@ -114,7 +114,7 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
         host_.Timer1(false);
         return;
     }
-    gMediaKind = L"swf";
+    startup::gMediaKind = L"swf";
     Step([&] { v_.SWF.Movie(Filename); });
     Step([&] { v_.Progress.Max(v_.SWF.TotalFrames()); });
     statuses();
@@ -127,9 +127,9 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
 
 // ---- buttons ---------------------------------------------------------------------------------
 void PlaybackController::Restart() {
-    gStopped = false;
+    startup::gStopped = false;
     list_.GetData(list_.Selected);
-    gCurrentMedia = list_.gFileName;
+    startup::gCurrentMedia = list_.gFileName;
     ++loads_;
     if (IsFlv())
         runtime::Step([&] { v_.SWF.SetVariable(L"flv_url", list_.gFileName); });
@@ -145,13 +145,13 @@ void PlaybackController::Play() {
     runtime::Step([&] {
         if (list_.ListCount <= 0) return;
         PlayingLook();
-        if (list_.Selected != list_.Playing && gCurrentMedia.empty()) {
+        if (list_.Selected != list_.Playing && startup::gCurrentMedia.empty()) {
             list_.Play(list_.Selected);
             return;
         }
-        if (v_.Progress.Max() == v_.Progress.Value() || gStopped) {
+        if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped) {
             Restart();
-        } else if (!gCurrentMedia.empty()) {
+        } else if (!startup::gCurrentMedia.empty()) {
             v_.Logo.Visible(false);
             v_.SWF.Visible(true);
             if (IsFlv()) {
@@ -187,13 +187,13 @@ void PlaybackController::StopWith(bool fullScreenButtons) {
         runtime::Step([&] { v_.SWF.Stop(); });
         runtime::Step([&] { v_.SWF.GotoFrame(0); });
     }
-    gStopped = true;
+    startup::gStopped = true;
     runtime::Step([&] { v_.bPlay.Status(false); });
     SetCaption(v_.LabTime, L"00:00");
     v_.LabTime.Visible(false);
     v_.LabStatus.Visible(true);
     SetCaption(v_.LabStatus, L"已停止");
-    gCurrentMedia.clear();
+    startup::gCurrentMedia.clear();
     runtime::Step([&] { v_.Progress.Value(0); });
     v_.SWF.Visible(false);
     v_.Logo.Visible(true);
@@ -243,11 +243,11 @@ void PlaybackController::SeekDown(int button) {
 void PlaybackController::SeekUp(BarView& bar, int button) {
     if (button != 1) return;
     s_.IsDragging = false;
-    if (gCurrentMedia.empty()) return;
+    if (startup::gCurrentMedia.empty()) return;
     if (IsFlv()) {
         SendRequest(L"pauseVideo");
         const long seconds = bar.Value();
-        runtime::Step([&] { v_.SWF.CallFunction(PlayerMovieRequest(L"seekVideo", seconds)); });
+        runtime::Step([&] { v_.SWF.CallFunction(startup::PlayerMovieRequest(L"seekVideo", seconds)); });
         const std::uint64_t loads = loads_;
         host_.PumpWait(100);
         // a report may have started another item meanwhile: the toggle would pause that one
@@ -258,7 +258,7 @@ void PlaybackController::SeekUp(BarView& bar, int button) {
         runtime::Step([&] { v_.SWF.Play(); });
         runtime::Step([&] { v_.bPlay.Status(true); });
         runtime::Step([&] { v_.bPlay2.Status(true); });
-        gStopped = false;
+        startup::gStopped = false;
         v_.LabStatus.Visible(false);
         v_.LabTime.Visible(true);
         PlayingLook();
@@ -382,23 +382,23 @@ void PlaybackController::ClickReport(const std::wstring& args) {
     v_.bPlay.Visible(false);
     v_.bPause.Visible(true);
     host_.MenuPlaying(true);
-    if (list_.Selected != list_.Playing && gCurrentMedia.empty()) {
+    if (list_.Selected != list_.Playing && startup::gCurrentMedia.empty()) {
         list_.Play(list_.Selected);
-    } else if (v_.Progress.Max() == v_.Progress.Value() || gStopped) {
-        gStopped = false;
+    } else if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped) {
+        startup::gStopped = false;
         list_.GetData(list_.Selected);
-        gCurrentMedia = list_.gFileName;
+        startup::gCurrentMedia = list_.gFileName;
         ++loads_;
         v_.SWF.SetVariable(L"flv_url", list_.gFileName);
         v_.SWF.Visible(true);
         v_.Logo.Visible(false);
         v_.LabStatus.Visible(false);
         v_.LabTime.Visible(true);
-    } else if (!gCurrentMedia.empty()) {
+    } else if (!startup::gCurrentMedia.empty()) {
         v_.Logo.Visible(false);
         v_.SWF.Visible(true);
-        v_.SWF.CallFunction(PlayerMovieRequest(L"pauseVideo"));
-        v_.SWF.CallFunction(PlayerMovieRequest(L"pauseVideo"));
+        v_.SWF.CallFunction(startup::PlayerMovieRequest(L"pauseVideo"));
+        v_.SWF.CallFunction(startup::PlayerMovieRequest(L"pauseVideo"));
         v_.LabTime.Visible(true);
         v_.LabStatus.Visible(false);
     }

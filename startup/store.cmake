@@ -3,7 +3,8 @@
 add_library(zavflv_startup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pub_model_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_lines.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/maker_server.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/maker_server.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media_state.cpp)
 target_link_libraries(zavflv_startup PUBLIC zavflv_runtime_core zavflv_options)
 if(WIN32)
   target_sources(zavflv_startup PRIVATE
@@ -17,14 +18,11 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/flv_association.cpp
     ${CMAKE_CURRENT_LIST_DIR}/maker_server_win.cpp)
   target_link_libraries(zavflv_startup PUBLIC zavflv_runtime ole32 oleaut32 uuid shell32 comctl32 advapi32 user32)
-  if(TARGET ZavFlv)
-    target_link_libraries(ZavFlv PRIVATE zavflv_startup)
-  endif()
 endif()
 
 zavflv_test(startup text
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/ini_lines_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/tests/maker_server_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/maker_server_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/media_state_test.cpp
   LIBS zavflv_startup)
 if(WIN32)
   enable_language(RC)

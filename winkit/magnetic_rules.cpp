@@ -19,7 +19,7 @@ Rect Union(const Rect& a, const Rect& b) {
 
 bool Near(long a, long b, long snap) { return std::labs(a - b) < snap; }
 
-// One target's say on dx and dy for a rectangle at `r` (the moving rule, step 3).
+// One target's say on dx and dy for a rectangle at `r` (while the window moves).
 void SnapAgainst(const Rect& r, const Rect& t, long snap, long& dx, long& dy) {
     if (r.top < t.bottom + snap && r.bottom > t.top - snap) {
         if (Near(r.left, t.left, snap)) dx = t.left - r.left;

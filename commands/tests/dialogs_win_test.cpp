@@ -19,8 +19,8 @@
 #include "commands/frm_set_time.h"
 #include "commands/shut_down.h"
 #include "commands/tests/test_main.h"
-#include "flvextract/frm_cut_mp3.h"
-#include "player/mediastate.h"
+#include "commands/frm_cut_mp3.h"
+#include "startup/media_state.h"
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/forms.h"
 #include "startup/flv_association.h"
@@ -55,7 +55,7 @@ protected:
         config = folder / L"Config.xml";
         WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
         SubLoad::gConfigFile = config;
-        player::gCurrentMedia.clear();
+        startup::gCurrentMedia.clear();
         DeleteFileW(InfoList().c_str());
         f = &FrmTestMain::Get();
         seam = std::make_unique<TestSeam>(*f);
@@ -215,7 +215,7 @@ TEST_F(Dialogs, EveryDialogAsMade) {
             EXPECT_TRUE(GetWindowLongW(d.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
         }
         {
-            auto& d = flvextract::FrmCutMp3::Get();
+            auto& d = commands::FrmCutMp3::Get();
             CheckWindow(d, L"Flv音频提取", 435, 139, true,
                         {{&d.Label1, 8, 13, -1, -1, L"源文件："}, {&d.txtInputFile, 66, 12, 285, -1, L""},
                          {&d.cmdSelect, 360, 8, 65, 22, L"选择  "}, {&d.Label11, 8, 40, -1, -1, L"保存到："},
@@ -250,7 +250,7 @@ TEST_F(Dialogs, TheMenuCommandsOpenTheirDialogs) {
         {&menu.mSetTime, [] { return static_cast<runtime::Form*>(FrmSetTime::Instance()); }},
         {&menu.mBossKey, [] { return static_cast<runtime::Form*>(FrmBossKey::Instance()); }},
         {&menu.mAccFlv, [] { return static_cast<runtime::Form*>(FrmAcc::Instance()); }},
-        {&menu.mTiQuMp3, [] { return static_cast<runtime::Form*>(flvextract::FrmCutMp3::Instance()); }},
+        {&menu.mTiQuMp3, [] { return static_cast<runtime::Form*>(commands::FrmCutMp3::Instance()); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.item->Name()));

@@ -12,7 +12,7 @@
 #include "commands/command_rules.h"
 #include "commands/hotkey_rules.h"
 #include "commands/tests/test_main.h"
-#include "runtime/flash/flash_control.h"
+#include "flash/flash_control.h"
 #include "testsupport/popup.h"
 
 using namespace commands;
@@ -227,7 +227,7 @@ TEST(FlashHook, TheFirstFlashWindowShowsTheControlMenuOnTheRightButton) {
     ASSERT_TRUE(first && other);
 
     // the Flash stand-in's own class is one the finder takes
-    EXPECT_TRUE(commands::rules::IsFlashClassName(runtime::flash::kFlashWindowClass));
+    EXPECT_TRUE(commands::rules::IsFlashClassName(flash::kFlashWindowClass));
     EnumChildWindows(f.hWnd(), DisMenu::FindFlashWindowProc, 0);
     EXPECT_EQ(DisMenu::gFlashWindow, first);
     const LONG_PTR original = GetWindowLongPtrW(first, GWLP_WNDPROC);

@@ -9,7 +9,7 @@
 
 #include "commands/frm_menu.h"
 #include "commands/tests/test_main.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "runtime/dialogs/msgbox.h"
 #include "startup/sub_load_skin.h"
 #include "startup/pubmodel.h"
@@ -42,9 +42,9 @@ protected:
         config = folder / L"Config.xml";
         WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
         SubLoad::gConfigFile = config;
-        player::gMediaKind = L"flv";
-        player::gCurrentMedia.clear();
-        player::gStopped = false;
+        startup::gMediaKind = L"flv";
+        startup::gCurrentMedia.clear();
+        startup::gStopped = false;
         gFullScreen = false;
         online::IsDownLoadOpen = false;
         online::SetOnlineForms(&onlineForms);
@@ -229,13 +229,13 @@ TEST_F(Commands, PlayPauseStopPreviousAndNext) {
     Rows({{L"one", L"C:\\1.flv"}, {L"two", L"C:\\2.flv"}, {L"three", L"C:\\3.flv"}});
     auto& pl = f->playList;
     pl.playing = pl.selected = 1;
-    player::gCurrentMedia = L"C:\\1.flv";
+    startup::gCurrentMedia = L"C:\\1.flv";
     f->progress.max = 100;
     f->progress.value = 10;
 
     menu->mPauseMovie.Click();
     EXPECT_EQ(f->log, (Log{L"SWF.CallFunction pauseVideo", L"SWF.CallFunction PauseTrue"}));
-    EXPECT_EQ(f->flash.requests[1], player::PlayerMovieRequest(L"PauseTrue"));
+    EXPECT_EQ(f->flash.requests[1], startup::PlayerMovieRequest(L"PauseTrue"));
     EXPECT_EQ(f->LabStatus.Caption(), L"暂停");
     EXPECT_TRUE(f->LabStatus.Visible());
     EXPECT_FALSE(f->LabTime.Visible());
@@ -280,11 +280,11 @@ TEST_F(Commands, PlayPauseStopPreviousAndNext) {
     EXPECT_TRUE(f->log.empty());
 
     // stop, then play restarts the selected row from the beginning
-    player::gCurrentMedia = L"C:\\only.flv";
+    startup::gCurrentMedia = L"C:\\only.flv";
     menu->mStopMovie.Click();
     EXPECT_EQ(f->log, (Log{L"SWF.CallFunction stopVideo"}));
-    EXPECT_TRUE(player::gStopped);
-    EXPECT_TRUE(player::gCurrentMedia.empty());
+    EXPECT_TRUE(startup::gStopped);
+    EXPECT_TRUE(startup::gCurrentMedia.empty());
     EXPECT_EQ(f->progress.value, 0);
     EXPECT_FALSE(f->bPlay.status);
     EXPECT_EQ(f->LabTime.Caption(), L"00:00");
@@ -295,13 +295,13 @@ TEST_F(Commands, PlayPauseStopPreviousAndNext) {
     f->log.clear();
     menu->mPlayMovie.Click();
     EXPECT_EQ(f->log, (Log{L"SWF.SetVariable flv_url=C:\\only.flv"}));
-    EXPECT_FALSE(player::gStopped);
-    EXPECT_EQ(player::gCurrentMedia, L"C:\\only.flv");
+    EXPECT_FALSE(startup::gStopped);
+    EXPECT_EQ(startup::gCurrentMedia, L"C:\\only.flv");
     EXPECT_TRUE(f->SWF.Visible());
     EXPECT_FALSE(f->Logo.Visible());
 
     // a Flash movie is driven by the control itself
-    player::gMediaKind = L"swf";
+    startup::gMediaKind = L"swf";
     f->log.clear();
     menu->mPauseMovie.Click();
     menu->mPlayMovie.Click();
@@ -358,7 +358,7 @@ TEST_F(Commands, FullScreenInTwiceAndOutEveryWay) {
         f->imgSplitter.Visible(hidden == 0);
         for (const auto& way : ways) {
             SCOPED_TRACE(way.name);
-            player::gCurrentMedia = L"C:\\a.flv";
+            startup::gCurrentMedia = L"C:\\a.flv";
             const Geometry before = Snapshot(*f);
             menu->mFullScreen2.Click();
             const Geometry full = Snapshot(*f);

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "flvextract/flv_format.h"
+#include "flv/flv_format.h"
 #include "flvextract/tests/test_util.h"
 
 namespace flvtest {
 namespace {
 
-using flvextract::FlvHeaderCheck;
+using flv::FlvHeaderCheck;
 
 TEST(FlvFormat, FileHeader) {
     struct Case {
@@ -33,8 +33,8 @@ TEST(FlvFormat, FileHeader) {
         {"cut after the version", std::string("FLV\x01\x05\0", 6), FlvHeaderCheck::Short, false, false, 0},
     };
     for (const Case& c : cases) {
-        flvextract::FlvHeader h;
-        auto got = flvextract::ParseFlvHeader(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+        flv::FlvHeader h;
+        auto got = flv::ParseFlvHeader(reinterpret_cast<const unsigned char*>(c.bytes.data()),
                                               c.bytes.size(), h);
         EXPECT_EQ(got, c.check) << c.what;
         if (got != FlvHeaderCheck::Ok) continue;
@@ -47,13 +47,13 @@ TEST(FlvFormat, FileHeader) {
 TEST(FlvFormat, TagHeaderAndPreviousTagSize) {
     // data size 40,000 (middle byte 0x9C), time stamp 00 00 10 with extension 0x01, stream id 7
     const unsigned char bytes[11] = {9, 0x00, 0x9C, 0x40, 0x00, 0x00, 0x10, 0x01, 0, 0, 7};
-    flvextract::FlvTagHeader t = flvextract::ParseTagHeader(bytes);
-    EXPECT_EQ(t.type, flvextract::kTagVideo);
+    flv::FlvTagHeader t = flv::ParseTagHeader(bytes);
+    EXPECT_EQ(t.type, flv::kTagVideo);
     EXPECT_EQ(t.dataSize, 40000u);
     EXPECT_EQ(t.timeStamp, 16777232u);
     EXPECT_EQ(t.streamId, 7u);
-    EXPECT_TRUE(flvextract::PreviousTagSizeMatches(40011, t));
-    for (uint32_t wrong : {0u, 40000u, 40012u, 0xFFFFFFFFu}) EXPECT_FALSE(flvextract::PreviousTagSizeMatches(wrong, t));
+    EXPECT_TRUE(flv::PreviousTagSizeMatches(40011, t));
+    for (uint32_t wrong : {0u, 40000u, 40012u, 0xFFFFFFFFu}) EXPECT_FALSE(flv::PreviousTagSizeMatches(wrong, t));
 }
 
 TEST(FlvFormat, PictureSizes) {
@@ -90,7 +90,7 @@ TEST(FlvFormat, PictureSizes) {
         {"screen video", 3, Bytes(20, 0x13), false, -1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        auto s = flvextract::ReadPictureSize(c.codec, c.payload.data(), c.payload.size());
+        auto s = flv::ReadPictureSize(c.codec, c.payload.data(), c.payload.size());
         EXPECT_EQ(s.known, c.known) << c.what;
         EXPECT_EQ(s.sizeCode, c.sizeCode) << c.what;
         EXPECT_EQ(s.width, c.width) << c.what;
@@ -98,11 +98,11 @@ TEST(FlvFormat, PictureSizes) {
         EXPECT_EQ(s.hAdjust, c.hAdjust) << c.what;
         EXPECT_EQ(s.vAdjust, c.vAdjust) << c.what;
     }
-    EXPECT_EQ(flvextract::FrameDataOffset(2), 1);
-    EXPECT_EQ(flvextract::FrameDataOffset(4), 2);
-    EXPECT_EQ(flvextract::FrameDataOffset(5), 5);
-    EXPECT_EQ(flvextract::FrameDataOffset(7), 1);
-    auto a = flvextract::DecodeAudioByte(0x2E);
+    EXPECT_EQ(flv::FrameDataOffset(2), 1);
+    EXPECT_EQ(flv::FrameDataOffset(4), 2);
+    EXPECT_EQ(flv::FrameDataOffset(5), 5);
+    EXPECT_EQ(flv::FrameDataOffset(7), 1);
+    auto a = flv::DecodeAudioByte(0x2E);
     EXPECT_EQ(a.soundFormat, 2);
     EXPECT_EQ(a.soundRate, 3);
     EXPECT_EQ(a.soundSize, 1);

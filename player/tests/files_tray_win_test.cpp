@@ -11,13 +11,14 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "player/tray_icon.h"
 #include "playlist/module_volume.h"
 #include "playlist/tests/fake_mixer.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_main.h"
+#include "player/apply_skin.h"
+#include "player/hand_over.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
@@ -110,9 +111,9 @@ protected:
         runtime::DoEvents();
         player::SetNotifyIconCall(nullptr);
         ModuleVolume::UseDevice(nullptr);
-        player::gMediaKind.clear();
-        player::gCurrentMedia.clear();
-        player::gStopped = false;
+        startup::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+        startup::gStopped = false;
     }
     std::wstring Cfg(const wchar_t* attribute) { return PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", attribute); }
     static void Rows(Frmmain& f, int n) {

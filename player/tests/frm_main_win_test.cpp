@@ -17,13 +17,14 @@
 #include "online/onlineforms.h"
 #include "runtime/dialogs/msgbox.h"
 #include "player/frm_main.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "runtime/controls/picture.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
 #include "startup/pub_model_flat.h"
 #include "startup/skin_layout.h"
-#include "startup/sub_load_main.h"
+#include "player/apply_skin.h"
+#include "player/hand_over.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
@@ -215,7 +216,7 @@ TEST_F(MainWindowTest, ExitKeepsTheRectangleToComeBackTo) {
         if (mode == Maximised) f.bMax.onClick();
         if (mode == Minimised) f.WindowState(runtime::vbMinimized);
         if (mode == FullScreen) {
-            player::gCurrentMedia = L"C:\\a.flv";
+            startup::gCurrentMedia = L"C:\\a.flv";
             commands::FrmMenu::Get().FullShow();
             ASSERT_TRUE(commands::gFullScreen);
         }
@@ -226,7 +227,7 @@ TEST_F(MainWindowTest, ExitKeepsTheRectangleToComeBackTo) {
         EXPECT_EQ(Cfg(L"hwnd1"), L"");
         EXPECT_EQ(Cfg(L"hwnd2"), L"");
         commands::gFullScreen = false;
-        player::gCurrentMedia.clear();
+        startup::gCurrentMedia.clear();
     }
 }
 
@@ -239,7 +240,7 @@ TEST_F(MainWindowTest, EscAndTheFullScreenBar) {
     EXPECT_EQ(f.Width(), width);
     EXPECT_FALSE(commands::gFullScreen);
 
-    player::gCurrentMedia = L"C:\\a.flv";
+    startup::gCurrentMedia = L"C:\\a.flv";
     commands::FrmMenu::Get().FullShow();
     ASSERT_TRUE(f.P2.Visible());
     const float start = f.P2.Top();
@@ -267,7 +268,7 @@ TEST_F(MainWindowTest, EscAndTheFullScreenBar) {
     EXPECT_FALSE(f.P2.Visible());
     EXPECT_FALSE(f.HotKey1.Enabled());
     EXPECT_EQ(f.Width(), width);
-    player::gCurrentMedia.clear();
+    startup::gCurrentMedia.clear();
 }
 
 TEST_F(MainWindowTest, HandOverReceiverTakesOnlyExistingFlvFiles) {
@@ -551,7 +552,7 @@ TEST_F(MainWindowTest, ScreenShowsTheFrameAndTheBarSinksOnceThePointerIsAbove) {
     }
     ReleaseDC(nullptr, screen);
 
-    player::gCurrentMedia = L"C:\\a.flv";
+    startup::gCurrentMedia = L"C:\\a.flv";
     commands::FrmMenu::Get().FullShow();
     const float start = f.P2.Top();
     f.P2.onMouseMove(0, 0, 5, 5);
@@ -571,7 +572,7 @@ TEST_F(MainWindowTest, ScreenShowsTheFrameAndTheBarSinksOnceThePointerIsAbove) {
     EXPECT_FALSE(f.Timer3.Enabled());
     ASSERT_EQ(tops.size(), 9u);
     for (size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(tops[i], start - 51.2f + 6.4f * i, 1e-3) << i;
-    player::gCurrentMedia.clear();
+    startup::gCurrentMedia.clear();
     commands::FrmMenu::Get().NoramlShow();
 }
 

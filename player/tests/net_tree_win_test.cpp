@@ -14,13 +14,14 @@
 #include "commands/frm_menu.h"
 #include "online/frm_search.h"
 #include "player/frm_main.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msgbox.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
 #include "startup/skin_layout.h"
-#include "startup/sub_load_main.h"
+#include "player/apply_skin.h"
+#include "player/hand_over.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
@@ -112,8 +113,8 @@ protected:
         runtime::DoEvents();
         runtime::SetUnhandledExceptionHandler(nullptr);
         for (const std::wstring& u : unhandled) ADD_FAILURE() << "unhandled: " << N(u);
-        player::gCurrentMedia.clear();
-        player::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+        startup::gMediaKind.clear();
         SetEnvironmentVariableW(L"ZAVFLV_SERVER", L"http://127.0.0.1:9");
     }
     static runtime::Node& Root(Frmmain& f, int position) { return f.NetTree.Nodes().Item(position); }
@@ -309,9 +310,9 @@ TEST_F(NetTreeTest, DoubleClickPlaysASearchResultAndAddsItsRow) {
     EXPECT_EQ(f.PlayList.gTitle, L"搜:x");
     EXPECT_EQ(f.PlayList.Playing, f.PlayList.ListCount);
     EXPECT_EQ(f.SWF.Movie(), address);
-    EXPECT_EQ(player::gMediaKind, L"swf");
-    EXPECT_EQ(player::gCurrentMedia, address);
-    EXPECT_FALSE(player::gStopped);
+    EXPECT_EQ(startup::gMediaKind, L"swf");
+    EXPECT_EQ(startup::gCurrentMedia, address);
+    EXPECT_FALSE(startup::gStopped);
     EXPECT_TRUE(f.SWF.Visible());
     EXPECT_FALSE(f.Logo.Visible());
     EXPECT_TRUE(f.bPause.Visible());

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "player/playback_controller.h"
 
 namespace {
 
-using player::PlayerMovieRequest;
+using startup::PlayerMovieRequest;
 
 class Measurer : public playlist::TextMeasurer {
 public:
@@ -109,7 +109,7 @@ struct Host : player::PlaybackHost {
     void NormalShow() override { log.push_back(L"NoramlShow"); }
 };
 
-std::wstring R(const wchar_t* f) { return PlayerMovieRequest(f); }
+std::wstring R(const wchar_t* f) { return startup::PlayerMovieRequest(f); }
 const std::wstring kMovie = L"Movie T:\\ZavFlv.swf";
 
 class Playback : public ::testing::Test {
@@ -134,9 +134,9 @@ protected:
                                  host};
 
     void SetUp() override {
-        player::gMediaKind.clear();
-        player::gCurrentMedia.clear();
-        player::gStopped = false;
+        startup::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+        startup::gStopped = false;
         logo.on = true;
         labStatus.on = true;
         labStatus.text = L"等待中...";
@@ -188,23 +188,23 @@ TEST_F(Playback, StartingAnItemByItsEnding) {
         Rows({k.file});
         list.Play(1);
         EXPECT_EQ(log, k.sent);
-        EXPECT_EQ(player::gMediaKind, k.kind);
+        EXPECT_EQ(startup::gMediaKind, k.kind);
         // every item, played or not, begins with the reset
         EXPECT_EQ(progress.value, 0);
         EXPECT_TRUE(swf.on);
         EXPECT_FALSE(logo.on);
         if (k.sent.empty()) {
-            EXPECT_EQ(player::gCurrentMedia, L"");
+            EXPECT_EQ(startup::gCurrentMedia, L"");
             EXPECT_TRUE(host.history.empty());
             continue;
         }
         EXPECT_EQ(host.timer, k.timer);
-        EXPECT_EQ(player::gCurrentMedia, k.file);
+        EXPECT_EQ(startup::gCurrentMedia, k.file);
         EXPECT_TRUE(bPlay.status && bPlay2.status);
         PlayingLookIs(true);
         EXPECT_TRUE(bPause2.on && !bPlay2.on);
         EXPECT_TRUE(labTime.on && !labStatus.on);
-        if (player::gMediaKind == L"swf") {
+        if (startup::gMediaKind == L"swf") {
             EXPECT_EQ(labTime.text, L"0/24  anim");
         }
         ASSERT_EQ(host.history.size(), 1u);
@@ -263,10 +263,10 @@ TEST_F(Playback, PlayButton) {
         const bool empty = list.ListCount == 0;
         c.Play();
         EXPECT_EQ(log, k.sent);
-        EXPECT_EQ(player::gCurrentMedia, k.media);
+        EXPECT_EQ(startup::gCurrentMedia, k.media);
         EXPECT_EQ(list.Playing, k.playing);
         EXPECT_EQ(host.history.size(), k.history);
-        EXPECT_FALSE(player::gStopped);
+        EXPECT_FALSE(startup::gStopped);
         if (!empty) {
             PlayingLookIs(true);
             EXPECT_TRUE(swf.on && !logo.on && labTime.on && !labStatus.on);
@@ -404,9 +404,9 @@ TEST_F(Playback, Seek) {
     } cases[] = {
         {"nothing loaded", nullptr, false, 1, {}},
         {"playing FLV", L"C:\\a.flv", false, 1,
-         {R(L"pauseVideo"), PlayerMovieRequest(L"seekVideo", 30), L"wait 100", R(L"pauseVideo")}},
+         {R(L"pauseVideo"), startup::PlayerMovieRequest(L"seekVideo", 30), L"wait 100", R(L"pauseVideo")}},
         {"paused FLV", L"C:\\a.flv", true, 1,
-         {R(L"pauseVideo"), PlayerMovieRequest(L"seekVideo", 30), L"wait 100", R(L"pauseVideo")}},
+         {R(L"pauseVideo"), startup::PlayerMovieRequest(L"seekVideo", 30), L"wait 100", R(L"pauseVideo")}},
         {"paused SWF", L"C:\\m.swf", true, 1, {L"GotoFrame 30", L"Play"}},
         {"right button", L"C:\\a.flv", false, 2, {}},
     };
@@ -446,7 +446,7 @@ TEST_F(Playback, ASeekThatStartsAnotherItemSendsNoClosingToggle) {
     host.duringWait = [&] { c.FSCommand(L"1", L"4"); };
     progress.Value(2);
     c.SeekUp(progress, 1);
-    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), PlayerMovieRequest(L"seekVideo", 2), L"wait 100", kMovie,
+    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), startup::PlayerMovieRequest(L"seekVideo", 2), L"wait 100", kMovie,
                                               L"flv_url=C:\\b.flv"}));
 }
 
@@ -486,9 +486,9 @@ TEST_F(Playback, StopAndStopPlay) {
         gif.on = true;
         bar ? c.Stop() : c.StopPlay();
         EXPECT_EQ(log, (std::vector<std::wstring>{R(L"stopVideo")}));
-        EXPECT_TRUE(player::gStopped);
-        EXPECT_EQ(player::gCurrentMedia, L"");
-        EXPECT_EQ(player::gMediaKind, L"flv");
+        EXPECT_TRUE(startup::gStopped);
+        EXPECT_EQ(startup::gCurrentMedia, L"");
+        EXPECT_EQ(startup::gMediaKind, L"flv");
         EXPECT_FALSE(bPlay.status);
         EXPECT_TRUE(bPlay2.status) << "the bar's play button keeps its status";
         EXPECT_EQ(labTime.text, L"00:00");
@@ -516,11 +516,11 @@ TEST_F(Playback, RemovingTheLastRowStops) {
     list.Selected = 0;  // as after a click below the rows
     c.Remove();
     EXPECT_EQ(list.ListCount, 1) << "no row selected: nothing removed";
-    EXPECT_FALSE(player::gStopped);
+    EXPECT_FALSE(startup::gStopped);
     list.SelectIndex(1);
     c.Remove();
     EXPECT_EQ(list.ListCount, 0);
-    EXPECT_TRUE(player::gStopped);
+    EXPECT_TRUE(startup::gStopped);
     EXPECT_EQ(labStatus.text, L"已停止");
 }
 

@@ -14,12 +14,13 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
-#include "player/mediastate.h"
+#include "startup/media_state.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/encoding.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_main.h"
+#include "player/apply_skin.h"
+#include "player/hand_over.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
@@ -67,9 +68,9 @@ protected:
     void TearDown() override {
         if (Frmmain* f = Frmmain::Instance()) f->Unload();
         runtime::DoEvents();
-        player::gMediaKind.clear();
-        player::gCurrentMedia.clear();
-        player::gStopped = false;
+        startup::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+        startup::gStopped = false;
     }
     static void Add(Frmmain& f, const char* name, const wchar_t* title) {
         f.PlayList.AddItem(Media(name), L"", title, L"0", 0, L"", L"");
@@ -85,8 +86,8 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
     Add(f, "clipB.flv", L"clipB");
     EXPECT_TRUE(f.bNext.Enabled() && f.bPrev2.Enabled());
     f.PlayList.Play(1);
-    EXPECT_EQ(player::gMediaKind, L"flv");
-    EXPECT_EQ(player::gCurrentMedia, Media("clipA.flv"));
+    EXPECT_EQ(startup::gMediaKind, L"flv");
+    EXPECT_EQ(startup::gCurrentMedia, Media("clipA.flv"));
     EXPECT_TRUE(f.SWF.Visible());
     EXPECT_FALSE(f.Logo.Visible());
     EXPECT_FALSE(PubModel::FileExists(PubModel::GetTempDir() + L"ZavFlv.swf")) << "the movie file goes at once";
@@ -120,7 +121,7 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
     EXPECT_FALSE(f.SWF.Player()->Stream().Paused());
     EXPECT_FALSE(f.SWF.Player()->OverlayVisible());
     ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 2; }));
-    EXPECT_EQ(player::gCurrentMedia, Media("clipB.flv"));
+    EXPECT_EQ(startup::gCurrentMedia, Media("clipB.flv"));
     ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipB"); }));
     ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 1; }));
     EXPECT_EQ(f.PlayList.Selected, 1);
@@ -130,14 +131,14 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
     EXPECT_EQ(f.LabStatus.Caption(), L"已停止");
     EXPECT_TRUE(f.LabStatus.Visible() && !f.LabTime.Visible());
     EXPECT_TRUE(f.Logo.Visible() && !f.SWF.Visible());
-    EXPECT_TRUE(player::gStopped);
-    EXPECT_EQ(player::gCurrentMedia, L"");
+    EXPECT_TRUE(startup::gStopped);
+    EXPECT_EQ(startup::gCurrentMedia, L"");
     Shot(f.hWnd(), "playback_stopped");
 
     // a second round, restarted after the stop, leaves no drawing object behind
     const long gdi = testsupport::LiveGdiObjects();
     f.bPlay.onClick();
-    EXPECT_EQ(player::gCurrentMedia, Media("clipA.flv"));
+    EXPECT_EQ(startup::gCurrentMedia, Media("clipA.flv"));
     ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }));
     f.bPause.onClick();
     f.bStop.onClick();
@@ -158,7 +159,7 @@ TEST_F(PlaybackWinTest, AnSwfShowsItsFramesAndAdvancesAtItsEnd) {
     Add(f, "anim.swf", L"anim");
     Add(f, "clipA.flv", L"clipA");
     f.PlayList.Play(1);
-    EXPECT_EQ(player::gMediaKind, L"swf");
+    EXPECT_EQ(startup::gMediaKind, L"swf");
     EXPECT_EQ(f.LabTime.Caption(), L"0/24  anim");
     EXPECT_TRUE(f.Timer1.Enabled());
     ASSERT_TRUE(Until([&] {
@@ -168,7 +169,7 @@ TEST_F(PlaybackWinTest, AnSwfShowsItsFramesAndAdvancesAtItsEnd) {
     EXPECT_EQ(f.Progress.Max(), 24);
     Shot(f.hWnd(), "playback_swf");
     ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 2; }));
-    EXPECT_EQ(player::gMediaKind, L"flv");
+    EXPECT_EQ(startup::gMediaKind, L"flv");
     EXPECT_FALSE(f.Timer1.Enabled());
 }
 

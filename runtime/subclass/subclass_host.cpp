@@ -1,12 +1,10 @@
 #include "runtime/subclass/subclass_host.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <map>
-#include <memory>
-#include <utility>
 #include <vector>
-
-#include "winkit/subclassing_thunk.h"
 
 namespace runtime {
 
@@ -17,50 +15,28 @@ struct Attachment {
     UINT msg;
 };
 
-struct HookedWindow {
-    std::unique_ptr<winkit::cSubclassingThunk> thunk;
-    std::vector<Attachment> attached;
-};
+// The window's attachments; the window is subclassed through the common controls' own
+// subclassing while it has any.
+using HookedWindow = std::vector<Attachment>;
 
-// Hands the thunks' calls to the host; it lives as long as the process.
-class HostSink : public winkit::DispatchSink<ISubclassingSink, IID_ISubclassingSink> {
-public:
-    HRESULT STDMETHODCALLTYPE Before(VARIANT_BOOL*, LRESULT*, HWND* hwnd, UINT* uMsg, WPARAM* wParam,
-                                     LPARAM* lParam) override;
-    HRESULT STDMETHODCALLTYPE After(LRESULT*, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+constexpr UINT_PTR kSubclassId = 0x5A53;  // one subclass of ours per window
 
-protected:
-    void FinalRelease() override {}
-};
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR);
 
 std::map<HWND, HookedWindow>& Windows() {
     static auto* windows = new std::map<HWND, HookedWindow>;  // outlives static destruction
     return *windows;
 }
 
-HostSink& Sink() {
-    static auto* sink = new HostSink;
-    return *sink;
-}
-
 bool Attached(HWND hwnd, ISubclass* sink, UINT msg) {
     auto it = Windows().find(hwnd);
     if (it == Windows().end()) return false;
-    const auto& list = it->second.attached;
+    const auto& list = it->second;
     return std::any_of(list.begin(), list.end(), [&](const Attachment& a) { return a.sink == sink && a.msg == msg; });
 }
 
-bool AnyFor(const HookedWindow& w, UINT msg) {
-    return std::any_of(w.attached.begin(), w.attached.end(), [&](const Attachment& a) { return a.msg == msg; });
-}
-
 void Forget(HWND hwnd) {
-    auto it = Windows().find(hwnd);
-    if (it == Windows().end()) return;
-    // The thunk's block stays alive until a call of it that is running returns.
-    std::unique_ptr<winkit::cSubclassingThunk> thunk = std::move(it->second.thunk);
-    Windows().erase(it);
-    if (thunk) thunk->Unsubclass();
+    if (Windows().erase(hwnd)) RemoveWindowSubclass(hwnd, HostProc, kSubclassId);
 }
 
 }  // namespace
@@ -73,7 +49,7 @@ public:
         auto it = Windows().find(hwnd);
         if (it == Windows().end()) return;
         std::vector<ISubclass*> sinks;
-        for (const Attachment& a : it->second.attached)
+        for (const Attachment& a : it->second)
             if (a.msg == msg) sinks.push_back(a.sink);
         SubclassHost& host = GSubclass();
         for (ISubclass* sink : sinks) {
@@ -90,34 +66,30 @@ public:
     }
 };
 
-HRESULT HostSink::Before(VARIANT_BOOL*, LRESULT*, HWND* hwnd, UINT* uMsg, WPARAM* wParam, LPARAM* lParam) {
-    SubclassHostAccess::Dispatch(*hwnd, *uMsg, *wParam, *lParam, emrPreprocess);
-    return S_OK;
+namespace {
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    SubclassHostAccess::Dispatch(hwnd, msg, wp, lp, emrPreprocess);
+    // the window's own result always stands
+    LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+    SubclassHostAccess::Dispatch(hwnd, msg, wp, lp, emrPostProcess);
+    if (msg == WM_NCDESTROY) Forget(hwnd);
+    return result;
 }
 
-HRESULT HostSink::After(LRESULT*, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    SubclassHostAccess::Dispatch(hwnd, uMsg, wParam, lParam, emrPostProcess);
-    if (uMsg == WM_NCDESTROY) Forget(hwnd);
-    return S_OK;
-}
+}  // namespace
 
 bool SubclassHost::AttachMessage(ISubclass* sink, HWND hwnd, UINT msg) {
     if (!sink || Attached(hwnd, sink, msg)) return false;
     auto& windows = Windows();
     auto it = windows.find(hwnd);
     if (it == windows.end()) {
-        auto thunk = std::make_unique<winkit::cSubclassingThunk>();
-        // The host outlives every window; the window's end is seen after its own procedure ran.
-        thunk->AddAfterMsgs({WM_NCDESTROY});
-        if (!thunk->Subclass(hwnd, &Sink(), true, true)) return false;
-        it = windows.emplace(hwnd, HookedWindow{std::move(thunk), {}}).first;
+        DWORD pid = 0;
+        if (!IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &pid) || pid != GetCurrentProcessId()) return false;
+        if (!SetWindowSubclass(hwnd, HostProc, kSubclassId, 0)) return false;
+        it = windows.emplace(hwnd, HookedWindow{}).first;
     }
-    HookedWindow& w = it->second;
-    if (!AnyFor(w, msg)) {
-        w.thunk->AddBeforeMsgs({msg});
-        w.thunk->AddAfterMsgs({msg});
-    }
-    w.attached.push_back({sink, msg});
+    it->second.push_back({sink, msg});
     return true;
 }
 
@@ -125,16 +97,10 @@ bool SubclassHost::DetachMessage(ISubclass* sink, HWND hwnd, UINT msg) {
     auto it = Windows().find(hwnd);
     if (it == Windows().end()) return false;
     HookedWindow& w = it->second;
-    auto a = std::find_if(w.attached.begin(), w.attached.end(),
-                          [&](const Attachment& x) { return x.sink == sink && x.msg == msg; });
-    if (a == w.attached.end()) return false;
-    w.attached.erase(a);
-    if (w.attached.empty()) {
-        Forget(hwnd);
-    } else if (!AnyFor(w, msg)) {
-        w.thunk->RemoveBeforeMsg(msg);
-        if (msg != WM_NCDESTROY) w.thunk->RemoveAfterMsg(msg);
-    }
+    auto a = std::find_if(w.begin(), w.end(), [&](const Attachment& x) { return x.sink == sink && x.msg == msg; });
+    if (a == w.end()) return false;
+    w.erase(a);
+    if (w.empty()) Forget(hwnd);
     return true;
 }
 

@@ -9,7 +9,6 @@
 
 #include "runtime/subclass/subclass_host.h"
 #include "testsupport/watchdog.h"
-#include "winkit/thunk_arena.h"
 
 using runtime::GSubclass;
 
@@ -70,7 +69,6 @@ std::string Trace() {
 }
 
 TEST(SubclassHost, SinksBeforeAndAfterTheWindowWhoseResultStands) {
-    const std::size_t blocks = winkit::ThunkArena::Shared().LiveBlocks();
     HWND w = MakeWindow();
     ASSERT_TRUE(w);
     const LONG_PTR original = GetWindowLongPtrW(w, GWLP_WNDPROC);
@@ -107,11 +105,9 @@ TEST(SubclassHost, SinksBeforeAndAfterTheWindowWhoseResultStands) {
     EXPECT_EQ(GetWindowLongPtrW(w, GWLP_WNDPROC), original);
     EXPECT_EQ(GSubclass().HookedWindows(), 0u);
     DestroyWindow(w);
-    EXPECT_EQ(winkit::ThunkArena::Shared().LiveBlocks(), blocks);
 }
 
 TEST(SubclassHost, DestroyedWindowsAreForgottenAndForeignOnesRefused) {
-    const std::size_t blocks = winkit::ThunkArena::Shared().LiveBlocks();
     Sink sink("sink", runtime::emrPostProcess);
     HWND w = MakeWindow();
     ASSERT_TRUE(GSubclass().AttachMessage(&sink, w, kAsk));
@@ -121,7 +117,6 @@ TEST(SubclassHost, DestroyedWindowsAreForgottenAndForeignOnesRefused) {
     EXPECT_EQ(Trace(), "sink") << "its own WM_NCDESTROY still reaches the sink";
     EXPECT_EQ(GSubclass().HookedWindows(), 0u);
     EXPECT_FALSE(GSubclass().DetachMessage(&sink, w, kAsk)) << "forgotten with the window";
-    EXPECT_EQ(winkit::ThunkArena::Shared().LiveBlocks(), blocks);
 
     // A new window that happens to get the same handle starts with nothing attached.
     HWND again = MakeWindow();

@@ -1,0 +1,71 @@
+#include "app/sub_load_main.h"
+
+#include <cwctype>
+
+#include "commands/frm_acc.h"
+#include "commands/frm_menu.h"
+#include "player/frm_main.h"
+#include "player/frm_main_rules.h"
+#include "player/hand_over.h"
+#include "resources/resource_ids.h"
+#include "runtime/core/text.h"
+#include "runtime/forms/app.h"
+#include "startup/pub_model.h"
+#include "startup/flv_association.h"
+#include "startup/registry.h"
+#include "startup/skin_layout.h"
+#include "startup/sub_load_skin.h"
+
+namespace SubLoad {
+
+void LoadSettings() {
+    static const wchar_t* const kGeneral[] = {L"starttotray",  L"showiconintray", L"showtitleintaskbar",
+                                              L"showplayinfo", L"tranwindow",     L"autoshutdown",
+                                              L"shutdowntime", L"fromcmdclearlist"};
+    static const wchar_t* const kPlaylist[] = {L"titlecolor", L"hightcolor", L"timecolor", L"playcolor",
+                                               L"backcolor",  L"backcolor2", L"border"};
+    for (const wchar_t* key : kGeneral) PubModel::ReadXmlAttr(gConfigFile, L"general", key);
+    PubModel::ReadXmlAttr(gConfigFile, L"lrc", L"downloadfolder");
+    for (const wchar_t* key : kPlaylist) PubModel::ReadXmlAttr(gConfigFile, L"playlist", key);
+}
+
+bool Main() {
+    // the program folder is the working folder; the settings and the skin description have fixed places
+    const std::wstring app = PubModel::GetAppPath();
+    SetCurrentDirectoryW(app.c_str());
+    gConfigFile = app + L"Config.xml";
+    gSkinXmlFile = PubModel::GetTempDir() + L"ZavFLVPlayer.xml";
+    // a second start hands its file to the running copy and ends
+    if (HandOver(runtime::App.Command())) return false;
+    // the configured skin, else the default one written from the program when missing
+    const std::wstring configured = PubModel::ReadXmlAttr(gConfigFile, L"skin", L"name");
+    if (!configured.empty() && PubModel::FileExists(SkinFilePath(configured))) {
+        gSkinName = configured;
+    } else {
+        // a fresh program folder has no "Skin" folder yet: without it the first start would take
+        // the default skin for damaged
+        if (!PubModel::FileExists(SkinFilePath(kDefaultSkin))) {
+            PubModel::MakeFolderPath(app + L"Skin");
+            PubModel::ExtractResourceFile(L"533720", SkinFilePath(kDefaultSkin), L"CUSTOM", IDR_DEFAULT_SKIN);
+        }
+        gSkinName = kDefaultSkin;
+    }
+    LoadSkin(gSkinName);
+    if (!PubModel::FileExists(app + L"FileIcon.ico"))
+        PubModel::ExtractResourceFile(L"9062", app + L"FileIcon.ico", L"CUSTOM", IDR_FILE_ICON);
+    ReadSkinLayout();
+    PubModel::WriteIniValue(L"ZavFlvPlay", L"SetupPath", app, PubModel::GetWinDirPath() + L"ZavFlvConfig.ini");
+    LoadSettings();
+    player::Frmmain::Get().Show();
+    // the association, read as Windows merges it (the user's classes first, where a yes writes)
+    const std::wstring self = app + runtime::App.EXEName() + L".exe";
+    if (player::Frmmain::IsLoaded() && !startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) &&
+        PubModel::ReadXmlAttr(gConfigFile, L"player", L"hint") != L"false") {
+        commands::FrmAcc::Get().Show();
+        // the window closed while the prompt loaded: the prompt alone must not keep the program running
+        if (!player::Frmmain::IsLoaded() && commands::FrmAcc::IsLoaded()) commands::FrmAcc::Get().Unload();
+    }
+    return true;
+}
+
+}  // namespace SubLoad

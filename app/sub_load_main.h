@@ -1,0 +1,17 @@
+// SubLoad's entry: the program's start (Main) and the settings read at start.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace SubLoad {
+
+// The program's start. Returns false when the command line's file went to a running copy (the
+// process then ends without a window); true once the main window shows and the association is
+// checked.
+bool Main();
+
+// Reads the general settings at start (kept for the settings dialog; nothing else reads them).
+void LoadSettings();
+
+}  // namespace SubLoad

@@ -1,0 +1,330 @@
+#include "flash/flash_control.h"
+
+#include <algorithm>
+
+#include "runtime/core/error.h"
+#include "flash/stage.h"
+#include "flash/win_media.h"
+
+namespace flash {
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr long kStateLoading = 0, kStateComplete = 4;
+
+bool IsWebAddress(const std::wstring& url) {
+    std::wstring l = url.substr(0, 8);
+    for (wchar_t& c : l) c = static_cast<wchar_t>(towlower(c));
+    return l.rfind(L"http://", 0) == 0 || l.rfind(L"https://", 0) == 0;
+}
+
+std::vector<uint8_t> ReadFilePrefix(const std::wstring& path, size_t limit) {
+    std::vector<uint8_t> bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return bytes;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(h, &size) && size.QuadPart > 0) {
+        bytes.resize(static_cast<size_t>(std::min<int64_t>(size.QuadPart, static_cast<int64_t>(limit))));
+        DWORD got = 0;
+        size_t done = 0;
+        while (done < bytes.size() &&
+               ReadFile(h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr) && got)
+            done += got;
+        bytes.resize(done);
+    }
+    CloseHandle(h);
+    return bytes;
+}
+
+}  // namespace
+
+FlashControl::FlashControl(runtime::Form& form, runtime::Control* container) : runtime::Control(form, container) {}
+
+FlashControl::~FlashControl() { Unload(); }
+
+void FlashControl::CreateWindows(HWND containerWindow) {
+    static ATOM atom = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &Control::OwnWndProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kFlashWindowClass;
+        return RegisterClassExW(&wc);
+    }();
+    (void)atom;
+    RECT r = PixelRect();
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0) | (Enabled() ? 0 : WS_DISABLED);
+    CreateWindowExW(0, kFlashWindowClass, L"", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                    containerWindow, nullptr, GetModuleHandleW(nullptr), this);
+    timerArmed_ = false;
+    if (HasMovie() || download_ || !readyChanges_.empty()) Arm(0);
+}
+
+void FlashControl::DestroyWindows() {
+    timerArmed_ = false;
+    Control::DestroyWindows();
+}
+
+LRESULT FlashControl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        Paint(dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wp)); return 0;
+    case WM_SIZE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_TIMER:
+        if (wp == kTimerId) OnTimer();
+        return 0;
+    case WM_LBUTTONDOWN:
+        pressed_ = true;
+        SetCapture(hwnd);
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!pressed_) return 0;
+        pressed_ = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
+        POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        if (PtInRect(&rc, pt) && player_) {
+            player_->Release();
+            Arm(0);
+        }
+        return 0;
+    }
+    case WM_CAPTURECHANGED: pressed_ = false; return 0;
+    case WM_RBUTTONUP:
+    case WM_CONTEXTMENU: return 0;  // no menu of its own
+    default: return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+void FlashControl::Unload() {
+    if (HWND h = hWnd()) KillTimer(h, kTimerId);
+    timerArmed_ = false;
+    player_.reset();
+    timeline_.reset();
+    download_.reset();
+    pendingFile_.clear();
+    if (sound_) sound_->Close();
+    info_ = {};
+}
+
+void FlashControl::Movie(const std::wstring& url) {
+    Unload();
+    movie_ = url;
+    if (url.empty()) {
+        Refresh();
+        return;
+    }
+    if (IsWebAddress(url)) {
+        download_ = OpenByteSource(url);
+        SetReadyState(kStateLoading);
+        Arm(0);
+        return;
+    }
+    LoadBytes(ReadFilePrefix(url, kMaxMovieBytes));
+    SetReadyState(kStateComplete);
+}
+
+void FlashControl::LoadMovie(int layer, const std::wstring& url) {
+    if (layer != 0) return;  // only the base layer exists here
+    if (IsWebAddress(url) || url.empty()) {
+        Movie(url);
+        return;
+    }
+    // a file loads in the background too: on the control's next tick
+    Unload();
+    movie_ = url;
+    pendingFile_ = url;
+    SetReadyState(kStateLoading);
+    Arm(0);
+}
+
+void FlashControl::LoadBytes(const std::vector<uint8_t>& bytes) {
+    info_ = ReadSwfHeader(bytes.data(), bytes.size());
+    if (!info_.valid) {
+        Refresh();
+        return;
+    }
+    if (IsPlayerMovie(info_)) {
+        if (!sound_) sound_ = MakeWaveOutSink();
+        NetStreamDeps deps;
+        deps.clock = &SystemClock();
+        deps.sound = sound_.get();
+        deps.sources = &OpenByteSource;
+        deps.audioDecoders = &MakeAcmDecoder;
+        player_ = std::make_unique<PlayerMovie>(deps);
+        player_->onReport = [this](const std::wstring& c, const std::wstring& a) {
+            std::wstring command = c, args = a;
+            RaiseEvent(L"FSCommand", [&] {
+                if (auto handler = onFSCommand) handler(command, args);
+            });
+        };
+    } else {
+        timeline_ = std::make_unique<SwfTimeline>(&SystemClock(), info_.frameRate, info_.frameCount);
+    }
+    shown_ = {};
+    Refresh();
+    Arm(0);
+}
+
+void FlashControl::SetReadyState(long state) {
+    if (state == readyState_) return;
+    readyState_ = state;
+    readyChanges_.push_back(state);
+    Arm(0);
+}
+
+void FlashControl::SetVariable(const std::wstring& name, const std::wstring& value) {
+    if (player_) player_->SetVariable(name, value);
+}
+
+std::wstring FlashControl::GetVariable(const std::wstring& name) {
+    return player_ ? player_->GetVariable(name) : std::wstring();
+}
+
+std::wstring FlashControl::CallFunction(const std::wstring& request) {
+    if (!player_) return {};  // a plain movie registers no callback
+    std::wstring reply = player_->CallFunction(request);
+    RedrawIfChanged();
+    Arm(0);
+    return reply;
+}
+
+long FlashControl::TotalFrames() {
+    if (player_) return 1;
+    if (timeline_) return timeline_->TotalFrames();
+    runtime::Raise(runtime::err::InvalidProcedureCall, L"ShockwaveFlash", L"No movie is loaded.");
+}
+
+long FlashControl::FrameNum() {
+    if (player_) return 1;
+    if (timeline_) return timeline_->FrameNum();
+    runtime::Raise(runtime::err::InvalidProcedureCall, L"ShockwaveFlash", L"No movie is loaded.");
+}
+
+void FlashControl::GotoFrame(long frame) {
+    if (timeline_) timeline_->GotoFrame(frame);
+}
+
+void FlashControl::Play() {
+    if (timeline_) timeline_->Play();
+}
+
+void FlashControl::Stop() {
+    if (timeline_) timeline_->Stop();
+}
+
+bool FlashControl::Playing() { return player_ || (timeline_ && timeline_->Playing()); }
+
+void FlashControl::ScaleMode(int mode) {
+    scaleMode_ = std::clamp(mode, 0, 3);
+    Refresh();
+}
+
+void FlashControl::BackgroundColor(long color) {
+    backgroundColor_ = color;
+    Refresh();
+}
+
+void FlashControl::Quality(int quality) {
+    quality_ = quality;
+    Refresh();
+}
+
+void FlashControl::Arm(int64_t dueMicros) {
+    HWND h = hWnd();
+    if (!h) return;
+    int64_t wait = dueMicros - SystemClock().NowMicros();
+    UINT ms = static_cast<UINT>(std::clamp<int64_t>((wait + 999) / 1000, 1, 1000));
+    // a running timer with the same period keeps its rhythm: no call needed
+    if (timerArmed_ && ms == armedMs_) return;
+    SetTimer(h, kTimerId, ms, nullptr);
+    timerArmed_ = true;
+    armedMs_ = ms;
+}
+
+void FlashControl::OnTimer() {
+    std::vector<long> changes;
+    changes.swap(readyChanges_);
+    for (long state : changes)
+        RaiseEvent(L"OnReadyStateChange", [&] {
+            if (auto handler = onReadyStateChange) handler(state);
+        });
+    if (!pendingFile_.empty()) {
+        std::wstring path;
+        path.swap(pendingFile_);
+        LoadBytes(ReadFilePrefix(path, kMaxMovieBytes));
+        SetReadyState(kStateComplete);
+    }
+    if (download_ && download_->Complete()) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(std::min<int64_t>(download_->Available(), kMaxMovieBytes)));
+        bytes.resize(download_->Read(0, bytes.data(), bytes.size()));
+        download_.reset();
+        LoadBytes(bytes);
+        SetReadyState(kStateComplete);
+    }
+    if (player_) player_->Tick();  // may load another movie into this control
+    RedrawIfChanged();
+    if (!readyChanges_.empty()) Arm(0);
+    else if (player_) Arm(player_->NextWakeMicros());
+    else if (download_) Arm(SystemClock().NowMicros() + 50000);
+    else if (HWND h = hWnd(); h && timerArmed_) {
+        KillTimer(h, kTimerId);  // nothing left to wait for
+        timerArmed_ = false;
+    }
+}
+
+void FlashControl::RedrawIfChanged() {
+    if (!player_ || !hWnd()) return;
+    Shown now;
+    now.frameSerial = player_->Stream().FrameSerial();
+    now.overlay = player_->OverlayVisible();
+    now.overlayFrame = now.overlay ? player_->OverlayFrame() : 0;
+    now.video = player_->VideoRect();
+    if (now == shown_) return;
+    shown_ = now;
+    InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+void FlashControl::Paint(HDC dc) {
+    RECT rc;
+    GetClientRect(hWnd(), &rc);
+    int w = rc.right, h = rc.bottom;
+    if (w <= 0 || h <= 0) return;
+    StageView v;
+    v.scaleMode = scaleMode_;
+    v.smooth = quality_ != 0;
+    if (player_) {
+        v.playerMovie = true;
+        v.video = player_->VideoRect();
+        v.frame = player_->Stream().Frame();
+        v.overlay = player_->OverlayVisible();
+        v.overlayFrame = player_->OverlayFrame();
+    } else if (info_.valid && info_.StageWidthPixels() > 0 && info_.StageHeightPixels() > 0) {
+        v.stageW = info_.StageWidthPixels();
+        v.stageH = info_.StageHeightPixels();
+    }
+    uint32_t movieBackground = info_.valid ? info_.backgroundRgb.value_or(0xFFFFFF) : 0;
+    v.backgroundRgb = backgroundColor_ >= 0 ? static_cast<uint32_t>(backgroundColor_) & 0xFFFFFF : movieBackground;
+    // drawn off-screen first: the overlay blends over the picture without flicker
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    DrawStage(mem, w, h, v);
+    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+}
+
+}  // namespace flash

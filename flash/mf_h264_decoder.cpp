@@ -1,0 +1,325 @@
+#include "flash/mf_h264_decoder.h"
+
+#include <windows.h>
+#include <mfapi.h>
+#include <mferror.h>
+#include <mfidl.h>
+#include <mftransform.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "flash/video/convert.h"
+#include "flash/video/flv_video_decoder.h"
+#include "flash/video/picture.h"
+
+namespace flash {
+
+namespace {
+
+template <class T>
+void SafeRelease(T*& p) {
+    if (p) p->Release();
+    p = nullptr;
+}
+
+constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
+// MF_LOW_LATENCY (Windows 8 and later; older decoders ignore the attribute)
+constexpr GUID kLowLatency = {0x9c27891a, 0xed7a, 0x40e1, {0x88, 0xe8, 0xb2, 0x27, 0x27, 0xa0, 0x24, 0xee}};
+
+class MfH264Decoder : public VideoDecoder {
+public:
+    ~MfH264Decoder() override {
+        Close();
+        if (started_) MFShutdown();
+        if (com_) CoUninitialize();
+    }
+
+    bool Start() {
+        HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        com_ = SUCCEEDED(hr);  // S_FALSE too: balanced in the destructor
+        if (FAILED(MFStartup(MF_VERSION, MFSTARTUP_LITE))) return false;
+        started_ = true;
+        return Open();
+    }
+
+    bool Accepts(int codec) const override { return codec == kCodecAvc; }
+
+    // A new transform: Wine's gives damaged pictures after a flush or a drain.
+    void Reset() override {
+        Close();
+        Open();
+    }
+
+    bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+        if (!mft_ || !tag.data || tag.size < 5 || tag.frameType == kFrameInfo) return false;
+        const uint8_t* p = tag.data + 5;
+        size_t n = tag.size - 5;
+        if (tag.data[1] == 0) {
+            ReadConfiguration(p, n);
+            return false;
+        }
+        if (tag.data[1] == 2) {
+            // the end of the sequence: what the decoder still holds comes out, the last one shows
+            bool got = SUCCEEDED(mft_->ProcessMessage(MFT_MESSAGE_COMMAND_DRAIN, 0)) && Drain(frame, tag.shown);
+            Reset();
+            return got && tag.shown;
+        }
+        if (tag.data[1] != 1 || parameterSets_.empty()) return false;
+        // length-prefixed NAL units -> start codes; the parameter sets go before every key frame
+        annexB_.clear();
+        if (tag.frameType == kFrameKey) annexB_ = parameterSets_;
+        while (n >= static_cast<size_t>(lengthSize_)) {
+            size_t len = 0;
+            for (int i = 0; i < lengthSize_; ++i) len = len << 8 | p[i];
+            p += lengthSize_;
+            n -= lengthSize_;
+            if (len > n) break;
+            annexB_.insert(annexB_.end(), kStartCode, kStartCode + 4);
+            annexB_.insert(annexB_.end(), p, p + len);
+            p += len;
+            n -= len;
+        }
+        if (annexB_.empty()) return false;
+        int32_t cts = static_cast<int32_t>(static_cast<uint32_t>(tag.data[2]) << 24 | tag.data[3] << 16 | tag.data[4] << 8) >> 8;
+        LONGLONG time = (static_cast<LONGLONG>(tag.timestamp) + cts) * 10000;
+
+        IMFSample* sample = MakeSample(annexB_.data(), annexB_.size(), time);
+        if (!sample) return false;
+        HRESULT hr = mft_->ProcessInput(0, sample, 0);
+        bool got = false;
+        if (hr == MF_E_NOTACCEPTING) {
+            got |= Drain(frame, tag.shown);
+            hr = mft_->ProcessInput(0, sample, 0);
+        }
+        SafeRelease(sample);
+        if (SUCCEEDED(hr)) got |= Drain(frame, tag.shown);
+        return got && tag.shown;
+    }
+
+private:
+    bool Open() {
+        MFT_REGISTER_TYPE_INFO in{MFMediaType_Video, MFVideoFormat_H264};
+        IMFActivate** found = nullptr;
+        UINT32 count = 0;
+        HRESULT hr = MFTEnumEx(MFT_CATEGORY_VIDEO_DECODER, MFT_ENUM_FLAG_SYNCMFT | MFT_ENUM_FLAG_LOCALMFT | MFT_ENUM_FLAG_SORTANDFILTER,
+                       &in, nullptr, &found, &count);
+        if (FAILED(hr)) return false;
+        for (UINT32 i = 0; i < count; ++i) {
+            if (!mft_) found[i]->ActivateObject(IID_PPV_ARGS(&mft_));
+            found[i]->Release();
+        }
+        CoTaskMemFree(found);
+        if (!mft_) return false;
+        // a picture as soon as it is decoded: the stage shows it at its tag's time, not pictures later
+        IMFAttributes* attributes = nullptr;
+        if (SUCCEEDED(mft_->GetAttributes(&attributes))) {
+            attributes->SetUINT32(kLowLatency, TRUE);
+            SafeRelease(attributes);
+        }
+        IMFMediaType* type = nullptr;
+        if (FAILED(MFCreateMediaType(&type))) return false;
+        type->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
+        type->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_H264);
+        hr = mft_->SetInputType(0, type, 0);
+        SafeRelease(type);
+        if (FAILED(hr) || !ChooseOutputType()) return false;
+        mft_->ProcessMessage(MFT_MESSAGE_NOTIFY_BEGIN_STREAMING, 0);
+        mft_->ProcessMessage(MFT_MESSAGE_NOTIFY_START_OF_STREAM, 0);
+        return true;
+    }
+
+
+    void Close() {
+        if (mft_) mft_->ProcessMessage(MFT_MESSAGE_NOTIFY_END_STREAMING, 0);
+        SafeRelease(mft_);
+    }
+
+    // AVCDecoderConfigurationRecord: the NAL length size and the SPS and PPS units.
+    void ReadConfiguration(const uint8_t* p, size_t n) {
+        if (n < 6) return;
+        std::vector<uint8_t> sets;
+        int lengthSize = (p[4] & 3) + 1;
+        size_t at = 5;
+        for (int kind = 0; kind < 2; ++kind) {
+            if (at >= n) return;
+            int count = kind == 0 ? (p[at] & 0x1F) : p[at];
+            ++at;
+            for (int i = 0; i < count; ++i) {
+                if (n - at < 2) return;
+                size_t len = static_cast<size_t>(p[at]) << 8 | p[at + 1];
+                at += 2;
+                if (len > n - at) return;
+                sets.insert(sets.end(), kStartCode, kStartCode + 4);
+                sets.insert(sets.end(), p + at, p + at + len);
+                at += len;
+            }
+        }
+        if (lengthSize == 3) return;  // not a valid length size
+        lengthSize_ = lengthSize;
+        parameterSets_ = std::move(sets);
+    }
+
+    bool ChooseOutputType() {
+        static const GUID* kWanted[] = {&MFVideoFormat_I420, &MFVideoFormat_IYUV, &MFVideoFormat_NV12};
+        for (const GUID* want : kWanted)
+            for (DWORD i = 0;; ++i) {
+                IMFMediaType* t = nullptr;
+                if (FAILED(mft_->GetOutputAvailableType(0, i, &t))) break;
+                GUID sub{};
+                t->GetGUID(MF_MT_SUBTYPE, &sub);
+                bool ok = sub == *want && SUCCEEDED(mft_->SetOutputType(0, t, 0));
+                if (ok) ReadOutputType(t, sub);
+                SafeRelease(t);
+                if (ok) return true;
+            }
+        return false;
+    }
+
+    void ReadOutputType(IMFMediaType* t, const GUID& sub) {
+        nv12_ = sub == MFVideoFormat_NV12;
+        UINT32 w = 0, h = 0;
+        MFGetAttributeSize(t, MF_MT_FRAME_SIZE, &w, &h);
+        codedW_ = static_cast<int>(w);
+        codedH_ = static_cast<int>(h);
+        UINT32 stride = 0;
+        stride_ = SUCCEEDED(t->GetUINT32(MF_MT_DEFAULT_STRIDE, &stride)) ? std::abs(static_cast<int32_t>(stride)) : codedW_;
+        MFVideoArea area{};
+        showX_ = showY_ = 0;
+        showW_ = codedW_;
+        showH_ = codedH_;
+        if (SUCCEEDED(t->GetBlob(MF_MT_MINIMUM_DISPLAY_APERTURE, reinterpret_cast<UINT8*>(&area), sizeof area, nullptr))) {
+            showX_ = area.OffsetX.value;
+            showY_ = area.OffsetY.value;
+            showW_ = static_cast<int>(area.Area.cx);
+            showH_ = static_cast<int>(area.Area.cy);
+        }
+    }
+
+    static IMFSample* MakeSample(const uint8_t* data, size_t size, LONGLONG time) {
+        IMFMediaBuffer* buffer = nullptr;
+        if (FAILED(MFCreateMemoryBuffer(static_cast<DWORD>(size), &buffer))) return nullptr;
+        BYTE* dst = nullptr;
+        if (SUCCEEDED(buffer->Lock(&dst, nullptr, nullptr))) {
+            std::memcpy(dst, data, size);
+            buffer->Unlock();
+            buffer->SetCurrentLength(static_cast<DWORD>(size));
+        }
+        IMFSample* sample = nullptr;
+        if (SUCCEEDED(MFCreateSample(&sample))) {
+            sample->AddBuffer(buffer);
+            sample->SetSampleTime(time);
+        }
+        SafeRelease(buffer);
+        return sample;
+    }
+
+    // Takes every picture the transform has ready; the last one goes into `frame` when shown.
+    bool Drain(VideoFrame& frame, bool shown) {
+        bool got = false;
+        for (int guard = 0; guard < 64; ++guard) {
+            MFT_OUTPUT_STREAM_INFO info{};
+            if (FAILED(mft_->GetOutputStreamInfo(0, &info))) break;
+            MFT_OUTPUT_DATA_BUFFER out{};
+            bool ours = !(info.dwFlags & (MFT_OUTPUT_STREAM_PROVIDES_SAMPLES | MFT_OUTPUT_STREAM_CAN_PROVIDE_SAMPLES));
+            if (ours) {
+                IMFMediaBuffer* buffer = nullptr;
+                if (FAILED(MFCreateMemoryBuffer(std::max<DWORD>(info.cbSize, 1), &buffer))) break;
+                MFCreateSample(&out.pSample);
+                if (out.pSample) out.pSample->AddBuffer(buffer);
+                SafeRelease(buffer);
+                if (!out.pSample) break;
+            }
+            DWORD status = 0;
+            HRESULT hr = mft_->ProcessOutput(0, 1, &out, &status);
+            SafeRelease(out.pEvents);
+            if (hr == MF_E_TRANSFORM_STREAM_CHANGE) {
+                SafeRelease(out.pSample);
+                if (!ChooseOutputType()) break;
+                continue;
+            }
+            if (SUCCEEDED(hr) && out.pSample && shown) got |= Convert(out.pSample, frame);
+            else if (SUCCEEDED(hr)) got = true;
+            SafeRelease(out.pSample);
+            if (FAILED(hr)) break;
+        }
+        return got;
+    }
+
+    bool Convert(IMFSample* sample, VideoFrame& frame) {
+        if (codedW_ <= 0 || codedH_ <= 0 || codedW_ > video::kMaxPictureSide || codedH_ > video::kMaxPictureSide) return false;
+        if (showW_ <= 0 || showH_ <= 0 || showX_ < 0 || showY_ < 0 || showX_ + showW_ > codedW_ || showY_ + showH_ > codedH_)
+            return false;
+        IMFMediaBuffer* buffer = nullptr;
+        if (FAILED(sample->ConvertToContiguousBuffer(&buffer))) return false;
+        BYTE* data = nullptr;
+        DWORD length = 0;
+        bool ok = false;
+        if (SUCCEEDED(buffer->Lock(&data, nullptr, &length))) {
+            const size_t stride = static_cast<size_t>(std::max(stride_, codedW_));
+            const size_t ySize = stride * codedH_;
+            const size_t cStride = nv12_ ? stride : stride / 2;
+            const size_t cSize = cStride * ((codedH_ + 1) / 2);
+            if (length >= ySize + (nv12_ ? cSize : 2 * cSize)) {
+                video::YuvPicture pic;
+                pic.width = showW_ & ~1;
+                pic.height = showH_ & ~1;
+                const size_t yOff = static_cast<size_t>(showY_) * stride + showX_;
+                const size_t cOff = static_cast<size_t>(showY_ / 2) * cStride + (nv12_ ? showX_ & ~1 : showX_ / 2);
+                pic.y = data + yOff;
+                pic.yStride = static_cast<ptrdiff_t>(stride);
+                if (nv12_) {
+                    // split the interleaved chroma for the converter
+                    int cw = (pic.width + 1) / 2, ch = (pic.height + 1) / 2;
+                    planes_.resize(2 * static_cast<size_t>(cw) * ch);
+                    const uint8_t* uv = data + ySize + cOff;
+                    for (int y = 0; y < ch; ++y)
+                        for (int x = 0; x < cw; ++x) {
+                            planes_[static_cast<size_t>(y) * cw + x] = uv[y * cStride + 2 * x];
+                            planes_[static_cast<size_t>(cw) * ch + static_cast<size_t>(y) * cw + x] = uv[y * cStride + 2 * x + 1];
+                        }
+                    pic.u = planes_.data();
+                    pic.v = planes_.data() + static_cast<size_t>(cw) * ch;
+                    pic.cStride = cw;
+                } else {
+                    pic.u = data + ySize + cOff;
+                    pic.v = data + ySize + cSize + cOff;
+                    pic.cStride = static_cast<ptrdiff_t>(cStride);
+                }
+                frame.width = pic.width;
+                frame.height = pic.height;
+                frame.stride = 4 * pic.width;
+                frame.pixels.resize(static_cast<size_t>(frame.stride) * frame.height);
+                video::YuvToBgra(pic, frame.pixels.data(), frame.stride);
+                ok = pic.width > 0 && pic.height > 0;
+            }
+            buffer->Unlock();
+        }
+        SafeRelease(buffer);
+        return ok;
+    }
+
+    IMFTransform* mft_ = nullptr;
+    bool com_ = false, started_ = false;
+    std::vector<uint8_t> parameterSets_, annexB_, planes_;
+    int lengthSize_ = 4;
+    bool nv12_ = false;
+    int codedW_ = 0, codedH_ = 0, stride_ = 0;
+    int showX_ = 0, showY_ = 0, showW_ = 0, showH_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<VideoDecoder> MakeMfH264Decoder() {
+    auto d = std::make_unique<MfH264Decoder>();
+    if (!d->Start()) return nullptr;
+    return d;
+}
+
+std::unique_ptr<VideoDecoder> MakeProgramVideoDecoder(int codec) {
+    if (codec == kCodecAvc) return MakeMfH264Decoder();
+    return video::MakeFlvVideoDecoder(codec);
+}
+
+}  // namespace flash

@@ -1,0 +1,422 @@
+#include "flash/net_stream.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flv/flv_format.h"
+
+namespace flash {
+
+namespace {
+constexpr uint8_t kAudio = flv::kTagAudio, kVideo = flv::kTagVideo, kScript = flv::kTagScript;
+constexpr size_t kMaxScriptTag = 4u << 20;
+constexpr double kAudioLead = 1.0;        // seconds of sound decoded ahead of the clock
+constexpr double kAudioBlock = 0.25;      // sound goes to the device in blocks of this length
+constexpr double kAudioTolerance = 0.05;  // how far the sound may lead the monotonic clock
+}  // namespace
+
+NetStream::NetStream(NetStreamDeps deps) : deps_(std::move(deps)) {}
+
+NetStream::~NetStream() { Close(); }
+
+void NetStream::Reset() {
+    if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Close();
+    source_.reset();
+    headerRead_ = parseEnded_ = startSent_ = metaSeen_ = hasVideoTags_ = false;
+    parseAt_ = 0;
+    tags_.clear();
+    lastAudioTs_ = audioInterval_ = lastVideoTs_ = videoInterval_ = 0;
+    anyAudio_ = anyVideo_ = false;
+    firstVideoW_ = firstVideoH_ = 0;
+    state_ = State::kIdle;
+    paused_ = false;
+    position_ = 0;
+    runFloor_ = 0;
+    audioCursor_ = videoCursor_ = 0;
+    audioDecoder_.reset();
+    audioDecoderTried_ = false;
+    sinkFormat_ = {};
+    sinkStarted_ = false;
+    sinkBase_ = 0;
+    written_ = 0;
+    audioEnd_ = 0;
+    pending_.clear();
+    videoDecoder_.reset();
+    videoDecoderTried_ = false;
+    frame_ = {};
+    frameCount_ = 0;
+}
+
+void NetStream::Play(const std::wstring& url) {
+    Reset();
+    if (deps_.sources) source_ = deps_.sources(url);
+    if (!source_) return;
+    state_ = State::kBuffering;
+    Pump();
+}
+
+void NetStream::Close() { Reset(); }
+
+void NetStream::Status(const wchar_t* code) {
+    NetStreamEvent e;
+    e.kind = NetStreamEvent::kStatus;
+    e.code = code;
+    events_.push_back(std::move(e));
+}
+
+std::vector<NetStreamEvent> NetStream::TakeEvents() {
+    std::vector<NetStreamEvent> out;
+    out.swap(events_);
+    return out;
+}
+
+bool NetStream::ReadAt(int64_t offset, uint8_t* dst, size_t n) {
+    return source_ && source_->Read(offset, dst, n) == n;
+}
+
+int64_t NetStream::BytesLoaded() const { return source_ ? source_->Available() : 0; }
+int64_t NetStream::BytesTotal() const { return source_ ? source_->Total() : -1; }
+
+void NetStream::Parse() {
+    if (!source_ || parseEnded_) return;
+    int64_t avail = source_->Available();
+    bool complete = source_->Complete();
+    if (!headerRead_) {
+        uint8_t head[flv::kFlvHeaderBytes];
+        if (avail < static_cast<int64_t>(sizeof head)) {
+            if (complete) parseEnded_ = true;
+            return;
+        }
+        flv::FlvHeader header;
+        if (!ReadAt(0, head, sizeof head) ||
+            flv::ParseFlvHeader(head, sizeof head, header) != flv::FlvHeaderCheck::Ok ||
+            header.dataOffset < flv::kFlvHeaderBytes) {
+            parseEnded_ = true;  // not an FLV stream: nothing plays
+            return;
+        }
+        headerRead_ = true;
+        parseAt_ = static_cast<int64_t>(header.dataOffset) + static_cast<int64_t>(flv::kPreviousTagSizeBytes);
+        if (!startSent_) {
+            startSent_ = true;
+            Status(L"NetStream.Play.Start");
+        }
+    }
+    uint8_t head[flv::kTagHeaderBytes];
+    while (avail - parseAt_ >= static_cast<int64_t>(sizeof head)) {
+        if (!ReadAt(parseAt_, head, sizeof head)) break;
+        flv::FlvTagHeader t = flv::ParseTagHeader(head);
+        struct {
+            uint8_t type;
+            uint32_t size, timestamp;
+        } h{static_cast<uint8_t>(t.type & 0x1F), t.dataSize, t.timeStamp};
+        int64_t payload = parseAt_ + static_cast<int64_t>(sizeof head);
+        if (payload + h.size > avail) break;  // not all here yet
+        Tag tag;
+        tag.payload = payload;
+        tag.size = h.size;
+        tag.timestamp = h.timestamp;
+        tag.type = h.type;
+        if ((h.type == kAudio || h.type == kVideo) && h.size > 0) {
+            ReadAt(payload, &tag.flags, 1);
+            if (h.type == kAudio) {
+                if (anyAudio_ && h.timestamp > lastAudioTs_) audioInterval_ = h.timestamp - lastAudioTs_;
+                lastAudioTs_ = h.timestamp;
+                anyAudio_ = true;
+            } else {
+                if (anyVideo_ && h.timestamp > lastVideoTs_) videoInterval_ = h.timestamp - lastVideoTs_;
+                lastVideoTs_ = h.timestamp;
+                anyVideo_ = true;
+                int frameType = tag.flags >> 4;
+                tag.seekPoint = frameType == kFrameKey || frameType == kFrameGeneratedKey;
+                if (!hasVideoTags_) {
+                    hasVideoTags_ = true;
+                    uint8_t pic[32] = {};
+                    size_t n = std::min<size_t>(sizeof pic, h.size);
+                    if (ReadAt(payload, pic, n)) {
+                        flv::PictureSize ps = flv::ReadPictureSize(flv::CodecId(tag.flags), pic, n);
+                        int w = ps.width - ps.hAdjust, hh = ps.height - ps.vAdjust;
+                        if (ps.known && w > 0 && hh > 0) {
+                            firstVideoW_ = w;
+                            firstVideoH_ = hh;
+                        }
+                    }
+                }
+            }
+            tags_.push_back(tag);
+        } else if (h.type == kScript && !metaSeen_ && h.size <= kMaxScriptTag) {
+            tagBytes_.resize(h.size);
+            if (ReadAt(payload, tagBytes_.data(), h.size)) {
+                StreamMetaData meta = ReadOnMetaData(tagBytes_.data(), h.size);
+                if (meta.present) {
+                    metaSeen_ = true;
+                    NetStreamEvent e;
+                    e.kind = NetStreamEvent::kMetaData;
+                    e.metaData = std::move(meta);
+                    events_.push_back(std::move(e));
+                }
+            }
+        }
+        parseAt_ = payload + h.size + static_cast<int64_t>(flv::kPreviousTagSizeBytes);
+    }
+    // a stream without video: every audio tag is a seek point
+    if (!hasVideoTags_)
+        for (Tag& t : tags_) t.seekPoint = t.type == kAudio;
+    if (complete && source_->Available() == avail) parseEnded_ = true;
+}
+
+double NetStream::ParsedEnd() const {
+    double end = 0;
+    if (anyAudio_) end = std::max(end, (lastAudioTs_ + audioInterval_) / 1000.0);
+    if (anyVideo_) end = std::max(end, (lastVideoTs_ + videoInterval_) / 1000.0);
+    return std::max(end, audioEnd_);
+}
+
+double NetStream::EndTime() const { return ParsedEnd(); }
+
+double NetStream::ClockNow() {
+    if (state_ != State::kPlaying || paused_) return position_;
+    int64_t now = deps_.clock->NowMicros();
+    double wall = anchorMedia_ + (now - anchorWall_) / 1e6;
+    double t = wall;
+    if (sinkStarted_ && deps_.sound) {
+        double played = static_cast<double>(deps_.sound->PlayedFrames());
+        if (played < static_cast<double>(written_)) {
+            double audio = sinkBase_ + played / sinkFormat_.rate;
+            if (audio <= wall + kAudioTolerance) {
+                // the sound leads: follow it, and let the monotonic clock start from it
+                t = audio;
+                anchorMedia_ = audio;
+                anchorWall_ = now;
+            } else {
+                t = wall + kAudioTolerance;
+            }
+        }
+    }
+    t = std::max({t, position_, runFloor_});
+    runFloor_ = t;
+    return t;
+}
+
+void NetStream::Freeze(double at) {
+    position_ = at;
+    if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Pause(true);
+}
+
+void NetStream::StartRunning() {
+    state_ = State::kPlaying;
+    anchorWall_ = deps_.clock->NowMicros();
+    anchorMedia_ = position_;
+    runFloor_ = position_;
+    if (deps_.sound && deps_.sound->IsOpen() && !paused_) deps_.sound->Pause(false);
+}
+
+double NetStream::Time() {
+    if (!source_) return 0;
+    return ClockNow();
+}
+
+void NetStream::TogglePause() {
+    if (!source_) return;
+    if (!paused_) {
+        position_ = ClockNow();
+        paused_ = true;
+        if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Pause(true);
+    } else {
+        paused_ = false;
+        if (state_ == State::kPlaying) StartRunning();
+    }
+}
+
+void NetStream::Seek(double seconds) {
+    if (!source_) return;
+    Parse();
+    if (!(seconds >= 0)) seconds = 0;
+    uint32_t ms = seconds > 4e6 ? 0xFFFFFFFFu : static_cast<uint32_t>(std::llround(seconds * 1000));
+    // the last seek point at or before the time; the first one when the time lies before all
+    size_t pick = tags_.size();
+    for (size_t i = 0; i < tags_.size(); ++i) {
+        if (!tags_[i].seekPoint) continue;
+        if (pick == tags_.size() || tags_[i].timestamp <= ms) pick = i;
+        if (tags_[i].timestamp > ms) break;
+    }
+    runFloor_ = 0;
+    if (pick == tags_.size()) {
+        position_ = 0;
+        audioCursor_ = videoCursor_ = 0;
+    } else {
+        position_ = tags_[pick].timestamp / 1000.0;
+        audioCursor_ = videoCursor_ = pick;
+    }
+    if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Flush();
+    sinkStarted_ = false;
+    written_ = 0;
+    pending_.clear();
+    if (audioDecoder_) audioDecoder_->Reset();
+    if (videoDecoder_) videoDecoder_->Reset();
+    audioEnd_ = 0;
+    state_ = State::kBuffering;
+    if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Pause(true);
+    // the picture at the new place shows at once, also while paused
+    PresentVideo(position_, true);
+    Pump();
+}
+
+bool NetStream::DecodeAudioTag(const Tag& tag) {
+    if (tag.size < 2) return false;
+    if (!audioDecoderTried_) {
+        audioDecoderTried_ = true;
+        AudioTagFormat f;
+        f.soundFormat = tag.flags >> 4;
+        f.rateCode = (tag.flags >> 2) & 3;
+        f.sixteenBit = (tag.flags >> 1) & 1;
+        f.stereo = tag.flags & 1;
+        audioDecoder_ = MakePcmDecoder(f);
+        if (!audioDecoder_ && deps_.audioDecoders) audioDecoder_ = deps_.audioDecoders(f);
+    }
+    if (!audioDecoder_ || !deps_.sound) return false;
+    tagBytes_.resize(tag.size);
+    if (!ReadAt(tag.payload, tagBytes_.data(), tag.size)) return false;
+    pcm_.clear();
+    if (!audioDecoder_->Decode(tagBytes_.data() + 1, tag.size - 1, pcm_) || pcm_.empty()) return false;
+    PcmFormat f = audioDecoder_->Format();
+    if (f.rate <= 0 || f.channels <= 0) return false;
+    if (!deps_.sound->IsOpen() || !(f == sinkFormat_)) {
+        if (!deps_.sound->Open(f)) return false;
+        sinkFormat_ = f;
+        sinkStarted_ = false;
+        written_ = 0;
+        pending_.clear();
+        deps_.sound->Pause(paused_ || state_ != State::kPlaying);
+    }
+    if (!sinkStarted_) {
+        sinkStarted_ = true;
+        sinkBase_ = std::max(position_, tag.timestamp / 1000.0);
+        written_ = 0;
+    }
+    pending_.insert(pending_.end(), pcm_.begin(), pcm_.end());
+    audioEnd_ = sinkBase_ + static_cast<double>(written_ + static_cast<int64_t>(pending_.size() / f.channels)) / f.rate;
+    return true;
+}
+
+void NetStream::SubmitSound() {
+    if (pending_.empty() || !deps_.sound || !deps_.sound->IsOpen()) return;
+    size_t frames = pending_.size() / static_cast<size_t>(sinkFormat_.channels);
+    deps_.sound->Write(pending_.data(), frames);
+    written_ += static_cast<int64_t>(frames);
+    pending_.clear();
+}
+
+void NetStream::FeedAudio(double clock) {
+    while (audioCursor_ < tags_.size()) {
+        const Tag& tag = tags_[audioCursor_];
+        if (tag.type != kAudio) {
+            ++audioCursor_;
+            continue;
+        }
+        double ahead = sinkStarted_ ? audioEnd_ : tag.timestamp / 1000.0;
+        if (ahead > clock + kAudioLead) break;
+        ++audioCursor_;
+        DecodeAudioTag(tag);
+    }
+    // few large blocks: every block costs the sound system more than its length does
+    if (sinkFormat_.rate > 0 && sinkFormat_.channels > 0) {
+        double pendingSeconds = static_cast<double>(pending_.size() / sinkFormat_.channels) / sinkFormat_.rate;
+        if (pendingSeconds >= kAudioBlock || audioCursor_ >= tags_.size()) SubmitSound();
+    }
+}
+
+void NetStream::PresentVideo(double clock, bool keyOnly) {
+    uint32_t due = clock >= 4e6 ? 0xFFFFFFFFu : static_cast<uint32_t>(clock * 1000 + 0.5);
+    while (videoCursor_ < tags_.size()) {
+        const Tag& tag = tags_[videoCursor_];
+        if (tag.type != kVideo) {
+            ++videoCursor_;
+            continue;
+        }
+        if (tag.timestamp > due) break;
+        ++videoCursor_;
+        int codec = tag.flags & 0x0F;
+        if (!videoDecoderTried_) {
+            videoDecoderTried_ = true;
+            videoDecoder_ = MakeVideoDecoder(codec);
+        }
+        if (!videoDecoder_ || !videoDecoder_->Accepts(codec) || tag.size == 0) continue;
+        tagBytes_.resize(tag.size);
+        if (!ReadAt(tag.payload, tagBytes_.data(), tag.size)) continue;
+        VideoTag vt;
+        vt.codec = codec;
+        vt.frameType = tag.flags >> 4;
+        vt.timestamp = tag.timestamp;
+        vt.data = tagBytes_.data();
+        vt.size = tag.size;
+        // a later picture already due: this one is decoded (others are predicted from it), not shown
+        for (size_t i = videoCursor_; !keyOnly && i < tags_.size() && tags_[i].timestamp <= due; ++i)
+            if (tags_[i].type == kVideo) {
+                vt.shown = false;
+                break;
+            }
+        if (videoDecoder_->Decode(vt, frame_)) ++frameCount_;
+        if (keyOnly) break;
+    }
+}
+
+void NetStream::Pump() {
+    if (!source_) return;
+    Parse();
+    if (!headerRead_) {
+        if (parseEnded_) state_ = State::kIdle;  // nothing to play
+        return;
+    }
+    double parsedEnd = ParsedEnd();
+    if (state_ == State::kBuffering) {
+        if (parseEnded_ || parsedEnd - position_ >= bufferTime_) {
+            Status(L"NetStream.Buffer.Full");
+            StartRunning();
+        } else {
+            // sound for the start of playing is made ready while the buffer fills
+            FeedAudio(position_);
+            return;
+        }
+    }
+    if (state_ != State::kPlaying) return;
+    double clock = ClockNow();
+    if (!parseEnded_ && clock >= parsedEnd) {
+        // the bytes ran out: wait for the buffer again
+        Freeze(parsedEnd);
+        state_ = State::kBuffering;
+        Status(L"NetStream.Buffer.Empty");
+        PresentVideo(position_);
+        return;
+    }
+    if (!paused_) {
+        FeedAudio(clock);
+        PresentVideo(clock);
+        if (parseEnded_ && audioCursor_ >= tags_.size() && videoCursor_ >= tags_.size()) {
+            double end = EndTime();
+            if (clock >= end) {
+                Freeze(end);
+                state_ = State::kEnded;
+                Status(L"NetStream.Buffer.Flush");
+                Status(L"NetStream.Play.Stop");
+                Status(L"NetStream.Buffer.Empty");
+            }
+        }
+    }
+}
+
+std::optional<int64_t> NetStream::NextDueMicros() {
+    if (!source_ || state_ != State::kPlaying || paused_) return std::nullopt;
+    double clock = ClockNow();
+    double next = ParsedEnd();
+    // without a decoder the video tags need no wake-up of their own
+    bool pictures = !videoDecoderTried_ || videoDecoder_;
+    for (size_t i = videoCursor_; pictures && i < tags_.size(); ++i)
+        if (tags_[i].type == kVideo) {
+            next = std::min(next, tags_[i].timestamp / 1000.0);
+            break;
+        }
+    double wait = std::max(0.0, next - clock);
+    return deps_.clock->NowMicros() + static_cast<int64_t>(wait * 1e6);
+}
+
+}  // namespace flash

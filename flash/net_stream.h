@@ -1,0 +1,145 @@
+// NetStream: plays one FLV stream from a byte source against a clock, as the player movie's
+// stream object does. Bytes are read as they arrive; tags are indexed as they are read (key frames
+// are the seek points; every audio tag is one in a stream without video); playback waits for a
+// 3-second buffer, stalls when the bytes run out, seeks to the last key frame at or before the
+// asked time. Audio goes to the sound sink and drives the clock while it plays, never running
+// ahead of the monotonic clock (a device that plays too fast does not speed the movie up).
+// Video tags go to the decoder as the clock reaches them.
+// Portable; driven by Pump() from the control's timer.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flash/amf0.h"
+#include "flash/media_io.h"
+#include "flash/video_decoder.h"
+
+namespace flash {
+
+struct NetStreamEvent {
+    enum Kind { kStatus, kMetaData };
+    Kind kind = kStatus;
+    std::wstring code;  // kStatus: "NetStream.Play.Start", ...
+    StreamMetaData metaData;
+};
+
+struct NetStreamDeps {
+    Clock* clock = nullptr;
+    SoundSink* sound = nullptr;  // may be null: no sound
+    ByteSourceFactory sources;
+    AudioDecoderFactory audioDecoders;  // may be empty: linear PCM only
+};
+
+class NetStream {
+public:
+    explicit NetStream(NetStreamDeps deps);
+    ~NetStream();
+    NetStream(const NetStream&) = delete;
+    NetStream& operator=(const NetStream&) = delete;
+
+    void BufferTime(double seconds) { bufferTime_ = seconds; }
+    // Plays an address from its start (closing what played).
+    void Play(const std::wstring& url);
+    void Close();
+    void TogglePause();
+    void Pause(bool paused) {
+        if (paused != paused_) TogglePause();
+    }
+    void Seek(double seconds);
+
+    bool Open() const { return source_ != nullptr; }
+    bool Paused() const { return paused_; }
+    double Time();                 // seconds; 0 with no stream
+    int64_t BytesLoaded() const;   // 0 with no stream
+    int64_t BytesTotal() const;    // -1 when not known (or no stream)
+
+    // Reads what arrived, moves the play head, feeds the sound, decodes due video.
+    void Pump();
+    std::vector<NetStreamEvent> TakeEvents();
+    // Microseconds of the clock at which Pump has something to do next (a video tag, the end);
+    // nullopt when only new bytes can change anything.
+    std::optional<int64_t> NextDueMicros();
+
+    // Video: the picture size from the first video tag (0 until known), the decoded frame and a
+    // counter that moves whenever the frame changes.
+    int FirstVideoWidth() const { return firstVideoW_; }
+    int FirstVideoHeight() const { return firstVideoH_; }
+    const VideoFrame* Frame() const { return frameCount_ ? &frame_ : nullptr; }
+    uint64_t FrameSerial() const { return frameCount_; }
+
+    // Tests and tools: the tag index as read so far.
+    struct Tag {
+        int64_t payload = 0;  // offset of the payload in the stream
+        uint32_t size = 0;
+        uint32_t timestamp = 0;  // ms
+        uint8_t type = 0;        // 8 audio, 9 video, 18 script
+        uint8_t flags = 0;       // first payload byte of audio and video tags
+        bool seekPoint = false;
+    };
+    const std::vector<Tag>& Tags() const { return tags_; }
+    bool HeaderRead() const { return headerRead_; }
+    bool ParseEnded() const { return parseEnded_; }
+
+private:
+    enum class State { kIdle, kBuffering, kPlaying, kEnded };
+
+    void Reset();
+    void Parse();
+    bool ReadAt(int64_t offset, uint8_t* dst, size_t n);
+    void Status(const wchar_t* code);
+    double ClockNow();
+    void Freeze(double at);
+    void StartRunning();
+    void FeedAudio(double clock);
+    void PresentVideo(double clock, bool showKeyOnly = false);
+    bool DecodeAudioTag(const Tag& tag);
+    void SubmitSound();
+    double ParsedEnd() const;  // media time covered by the tags read so far
+    double EndTime() const;
+
+    NetStreamDeps deps_;
+    double bufferTime_ = 3.0;
+    std::unique_ptr<ByteSource> source_;
+    std::vector<NetStreamEvent> events_;
+
+    // parsing
+    bool headerRead_ = false, parseEnded_ = false, startSent_ = false, metaSeen_ = false;
+    bool hasVideoTags_ = false;
+    int64_t parseAt_ = 0;
+    std::vector<Tag> tags_;
+    uint32_t lastAudioTs_ = 0, audioInterval_ = 0, lastVideoTs_ = 0, videoInterval_ = 0;
+    bool anyAudio_ = false, anyVideo_ = false;
+    int firstVideoW_ = 0, firstVideoH_ = 0;
+
+    // playing
+    State state_ = State::kIdle;
+    bool paused_ = false;
+    double position_ = 0;  // the play head while not running
+    int64_t anchorWall_ = 0;
+    double anchorMedia_ = 0;
+    double runFloor_ = 0;  // the clock never goes back while running
+    size_t audioCursor_ = 0, videoCursor_ = 0;
+
+    // sound
+    std::unique_ptr<AudioDecoder> audioDecoder_;
+    bool audioDecoderTried_ = false;
+    PcmFormat sinkFormat_;
+    bool sinkStarted_ = false;  // something written since the last flush
+    double sinkBase_ = 0;       // media time of the first frame written since the last flush
+    int64_t written_ = 0;
+    double audioEnd_ = 0;  // media time where the written sound ends
+    std::vector<int16_t> pcm_;
+    std::vector<int16_t> pending_;  // decoded sound not yet handed to the device
+
+    // video
+    std::unique_ptr<VideoDecoder> videoDecoder_;
+    bool videoDecoderTried_ = false;
+    VideoFrame frame_;
+    uint64_t frameCount_ = 0;
+    std::vector<uint8_t> tagBytes_;
+};
+
+}  // namespace flash

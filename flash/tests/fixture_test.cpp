@@ -1,0 +1,160 @@
+// The stream reader and the SWF header reader on files made by ffmpeg, against what ffprobe says
+// of the same files (make_fixtures.py).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "flash/net_stream.h"
+#include "flash/swf_header.h"
+#include "flash/tests/fakes.h"
+#include "testsupport/testsupport.h"
+
+namespace {
+
+using namespace flashtest;
+
+std::string Fixture(const std::string& name) { return testsupport::BinaryDir() + "/flash-fixtures/" + name; }
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+struct Probe {
+    double duration = 0;
+    int width = 0, height = 0;
+    std::vector<std::string> video, audio;  // "ms key size", "ms size"
+    int frames = 0;
+    double rate = 0;
+};
+
+Probe ReadProbe(const std::string& name) {
+    Probe p;
+    std::ifstream f(Fixture(name + ".probe"));
+    std::string line;
+    while (std::getline(f, line)) {
+        std::istringstream in(line);
+        std::string kind;
+        in >> kind;
+        std::string rest;
+        std::getline(in, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        if (kind == "duration") p.duration = std::stod(rest);
+        else if (kind == "size") std::istringstream(rest) >> p.width >> p.height;
+        else if (kind == "v") p.video.push_back(rest);
+        else if (kind == "a") p.audio.push_back(rest);
+        else if (kind == "frames") p.frames = std::stoi(rest);
+        else if (kind == "rate") p.rate = std::stod(rest);
+    }
+    return p;
+}
+
+struct Played {
+    std::vector<std::string> video, audio;
+    std::optional<double> duration;
+    int width = 0, height = 0;
+    bool stopped = false;
+    double endTime = 0;
+};
+
+// Reads a file through the stream as a local file and plays it to its end on the fake clock.
+Played Play(const std::vector<uint8_t>& bytes) {
+    FakeClock clock;
+    FakeSound sound(clock, true);
+    auto stream = LocalFile(bytes);
+    NetStreamDeps deps;
+    deps.clock = &clock;
+    deps.sound = &sound;
+    deps.sources = [&](const std::wstring&) { return std::make_unique<FakeSource>(stream); };
+    NetStream ns(deps);
+    ns.Play(L"x");
+    Played out;
+    for (int i = 0; i < 2000 && !out.stopped; ++i) {
+        ns.Pump();
+        for (auto& e : ns.TakeEvents()) {
+            if (e.kind == NetStreamEvent::kMetaData) out.duration = e.metaData.duration;
+            if (e.code == L"NetStream.Play.Stop") out.stopped = true;
+        }
+        clock.now += 20000;
+    }
+    out.endTime = ns.Time();
+    for (const auto& t : ns.Tags()) {
+        std::ostringstream s;
+        if (t.type == 9) s << t.timestamp << " " << (t.seekPoint ? 1 : 0) << " " << t.size - 1;
+        else s << t.timestamp << " " << t.size - 1;
+        (t.type == 9 ? out.video : out.audio).push_back(s.str());
+    }
+    out.width = ns.FirstVideoWidth();
+    out.height = ns.FirstVideoHeight();
+    return out;
+}
+
+TEST(FlashFixtures, StreamsAgreeWithFfprobe) {
+    for (const char* name : {"v_mp3_22k_mono", "v_mp3_44k_stereo", "audio_only", "video_only", "no_metadata", "tiny",
+                             "pcm", "nellymoser"}) {
+        SCOPED_TRACE(name);
+        Probe p = ReadProbe(name);
+        std::vector<uint8_t> bytes = ReadAll(Fixture(std::string(name) + ".flv"));
+        ASSERT_FALSE(bytes.empty());
+        Played got = Play(bytes);
+        EXPECT_EQ(got.video, p.video) << "video tag times, key frames and sizes";
+        EXPECT_EQ(got.audio, p.audio) << "audio tag times and sizes";
+        EXPECT_EQ(got.width, p.width);
+        EXPECT_EQ(got.height, p.height);
+        if (std::string(name) == "no_metadata") {
+            EXPECT_FALSE(got.duration);
+        } else {
+            ASSERT_TRUE(got.duration);
+            EXPECT_NEAR(*got.duration, p.duration, 0.06);
+        }
+        EXPECT_TRUE(got.stopped) << "plays to its end";
+        EXPECT_NEAR(got.endTime, p.duration, 0.15) << "the time at the end reaches the duration";
+        if (std::string(name) == "tiny") {
+            EXPECT_LT(bytes.size(), 4000u);
+        }
+    }
+}
+
+TEST(FlashFixtures, TruncatedStreamPlaysWhatItHas) {
+    Probe whole = ReadProbe("v_mp3_44k_stereo");
+    Played got = Play(ReadAll(Fixture("truncated.flv")));
+    ASSERT_FALSE(got.video.empty());
+    ASSERT_LT(got.video.size(), whole.video.size());
+    EXPECT_TRUE(std::equal(got.video.begin(), got.video.end(), whole.video.begin()));
+    EXPECT_TRUE(got.stopped);
+}
+
+TEST(FlashFixtures, SwfHeadersAgreeWithFfprobe) {
+    Probe p = ReadProbe("plain");
+    for (const char* name : {"plain.swf", "plain_cws.swf"}) {
+        SCOPED_TRACE(name);
+        auto bytes = ReadAll(Fixture(name));
+        SwfInfo info = ReadSwfHeader(bytes.data(), bytes.size());
+        ASSERT_TRUE(info.valid);
+        EXPECT_EQ(info.frameCount, p.frames);
+        EXPECT_DOUBLE_EQ(info.frameRate, p.rate);
+        EXPECT_EQ(info.StageWidthPixels(), 160);
+        EXPECT_EQ(info.StageHeightPixels(), 120);
+        EXPECT_FALSE(IsPlayerMovie(info));
+    }
+    for (const char* name : {"zws.swf", "bad_cws.swf"}) {
+        auto bytes = ReadAll(Fixture(name));
+        EXPECT_FALSE(ReadSwfHeader(bytes.data(), bytes.size()).valid) << name;
+    }
+    // the fixture's movie and the one the program carries (resource 104, made by swfmake)
+    for (std::string path : {Fixture("player.swf"), testsupport::BinaryDir() + "/resources/art/player.swf"}) {
+        SCOPED_TRACE(path);
+        auto player = ReadAll(path);
+        SwfInfo info = ReadSwfHeader(player.data(), player.size());
+        EXPECT_TRUE(IsPlayerMovie(info));
+        EXPECT_EQ(info.frameRate, 12);
+        EXPECT_EQ(info.frameCount, 1);
+        EXPECT_EQ(info.StageWidthPixels(), 320);
+        EXPECT_EQ(info.StageHeightPixels(), 240);
+        EXPECT_EQ(info.backgroundRgb, 0u);
+    }
+}
+
+}  // namespace

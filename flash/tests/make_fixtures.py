@@ -1,0 +1,171 @@
+#!/usr/bin/python3
+"""Makes the Flash stand-in's fixtures with ffmpeg, zlib and ImageMagick, and what ffprobe says
+about each (the tests' expectations).
+
+    make_fixtures.py OUT_DIR
+
+For every NAME.flv a NAME.probe holds lines "duration D", "size W H" and one line per packet:
+"v MS KEY SIZE" or "a MS SIZE" (ffprobe's packet times in ms, key flag, payload size).
+For every NAME.swf a NAME.probe holds "frames N" and "rate R" (ffprobe -count_frames).
+overlay_WxH_F.bmp: the pause overlay of frame F drawn by ImageMagick on a WxH control.
+Kept between runs: nothing is remade while this script and ffmpeg stay the same.
+"""
+import hashlib
+import json
+import os
+import re
+import struct
+import subprocess
+import sys
+import zlib
+
+FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+MARKER_H = os.path.join(HERE, "..", "..", "resources", "player_movie_marker.h")
+
+# name: (video (codec args, size, rate) or None, audio (codec, rate, channels) or None, seconds, extra)
+FLVS = {
+    "v_mp3_22k_mono": (("160x120", "10"), ("mp3", 22050, 1), 4, []),
+    "v_mp3_44k_stereo": (("320x240", "15"), ("mp3", 44100, 2), 4, []),
+    "audio_only": (None, ("mp3", 44100, 2), 3, []),
+    "video_only": (("176x144", "12"), None, 3, []),
+    "no_metadata": (("160x120", "10"), ("mp3", 22050, 1), 3, ["-flvflags", "no_metadata"]),
+    "tiny": (("32x24", "2"), None, 1, []),
+    "long": (("160x120", "10"), ("mp3", 22050, 1), 8, []),
+    "pcm": (("160x120", "10"), ("pcm_s16le", 22050, 2), 2, []),
+    "nellymoser": (("160x120", "10"), ("nellymoser", 22050, 1), 2, []),
+}
+OVERLAY_SIZES = [(320, 240), (400, 240), (200, 300)]
+OVERLAY_OPACITY = [42, 57, 71, 86, 100, 88, 77, 65, 54, 42]
+
+
+def run(args):
+    subprocess.run(args, check=True)
+
+
+def probe_flv(path):
+    out = json.loads(subprocess.run(
+        ["ffprobe", "-v", "error", "-show_packets", "-show_streams", "-show_format", "-of", "json", path],
+        check=True, capture_output=True).stdout)
+    lines = [f"duration {out['format'].get('duration', '0')}"]
+    kinds = {s["index"]: s["codec_type"] for s in out.get("streams", [])}
+    for s in out.get("streams", []):
+        if s["codec_type"] == "video":
+            lines.append(f"size {s.get('width', 0)} {s.get('height', 0)}")
+    for p in out.get("packets", []):
+        ms = round(float(p["pts_time"]) * 1000)
+        if kinds[p["stream_index"]] == "video":
+            lines.append(f"v {ms} {1 if 'K' in p.get('flags', '') else 0} {p['size']}")
+        else:
+            lines.append(f"a {ms} {p['size']}")
+    return "\n".join(lines) + "\n"
+
+
+def make_flv(out, name, spec):
+    video, audio, secs, extra = spec
+    path = os.path.join(out, name + ".flv")
+    inputs, maps = [], []
+    if video:
+        size, fps = video
+        inputs += ["-f", "lavfi", "-i", f"testsrc=size={size}:rate={fps}:duration={secs}"]
+        maps += ["-c:v", "flv", "-g", str(int(fps) * 1 or 1), "-q:v", "8"]
+    if audio:
+        codec, rate, ch = audio
+        inputs += ["-f", "lavfi", "-i", f"sine=frequency=1000:sample_rate={rate}:duration={secs}"]
+        maps += ["-ac", str(ch), "-ar", str(rate)]
+        maps += ["-c:a", "libmp3lame", "-b:a", "64k"] if codec == "mp3" else ["-c:a", codec]
+    run(FFMPEG + inputs + maps + extra + [path])
+    with open(os.path.join(out, name + ".probe"), "w") as f:
+        f.write(probe_flv(path))
+
+
+def swf_body_compress(src, dst):
+    data = open(src, "rb").read()
+    assert data[:3] == b"FWS"
+    open(dst, "wb").write(b"CWS" + data[3:8] + zlib.compress(data[8:]))
+
+
+def probe_swf(path):
+    out = json.loads(subprocess.run(
+        ["ffprobe", "-v", "error", "-count_frames", "-show_streams", "-of", "json", path],
+        check=True, capture_output=True).stdout)
+    v = [s for s in out["streams"] if s["codec_type"] == "video"][0]
+    num, den = v["r_frame_rate"].split("/")
+    return f"frames {v['nb_read_frames']}\nrate {float(num) / float(den)}\n"
+
+
+def rect_bits(values, nbits):
+    bits = format(nbits, "05b") + "".join(format(v & ((1 << nbits) - 1), f"0{nbits}b") for v in values)
+    bits += "0" * (-len(bits) % 8)
+    return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+
+
+def swf_tag(code, data):
+    return struct.pack("<HI", code << 6 | 0x3F, len(data)) + data
+
+
+def player_movie(path):
+    marker = re.search(r'kPlayerMovieMarker\[\] = "([^"]*)"', open(MARKER_H).read()).group(1)
+    body = rect_bits([0, 6400, 0, 4800], 15) + struct.pack("<BBH", 0, 12, 1)
+    body += swf_tag(69, struct.pack("<I", 0x10))  # FileAttributes: has metadata
+    body += swf_tag(77, f"<rdf:RDF><dc:title>{marker}</dc:title></rdf:RDF>".encode() + b"\0")
+    body += swf_tag(9, b"\0\0\0") + swf_tag(1, b"") + swf_tag(0, b"")
+    open(path, "wb").write(b"CWS\x08" + struct.pack("<I", len(body) + 8) + zlib.compress(body))
+
+
+def overlay(out, w, h, frame):
+    s = min(w / 320, h / 240)
+    ox, oy = (w - 320 * s) / 2, (h - 240 * s) / 2
+
+    def X(x):
+        return ox + x * s - 0.5
+
+    def Y(y):
+        return oy + y * s - 0.5
+    a = OVERLAY_OPACITY[frame] / 100
+    draw = ["-fill", "rgba(102,102,102,0.65)",
+            "-draw", f"roundrectangle {X(139.2)},{Y(104.2)} {X(180.8)},{Y(145.8)} {5 * s},{5 * s}",
+            "-fill", f"rgba(255,255,255,{a})",
+            "-draw", f"rectangle {X(148.75)},{Y(114.5)} {X(156.75)},{Y(135.5)}",
+            "-draw", f"rectangle {X(163.25)},{Y(114.5)} {X(171.25)},{Y(135.5)}"]
+    run(["convert", "-size", f"{w}x{h}", "xc:black"] + draw +
+        ["-type", "TrueColor", f"BMP3:{os.path.join(out, f'overlay_{w}x{h}_{frame}.bmp')}"])
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    version = subprocess.run(["ffmpeg", "-version"], capture_output=True).stdout.split(b"\n")[0]
+    stamp = hashlib.sha256(open(__file__, "rb").read() + open(MARKER_H, "rb").read() + version).hexdigest()
+    stamp_file = os.path.join(out, "stamp")
+    if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
+        return
+    for name, spec in FLVS.items():
+        make_flv(out, name, spec)
+    # cut short during a download
+    data = open(os.path.join(out, "v_mp3_44k_stereo.flv"), "rb").read()
+    open(os.path.join(out, "truncated.flv"), "wb").write(data[:len(data) * 6 // 10])
+    # the ACM oracle: a sine's MP3 in an FLV, and ffmpeg's decoding of the same MP3
+    run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=2", "-ac", "2",
+                  "-c:a", "libmp3lame", "-b:a", "128k", os.path.join(out, "sine.flv")])
+    run(FFMPEG + ["-i", os.path.join(out, "sine.flv"), "-f", "s16le", "-acodec", "pcm_s16le",
+                  os.path.join(out, "sine.s16")])
+    # SWF: ffmpeg's swf muxer, its zlib form, and damaged ones
+    plain = os.path.join(out, "plain.swf")
+    run(FFMPEG + ["-f", "lavfi", "-i", "testsrc=size=160x120:rate=8:duration=3", "-c:v", "flv", "-f", "swf", plain])
+    with open(os.path.join(out, "plain.probe"), "w") as f:
+        f.write(probe_swf(plain))
+    swf_body_compress(plain, os.path.join(out, "plain_cws.swf"))
+    data = open(plain, "rb").read()
+    open(os.path.join(out, "zws.swf"), "wb").write(b"ZWS" + data[3:])
+    cws = open(os.path.join(out, "plain_cws.swf"), "rb").read()
+    open(os.path.join(out, "bad_cws.swf"), "wb").write(cws[:8] + bytes(b ^ 0x55 for b in cws[8:40]) + cws[40:])
+    player_movie(os.path.join(out, "player.swf"))
+    for w, h in OVERLAY_SIZES:
+        for frame in range(10):
+            overlay(out, w, h, frame)
+    open(stamp_file, "w").write(stamp)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,399 @@
+// The player movie's protocol, run on a fake clock, sound and byte sources: one table of scripts
+// (host calls, clock steps, clicks, arriving bytes) and the reports each must give.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "flash/player_movie.h"
+#include "flash/tests/fakes.h"
+
+namespace {
+
+using namespace flashtest;
+
+const wchar_t* kPause = L"<invoke name=\"pauseVideo\" returntype=\"xml\"><arguments></arguments></invoke>";
+const wchar_t* kPauseTrue = L"<invoke name=\"PauseTrue\" returntype=\"xml\"><arguments></arguments></invoke>";
+const wchar_t* kStop = L"<invoke name=\"stopVideo\" returntype=\"xml\"><arguments></arguments></invoke>";
+std::wstring SeekRequest(int s) {
+    return L"<invoke name=\"seekVideo\" returntype=\"xml\"><arguments><number>" + std::to_wstring(s) +
+           L"</number></arguments></invoke>";
+}
+
+// A 10 s stream of 160x120 video at 10 fps (key frame every second) with 8-bit PCM sound.
+std::vector<uint8_t> TenSeconds(bool meta = true, bool audio = true) {
+    FlvWriter w(audio, true);
+    if (meta) w.Meta(10, 160, 120);
+    for (uint32_t t = 0; t < 10000; t += 100) {
+        w.Video(t, t % 1000 == 0);
+        if (audio) w.Audio(t);
+    }
+    return w.bytes;
+}
+
+struct Rig {
+    explicit Rig(bool pacedSound = true) : sound(clock, pacedSound) {
+        NetStreamDeps deps;
+        deps.clock = &clock;
+        deps.sound = &sound;
+        deps.sources = [this](const std::wstring& url) -> std::unique_ptr<ByteSource> {
+            auto it = streams.find(url);
+            if (it == streams.end()) return nullptr;  // cannot be opened
+            return std::make_unique<FakeSource>(it->second);
+        };
+        movie = std::make_unique<PlayerMovie>(deps);
+        movie->onReport = [this](const std::wstring& c, const std::wstring& a) {
+            if (inCall) raisedInsideCall = true;
+            reports.push_back(c + L"=" + a);
+        };
+    }
+    // Runs the control's timer as the clock moves on by `ms`.
+    void Run(int ms) {
+        int64_t end = clock.now + int64_t{ms} * 1000;
+        for (int guard = 0; guard < 1000000; ++guard) {
+            movie->Tick();
+            int64_t next = std::min(movie->NextWakeMicros(), end);
+            if (clock.now >= end) break;
+            clock.now = std::max(next, clock.now + 1000);
+        }
+    }
+    void Set(const std::wstring& name, const std::wstring& value) {
+        inCall = true;
+        movie->SetVariable(name, value);
+        inCall = false;
+    }
+    void Call(const std::wstring& request) {
+        inCall = true;
+        movie->CallFunction(request);
+        inCall = false;
+    }
+    void Click() { movie->Release(); }
+    // Reports since the last look, runs of the same report shown once with a count.
+    std::wstring Take() {
+        std::wstringstream out;
+        for (size_t i = 0; i < reports.size();) {
+            size_t j = i;
+            while (j < reports.size() && reports[j] == reports[i]) ++j;
+            out << (i ? L" " : L"") << reports[i];
+            if (j - i > 1) out << L"*" << (j - i);
+            i = j;
+        }
+        reports.clear();
+        return out.str();
+    }
+    std::wstring Keep(const std::wstring& commands) {
+        std::vector<std::wstring> kept;
+        for (auto& r : reports)
+            if (commands.find(r.substr(0, r.find(L'='))) != std::wstring::npos && r.find(L'=') == 1) kept.push_back(r);
+        reports = kept;
+        return Take();
+    }
+
+    FakeClock clock;
+    FakeSound sound;
+    std::map<std::wstring, std::shared_ptr<FakeStream>> streams;
+    std::unique_ptr<PlayerMovie> movie;
+    std::vector<std::wstring> reports;
+    bool inCall = false, raisedInsideCall = false;
+};
+
+struct Script {
+    const char* name;
+    std::function<void(Rig&)> run;
+    bool pacedSound = true;
+};
+
+TEST(FlashProtocol, ScriptsGiveTheirReports) {
+    const Script scripts[] = {
+        {"nothing set: settings once, then a zero time every frame, 12 a second",
+         [](Rig& r) {
+             r.Run(1000);  // frames at 0 ms and every 83.3 ms up to 1000 ms
+             EXPECT_EQ(r.Take(), L"showmenu=false allowscale=false 1=0*13");
+             r.Run(9000);
+             EXPECT_EQ(r.Take(), L"1=0*108") << "120 frames in 10 s";
+         }},
+        {"a local stream: start, duration, sizes; the time climbs; 3 stays at 100",
+         [](Rig& r) {
+             r.streams[L"a.flv"] = LocalFile(TenSeconds());
+             r.Run(100);
+             r.Take();
+             r.Set(L"flv_url", L"a.flv");
+             EXPECT_EQ(r.movie->GetVariable(L"flv_url"), L"a.flv");
+             r.Run(90);  // the watcher takes it on the next frame
+             EXPECT_EQ(r.movie->GetVariable(L"flv_url"), L"");
+             r.Run(2000);
+             EXPECT_EQ(r.Keep(L"25"), L"5=start 2=10");
+             EXPECT_EQ(r.movie->VideoRect(), (StageRect{80, 60, 160, 120}));
+             r.Run(3000);
+             double t = std::stod(r.movie->GetVariable(L"flv_cur"));
+             EXPECT_NEAR(t, 5.0, 0.2);
+             r.reports.clear();
+             r.Run(1000);
+             EXPECT_EQ(r.Keep(L"3"), L"3=100*12");
+             r.Run(6000);
+             EXPECT_EQ(r.Keep(L"5"), L"5=stop 5=empty");
+             r.Run(1000);
+             std::wstring each;
+             for (int i = 0; i < 12; ++i) each += std::wstring(i ? L" " : L"") + L"1=10 3=100";
+             EXPECT_EQ(r.Keep(L"13"), each) << "after the end: the same time, 100 every frame";
+         }},
+        {"under 4000 bytes: no share at all",
+         [](Rig& r) {
+             r.streams[L"s.flv"] = LocalFile(TenSeconds(true, false));
+             ASSERT_LT(r.streams[L"s.flv"]->bytes.size(), 4000u);
+             r.Set(L"flv_url", L"s.flv");
+             r.Run(2000);
+             EXPECT_EQ(r.Keep(L"235"), L"5=start 2=10");
+         }},
+        {"paused: the same time every frame; pause again plays on",
+         [](Rig& r) {
+             r.streams[L"a.flv"] = LocalFile(TenSeconds());
+             r.Set(L"flv_url", L"a.flv");
+             r.Run(2000);
+             r.Call(kPause);
+             r.Call(kPauseTrue);
+             r.reports.clear();
+             r.Run(1000);
+             std::wstring paused = r.Keep(L"1");
+             EXPECT_EQ(paused.find(L' '), std::wstring::npos) << "one value: " << paused;
+             EXPECT_TRUE(r.movie->OverlayVisible());
+             r.Call(kPause);
+             r.Run(1000);
+             EXPECT_GT(r.Keep(L"1").size(), paused.size()) << "the time moves again";
+         }},
+        {"two releases within 200 ms: 6 once, no 7",
+         [](Rig& r) {
+             r.Run(100);
+             r.Take();
+             r.Click();
+             r.Run(100);
+             r.Click();
+             r.Run(1000);
+             EXPECT_EQ(r.Keep(L"67"), L"6=1");
+             EXPECT_FALSE(r.movie->OverlayVisible());
+         }},
+        {"three releases: 6, then the third waits and gives 7",
+         [](Rig& r) {
+             r.Click();
+             r.Run(50);
+             r.Click();
+             r.Run(50);
+             r.Click();
+             r.Run(150);
+             EXPECT_EQ(r.Keep(L"67"), L"6=1");
+             r.Run(100);
+             EXPECT_EQ(r.Keep(L"67"), L"7=true");
+         }},
+        {"a click while playing: 7 true, the overlay shows, the stream plays on",
+         [](Rig& r) {
+             r.streams[L"a.flv"] = LocalFile(TenSeconds());
+             r.Set(L"flv_url", L"a.flv");
+             r.Run(1000);
+             r.Click();
+             r.Run(300);
+             EXPECT_EQ(r.Keep(L"7"), L"7=true");
+             EXPECT_TRUE(r.movie->OverlayVisible());
+             EXPECT_FALSE(r.movie->Stream().Paused());
+             // a click with the overlay shown hides it and toggles the stream
+             r.Click();
+             r.Run(300);
+             EXPECT_EQ(r.Keep(L"7"), L"7=false");
+             EXPECT_FALSE(r.movie->OverlayVisible());
+             EXPECT_TRUE(r.movie->Stream().Paused());
+         }},
+        {"PauseTrue then a click: false, and the paused stream plays",
+         [](Rig& r) {
+             r.streams[L"a.flv"] = LocalFile(TenSeconds());
+             r.Set(L"flv_url", L"a.flv");
+             r.Run(1000);
+             r.Call(kPause);
+             r.Call(kPauseTrue);
+             r.Click();
+             r.Run(300);
+             EXPECT_EQ(r.Keep(L"7"), L"7=false");
+             EXPECT_FALSE(r.movie->OverlayVisible());
+             EXPECT_FALSE(r.movie->Stream().Paused());
+         }},
+        {"stopVideo: overlay hidden, time 0, no share; flv_url starts again",
+         [](Rig& r) {
+             r.streams[L"a.flv"] = LocalFile(TenSeconds());
+             r.Set(L"flv_url", L"a.flv");
+             r.Run(2000);
+             r.Call(kPauseTrue);
+             r.Call(kStop);
+             EXPECT_FALSE(r.movie->OverlayVisible());
+             r.reports.clear();
+             r.Run(500);
+             EXPECT_EQ(r.Take(), L"1=0*6");
+             r.Set(L"flv_url", L"a.flv");
+             r.Run(1000);
+             EXPECT_EQ(r.Keep(L"25"), L"5=start 2=10");
+         }},
+        {"seekVideo goes to the last key frame at or before the time",
+         [](Rig& r) {
+             r.streams[L"a.flv"] = LocalFile(TenSeconds());
+             r.Set(L"flv_url", L"a.flv");
+             r.Run(1000);
+             r.Call(kPause);
+             r.Call(SeekRequest(7));
+             r.Call(L"<invoke name=\"seekVideo\" returntype=\"xml\"><arguments><number>7.9</number></arguments></invoke>");
+             EXPECT_DOUBLE_EQ(r.movie->Stream().Time(), 7.0);
+             r.Call(kPause);
+             r.Run(500);
+             EXPECT_NEAR(r.movie->Stream().Time(), 7.5, 0.15);
+         }},
+        {"an address that cannot be opened: only times of 0",
+         [](Rig& r) {
+             r.Run(100);
+             r.Take();
+             r.Set(L"flv_url", L"missing.flv");
+             r.Run(2000);
+             EXPECT_EQ(r.Take(), L"1=0*24");
+         }},
+        {"a download: 3 climbs to 100, a stall gives empty, more bytes play on",
+         [](Rig& r) {
+             auto s = std::make_shared<FakeStream>();
+             s->bytes = TenSeconds();
+             s->total = static_cast<int64_t>(s->bytes.size());
+             s->available = s->total / 2;  // about 5 s
+             r.streams[L"http://h/a.flv"] = s;
+             r.Set(L"flv_url", L"http://h/a.flv");
+             r.Run(1000);
+             std::wstring early = r.Keep(L"3");
+             EXPECT_EQ(early.substr(0, 5), L"3=50*") << early;
+             r.Run(6000);
+             EXPECT_EQ(r.Keep(L"5"), L"5=empty");
+             double stalled = r.movie->Stream().Time();
+             EXPECT_NEAR(stalled, 5.0, 0.2);
+             s->available = s->total;
+             s->complete = true;
+             r.Run(2000);
+             EXPECT_GT(r.movie->Stream().Time(), stalled + 1.5);
+             EXPECT_EQ(r.Keep(L"3").substr(0, 6), L"3=100*");
+         }},
+        {"no Content-Length: never a share",
+         [](Rig& r) {
+             auto s = std::make_shared<FakeStream>();
+             s->bytes = TenSeconds();
+             s->available = static_cast<int64_t>(s->bytes.size());
+             s->complete = true;
+             r.streams[L"http://h/b.flv"] = s;
+             r.Set(L"flv_url", L"http://h/b.flv");
+             r.Run(3000);
+             EXPECT_EQ(r.Keep(L"3"), L"");
+         }},
+        {"no metadata: no 2, the first picture sizes the video",
+         [](Rig& r) {
+             r.streams[L"n.flv"] = LocalFile(TenSeconds(false));
+             r.Set(L"flv_url", L"n.flv");
+             r.Run(1000);
+             EXPECT_EQ(r.Keep(L"25"), L"5=start");
+             EXPECT_EQ(r.movie->VideoRect(), (StageRect{80, 60, 160, 120}));
+         }},
+        {"an unpaced sound device does not speed the movie up",
+         [](Rig& r) {
+             r.streams[L"a.flv"] = LocalFile(TenSeconds());
+             r.Set(L"flv_url", L"a.flv");
+             r.Run(100);
+             double t0 = r.movie->Stream().Time();
+             r.Run(4000);
+             EXPECT_NEAR(r.movie->Stream().Time() - t0, 4.0, 0.2);
+             EXPECT_GT(r.sound.totalWritten, 0);
+         },
+         false},
+        {"resizeMovie: zero divisors do nothing; otherwise the width or height rule",
+         [](Rig& r) {
+             auto call = [&](const wchar_t* a) {
+                 r.Call(std::wstring(L"<invoke name=\"resizeMovie\" returntype=\"xml\"><arguments>") + a +
+                        L"</arguments></invoke>");
+             };
+             call(L"<number>640</number><number>480</number><number>0</number><number>0</number>");
+             EXPECT_EQ(r.movie->VideoRect(), (StageRect{0, 0, 320, 240}));
+             call(L"<number>640</number><number>600</number><number>320</number><number>240</number>");
+             EXPECT_EQ(r.movie->VideoRect(), (StageRect{0, 0, 640, 480}));
+             call(L"<number>640</number><number>300</number><number>320</number><number>240</number>");
+             EXPECT_EQ(r.movie->VideoRect(), (StageRect{0, 0, 400, 300}));
+         }},
+    };
+    for (const Script& s : scripts) {
+        SCOPED_TRACE(s.name);
+        Rig rig(s.pacedSound);
+        s.run(rig);
+        EXPECT_FALSE(rig.raisedInsideCall) << "a report was raised inside a host call";
+    }
+}
+
+// When the clock has passed several video tags at once (a slow machine, a stall), every one is
+// decoded in order (later pictures are predicted from them) but only the last one is shown.
+TEST(FlashProtocol, LateVideoTagsAreDecodedButNotShown) {
+    struct Recorder : VideoDecoder {
+        std::vector<std::pair<uint32_t, bool>>* seen;
+        bool Accepts(int) const override { return true; }
+        void Reset() override {}
+        bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+            seen->push_back({tag.timestamp, tag.shown});
+            frame.width = frame.height = 1;
+            frame.stride = 4;
+            frame.pixels.assign(4, 0);
+            return tag.shown;
+        }
+    };
+    std::vector<std::pair<uint32_t, bool>> seen;
+    SetVideoDecoderFactory([&](int) {
+        auto d = std::make_unique<Recorder>();
+        d->seen = &seen;
+        return d;
+    });
+    Rig r;
+    r.streams[L"a.flv"] = LocalFile(TenSeconds(true, false));
+    r.Set(L"flv_url", L"a.flv");
+    r.Run(1500);
+    ASSERT_GE(seen.size(), 5u);
+    for (auto& [ts, shown] : seen) EXPECT_TRUE(shown) << ts << " ms: on time";
+    size_t before = seen.size();
+    r.clock.now += 1'000'000;
+    r.movie->Tick();
+    SetVideoDecoderFactory(nullptr);
+    ASSERT_EQ(seen.size(), before + 10) << "a second of tags at once";
+    for (size_t i = before; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, seen[i - 1].first + 100) << "in order, none skipped";
+        EXPECT_EQ(seen[i].second, i + 1 == seen.size()) << seen[i].first << " ms";
+    }
+}
+
+// A report's handler may load a new movie (the end of an item starts the next one): the old movie
+// raises nothing more.
+TEST(FlashProtocol, HandlerMayDropTheMovie) {
+    Rig r;
+    int after = 0;
+    r.movie->onReport = [&](const std::wstring& c, const std::wstring&) {
+        if (c == L"allowscale") ++after;
+        if (c == L"showmenu") r.movie.reset();
+    };
+    PlayerMovie* raw = r.movie.get();
+    raw->Tick();
+    EXPECT_EQ(r.movie, nullptr);
+    EXPECT_EQ(after, 0);
+}
+
+TEST(FlashProtocol, SwfTimelineCountsFromOneAndHoldsOnTheLast) {
+    FakeClock clock;
+    SwfTimeline t(&clock, 10, 5);
+    EXPECT_EQ(t.FrameNum(), 1);
+    clock.now += 250'000;
+    EXPECT_EQ(t.FrameNum(), 3);
+    clock.now += 10'000'000;
+    EXPECT_EQ(t.FrameNum(), 5) << "holds on the last frame, where the host's end test fires";
+    t.Play();
+    EXPECT_EQ(t.FrameNum(), 1) << "play at the end starts over";
+    t.GotoFrame(0);
+    EXPECT_EQ(t.FrameNum(), 1);
+    t.GotoFrame(99);
+    EXPECT_EQ(t.FrameNum(), 5);
+    t.GotoFrame(2);
+    t.Stop();
+    clock.now += 1'000'000;
+    EXPECT_EQ(t.FrameNum(), 2);
+}
+
+}  // namespace

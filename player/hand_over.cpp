@@ -1,0 +1,56 @@
+#include "player/hand_over.h"
+
+#include "player/frm_main.h"
+#include "player/frm_main_rules.h"
+#include "runtime/core/text.h"
+#include "startup/pub_model.h"
+#include "startup/sub_load_skin.h"
+
+namespace SubLoad {
+
+namespace {
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+}  // namespace
+
+bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver& out) {
+    HWND text = reinterpret_cast<HWND>(player::rules::HandleFromText(hwnd1));
+    HWND button = reinterpret_cast<HWND>(player::rules::HandleFromText(hwnd2));
+    if (!text || !button || !IsWindow(text) || !IsWindow(button)) return false;
+    DWORD pidText = 0, pidButton = 0;
+    GetWindowThreadProcessId(text, &pidText);
+    GetWindowThreadProcessId(button, &pidButton);
+    if (pidText != pidButton || pidText == GetCurrentProcessId()) return false;
+    if (runtime::LCase(ClassOf(text)) != L"edit" || runtime::LCase(ClassOf(button)) != L"button") return false;
+    HWND root = GetAncestor(text, GA_ROOT);
+    if (!root || root == text || GetAncestor(button, GA_ROOT) != root) return false;
+    if (ClassOf(root) != runtime::Form::ClassName()) return false;
+    if (!GetPropW(root, player::kPlayerWindowProp)) return false;
+    out = {text, button};
+    return true;
+}
+
+bool SendToReceiver(const Receiver& receiver, const std::wstring& name, unsigned timeoutMs) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(receiver.text, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()),
+                             SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs, &answer))
+        return false;
+    return SendMessageTimeoutW(receiver.button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs, &answer) != 0;
+}
+
+bool HandOver(const std::wstring& commandLine) {
+    const std::wstring name = player::rules::CommandLineName(commandLine);
+    if (!PubModel::FileExists(name) || !player::rules::EndsWithFlv(name)) return false;
+    Receiver receiver;
+    if (!FindReceiver(PubModel::ReadXmlAttr(gConfigFile, L"player", L"hwnd1"),
+                      PubModel::ReadXmlAttr(gConfigFile, L"player", L"hwnd2"), receiver))
+        return false;
+    return SendToReceiver(receiver, name);
+}
+
+}  // namespace SubLoad

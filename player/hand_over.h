@@ -1,0 +1,24 @@
+// SubLoad's hand-over: a second start gives its ".flv" file to the running copy's receiver.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace SubLoad {
+
+// The running copy's receiver, when both recorded handles are live windows of one other process:
+// an Edit and a Button under one top-level window of the runtime's form class that carries the
+// player's window property.
+struct Receiver {
+    HWND text = nullptr;
+    HWND button = nullptr;
+};
+bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver& out);
+// Sends `name` (the W form: names outside the ANSI code page survive) and clicks; false when the
+// receiver does not answer within `timeoutMs` for either message.
+bool SendToReceiver(const Receiver& receiver, const std::wstring& name, unsigned timeoutMs = 5000);
+// The sender's whole test for a command line: an existing file whose name ends in ".flv" (exactly),
+// a receiver in the configuration, both messages answered. True when the file went over.
+bool HandOver(const std::wstring& commandLine);
+
+}  // namespace SubLoad
