@@ -381,8 +381,10 @@ def start(folder):
     log = os.path.join(folder, "requests.log")
     open(log, "w").close()
     proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "serve", "--log", log],
-                            stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, start_new_session=True)
+                            stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
     line = proc.stdout.readline().decode().split()
+    proc.stdout.close()  # nothing else comes; the caller (CTest) must not wait for the server's output
     if len(line) != 2 or line[0] != "port":
         proc.kill()
         raise SystemExit("the fake sites did not start")

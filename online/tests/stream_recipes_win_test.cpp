@@ -2,6 +2,7 @@
 // sites: for every site a result link of its search page resolves to a stream that plays (an FLV).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -142,7 +143,7 @@ TEST(StreamRecipesWin, HostsComeFromConfigXml) {
     GetTempPathW(MAX_PATH, temp);
     std::wstring file = std::wstring(temp) + L"zavflv_sites_config.xml";
     {
-        std::ofstream out(file, std::ios::binary);
+        std::ofstream out(std::filesystem::path(file), std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><player/><sites ku6page=\"127.0.0.1:8080\" "
                "youtube=\"http://evil.example/x\" feishi=\"\"/></config>\n";
     }

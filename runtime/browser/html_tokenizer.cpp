@@ -307,12 +307,18 @@ bool HtmlTokenizer::Next(HtmlToken& token) {
                     pos_ += 2;
                     return true;
                 }
-                std::size_t a = s_.find(U"-->", pos_), b = s_.find(U"--!>", pos_);
-                if (b < a) {
-                    token.data.assign(s_, pos_, b - pos_);
-                    pos_ = b + 4;
-                } else {
-                    ReadUntilClose(token, U"-->");
+                // Up to the first "-->" or "--!>".
+                for (std::size_t at = s_.find(U"--", pos_);; at = s_.find(U"--", at + 1)) {
+                    if (at == std::u32string::npos) {
+                        token.data.assign(s_, pos_, std::u32string::npos);
+                        pos_ = s_.size();
+                        break;
+                    }
+                    std::size_t close = Peek(at - pos_ + 2) == U'>' ? 3 : Peek(at - pos_ + 2) == U'!' && Peek(at - pos_ + 3) == U'>' ? 4 : 0;
+                    if (close == 0) continue;
+                    token.data.assign(s_, pos_, at - pos_);
+                    pos_ = at + close;
+                    break;
                 }
                 return true;
             }

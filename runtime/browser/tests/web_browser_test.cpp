@@ -7,6 +7,7 @@
 
 #include "runtime/browser/web_browser.h"
 #include "runtime/core/encoding.h"
+#include "runtime/core/error.h"
 #include "runtime/core/format.h"
 #include "runtime/core/text.h"
 #include "runtime/forms/pump.h"
