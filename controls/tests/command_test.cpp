@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "controls/skin/command.h"
 #include "controls/tests/button_table.h"
 #include "controls/tests/host_oracle.h"
@@ -215,9 +217,9 @@ TEST_F(CommandTest, SizeIsAlwaysOneFrameAndStoredSetsKeepTheirOrder) {
 
 TEST_F(CommandTest, DrawingObjectsComeBack) {
     Picture strip = runtime::LoadPicture(hostoracle::Fixture("strip5.bmp"));
-    long start = 0;
+    std::optional<testsupport::GdiObjects> start;
     for (int round = 0; round < 4; ++round) {
-        if (round == 1) start = testsupport::LiveGdiObjects();
+        if (round == 1) start.emplace();
         FrmButtons& f = FrmButtons::Get();
         f.Show();
         f.bPlay.Picture(strip);
@@ -228,7 +230,7 @@ TEST_F(CommandTest, DrawingObjectsComeBack) {
         f.Unload();
         runtime::DoEvents();
     }
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start->Kept(), std::vector<std::string>{});
 }
 
 }  // namespace

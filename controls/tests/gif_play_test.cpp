@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "controls/gif/gif_play.h"
 #include "controls/tests/host_oracle.h"
 #include "runtime/controls/tests/test_util.h"
@@ -222,9 +224,9 @@ TEST_F(GifPlayTest, ResourcesByNumberOrName) {
 }
 
 TEST_F(GifPlayTest, DrawingObjectsComeBack) {
-    long start = 0;
+    std::optional<testsupport::GdiObjects> start;
     for (int round = 0; round < 4; ++round) {
-        if (round == 1) start = testsupport::LiveGdiObjects();
+        if (round == 1) start.emplace();
         FrmGif& f = FrmGif::Get();
         f.GIFPlay1.LoadFromFile(hostoracle::Fixture("dispose2.gif"));
         f.GIFPlay1.NextFrame();
@@ -234,7 +236,7 @@ TEST_F(GifPlayTest, DrawingObjectsComeBack) {
         f.Unload();
         runtime::DoEvents();
     }
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start->Kept(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "controls/skin/command.h"
 #include "controls/skin/trans_form.h"
 #include "controls/tests/host_oracle.h"
@@ -421,9 +423,9 @@ TEST_F(TransFormTest, SystemMenuPostsTheChosenCommand) {
 
 TEST_F(TransFormTest, DrawingObjectsComeBack) {
     Picture picture = runtime::LoadPicture(hostoracle::Fixture("skin_shaped.bmp"));
-    long start = 0;
+    std::optional<testsupport::GdiObjects> start;
     for (int round = 0; round < 4; ++round) {
-        if (round == 1) start = testsupport::LiveGdiObjects();
+        if (round == 1) start.emplace();
         FrmSkin& f = FrmSkin::Get();
         f.Picture(picture);
         for (int i = 0; i < 5; ++i) f.Skin.Transparent(i % 2 == 0);
@@ -431,7 +433,7 @@ TEST_F(TransFormTest, DrawingObjectsComeBack) {
         f.Unload();
         runtime::DoEvents();
     }
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start->Kept(), std::vector<std::string>{});
 }
 
 }  // namespace

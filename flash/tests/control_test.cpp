@@ -203,14 +203,19 @@ TEST_F(Flash, PlainMoviesCountFramesAndHoldOnTheLast) {
         EXPECT_EQ(f.SWF.FrameNum(), 1);
         f.SWF.GotoFrame(24);
         EXPECT_EQ(f.SWF.FrameNum(), 24) << "holds on the last frame";
+        // 8 fps by the system clock: never ahead of it, however late this thread is woken
+        Clock& clock = SystemClock();
+        const int64_t played = clock.NowMicros();
         f.SWF.Play();
         EXPECT_EQ(f.SWF.FrameNum(), 1) << "play on the last frame starts over";
-        PumpUntil([] { return false; }, 400);  // 8 fps: three frames or so
+        EXPECT_TRUE(PumpUntil([&] { return f.SWF.FrameNum() >= 3; }, 10000));
+        f.SWF.Stop();
+        const int64_t stopped = clock.NowMicros();
         long n = f.SWF.FrameNum();
         EXPECT_GE(n, 3);
-        EXPECT_LE(n, 6);
-        f.SWF.Stop();
-        PumpUntil([] { return false; }, 300);
+        EXPECT_LE(n, 1 + (stopped - played) / 125000);
+        // stopped: three frame periods later, still there
+        PumpUntil([&] { return clock.NowMicros() - stopped >= 3 * 125000; }, 10000);
         EXPECT_EQ(f.SWF.FrameNum(), n);
     }
     EXPECT_TRUE(f.reports.empty()) << "a plain movie raises no FSCommand";
@@ -239,7 +244,7 @@ TEST_F(Flash, OverlayMatchesImageMagick) {
     for (auto [w, h] : {std::pair{320, 240}, {400, 240}, {200, 300}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         f.SWF.Move(0, 0, static_cast<float>(w), static_cast<float>(h));
-        PumpUntil([] { return false; }, 200);
+        ASSERT_TRUE(PumpUntil([&] { return f.SWF.Player()->OverlayVisible(); }, 5000));
         int frame = f.SWF.Player()->OverlayFrame();
         HDC screen = GetDC(nullptr);
         HDC mem = CreateCompatibleDC(screen);
@@ -331,7 +336,7 @@ TEST_F(Flash, DecodedPicturesShowInTheVideoRectangle) {
     f.SWF.CallFunction(L"<invoke name=\"pauseVideo\" returntype=\"xml\"><arguments></arguments></invoke>");
     f.SWF.CallFunction(L"<invoke name=\"PauseTrue\" returntype=\"xml\"><arguments></arguments></invoke>");
     f.SWF.CallFunction(L"<invoke name=\"seekVideo\" returntype=\"xml\"><arguments><number>5</number></arguments></invoke>");
-    PumpUntil([] { return false; }, 300);
+    PumpUntil([&] { return resets >= 1 && !seen.empty() && seen.back() == 4050u; }, 8000);
     SetVideoDecoderFactory(nullptr);
     EXPECT_EQ(made, 1) << "one decoder a stream";
     EXPECT_EQ(resets, 1) << "a seek resets the decoder";

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <string>
 #include <memory>
@@ -112,7 +114,7 @@ TEST_F(MainWindowTest, FrameEqualsImageMagicksAtThreeSizesAndTheMaskLiesOutside)
     struct Size {
         int w, h;
     } sizes[] = {{520, 360}, {733, 517}, {1000, 700}};
-    long gdiStart = -1;
+    std::optional<testsupport::GdiObjects> gdiStart;
     for (int round = 0; round < 2; ++round) {
         for (const Size& s : sizes) {
             f.Move(0, 0, s.w * 15.0f, s.h * 15.0f);
@@ -133,9 +135,9 @@ TEST_F(MainWindowTest, FrameEqualsImageMagicksAtThreeSizesAndTheMaskLiesOutside)
             DeleteObject(rgn);
             EXPECT_EQ(wrong, 0) << Narrow(name);
         }
-        if (round == 0) gdiStart = testsupport::SettledGdiObjects();
+        if (round == 0) gdiStart.emplace();
     }
-    EXPECT_EQ(testsupport::SettledGdiObjects(), gdiStart);
+    EXPECT_EQ(gdiStart->Kept(), std::vector<std::string>{});
 }
 
 TEST_F(MainWindowTest, DefaultSkinFrameAtItsOwnSizeIsItsPicture) {
@@ -613,7 +615,7 @@ TEST_F(MainWindowTest, MenusDropDownInTheSkinnedLook) {
                  {"help", &f.mHelp}};
     const long f3 = GetSystemMetrics(SM_CXDLGFRAME);
     const std::string shots = testsupport::Env("ZAVFLV_SHOTS");
-    long gdiStart = -1;
+    std::optional<testsupport::GdiObjects> gdiStart;
     for (int round = 0; round < 2; ++round) {
         for (const Menu& m : menus) {
             // the window repainted where the last menu was, so the screen is what lies beneath
@@ -662,9 +664,9 @@ TEST_F(MainWindowTest, MenusDropDownInTheSkinnedLook) {
             for (auto& [what, pair] : probes) EXPECT_EQ(pair.first, pair.second) << m.name << ": " << what;
         }
         runtime::DoEvents();
-        if (round == 0) gdiStart = testsupport::SettledGdiObjects();
+        if (round == 0) gdiStart.emplace();
     }
-    EXPECT_EQ(testsupport::SettledGdiObjects(), gdiStart);
+    EXPECT_EQ(gdiStart->Kept(), std::vector<std::string>{});
 }
 #endif
 

@@ -136,14 +136,14 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
     Shot(f.hWnd(), "playback_stopped");
 
     // a second round, restarted after the stop, leaves no drawing object behind
-    const long gdi = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects gdi;
     f.bPlay.onClick();
     EXPECT_EQ(startup::gCurrentMedia, Media("clipA.flv"));
     ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }));
     f.bPause.onClick();
     f.bStop.onClick();
     runtime::DoEvents();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), gdi);
+    EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
 
     // the recent plays hold both items
     std::vector<std::wstring> keys(1);

@@ -159,9 +159,9 @@ TEST(ImgBlt, TransparentDrawEqualsImageMagick) {
     };
     for (const char* name : {"mixed", "all", "none"}) round(name);
     // every context and bitmap is given back
-    long start = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects start;
     for (int i = 0; i < 20; ++i) round("mixed");
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 }
 
 TEST(ImgBlt, CropAndCaptureCopyTheRectangle) {
@@ -198,9 +198,9 @@ TEST(ImgBlt, CropAndCaptureCopyTheRectangle) {
         }
     };
     round();
-    long start = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects start;
     for (int i = 0; i < 10; ++i) round();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 }
 
 // ------------------------------------------------------------------ skin file and loading

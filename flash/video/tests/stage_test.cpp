@@ -174,7 +174,8 @@ TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
         f.SWF.CallFunction(pause);
         paused = true;
         f.SWF.Move(0, 0, m.width, m.height);
-        PumpUntil([] { return false; }, 250);  // the paint after the pause and the size change
+        // the paint after the pause and the size change
+        ASSERT_TRUE(PumpUntil([&] { return !EventsPending() && !GetUpdateRect(f.SWF.hWnd(), nullptr, FALSE); }, 5000));
         int shown = lastShown;
         int w, h;
         std::vector<uint32_t> shot = Grab(f.SWF.hWnd(), w, h);
