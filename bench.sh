@@ -3,7 +3,7 @@
 # ./test.sh). The portable code is timed as users run it: the "bench" preset is native -O2 without
 # sanitizers; the Windows programs come from the win64 build and run under Wine.
 #   ./bench.sh            everything
-#   ./bench.sh gif|flv|http|video|inet|start
+#   ./bench.sh gif|flv|http|video|inet|start|browser
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -35,6 +35,9 @@ if [ "$what" = all ] || [ "$what" = start ]; then
 fi
 if [ "$what" = all ] || [ "$what" = gif ]; then
   controls/bench/run-gif-bench.sh build/bench
+fi
+if [ "$what" = all ] || [ "$what" = browser ]; then
+  build/bench/runtime/browser/browser_bench | sed -n 's/^ratio ours\/gumbo: /Browser stand-in, 2 MB result page loaded and walked: ratio ours\/gumbo /p'
 fi
 if [ "$what" = all ] || [ "$what" = flv ]; then
   flvextract/bench/run-bench.sh build/bench | sed -n 's/^  ratio ours\/ffmpeg: /FLV audio extraction: ratio ours\/ffmpeg /p'
