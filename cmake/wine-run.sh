@@ -55,6 +55,15 @@ ensure_ready() {
     fi
     "$server" -w
   fi
+  # Wine's own caption buttons are glyphs of Marlett, which this Wine build ships but does not load:
+  # without it, code page 936 falls to another font and the buttons read "0 1 r". Registered here
+  # (also in prefixes made before) so message boxes and dialogs show their symbols.
+  marlett=/usr/share/wine/fonts/marlett.ttf
+  if [ -f "$marlett" ] && [ ! -f "$WINEPREFIX/.marlett" ]; then
+    "$server" -p30 </dev/null >/dev/null 2>&1 9>&-
+    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' /t REG_SZ \
+      /d "Z:${marlett//\//\\}" /f </dev/null >/dev/null 2>&1 9>&- && touch "$WINEPREFIX/.marlett"
+  fi
   flock -u 9
   exec 9>&-
 }

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "controls/gif/cDIB.h"
-#include "controls/gif/cGIF.h"
+#include "controls/gif/dib.h"
+#include "controls/gif/gif.h"
 #include "controls/tests/gif_test_util.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/testsupport.h"

@@ -19,7 +19,7 @@
 #include "player/frm_main.h"
 #include "startup/media_state.h"
 #include "runtime/core/encoding.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
 #include "startup/skin_layout.h"
