@@ -3,7 +3,7 @@
 # ./test.sh). The portable code is timed as users run it: the "bench" preset is native -O2 without
 # sanitizers; the Windows programs come from the win64 build and run under Wine.
 #   ./bench.sh            everything
-#   ./bench.sh gif|flv|http|video|inet|start
+#   ./bench.sh gif|flv|http|video|inet|start|browser
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -36,10 +36,15 @@ fi
 if [ "$what" = all ] || [ "$what" = gif ]; then
   controls/bench/run-gif-bench.sh build/bench
 fi
+if [ "$what" = all ] || [ "$what" = browser ]; then
+  build/bench/runtime/browser/browser_bench | sed -n 's/^ratio ours\/gumbo: /Browser stand-in, 2 MB result page loaded and walked: ratio ours\/gumbo /p'
+fi
 if [ "$what" = all ] || [ "$what" = flv ]; then
   flvextract/bench/run-bench.sh build/bench | sed -n 's/^  ratio ours\/ffmpeg: /FLV audio extraction: ratio ours\/ffmpeg /p'
 fi
 if [ "$what" = all ] || [ "$what" = http ]; then
+  cmake --preset bench >>"$log" 2>&1 && cmake --build --preset bench -j4 --target online_header_bench >>"$log" 2>&1 && \
+    build/bench/online/online_header_bench | sed 's/^/HTTP reply /'
   online/bench/run-http-bench.sh build/win64 | sed -n 's/^throughput ratio /HTTP 200 MB download: throughput ratio /p'
 fi
 if [ "$what" = all ] || [ "$what" = video ]; then

@@ -15,7 +15,8 @@ if(WIN32)
   target_compile_options(zavflv_options INTERFACE -finput-charset=UTF-8 -fexec-charset=UTF-8)
 endif()
 if(ZAVFLV_FUZZ)
-  target_compile_options(zavflv_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_compile_options(zavflv_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=all)
   target_link_options(zavflv_options INTERFACE -fsanitize=address,undefined)
 elseif(ZAVFLV_SANITIZE)
   target_compile_options(zavflv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

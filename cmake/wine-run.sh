@@ -36,7 +36,12 @@ ensure_ready() {
     # Nothing started here may keep the lock or CTest's output pipe open.
     Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$state/display.tmp" </dev/null >/dev/null 2>&1 9>&- &
     echo $! > "$state/xvfb.pid"
-    for _ in $(seq 100); do [ -s "$state/display.tmp" ] && break; sleep 0.05; done
+    # (a loaded machine may take seconds; without a display number nothing below can work)
+    for _ in $(seq 600); do [ -s "$state/display.tmp" ] && break; sleep 0.05; done
+    if [ ! -s "$state/display.tmp" ]; then
+      echo "wine-run: Xvfb gave no display number within 30 s" >&2
+      exit 1
+    fi
     mv "$state/display.tmp" "$state/display"
   fi
   export DISPLAY=":$(tr -dc 0-9 < "$state/display")"
@@ -50,6 +55,15 @@ ensure_ready() {
     fi
     "$server" -w
   fi
+  # Wine's own caption buttons are glyphs of Marlett, which this Wine build ships but does not load:
+  # without it, code page 936 falls to another font and the buttons read "0 1 r". Registered here
+  # (also in prefixes made before) so message boxes and dialogs show their symbols.
+  marlett=/usr/share/wine/fonts/marlett.ttf
+  if [ -f "$marlett" ] && [ ! -f "$WINEPREFIX/.marlett" ]; then
+    "$server" -p30 </dev/null >/dev/null 2>&1 9>&-
+    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' /t REG_SZ \
+      /d "Z:${marlett//\//\\}" /f </dev/null >/dev/null 2>&1 9>&- && touch "$WINEPREFIX/.marlett"
+  fi
   flock -u 9
   exec 9>&-
 }
@@ -57,6 +71,11 @@ ensure_ready() {
 case "${1:-}" in
   --start)
     ensure_ready
+    # A server left by the listing of the tests (started with -p30 below) would end after 30 s
+    # without a program, and could take a starting one with it: the run gets one of its own that
+    # stays until --stop.
+    "$server" -k 2>/dev/null
+    "$server" -w
     "$server" -p </dev/null >/dev/null 2>&1
     exit 0 ;;
   --stop)
@@ -76,9 +95,15 @@ case "${1:-}" in
     out=$(mktemp "$state/out.XXXXXX")
     # Wine takes the code page from LC_ALL when no Linux locale of that name is installed (LANG
     # alone gives 1252); set only on the command so bash itself does not warn about the locale.
-    LC_ALL=zh_CN.UTF-8 "$wine" "$@" </dev/null >"$out" 2>&1
+    # Wine's own errors of loading and of unhandled exceptions stay on: a program that cannot
+    # start or dies before its first line would otherwise leave no word.
+    LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all,err+module,err+seh "$wine" "$@" </dev/null >"$out" 2>&1
     rc=$?
     cat "$out"
+    # A program that ends before it prints anything leaves no trace of its own: say how it ended.
+    if [ $rc -ne 0 ]; then
+      echo "wine-run: ${1##*/} ended with exit status $rc$([ -s "$out" ] || echo ', printing nothing')" >&2
+    fi
     rm -f "$out"
     exit $rc ;;
 esac

@@ -1,4 +1,5 @@
-// The native progress bars of the extraction dialog: a table of entries 1 to 255, each a bar's
+// modAPI, its window half (the MP3 output is flvextract/api_mp3_output.h). The native progress
+// bars of the extraction dialog: a table of entries 1 to 255, each a bar's
 // window, range, last position sent, parent and place. Messages are posted: a call returns before
 // the bar has changed.
 #pragma once

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/text.h"
-#include "startup/pubmodel_text.h"
+#include "startup/pub_model_text.h"
 
 namespace commands::rules {
 
@@ -37,13 +37,15 @@ std::wstring DialogFolder(std::wstring_view result) {
 }
 
 Entry SplitEntry(std::wstring_view line) {
+    auto trimmed = [](std::wstring_view address) {
+        while (!address.empty() && IsEntryBlank(address.front())) address.remove_prefix(1);
+        while (!address.empty() && IsEntryBlank(address.back())) address.remove_suffix(1);
+        return std::wstring(address);
+    };
     size_t bar = line.rfind(L'|');
     if (bar == std::wstring_view::npos)
-        return Entry{PubModel::GetBarField(line, 1), PubModel::GetBarField(line, 2)};
-    std::wstring_view address = line.substr(bar + 1);
-    while (!address.empty() && IsEntryBlank(address.front())) address.remove_prefix(1);
-    while (!address.empty() && IsEntryBlank(address.back())) address.remove_suffix(1);
-    return Entry{std::wstring(line.substr(0, bar)), std::wstring(address)};
+        return Entry{PubModel::GetBarField(line, 1), trimmed(PubModel::GetBarField(line, 2))};
+    return Entry{std::wstring(line.substr(0, bar)), trimmed(line.substr(bar + 1))};
 }
 
 std::wstring JoinEntry(const Entry& entry) {

@@ -6,7 +6,7 @@
 #include "commands/api_progress.h"
 #include "flvextract/avi_writer.h"
 #include "flvextract/flv_reader.h"
-#include "flvextract/mp3_output.h"
+#include "flvextract/api_mp3_output.h"
 #include "startup/media_state.h"
 #include "runtime/core/error.h"
 #include "runtime/dialogs/msg_box.h"

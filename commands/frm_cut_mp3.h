@@ -7,7 +7,7 @@
 #include "controls/buttons/xp_command.h"
 #include "flvextract/extract_dialog.h"
 #include "runtime/controls/controls.h"
-#include "runtime/dialogs/commondialog.h"
+#include "runtime/dialogs/common_dialog.h"
 #include "runtime/forms/forms.h"
 
 namespace commands {

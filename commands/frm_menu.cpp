@@ -14,10 +14,10 @@
 #include "online/onlineforms.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "startup/sub_load_skin.h"
 #include "startup/maker_server.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 #include "startup/registry.h"
 
 namespace commands {

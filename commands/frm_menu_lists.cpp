@@ -7,9 +7,9 @@
 #include "commands/mainwindow.h"
 #include "commands/plf_file.h"
 #include "runtime/core/error.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "startup/fileio.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 
 namespace commands {
 

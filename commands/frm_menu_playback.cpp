@@ -10,13 +10,18 @@
 #include "startup/media_state.h"
 #include "runtime/core/error.h"
 #include "startup/sub_load_skin.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 
 namespace commands {
 
 namespace {
 
 long Rounded(float value) { return static_cast<long>(std::lround(value)); }
+
+// A length of so many pixels in the unit a pane measures its inside in (the video pane: twips).
+float Inside(const runtime::Control& pane, float pixels) {
+    return pane.ScaleMode() == runtime::vbTwips ? pixels * runtime::TwipsPerPixel : pixels;
+}
 
 void Request(MainWindow& main, const wchar_t* function) {
     main.SWFCalls().CallFunction(startup::PlayerMovieRequest(function));
@@ -189,10 +194,12 @@ void FrmMenu::mShowPL_Click() {
     splitter.Height(box.Height());
     main->picSplitter().Top(0);
     main->picSplitter().Height(show.Height());
+    // the picture and the idle movie follow the pane, in the unit the pane measures its inside in
     runtime::Control& logo = main->Logo();
-    logo.Left(show.Width() >= logo.Width() ? (show.Width() - logo.Width()) / 2 : 0);
-    logo.Top(show.Height() >= logo.Height() ? (show.Height() - logo.Height()) / 2 : 0);
-    main->SWF().Move(0, 0, show.Width(), show.Height());
+    const float insideW = Inside(show, show.Width()), insideH = Inside(show, show.Height());
+    logo.Left(insideW >= logo.Width() ? (insideW - logo.Width()) / 2 : 0);
+    logo.Top(insideH >= logo.Height() ? (insideH - logo.Height()) / 2 : 0);
+    main->SWF().Move(0, 0, insideW, insideH);
     PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"playlistvisible", L"true");
 }
 
@@ -232,8 +239,8 @@ void FrmMenu::FullShow() {
     const float heightPx = screenHeight / runtime::TwipsPerPixel;
     box.Move(0, 0, widthPx, heightPx);
     show.Move(0, 0, widthPx, heightPx);
-    main->SWF().Width(widthPx);
-    main->SWF().Height(heightPx);
+    main->SWF().Width(Inside(show, widthPx));
+    main->SWF().Height(Inside(show, heightPx));
 
     // after the size change: the window's resize handling puts the shape back on every change
     main->SkinTransparent(false);
@@ -260,8 +267,8 @@ void FrmMenu::NoramlShow() {
              static_cast<float>(gSavedBoxHeight));
     show.Move(static_cast<float>(gSavedShowLeft), static_cast<float>(gSavedShowTop),
               static_cast<float>(gSavedShowWidth), static_cast<float>(gSavedShowHeight));
-    main->SWF().Width(static_cast<float>(gSavedShowWidth));
-    main->SWF().Height(static_cast<float>(gSavedShowHeight));
+    main->SWF().Width(Inside(show, static_cast<float>(gSavedShowWidth)));
+    main->SWF().Height(Inside(show, static_cast<float>(gSavedShowHeight)));
     // the splitter comes back as it was (hidden with the playlist pane)
     main->imgSplitter().Visible(imgSplitterWasVisible_);
     gFullScreen = false;

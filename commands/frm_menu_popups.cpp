@@ -3,8 +3,8 @@
 #include "commands/frm_menu.h"
 #include "commands/mainwindow.h"
 #include "online/onlineforms.h"
-#include "runtime/dialogs/msgbox.h"
-#include "startup/pubmodel.h"
+#include "runtime/dialogs/msg_box.h"
+#include "startup/pub_model.h"
 
 namespace commands {
 

@@ -8,7 +8,7 @@
 #include "controls/boxes/box.h"
 #include "controls/buttons/xp_command.h"
 #include "runtime/controls/controls.h"
-#include "runtime/dialogs/commondialog.h"
+#include "runtime/dialogs/common_dialog.h"
 #include "runtime/forms/forms.h"
 
 namespace commands {

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 
 namespace commands {
 

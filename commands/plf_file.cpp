@@ -8,17 +8,6 @@ namespace commands::plf {
 
 namespace {
 
-std::wstring FromUtf16(std::string_view bytes, bool bigEndian) {
-    std::wstring text;
-    text.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
-        auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
-        text.push_back(static_cast<wchar_t>(lo | (hi << 8)));
-    }
-    return text;
-}
-
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
@@ -28,9 +17,9 @@ std::wstring DecodeText(std::string_view bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF"))
         text = runtime::FromUtf8(bytes.substr(3));
     else if (StartsWith(bytes, "\xFF\xFE"))
-        text = FromUtf16(bytes.substr(2), false);
+        text = runtime::FromUtf16(bytes.substr(2), false);
     else if (StartsWith(bytes, "\xFE\xFF"))
-        text = FromUtf16(bytes.substr(2), true);
+        text = runtime::FromUtf16(bytes.substr(2), true);
     else
         text = runtime::FromAnsi(bytes);
     text.erase(std::remove(text.begin(), text.end(), L'\0'), text.end());
@@ -56,7 +45,9 @@ std::string WriteRows(const std::vector<rules::Entry>& rows) {
     std::wstring text;
     for (const auto& row : rows) text += rules::JoinEntry(row) + L"\r\n";
     std::string ansi = runtime::ToAnsi(text);
-    if (runtime::FromAnsi(ansi) == text) return ansi;
+    // ANSI text that begins like a byte-order mark ("锘俊" in code page 936) would be read as another encoding
+    bool looksMarked = StartsWith(ansi, "\xEF\xBB\xBF") || StartsWith(ansi, "\xFF\xFE") || StartsWith(ansi, "\xFE\xFF");
+    if (!looksMarked && runtime::FromAnsi(ansi) == text) return ansi;
     return "\xEF\xBB\xBF" + runtime::ToUtf8(text);
 }
 

@@ -50,7 +50,10 @@ void NetStream::Reset() {
 void NetStream::Play(const std::wstring& url) {
     Reset();
     if (deps_.sources) source_ = deps_.sources(url);
-    if (!source_) return;
+    if (!source_) {
+        Status(L"NetStream.Play.StreamNotFound");
+        return;
+    }
     state_ = State::kBuffering;
     Pump();
 }
@@ -84,7 +87,11 @@ void NetStream::Parse() {
     if (!headerRead_) {
         uint8_t head[flv::kFlvHeaderBytes];
         if (avail < static_cast<int64_t>(sizeof head)) {
-            if (complete) parseEnded_ = true;
+            if (complete) {
+                // nothing came, or too little to be a stream: said once, so the host need not wait
+                parseEnded_ = true;
+                Status(source_->Failed() ? L"NetStream.Play.StreamNotFound" : L"NetStream.Play.Failed");
+            }
             return;
         }
         flv::FlvHeader header;
@@ -92,6 +99,7 @@ void NetStream::Parse() {
             flv::ParseFlvHeader(head, sizeof head, header) != flv::FlvHeaderCheck::Ok ||
             header.dataOffset < flv::kFlvHeaderBytes) {
             parseEnded_ = true;  // not an FLV stream: nothing plays
+            Status(L"NetStream.Play.Failed");
             return;
         }
         headerRead_ = true;

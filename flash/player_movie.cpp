@@ -162,6 +162,9 @@ void PlayerMovie::TakeStreamEvents() {
             Queue(L"5", L"empty");
         } else if (e.code == L"NetStream.Play.Stop") {
             Queue(L"5", L"stop");
+        } else if (e.code == L"NetStream.Play.StreamNotFound" || e.code == L"NetStream.Play.Failed") {
+            // a stream that cannot be opened is told, so the host does not show it as playing
+            Queue(L"5", L"failed");
         }
     }
     // a stream without metadata takes its size from its first picture

@@ -80,6 +80,21 @@ RECT ToClient(const StageMap& m, double x, double y, double w, double h) {
 
 }  // namespace
 
+RECT VideoPlace(int cw, int ch, const StageRect& video) {
+    // The whole picture, as large as the control lets it be with its aspect kept: the movie lays its
+    // video out over the control, so no size of video or control crops or shrinks it.
+    RECT r{0, 0, cw, ch};
+    if (!(video.width > 0) || !(video.height > 0) || cw <= 0 || ch <= 0) return r;
+    const double s = std::min(cw / video.width, ch / video.height);
+    const LONG w = std::clamp<LONG>(static_cast<LONG>(std::lround(video.width * s)), 1, cw);
+    const LONG h = std::clamp<LONG>(static_cast<LONG>(std::lround(video.height * s)), 1, ch);
+    r.left = (cw - w) / 2;
+    r.top = (ch - h) / 2;
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+    return r;
+}
+
 void DrawStage(HDC dc, int cw, int ch, const StageView& v) {
     if (cw <= 0 || ch <= 0) return;
     COLORREF bg = RGB((v.backgroundRgb >> 16) & 0xFF, (v.backgroundRgb >> 8) & 0xFF, v.backgroundRgb & 0xFF);
@@ -92,7 +107,7 @@ void DrawStage(HDC dc, int cw, int ch, const StageView& v) {
 
     if (v.frame && v.frame->width > 0 && v.frame->height > 0 && v.frame->stride >= 4 * v.frame->width &&
         v.frame->pixels.size() >= static_cast<size_t>(v.frame->stride) * v.frame->height) {
-        RECT r = ToClient(m, v.video.x, v.video.y, v.video.width, v.video.height);
+        RECT r = VideoPlace(cw, ch, v.video);
         BITMAPINFO bi{};
         bi.bmiHeader.biSize = sizeof bi.bmiHeader;
         bi.bmiHeader.biWidth = v.frame->stride / 4;

@@ -30,6 +30,9 @@ struct StageView {
 // Opacity of the pause sign over the overlay's 10 frames, in per cent.
 inline constexpr int kOverlaySignOpacity[kOverlayFrames] = {42, 57, 71, 86, 100, 88, 77, 65, 54, 42};
 
+// Where the player movie's video shows in a control of cw x ch pixels: scaled to fit, centred.
+RECT VideoPlace(int cw, int ch, const StageRect& video);
+
 void DrawStage(HDC dc, int clientW, int clientH, const StageView& view);
 
 }  // namespace flash

@@ -4,7 +4,7 @@
 
 #include "flvextract/avi_writer.h"
 #include "flv/flv_format.h"
-#include "flvextract/mp3_output.h"
+#include "flvextract/api_mp3_output.h"
 #include "flvextract/text.h"
 
 using namespace flv;  // the container's fields
@@ -64,6 +64,13 @@ bool WholeTagInside(const unsigned char* p, size_t length) {
         if (end + kPreviousTagSizeBytes <= length && PreviousTagSizeMatches(BigEndian32(p + end), tag)) return true;
     }
     return false;
+}
+
+// A tag header where a tag should begin: a known type, stream id 0 and a payload within the
+// `bytesLeft` from the header's first byte on.
+bool PlausibleTagHeader(const FlvTagHeader& tag, int64_t bytesLeft) {
+    return (tag.type == kTagAudio || tag.type == kTagVideo || tag.type == kTagScript) && tag.streamId == 0 &&
+           static_cast<int64_t>(kTagHeaderBytes) + tag.dataSize <= bytesLeft;
 }
 
 }  // namespace
@@ -257,11 +264,21 @@ void Extraction::Extract() {
         reader.position += kPreviousTagSizeBytes;
 
         bool damaged;
-        if (reader.dataSize > left)
+        if (reader.dataSize > left) {
             damaged = WholeTagInside(reader.tagBuffer.data(), reader.readSize);  // else: cut short by the end
-        else
-            damaged = sizeGot == static_cast<int64_t>(kPreviousTagSizeBytes) &&
-                      !PreviousTagSizeMatches(BigEndian32(sizeWord), tag);
+        } else if (sizeGot == static_cast<int64_t>(kPreviousTagSizeBytes) &&
+                   !PreviousTagSizeMatches(BigEndian32(sizeWord), tag)) {
+            // writers are known to get the back-pointer wrong: the tag's own size decides, unless
+            // what follows is no tag header
+            unsigned char next[kTagHeaderBytes];
+            int64_t nextGot = source.Read(next, kTagHeaderBytes);
+            if (nextGot < 0) reader.readFailed = true;
+            damaged = nextGot == static_cast<int64_t>(kTagHeaderBytes) &&
+                      !PlausibleTagHeader(ParseTagHeader(next), reader.fileSize - reader.position);
+            if (nextGot > 0 && !source.Seek(reader.position)) reader.readFailed = true;
+        } else {
+            damaged = false;
+        }
         if (damaged) {
             reader.damagedAt = tagStart;
             break;

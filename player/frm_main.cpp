@@ -10,7 +10,7 @@
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/app.h"
 #include "startup/maker_server.h"
 #include "startup/pub_model.h"
@@ -173,8 +173,7 @@ Frmmain::Frmmain() {
     Image1.onMouseMove = [this](int, int, float, float) { MousePointer(runtime::vbDefault); };
     Image1.onDblClick = [this] { ToggleMaximised(); };
 
-    // the home-page link: the default skin keeps the strip beside the window buttons for them, so
-    // the link shows only in skins that leave it room
+    // the home-page link: shown where the skin gives it a place (the layout shows it)
     Label1.Caption(L"Zav主页");
     Label1.AutoSize(true);
     Label1.BackStyle(runtime::vbTransparent);
@@ -241,11 +240,13 @@ Frmmain::Frmmain() {
     GIFPlay1.Move(4, 4, 32, 16);
     GIFPlay1.Visible(false);
     GIFPlay1.onDblClick = [this] { GIFPlay1_DblClick(); };
-    LabTime.Caption(L"00:00 / 00:00");
+    // nothing loaded: the status shows, the time does not
+    LabTime.Caption(L"00:00/00:00");
     LabTime.AutoSize(true);
     LabTime.BackStyle(runtime::vbTransparent);
     LabTime.Move(8, 5);
-    LabStatus.Caption(L"");
+    LabTime.Visible(false);
+    LabStatus.Caption(L"等待中...");
     LabStatus.AutoSize(true);
     LabStatus.BackStyle(runtime::vbTransparent);
     LabStatus.Move(110, 5);
@@ -343,6 +344,10 @@ void Frmmain::Form_Load() {
     // 7
     SubLoad::ApplySkin();
     Skin.Transparent(true);
+    // the panes over the window's buttons and the full-screen bar over the panes: in full screen the
+    // picture covers the whole screen and the bar slides in over it
+    runtime::Step([&] { PicBox.ZOrder(0); });
+    runtime::Step([&] { P2.ZOrder(0); });
     // 8: the skin's minimum size; the Flash window's right click pops the control menu
     AddMessageFilter(PubModel::MinSizeWindowProc);
     winkit::gMagneticWnd().AddWindow(hwnd, nullptr);

@@ -29,7 +29,7 @@
 #include "playlist/progress.h"
 #include "playlist/volume_control.h"
 #include "runtime/controls/controls.h"
-#include "runtime/dialogs/commondialog.h"
+#include "runtime/dialogs/common_dialog.h"
 #include "flash/flash_control.h"
 #include "runtime/forms/forms.h"
 #include "runtime/inet/inet.h"

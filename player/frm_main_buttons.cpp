@@ -3,7 +3,7 @@
 #include "commands/frm_menu.h"
 #include "online/onlineforms.h"
 #include "player/frm_main.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "startup/maker_server.h"
 #include "startup/pub_model.h"
 #include "startup/sub_load_skin.h"

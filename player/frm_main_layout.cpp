@@ -102,6 +102,7 @@ void Frmmain::ApplyLayout(const rules::Layout& o) {
     Apply(Logo, o.Logo, runtime::TwipsPerPixel);
     Apply(SWF, o.SWF, runtime::TwipsPerPixel);
     Apply(Label1, o.Label1);
+    Label1.Visible(o.Label1Shown);
 }
 
 void Frmmain::PlaceScroller() {

@@ -10,7 +10,7 @@
 #include "player/frm_main.h"
 #include "startup/media_state.h"
 #include "player/net_tree_rules.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "startup/maker_server.h"
 
 namespace player {

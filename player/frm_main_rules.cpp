@@ -149,7 +149,13 @@ Layout ComputeLayout(const LayoutInput& in) {
         o.Logo.top = paneH >= in.LogoHeight ? (paneH - in.LogoHeight) / 2 : 0.0;
         o.SWF = {0.0, 0.0, paneW, paneH};
     }
-    o.Label1.left = W - in.Label1Width - 30;
+    o.Label1Shown = SubLoad::gSkinHomePlaced;
+    if (o.Label1Shown) {
+        o.Label1.left = W - in.Label1Width - SubLoad::gSkinHomeX;
+        o.Label1.top = AlignedTop(SubLoad::gSkinHomeAlign2, SubLoad::gSkinHomeY, H);
+    } else {
+        o.Label1.left = W - in.Label1Width - 30;
+    }
     return o;
 }
 

@@ -63,6 +63,7 @@ struct Layout {
     Place PList, PicNet, NetTree;
     Place PlayListWidth;  // row 23, then the scroller
     Place PicShow, imgSplitter, picSplitter, Picture1, Logo, SWF, Label1;
+    bool Label1Shown = false;  // the skin gives the home-page link a place
 };
 // The layout from the skin layout table (SubLoad's globals) and the controls' sizes.
 Layout ComputeLayout(const LayoutInput& in);

@@ -126,9 +126,14 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
 }
 
 // ---- buttons ---------------------------------------------------------------------------------
+long PlaybackController::RowToRestart() const {
+    // with no row selected (an item handed over, a list filled by code) the playing row starts again
+    return list_.Selected > 0 ? list_.Selected : list_.Playing;
+}
+
 void PlaybackController::Restart() {
     startup::gStopped = false;
-    list_.GetData(list_.Selected);
+    list_.GetData(RowToRestart());
     startup::gCurrentMedia = list_.gFileName;
     ++loads_;
     if (IsFlv())
@@ -318,7 +323,14 @@ void PlaybackController::TimeReport(const std::wstring& args) {
         } else {
             v_.Progress.Value(0);
             v_.Progress2.Value(0);
-            if (list_.ListCount > 1) Next();
+            if (list_.ListCount > 1) {
+                Next();
+            } else if (!s_.IsDragging) {
+                // a lone item stays at its end, also when it ends on a whole second (which the
+                // change of time below does not put back): play then starts it again
+                v_.Progress.Value(now);
+                v_.Progress2.Value(now);
+            }
         }
     }
     if (runtime::CDbl(s_.nsTime) != s_.nnsTime) {
@@ -386,7 +398,7 @@ void PlaybackController::ClickReport(const std::wstring& args) {
         list_.Play(list_.Selected);
     } else if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped) {
         startup::gStopped = false;
-        list_.GetData(list_.Selected);
+        list_.GetData(RowToRestart());
         startup::gCurrentMedia = list_.gFileName;
         ++loads_;
         v_.SWF.SetVariable(L"flv_url", list_.gFileName);
@@ -404,6 +416,17 @@ void PlaybackController::ClickReport(const std::wstring& args) {
     }
 }
 
+void PlaybackController::FailedReport() {
+    // a stream that cannot be opened is not shown as playing: stopped, the status says why, and a
+    // longer list goes on with its next row (once round the list at most)
+    list_.GetData(list_.Playing);
+    const std::wstring title = list_.gTitle;
+    StopWith(true);
+    SetCaption(v_.LabStatus, L"播放失败  " + title);
+    if (failedRun_ >= list_.ListCount) failedRun_ = 0;  // a new round, started by the user
+    if (list_.ListCount > 1 && ++failedRun_ < list_.ListCount) Next();
+}
+
 void PlaybackController::FSCommand(const std::wstring& command, const std::wstring& args) {
     if (command.size() != 1) return;
     // the first failing step ends this report quietly; the next one is handled afresh
@@ -417,6 +440,12 @@ void PlaybackController::FSCommand(const std::wstring& command, const std::wstri
                     host_.NormalShow();
                 else
                     host_.FullShow();
+                break;
+            case L'5':
+                if (args == L"failed")
+                    FailedReport();
+                else if (args == L"start")
+                    failedRun_ = 0;
                 break;
             case L'7': ClickReport(args); break;
             default: break;

@@ -143,11 +143,13 @@ private:
     void PlaceLabels();
     void PausedLook();
     void Restart();
+    long RowToRestart() const;
     void StopWith(bool fullScreenButtons);
     void TimeReport(const std::wstring& args);
     void DurationReport(const std::wstring& args);
     void LoadedReport(const std::wstring& args);
     void ClickReport(const std::wstring& args);
+    void FailedReport();
     void StandIn();
 
     PlaybackViews v_;
@@ -157,6 +159,8 @@ private:
     std::uint64_t loads_ = 0;
     // The length is the 5000-s stand-in (no duration reported yet, or 0).
     bool lengthStandIn_ = false;
+    // Items that failed to open one after the other: the list goes on until each row failed once.
+    long failedRun_ = 0;
 };
 
 // "flv", "swf" or "" by the last four characters of an address, ignoring case.

@@ -18,8 +18,8 @@
 #include <tuple>
 
 #include "playlist/playlist_model.h"
-#include "runtime/controls/picturebox.h"
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/picture_box.h"
+#include "runtime/controls/user_control.h"
 #include "runtime/forms/timer.h"
 
 namespace playlist {

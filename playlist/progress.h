@@ -11,7 +11,7 @@
 #include <string>
 
 #include "playlist/progress_math.h"
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 #include "runtime/forms/timer.h"
 
 namespace playlist {

@@ -6,7 +6,7 @@
 #pragma once
 #include <functional>
 
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 #include "runtime/forms/timer.h"
 
 namespace playlist {

@@ -12,6 +12,7 @@ packages=(
   qemu-user gcc-multilib g++-multilib nasm
   nginx-light microsocks tinyproxy dante-server curl
   clang libclang-rt-14-dev
+  python3-html5lib libgumbo-dev  # the browser stand-in's oracle and benchmark
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,9 +9,32 @@ bool IsValidIniName(std::wstring_view section) {
     return section.find_first_of(L"[]=") == std::wstring_view::npos;
 }
 
+namespace {
+
+void AddLines(std::vector<std::wstring>& lines, std::wstring_view text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(L"\r\n", start);
+        if (end == std::wstring_view::npos) end = text.size();
+        if (end > start) lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (end < text.size() && text[end] == L'\r' && start < text.size() && text[start] == L'\n') ++start;
+    }
+}
+
+}  // namespace
+
 std::vector<std::wstring> IniTextLines(std::string_view bytes) {
-    // CR and LF never occur inside a double-byte character, so the bytes are split first.
     std::vector<std::wstring> lines;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        AddLines(lines, runtime::FromUtf16(bytes.substr(2), bytes[0] == '\xFE'));
+        return lines;
+    }
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        AddLines(lines, runtime::FromUtf8(bytes.substr(3)));
+        return lines;
+    }
+    // CR and LF never occur inside a double-byte character, so the bytes are split first.
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find_first_of("\r\n", start);
@@ -48,15 +71,28 @@ std::vector<std::wstring> IniSectionKeys(const std::vector<std::wstring>& lines,
     return keys;
 }
 
+namespace {
+
+// The profile API drops the blanks before a key and reads a line that then begins with "[" as a
+// section header, so that "[" is escaped.
+size_t LeadingBlanks(std::wstring_view key) {
+    size_t at = key.find_first_not_of(L" \t");
+    return at == std::wstring_view::npos ? key.size() : at;
+}
+
+}  // namespace
+
 std::wstring EscapeIniKey(std::wstring_view key) {
     std::wstring out;
     out.reserve(key.size());
-    for (wchar_t c : key) {
-        switch (c) {
+    const size_t first = LeadingBlanks(key);
+    for (size_t i = 0; i < key.size(); ++i) {
+        switch (wchar_t c = key[i]) {
         case L'%': out += L"%25"; break;
         case L'=': out += L"%3D"; break;
         case L'\r': out += L"%0D"; break;
         case L'\n': out += L"%0A"; break;
+        case L'[': out += i == first ? L"%5B" : L"["; break;
         default: out += c;
         }
     }
@@ -66,10 +102,12 @@ std::wstring EscapeIniKey(std::wstring_view key) {
 std::wstring UnescapeIniKey(std::wstring_view key) {
     std::wstring out;
     out.reserve(key.size());
+    const size_t first = LeadingBlanks(key);
     for (size_t i = 0; i < key.size(); ++i) {
         if (key[i] == L'%' && i + 2 < key.size()) {
             std::wstring_view code = key.substr(i + 1, 2);
-            wchar_t c = code == L"25" ? L'%' : code == L"3D" ? L'=' : code == L"0D" ? L'\r' : code == L"0A" ? L'\n' : 0;
+            wchar_t c = code == L"25" ? L'%' : code == L"3D" ? L'=' : code == L"0D" ? L'\r' : code == L"0A" ? L'\n'
+                      : code == L"5B" && i == first ? L'[' : 0;
             if (c) {
                 out += c;
                 i += 2;

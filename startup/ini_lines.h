@@ -10,8 +10,9 @@ namespace PubModel {
 // A section name that holds "[", "]" or "=" lists nothing.
 bool IsValidIniName(std::wstring_view section);
 
-// The lines of an ANSI file in the code page of the system, empty ones dropped and every other
-// kept as it stands (blanks included). CR LF, CR and LF all end a line.
+// The lines of a file, empty ones dropped and every other kept as it stands (blanks included).
+// CR LF, CR and LF all end a line. As the profile API reads it: UTF-16 (either byte order) or UTF-8
+// after their byte-order mark, else ANSI in the code page of the system.
 std::vector<std::wstring> IniTextLines(std::string_view bytes);
 
 // Index of the first line that begins with "[" & section & "]" (letter case ignored); -1 if none.
@@ -22,8 +23,9 @@ long FindIniSection(const std::vector<std::wstring>& lines, std::wstring_view se
 std::vector<std::wstring> IniSectionKeys(const std::vector<std::wstring>& lines, std::wstring_view section);
 
 // Keys may hold what the INI format cannot: "%", "=", CR and LF are written as %25, %3D, %0D and
-// %0A. Unescaping turns only those four back, so keys written before escaping existed (a bare
-// "%", "%20") read unchanged.
+// %0A, and a "[" that begins the key (after any blanks) as %5B, so no key reads back as a section
+// header. Unescaping turns only those back, "%5B" only where it begins the key, so keys written
+// before escaping existed (a bare "%", "%20", "a%5Bb") read unchanged.
 std::wstring EscapeIniKey(std::wstring_view key);
 std::wstring UnescapeIniKey(std::wstring_view key);
 

@@ -2,7 +2,7 @@
 
 #include "startup/sub_load_skin.h"
 #include "startup/maker_server.h"
-#include "startup/pubmodel.h"
+#include "startup/pub_model.h"
 
 namespace SubLoad {
 

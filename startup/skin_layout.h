@@ -80,4 +80,11 @@ inline long gSkinClosePLY = 0;
 inline long gSkinMinWidth = 0;
 inline long gSkinMinHeight = 0;
 
+// The home-page link's place (homepage.place: X the gap between its right edge and the window's, Y;
+// homepage.align2 as the buttons'). A skin without the element leaves the link no room: it stays hidden.
+inline bool gSkinHomePlaced = false;
+inline std::wstring gSkinHomeAlign2;
+inline long gSkinHomeX = 0;
+inline long gSkinHomeY = 0;
+
 }  // namespace SubLoad

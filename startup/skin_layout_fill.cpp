@@ -19,6 +19,16 @@ std::int32_t SkinNumber(std::wstring_view text) {
 
 std::wstring SkinAlign(std::wstring_view text) { return runtime::LCase(text); }
 
+bool SkinWindowUsable(std::wstring_view source, std::int64_t sheetWidth, std::int64_t sheetHeight) {
+    std::int64_t v[4];
+    for (long n = 1; n <= 4; ++n) {
+        std::wstring field = PubModel::GetCommaField(source, n);
+        if (!runtime::IsNumeric(field)) return false;
+        v[n - 1] = SkinNumber(field);
+    }
+    return v[0] >= 0 && v[1] >= 0 && v[2] > 0 && v[3] > 0 && v[0] + v[2] <= sheetWidth && v[1] + v[3] <= sheetHeight;
+}
+
 void FillSkinLayout(const SkinAttrReader& skin, const std::function<std::wstring()>& configPlayListWidth) {
     auto field = [&](std::wstring_view element, std::wstring_view attribute, long n) {
         return PubModel::GetCommaField(skin(element, attribute), n);
@@ -88,6 +98,10 @@ void FillSkinLayout(const SkinAttrReader& skin, const std::function<std::wstring
     gSkinClosePLAlign = align(L"closepl", L"align");
     gSkinClosePLX = number(L"closepl", L"pos", 5);
     gSkinClosePLY = number(L"closepl", L"pos", 6);
+    gSkinHomePlaced = !skin(L"homepage", L"place").empty();
+    gSkinHomeAlign2 = align(L"homepage", L"align2");
+    gSkinHomeX = number(L"homepage", L"place", 1);
+    gSkinHomeY = number(L"homepage", L"place", 2);
     gSkinMinWidth = number(L"", L"minsize", 1);
     gSkinMinHeight = number(L"", L"minsize", 2);
 }

@@ -14,6 +14,11 @@ std::int32_t SkinNumber(std::wstring_view text);
 // An alignment word: the whole attribute in lower case.
 std::wstring SkinAlign(std::wstring_view text);
 
+// The main window's rectangle on the sprite sheet (player_window's "source": x,y,w,h) must be four
+// numbers giving a picture of some size that lies on the sheet; a description without one (no XML,
+// XML of something else, a window of size 0) is a damaged skin.
+bool SkinWindowUsable(std::wstring_view source, std::int64_t sheetWidth, std::int64_t sheetHeight);
+
 // Reads one attribute of the description: `element` empty for an attribute of player_window, else
 // the child element of player_window. Missing ones read "".
 using SkinAttrReader = std::function<std::wstring(std::wstring_view element, std::wstring_view attribute)>;

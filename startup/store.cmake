@@ -27,9 +27,9 @@ zavflv_test(startup text
 if(WIN32)
   enable_language(RC)
   zavflv_test(startup stores
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xml_store_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/tests/ini_store_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/tests/registry_test.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xml_store_win_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/ini_store_win_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/registry_win_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/temp_folder.cpp
     LIBS zavflv_startup)
   zavflv_test(startup shared

@@ -45,16 +45,22 @@ runtime::Picture SheetFromFile(const std::wstring& path) {
     return SheetFrom({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
 }
 
-// A skin file that passes the check and whose picture can be read.
-runtime::Picture CheckedSheet(const std::wstring& path) {
-    if (!SubSkinFile::IsSkinFile(path)) return {};
-    return SheetFromFile(path);
+// The description just extracted to gSkinXmlFile places the main window on `sheet`.
+bool DescriptionUsable(const runtime::Picture& sheet) {
+    return SkinWindowUsable(PubModel::ReadXmlAttr(gSkinXmlFile, L"player_window", L"source"), sheet.PixelWidth(),
+                            sheet.PixelHeight());
 }
 
-void ExtractDescription() {
+// A skin file that passes the check, whose picture can be read and whose description, now
+// extracted, places the main window on it.
+runtime::Picture CheckedSkin(const std::wstring& path) {
+    if (!SubSkinFile::IsSkinFile(path)) return {};
+    runtime::Picture sheet = SheetFromFile(path);
+    if (!sheet) return {};
     DeleteFileW(gSkinXmlFile.c_str());
     SubSkinFile::ExtractSkinXml();
     PubModel::XmlFileWrittenHere(gSkinXmlFile);
+    return DescriptionUsable(sheet) ? sheet : runtime::Picture();
 }
 
 }  // namespace
@@ -64,20 +70,16 @@ std::wstring SkinFilePath(const std::wstring& name) { return PubModel::GetAppPat
 void LoadSkin(const std::wstring& name) {
     SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, 1, nullptr, SPIF_UPDATEINIFILE);
     std::wstring inUse = name;
-    runtime::Picture sheet = CheckedSheet(SkinFilePath(name));
-    if (sheet) {
-        ExtractDescription();
-    } else {
+    runtime::Picture sheet = CheckedSkin(SkinFilePath(name));
+    if (!sheet) {
         runtime::MsgBox(L"加载皮肤文件失败,可能是皮肤文件已经被损坏,Lolo将使用默认皮肤！", runtime::vbCritical, L"提示");
         inUse = kDefaultSkin;
         std::wstring vista = SkinFilePath(kDefaultSkin);
         auto resource = DefaultSkinResource();
         if (!PubModel::FileExists(vista))
             PubModel::ExtractResourceFile(std::to_wstring(resource.size()), vista, L"CUSTOM", IDR_DEFAULT_SKIN);
-        sheet = CheckedSheet(vista);
-        if (sheet) {
-            ExtractDescription();
-        } else if (!resource.empty()) {
+        sheet = CheckedSkin(vista);
+        if (!sheet && !resource.empty()) {
             // No start without a skin: a damaged or unwritable Vista.skn is left alone and the
             // default skin is taken from the program itself.
             DeleteFileW(gSkinXmlFile.c_str());

@@ -3,8 +3,11 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 
 namespace testsupport {
 
@@ -26,14 +29,31 @@ const unsigned char* SharedHandleTable() {
 }
 
 // Wine's table: 64K entries of 24 bytes (object, owner, unique word, type byte, flags, user
-// pointer), the same on 32- and 64-bit builds; a freed entry has its type byte cleared.
+// pointer), the same on 32- and 64-bit builds; a freed entry has its type byte cleared. An
+// entry's handle is its index with the unique word above it.
+constexpr std::size_t kEntries = 0x10000, kEntrySize = 24, kUniqueOffset = 12, kTypeOffset = 14;
+
 long CountWineTable(const unsigned char* table) {
-    constexpr std::size_t kEntries = 0x10000, kEntrySize = 24, kTypeOffset = 14;
     long live = 0;
     for (std::size_t i = 0; i < kEntries; ++i)
         if (table[i * kEntrySize + kTypeOffset] != 0) ++live;
     return live;
 }
+
+std::vector<void*> WineHandles(const unsigned char* table) {
+    std::vector<void*> out;
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        const unsigned char* e = table + i * kEntrySize;
+        if (e[kTypeOffset] == 0) continue;
+        const std::uintptr_t unique = e[kUniqueOffset] | (e[kUniqueOffset + 1] << 8);
+        out.push_back(reinterpret_cast<void*>(static_cast<std::uintptr_t>(i) | (unique << 16)));
+    }
+    return out;
+}
+
+// A display device context nobody holds: one of the window manager's cache, which a released
+// context goes back to disabled (every query on it fails until it is handed out again).
+bool IsFreeCacheDc(HDC dc) { return GetObjectType(dc) == OBJ_DC && GetMapMode(dc) == 0; }
 
 }  // namespace
 
@@ -46,22 +66,99 @@ long LiveGdiObjects() {
     return table ? CountWineTable(table) : -1;
 }
 
-long SettledGdiObjects() {
-    const ULONGLONG end = GetTickCount64() + 2000;
-    long last = -2;
-    int same = 0;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        const long now = LiveGdiObjects();
-        same = now == last ? same + 1 : 0;
-        last = now;
-        if (same >= 2 || GetTickCount64() >= end) return now;
-        Sleep(50);
+std::vector<void*> GdiObjects::Handles() {
+    const unsigned char* table = UnderWine() ? SharedHandleTable() : nullptr;
+    return table ? WineHandles(table) : std::vector<void*>{};
+}
+
+// Kind of the display DCs nobody holds, beside GetObjectType's kinds.
+constexpr unsigned kFreeCacheDc = 0x100;
+
+std::vector<GdiObjects::Object> GdiObjects::Snapshot() {
+    std::vector<Object> out;
+    for (void* h : Handles()) {
+        DWORD kind = GetObjectType(static_cast<HGDIOBJ>(h));
+        if (kind == 0) continue;
+        if (kind == OBJ_DC && IsFreeCacheDc(static_cast<HDC>(h))) kind = kFreeCacheDc;
+        out.push_back({h, static_cast<unsigned>(kind)});
     }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+GdiObjects::GdiObjects() : objects_(Snapshot()) {
+    if (objects_.empty()) count_ = LiveGdiObjects();
+}
+
+std::string GdiObjects::Describe(void* handle) {
+    HGDIOBJ h = static_cast<HGDIOBJ>(handle);
+    char text[160];
+    switch (GetObjectType(h)) {
+    case OBJ_BITMAP: {
+        BITMAP b{};
+        GetObjectW(h, sizeof b, &b);
+        std::snprintf(text, sizeof text, "bitmap %ldx%ld %u bpp%s", b.bmWidth, b.bmHeight, b.bmBitsPixel,
+                      b.bmBits ? " (DIB section)" : "");
+        return text;
+    }
+    case OBJ_BRUSH: {
+        LOGBRUSH b{};
+        GetObjectW(h, sizeof b, &b);
+        std::snprintf(text, sizeof text, "brush style %u colour %06lx", b.lbStyle, static_cast<unsigned long>(b.lbColor));
+        return text;
+    }
+    case OBJ_PEN:
+    case OBJ_EXTPEN: {
+        LOGPEN p{};
+        GetObjectW(h, sizeof p, &p);
+        std::snprintf(text, sizeof text, "pen style %u colour %06lx", p.lopnStyle, static_cast<unsigned long>(p.lopnColor));
+        return text;
+    }
+    case OBJ_FONT: {
+        LOGFONTW f{};
+        GetObjectW(h, sizeof f, &f);
+        char face[LF_FACESIZE * 3] = {};
+        WideCharToMultiByte(CP_UTF8, 0, f.lfFaceName, -1, face, sizeof face, nullptr, nullptr);
+        std::snprintf(text, sizeof text, "font \"%s\" height %ld weight %ld", face, f.lfHeight, f.lfWeight);
+        return text;
+    }
+    case OBJ_REGION: {
+        RECT r{};
+        GetRgnBox(static_cast<HRGN>(h), &r);
+        std::snprintf(text, sizeof text, "region (%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+        return text;
+    }
+    case OBJ_DC:
+        return IsFreeCacheDc(static_cast<HDC>(h)) ? "display DC, free in the cache" : "display DC, held";
+    case OBJ_MEMDC: return "memory DC";
+    case OBJ_PAL: return "palette";
+    case 0: return "gone";
+    default:
+        std::snprintf(text, sizeof text, "object of type %lu", static_cast<unsigned long>(GetObjectType(h)));
+        return text;
+    }
+}
+
+std::vector<std::string> GdiObjects::Kept() const {
+    if (count_ >= 0) {
+        const long now = LiveGdiObjects();
+        if (now <= count_) return {};
+        return {std::to_string(now - count_) + " more objects"};
+    }
+    const std::vector<Object> now = Snapshot();
+    std::map<unsigned, long> grown;
+    for (const Object& o : now) ++grown[o.kind];
+    for (const Object& o : objects_) --grown[o.kind];
+    // every display DC carries its visible region as a region object of its own
+    grown[OBJ_REGION] -= grown[OBJ_DC] + grown[kFreeCacheDc];
+    grown[kFreeCacheDc] = 0;
+    std::vector<std::string> out;
+    for (const Object& o : now) {
+        if (grown[o.kind] <= 0) continue;
+        const bool isNew = !std::binary_search(objects_.begin(), objects_.end(), o);
+        if (isNew) out.push_back(Describe(o.handle));
+    }
+    return out;
 }
 
 GdiExhaustion::GdiExhaustion() {

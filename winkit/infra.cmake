@@ -13,6 +13,7 @@ if(WIN32)
     magnetic_wnd.cpp
     memory.cpp
     timeout.cpp
+    down_load.cpp
     flat_control.cpp
     cool_scbars.cpp)
   target_link_libraries(zavflv_winkit_ui PUBLIC zavflv_winkit zavflv_winkit_rules zavflv_runtime_subclass

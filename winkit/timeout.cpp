@@ -1,5 +1,7 @@
 #include "winkit/timeout.h"
 
+#include "winkit/down_load.h"
+
 #include <map>
 
 namespace winkit {
@@ -41,13 +43,9 @@ void CTimeout::Tick() {
     if (ticks_ < 32767) ++ticks_;
 }
 
-}  // namespace winkit
-
-namespace ModDownLoad {
-
-void CALLBACK TimeoutTimerProc(HWND, UINT, UINT_PTR idEvent, DWORD) {
-    auto it = winkit::Running().find(idEvent);
-    if (it != winkit::Running().end()) it->second->Tick();
+void CTimeout::TickTimer(UINT_PTR idEvent) {
+    auto it = Running().find(idEvent);
+    if (it != Running().end()) it->second->Tick();
 }
 
-}  // namespace ModDownLoad
+}  // namespace winkit

@@ -4,15 +4,6 @@
 #include <windows.h>
 
 namespace winkit {
-class CTimeout;
-}
-
-namespace ModDownLoad {
-// The timers' callback: one tick for the CTimeout whose timer fired.
-void CALLBACK TimeoutTimerProc(HWND hwnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);
-}  // namespace ModDownLoad
-
-namespace winkit {
 
 class CTimeout {
 public:
@@ -34,8 +25,10 @@ public:
     UINT_PTR TimerID() const { return id_; }
     short Ticks() const { return ticks_; }
 
+    // One tick for the running CTimeout whose timer this is; nothing for any other timer.
+    static void TickTimer(UINT_PTR idEvent);
+
 private:
-    friend void CALLBACK ModDownLoad::TimeoutTimerProc(HWND, UINT, UINT_PTR, DWORD);
     void Tick();
 
     UINT_PTR id_ = 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -158,9 +160,9 @@ void CheckWindow(runtime::Form& form, const wchar_t* caption, int cw, int ch, bo
 TEST_F(Dialogs, EveryDialogAsMade) {
     // The first round fills the caches (fonts, the flat borders' shared objects); the second must
     // give back every object it made.
-    long gdiStart = 0;
+    std::optional<testsupport::GdiObjects> gdiStart;
     for (int round = 0; round < 2; ++round) {
-        if (round == 1) gdiStart = testsupport::LiveGdiObjects();
+        if (round == 1) gdiStart.emplace();
         {
             auto& d = FrmBossKey::Get();
             CheckWindow(d, L"老板键设置", 340, 110, true,
@@ -232,7 +234,7 @@ TEST_F(Dialogs, EveryDialogAsMade) {
         seam = std::make_unique<TestSeam>(*f);
         SetMainWindow(seam.get());
     }
-    EXPECT_LE(testsupport::LiveGdiObjects(), gdiStart);
+    EXPECT_EQ(gdiStart->Kept(), std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------- the menu opens them

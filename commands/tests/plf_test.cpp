@@ -94,4 +94,12 @@ TEST(PlaylistFile, WritesWhatItReadsBack) {
     EXPECT_TRUE(WriteRows({}).empty());
 }
 
+TEST(PlaylistFile, TitlesWhoseBytesBeginLikeAByteOrderMarkReadBack) {
+    // "锘俊" is EF BB BF A1 in code page 936; U+FEFF is EF BB BF in UTF-8
+    for (const wchar_t* title : {L"锘俊.flv", L"\uFEFFclip", L"\uFEFF"}) {
+        std::vector<Entry> rows = {{title, L"C:\\a.flv"}, {L"next", L"C:\\b.flv"}};
+        EXPECT_EQ(Pairs(ReadRows(WriteRows(rows))), Pairs(rows)) << runtime::ToUtf8(title);
+    }
+}
+
 }  // namespace

@@ -107,6 +107,9 @@ TEST(CommandRules, EntriesSplitAtTheLastBar) {
         // lines without a bar keep the shared field rule
         {L"whole line", L"whole line", L""},
         {L"title\tC:\\a.flv", L"title", L"C:\\a.flv"},
+        // and drop the blanks around the address as the bar's split does
+        {L"title\t C:\\a.flv ", L"title", L"C:\\a.flv"},
+        {L"title\t ", L"title", L""},
     };
     for (const auto& c : cases) {
         rules::Entry e = rules::SplitEntry(c.line);

@@ -77,7 +77,7 @@ TEST_F(Shots, ScreenshotSavesTheFlashControlsPlace) {
         r.Cancel(runtime::DialogKind::SaveFile);
         menu->mSavePic.Click();
     }
-    const long gdiBefore = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects gdiBefore;
     const std::wstring shot = dir + L"shot.bmp";
     {
         testsupport::TestResponder r;
@@ -86,19 +86,18 @@ TEST_F(Shots, ScreenshotSavesTheFlashControlsPlace) {
         EXPECT_EQ(r.Requests()[0].title, L"保存图象");
         EXPECT_EQ(r.Requests()[0].filter, L"图象文件(*.BMP)|*.bmp|");
     }
-    WIN32_FILE_ATTRIBUTE_DATA saved{};
-    ASSERT_TRUE(GetFileAttributesExW(shot.c_str(), GetFileExInfoStandard, &saved));
-    // cancelled after a saved one: nothing is written, not even to the name chosen before
-    Sleep(20);
+    // cancelled after a saved one: nothing is written, not even to the name chosen before (the
+    // saved picture waits aside meanwhile, so any write shows as a file of that name)
+    const std::wstring aside = dir + L"shot-aside.bmp";
+    ASSERT_TRUE(MoveFileExW(shot.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING));
     {
         testsupport::TestResponder r;
         r.Cancel(runtime::DialogKind::SaveFile);
         menu->mSavePic.Click();
     }
-    WIN32_FILE_ATTRIBUTE_DATA after{};
-    ASSERT_TRUE(GetFileAttributesExW(shot.c_str(), GetFileExInfoStandard, &after));
-    EXPECT_EQ(CompareFileTime(&saved.ftLastWriteTime, &after.ftLastWriteTime), 0);
-    EXPECT_EQ(testsupport::LiveGdiObjects(), gdiBefore);
+    EXPECT_EQ(GetFileAttributesW(shot.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(MoveFileExW(aside.c_str(), shot.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(gdiBefore.Kept(), std::vector<std::string>{});
     // what the oracle compares the screenshot with
     RECT r = f->SWF.PixelRect();
     std::ofstream(runtime::ToUtf8(dir + L"expected.txt"))

@@ -10,7 +10,7 @@
 #include "commands/mainwindow.h"
 #include "online/onlineforms.h"
 #include "runtime/controls/controls.h"
-#include "runtime/dialogs/commondialog.h"
+#include "runtime/dialogs/common_dialog.h"
 #include "runtime/forms/forms.h"
 
 namespace commands_test {

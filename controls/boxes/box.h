@@ -1,7 +1,7 @@
 // Box: a container panel framed by four one-pixel lines (picture boxes) that stay on its edges.
 #pragma once
-#include "runtime/controls/picturebox.h"
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/picture_box.h"
+#include "runtime/controls/user_control.h"
 
 namespace controls {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "runtime/controls/picturebox.h"
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/picture_box.h"
+#include "runtime/controls/user_control.h"
 #include "runtime/controls/windowless.h"
 
 namespace controls {

@@ -25,7 +25,7 @@
 
 #include <functional>
 
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 #include "runtime/forms/timer.h"
 
 namespace controls {

@@ -5,7 +5,7 @@
 #pragma once
 #include <functional>
 
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 
 namespace controls {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/gif/cGIF.h"
+#include "controls/gif/gif.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "controls/gif/cDIB.h"
-#include "controls/gif/cGIF.h"
-#include "runtime/controls/usercontrol.h"
+#include "controls/gif/dib.h"
+#include "controls/gif/gif.h"
+#include "runtime/controls/user_control.h"
 #include "runtime/forms/timer.h"
 
 namespace controls {

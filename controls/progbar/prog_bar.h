@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 #include "runtime/forms/timer.h"
 
 namespace controls {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "controls/common/button_input.h"
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 
 namespace controls {
 

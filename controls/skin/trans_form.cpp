@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/skin/mask_runs.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/app.h"
 #include "runtime/forms/form.h"
 #include "runtime/forms/pump.h"

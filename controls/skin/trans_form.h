@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 
 namespace controls {
 

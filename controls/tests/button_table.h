@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "controls/common/button_input.h"
-#include "runtime/controls/usercontrol.h"
+#include "runtime/controls/user_control.h"
 #include "runtime/forms/forms.h"
 
 namespace buttontest {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -234,9 +236,9 @@ TEST_F(DialogControls, DialogButtonFaceStatesRegionAndMaskedCopy) {
     };
     runtime::Picture src = load("src.bmp"), bg = load("bg.bmp");
     HDC screen = GetDC(nullptr);
-    long gdiStart = 0;
+    std::optional<testsupport::GdiObjects> gdiStart;
     for (int round = 0; round < 2; ++round) {
-        if (round == 1) gdiStart = testsupport::LiveGdiObjects();
+        if (round == 1) gdiStart.emplace();
         for (auto [key, oracle] : {std::pair{0xFF00FFu, "over_magenta.bmp"}, {0u, "over_black.bmp"}}) {
             SCOPED_TRACE(oracle);
             runtime::Picture want = load(oracle);
@@ -256,7 +258,7 @@ TEST_F(DialogControls, DialogButtonFaceStatesRegionAndMaskedCopy) {
             DeleteDC(g), DeleteDC(w), DeleteDC(s), DeleteDC(d);
         }
     }
-    EXPECT_EQ(testsupport::LiveGdiObjects(), gdiStart);
+    EXPECT_EQ(gdiStart->Kept(), std::vector<std::string>{});
     ReleaseDC(nullptr, screen);
     f.Unload();
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "controls/gif/cGIF.h"
-#include "controls/gif/mGIFLZWDec.h"
+#include "controls/gif/gif.h"
+#include "controls/gif/gif_lzw_dec.h"
 #include "controls/tests/gif_test_util.h"
 #include "testsupport/testsupport.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/gif/cGIF.h"
+#include "controls/gif/gif.h"
 
 namespace giftest {
 

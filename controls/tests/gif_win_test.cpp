@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "controls/gif/cDIB.h"
-#include "controls/gif/cGIF.h"
+#include "controls/gif/dib.h"
+#include "controls/gif/gif.h"
 #include "controls/tests/gif_test_util.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/testsupport.h"
@@ -100,9 +100,9 @@ TEST(cDIB, CreateAgainAndDestroyReleaseTheOldObjects) {
         dib.Stretch(other.hdc(), 0, 0, 24, 16, 0, 0, 0, 0, SRCCOPY);
     };
     round();
-    long start = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects start;
     for (int i = 0; i < 1000; ++i) round();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 }
 
 TEST(cDIB, EmptyAndTrueColourSurfacesIgnorePalettesAndDrawNothing) {

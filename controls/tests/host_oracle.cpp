@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/controls/picture.h"
+#include "runtime/forms/picture.h"
 #include "runtime/core/encoding.h"
 #include "runtime/forms/pump.h"
 #include "testsupport/testsupport.h"

@@ -316,10 +316,10 @@ TEST_F(Pages, DrawingObjectsComeBack) {
         Icons().Add();
     };
     round();
-    long start = testsupport::LiveGdiObjects();
-    ASSERT_GT(start, 0);
+    const testsupport::GdiObjects start;
+    ASSERT_GT(start.Size(), 0u);
     for (int i = 0; i < 2; ++i) round();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 }
 
 namespace {

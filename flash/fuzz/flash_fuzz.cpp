@@ -29,6 +29,7 @@ public:
     size_t Read(int64_t off, uint8_t* dst, size_t n) override {
         if (off < 0 || static_cast<size_t>(off) >= avail_) return 0;
         size_t k = std::min(n, avail_ - static_cast<size_t>(off));
+        if (k == 0) return 0;  // a 0-byte read may come with a null buffer
         std::memcpy(dst, p_ + off, k);
         return k;
     }

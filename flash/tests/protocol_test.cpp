@@ -242,13 +242,31 @@ TEST(FlashProtocol, ScriptsGiveTheirReports) {
              r.Run(500);
              EXPECT_NEAR(r.movie->Stream().Time(), 7.5, 0.15);
          }},
-        {"an address that cannot be opened: only times of 0",
+        {"an address that cannot be opened: said once, then only times of 0",
          [](Rig& r) {
              r.Run(100);
              r.Take();
              r.Set(L"flv_url", L"missing.flv");
              r.Run(2000);
-             EXPECT_EQ(r.Take(), L"1=0*24");
+             EXPECT_EQ(r.Take(), L"1=0 5=failed 1=0*23") << "the watcher starts it after the frame's time";
+         }},
+        {"a download that fails, and one that is no FLV: each said once",
+         [](Rig& r) {
+             auto refused = std::make_shared<FakeStream>();
+             refused->complete = refused->failed = true;
+             r.streams[L"http://h/refused.flv"] = refused;
+             auto page = std::make_shared<FakeStream>();
+             const char html[] = "<html><body>not here</body></html>";
+             page->bytes.assign(html, html + sizeof html - 1);
+             page->available = page->total = static_cast<int64_t>(page->bytes.size());
+             page->complete = true;
+             r.streams[L"http://h/page.flv"] = page;
+             r.Set(L"flv_url", L"http://h/refused.flv");
+             r.Run(1000);
+             EXPECT_EQ(r.Keep(L"5"), L"5=failed");
+             r.Set(L"flv_url", L"http://h/page.flv");
+             r.Run(1000);
+             EXPECT_EQ(r.Keep(L"5"), L"5=failed");
          }},
         {"a download: 3 climbs to 100, a stall gives empty, more bytes play on",
          [](Rig& r) {

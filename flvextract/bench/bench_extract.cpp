@@ -8,7 +8,7 @@
 #include "flvextract/avi_writer.h"
 #include "flvextract/extract_dialog.h"
 #include "flvextract/flv_reader.h"
-#include "flvextract/mp3_output.h"
+#include "flvextract/api_mp3_output.h"
 #include "flvextract/text.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <csignal>
 #endif
 
-#include "flvextract/mp3_output.h"
+#include "flvextract/api_mp3_output.h"
 #include "flvextract/tests/test_util.h"
 #include "flvextract/text.h"
 

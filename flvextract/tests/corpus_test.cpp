@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "flvextract/mp3_output.h"
+#include "flvextract/api_mp3_output.h"
 #include "flvextract/tests/test_util.h"
 #include "flvextract/text.h"
 #include "testsupport/testsupport.h"

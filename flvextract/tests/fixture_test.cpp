@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -93,6 +94,78 @@ TEST(Fixtures, TextsAndOutputsAgreeWithFfmpeg) {
             EXPECT_EQ(size, r["video_format"]);
             if (r["rate"] != "-") {
                 EXPECT_EQ(std::to_string(Le32(b, 132)) + "/" + std::to_string(Le32(b, 128)), r["rate"]);
+            }
+        }
+    }
+}
+
+// Writers are known to put wrong back-pointers (PreviousTagSize) after whole tags. The tags' own sizes
+// decide: the MP3 equals ffmpeg's copy of the clean file and the AVI the clean file's AVI. A tag
+// whose size is wrong still ends the run as a failure.
+TEST(Fixtures, WrongBackPointersAloneAreNoDamage) {
+    const std::string name = "h263_code1_stereo44";
+    const Bytes clean = ReadAll(FixtureDir() / (name + ".flv"));
+    const Bytes ref = ReadAll(FixtureDir() / (name + ".ref.mp3"));
+    ASSERT_FALSE(clean.empty());
+    ASSERT_FALSE(ref.empty());
+    // where each back-pointer is, and the data size of the tag before it
+    std::vector<std::pair<size_t, uint32_t>> pointers;
+    for (size_t at = 13; at + 11 <= clean.size();) {
+        uint32_t size = uint32_t(clean[at + 1]) << 16 | uint32_t(clean[at + 2]) << 8 | clean[at + 3];
+        pointers.emplace_back(at + 11 + size, size);
+        at += 11 + size + 4;
+    }
+    ASSERT_GT(pointers.size(), 50u);
+    auto put = [](Bytes& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    };
+    struct Case {
+        std::string what;
+        std::function<uint32_t(size_t k, uint32_t dataSize)> pointer;  // for back-pointer k
+        bool finished;
+    };
+    std::vector<Case> cases = {
+        {"clean", [](size_t, uint32_t dataSize) { return dataSize + 11; }, true},
+        {"data size without the tag header", [](size_t, uint32_t dataSize) { return dataSize; }, true},
+        {"all zero", [](size_t, uint32_t) { return 0u; }, true},
+    };
+    for (uint32_t seed : {1u, 7u, 2024u}) {
+        cases.push_back({"random, seed " + std::to_string(seed), [seed](size_t k, uint32_t) {
+                             uint32_t x = seed * 2654435761u + static_cast<uint32_t>(k) * 40503u;
+                             x ^= x >> 15, x *= 2246822519u, x ^= x >> 13;
+                             return x;
+                         }, true});
+    }
+    fs::path out = TestFolder("Fixtures.BackPointers");
+    Bytes cleanAvi;
+    for (int sizeDamage = 0; sizeDamage < 2; ++sizeDamage) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what + (sizeDamage ? ", and the tenth tag's size one too large" : ""));
+            Bytes bytes = clean;
+            for (size_t k = 0; k < pointers.size(); ++k) put(bytes, pointers[k].first, c.pointer(k, pointers[k].second));
+            if (sizeDamage) {
+                size_t tenth = pointers[8].first + 4;
+                bytes[tenth + 3] = static_cast<unsigned char>(bytes[tenth + 3] + 1);
+            }
+            fs::path folder = out / std::to_string(&c - cases.data()) / std::to_string(sizeDamage);
+            fs::create_directories(folder);
+            WriteAll(folder / "clip.flv", bytes);
+            RecordingDialog dialog;
+            dialog.source = Text(folder / "clip.flv");
+            dialog.folder = FolderText(folder);
+            dialog.video = true;
+            ASSERT_TRUE(Extract(dialog));
+            const bool finished = c.finished && !sizeDamage;
+            EXPECT_EQ(dialog.Caption(C::lblProgressText), finished ? L"提取完毕。" : L"提取失败。");
+            Bytes mp3 = ReadAll(folder / "clip.mp3"), avi = ReadAll(folder / "video.avi");
+            if (finished) {
+                EXPECT_TRUE(mp3 == ref) << "MP3 differs from ffmpeg's copy of the clean file";
+                if (cleanAvi.empty()) cleanAvi = avi;
+                EXPECT_TRUE(avi == cleanAvi) << "AVI differs from the clean file's";
+            } else {
+                EXPECT_LT(mp3.size(), ref.size());
+                ASSERT_EQ(dialog.messages.size(), 1u);
+                EXPECT_EQ(dialog.messages[0].title, L"错误");
             }
         }
     }

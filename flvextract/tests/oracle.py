@@ -54,18 +54,38 @@ def read_flv(path):
     return codec, frames
 
 
-def fake_vp6(path):
-    """Video tags marked VP6 whose frame data is no VP6 at all: ffprobe cannot read the FLV
-    ("dimensions not set"), the extraction copies the chunks all the same."""
+def fake_vp6(path, codec=4):
+    """Video tags marked VP6 (codec 4) or VP6 with alpha (codec 5) whose frame data is no VP6 at
+    all: ffprobe cannot read the FLV ("dimensions not set"), the extraction copies the chunks all
+    the same. Every seventh tag is shorter than the bytes before the frame data, so its chunk is
+    empty."""
     out = bytearray(b"FLV\x01\x01\x00\x00\x00\x09\x00\x00\x00\x00")
     for i in range(30):
-        body = bytes([0x14 if i % 10 == 0 else 0x24, 0x00, 0x7F, 0x7F, 0x00, 20, 15])
+        first = (0x10 if i % 10 == 0 else 0x20) | codec
+        if codec == 5:  # adjustment byte, 24-bit offset of the alpha data, then the sizes at 8 and 9
+            body = bytes([first, 0x00, 0x00, 0x00, 0x80 + i, 0x7F, 0x7F, 0x00, 20, 15])
+        else:
+            body = bytes([first, 0x00, 0x7F, 0x7F, 0x00, 20, 15])
         body += bytes((i * 37 + k * 11) & 255 for k in range(200 + i))
+        if i % 7 == 3:
+            body = body[:1 + i % FRAME_DATA_OFFSET[codec]]
         ts = i * 40
         out += bytes([9]) + len(body).to_bytes(3, "big") + (ts & 0xFFFFFF).to_bytes(3, "big") + bytes([ts >> 24])
         out += b"\x00\x00\x00" + body + (11 + len(body)).to_bytes(4, "big")
     with open(path, "wb") as f:
         f.write(out)
+
+
+def avi_index_chunks(path):
+    """The number of "00dc" entries in the AVI's index (idx1), empty chunks included."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = data.rfind(b"idx1")
+    if at < 0:
+        return None
+    size = int.from_bytes(data[at + 4:at + 8], "little")
+    entries = data[at + 8:at + 8 + size]
+    return sum(1 for k in range(0, len(entries) - 15, 16) if entries[k:k + 4] == b"00dc")
 
 
 def probe_streams(path):
@@ -126,10 +146,14 @@ def check(job, rates):
         if not gv:
             fail(name, "no AVI video stream")
             return
+        # one chunk per video tag; ffmpeg passes over the empty ones (a tag no longer than the bytes
+        # before its frame data), so its packets are the chunks that hold something
         want_frames = len(frames)
+        filled = [f for f in frames if f]
         checks = [("codec tag", gv["codec_tag_string"], AVI_CODECS[codec]),
                   ("frames in header", gv.get("nb_frames"), want_frames),
-                  ("packets", gv.get("nb_read_packets"), want_frames)]
+                  ("chunks in index", avi_index_chunks(avi), want_frames),
+                  ("packets", gv.get("nb_read_packets"), len(filled))]
         if v and v["codec_name"] == "flv1":
             checks.append(("size", "%sx%s" % (gv["width"], gv["height"]), "%sx%s" % (v["width"], v["height"])))
         if rates.get(path, "-") != "-":
@@ -140,7 +164,7 @@ def check(job, rates):
         have = packet_hashes(avi, "v")
         if have is None:
             fail(name, "oracle could not read the AVI's packets")
-        elif have != [(str(len(f)), hashlib.md5(f).hexdigest()) for f in frames]:
+        elif have != [(str(len(f)), hashlib.md5(f).hexdigest()) for f in filled]:
             fail(name, "AVI packets differ from the FLV's video tags")
     elif os.path.exists(avi):
         fail(name, "an AVI was written for %s video" % (v["codec_name"] if v else "no"))
@@ -173,8 +197,9 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     if args.fixtures:
-        files.append(os.path.join(out, "fake_vp6.flv"))
-        fake_vp6(files[-1])
+        for codec in (4, 5):
+            files.append(os.path.join(out, "fake_vp6_codec%d.flv" % codec))
+            fake_vp6(files[-1], codec)
     conv = to_windows if args.wine else os.path.abspath
     # one process for all files; file k writes into OUT/k/
     run = subprocess.run(args.program + ["--video", "--answer", "yes", "--numbered", "--out", conv(out)]

@@ -5,7 +5,7 @@
 
 #include "flvextract/avi_writer.h"
 #include "flvextract/flv_reader.h"
-#include "flvextract/mp3_output.h"
+#include "flvextract/api_mp3_output.h"
 #include "flvextract/text.h"
 #include "runtime/core/file.h"
 #include "testsupport/testsupport.h"

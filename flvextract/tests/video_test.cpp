@@ -3,7 +3,7 @@
 
 #include "flvextract/avi_writer.h"
 #include "flvextract/flv_reader.h"
-#include "flvextract/mp3_output.h"
+#include "flvextract/api_mp3_output.h"
 #include "flvextract/tests/test_util.h"
 
 namespace flvtest {

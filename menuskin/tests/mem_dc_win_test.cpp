@@ -45,10 +45,10 @@ void Round() {
 
 TEST(MemDC, OwnershipAndDefaults) {
     Round();  // warm-up
-    const long start = testsupport::LiveGdiObjects();
-    ASSERT_GT(start, 0);
+    const testsupport::GdiObjects start;
+    ASSERT_GT(start.Size(), 0u);
     for (int i = 0; i < 20; ++i) Round();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 
     cMemDC s;
     EXPECT_FALSE(s.IsCreated());

@@ -27,6 +27,7 @@ void VistaTable() {
     gSkinToolsboxX = 100, gSkinToolsboxY = 221, gSkinToolsboxWidth = 100, gSkinToolsboxHeight = 73;
     gSkinClosePLAlign = L"right", gSkinClosePLX = 6, gSkinClosePLY = 5;
     gSkinMinWidth = 520, gSkinMinHeight = 360;
+    gSkinHomePlaced = true, gSkinHomeAlign2 = L"bottom", gSkinHomeX = 14, gSkinHomeY = 22;
 }
 
 LayoutInput Sizes(double W, double H) {
@@ -81,7 +82,7 @@ TEST(PlayerRules, EveryPlacementRowOfTheDefaultSkin) {
         {"Picture1", o.Picture1, {{}, {}, 678.0, {}}},
         {"Logo", o.Logo, {18.0, 72.0, {}, {}}},
         {"SWF", o.SWF, {0.0, 0.0, 386.0, 344.0}},
-        {"Label1", o.Label1, {640.0 - 50 - 30, {}, {}, {}}},
+        {"Label1", o.Label1, {640.0 - 50 - 14, 480.0 - 22, {}, {}}},
     };
     for (const Row& r : rows) EXPECT_EQ(r.got, r.want) << r.name;
 }
@@ -119,6 +120,21 @@ TEST(PlayerRules, AlignmentsAndTheirOddWords) {
     const Layout o2 = ComputeLayout(Sizes(600, 400));
     EXPECT_EQ(o2.bNext.left, 126.0);
     EXPECT_EQ(o2.bStop.left, 600.0 - 90);
+}
+
+TEST(PlayerRules, TheHomePageLinkShowsWhereTheSkinPlacesIt) {
+    VistaTable();
+    Layout o = ComputeLayout(Sizes(600, 400));
+    EXPECT_TRUE(o.Label1Shown);
+    EXPECT_EQ(o.Label1, (Place{600.0 - 50 - 14, 400.0 - 22, {}, {}}));
+    gSkinHomeAlign2 = L"top", gSkinHomeX = 120, gSkinHomeY = 9;
+    o = ComputeLayout(Sizes(600, 400));
+    EXPECT_EQ(o.Label1, (Place{600.0 - 50 - 120, 9.0, {}, {}}));
+    // a skin without a place: hidden, 30 pixels from the right edge at its designed top
+    gSkinHomePlaced = false;
+    o = ComputeLayout(Sizes(600, 400));
+    EXPECT_FALSE(o.Label1Shown);
+    EXPECT_EQ(o.Label1, (Place{600.0 - 50 - 30, {}, {}, {}}));
 }
 
 TEST(PlayerRules, ResizingKeepsRightAndBottomDistances) {

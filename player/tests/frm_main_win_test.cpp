@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <string>
 #include <memory>
@@ -15,10 +17,11 @@
 
 #include "commands/frm_menu.h"
 #include "online/onlineforms.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "player/frm_main.h"
 #include "startup/media_state.h"
-#include "runtime/controls/picture.h"
+#include "runtime/forms/picture.h"
+#include "runtime/forms/input_dispatch.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
 #include "startup/pub_model_flat.h"
@@ -30,6 +33,7 @@
 #include "testsupport/gdicount.h"
 #include "testsupport/popup.h"
 #include "testsupport/responder.h"
+#include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
 #include "winkit/magnetic_wnd.h"
 #include "winkit/tests/infra_test_support.h"
@@ -112,7 +116,7 @@ TEST_F(MainWindowTest, FrameEqualsImageMagicksAtThreeSizesAndTheMaskLiesOutside)
     struct Size {
         int w, h;
     } sizes[] = {{520, 360}, {733, 517}, {1000, 700}};
-    long gdiStart = -1;
+    std::optional<testsupport::GdiObjects> gdiStart;
     for (int round = 0; round < 2; ++round) {
         for (const Size& s : sizes) {
             f.Move(0, 0, s.w * 15.0f, s.h * 15.0f);
@@ -133,9 +137,9 @@ TEST_F(MainWindowTest, FrameEqualsImageMagicksAtThreeSizesAndTheMaskLiesOutside)
             DeleteObject(rgn);
             EXPECT_EQ(wrong, 0) << Narrow(name);
         }
-        if (round == 0) gdiStart = testsupport::SettledGdiObjects();
+        if (round == 0) gdiStart.emplace();
     }
-    EXPECT_EQ(testsupport::SettledGdiObjects(), gdiStart);
+    EXPECT_EQ(gdiStart->Kept(), std::vector<std::string>{});
 }
 
 TEST_F(MainWindowTest, DefaultSkinFrameAtItsOwnSizeIsItsPicture) {
@@ -182,6 +186,42 @@ TEST_F(MainWindowTest, SkinPicturesSizesPlacesAndColours) {
     EXPECT_EQ(f.PlayList.ScorllBarLeftD, 60);
     EXPECT_EQ(f.PlayList.ScorllDownTop, 16);
     EXPECT_EQ(f.PlayList.GUI_SSDrsnikMiniVina, 30);
+}
+
+// Nothing loaded: the status strip says it waits and shows no time; the home-page link stands where
+// the default skin places it (14 pixels from the right edge, 22 above the bottom) and takes the mouse.
+TEST_F(MainWindowTest, StartStateOfTheStatusStripAndTheHomePageLink) {
+    Frmmain& f = Start(L"Vista", L"playerwnd=\"40,40,640,480\"");
+    EXPECT_TRUE(f.LabStatus.Visible());
+    EXPECT_EQ(f.LabStatus.Caption(), L"等待中...");
+    EXPECT_FALSE(f.LabTime.Visible());
+    EXPECT_EQ(f.LabTime.Caption(), L"00:00/00:00");
+    EXPECT_FALSE(f.GIFPlay1.Visible());
+
+    EXPECT_TRUE(f.Label1.Visible());
+    EXPECT_EQ(f.Label1.Caption(), L"Zav主页");
+    const double W = f.ScaleWidth(), H = f.ScaleHeight();
+    EXPECT_GT(f.Label1.Width(), 20.0f);
+    EXPECT_EQ(f.Label1.Left(), W - f.Label1.Width() - 14);
+    EXPECT_EQ(f.Label1.Top(), H - 22);
+    // nothing of the skin lies over it: a click there is the link's
+    POINT mid{static_cast<LONG>(f.Label1.Left() + f.Label1.Width() / 2), static_cast<LONG>(f.Label1.Top() + f.Label1.Height() / 2)};
+    EXPECT_EQ(runtime::WindowlessAt(f, nullptr, mid, true), static_cast<runtime::Control*>(&f.Label1));
+    POINT screen = mid;
+    ClientToScreen(f.hWnd(), &screen);
+    EXPECT_EQ(WindowFromPoint(screen), f.hWnd());
+    // it stays in its corner when the window grows
+    f.Move(f.Left(), f.Top(), f.Width() + 150 * runtime::TwipsPerPixel, f.Height() + 90 * runtime::TwipsPerPixel);
+    runtime::DoEvents();
+    EXPECT_EQ(f.Label1.Left(), f.ScaleWidth() - f.Label1.Width() - 14);
+    EXPECT_EQ(f.Label1.Top(), f.ScaleHeight() - 22);
+
+    const std::string shots = testsupport::Env("ZAVFLV_SHOTS");
+    if (!shots.empty()) {
+        RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        runtime::DoEvents();
+        testsupport::SaveWindowBitmap(f.hWnd(), testsupport::HostPath(shots + "/main_start_state.bmp"));
+    }
 }
 
 TEST_F(MainWindowTest, MaximiseTwiceReturnsToTheExactRectangle) {
@@ -613,7 +653,7 @@ TEST_F(MainWindowTest, MenusDropDownInTheSkinnedLook) {
                  {"help", &f.mHelp}};
     const long f3 = GetSystemMetrics(SM_CXDLGFRAME);
     const std::string shots = testsupport::Env("ZAVFLV_SHOTS");
-    long gdiStart = -1;
+    std::optional<testsupport::GdiObjects> gdiStart;
     for (int round = 0; round < 2; ++round) {
         for (const Menu& m : menus) {
             // the window repainted where the last menu was, so the screen is what lies beneath
@@ -662,9 +702,9 @@ TEST_F(MainWindowTest, MenusDropDownInTheSkinnedLook) {
             for (auto& [what, pair] : probes) EXPECT_EQ(pair.first, pair.second) << m.name << ": " << what;
         }
         runtime::DoEvents();
-        if (round == 0) gdiStart = testsupport::SettledGdiObjects();
+        if (round == 0) gdiStart.emplace();
     }
-    EXPECT_EQ(testsupport::SettledGdiObjects(), gdiStart);
+    EXPECT_EQ(gdiStart->Kept(), std::vector<std::string>{});
 }
 #endif
 

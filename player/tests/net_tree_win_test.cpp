@@ -3,8 +3,11 @@
 // getflash/ports.env). What the server logged is what the window asked; what Python decoded is
 // what the window sent.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <fstream>
 #include <map>
@@ -16,7 +19,7 @@
 #include "player/frm_main.h"
 #include "startup/media_state.h"
 #include "runtime/core/encoding.h"
-#include "runtime/dialogs/msgbox.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
 #include "startup/skin_layout.h"
@@ -258,7 +261,7 @@ TEST_F(NetTreeTest, SearchSendsTheTextWholeAndASecondSearchReplacesTheResults) {
     EXPECT_TRUE(f.NetTree.Nodes().Exists(A + L"m1.swf"));
 
     // Enter in the search box, through the box's own window
-    const long gdi = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects gdi;
     f.TxtSearch.Text(L"second");
     SendMessageW(f.TxtSearch.hWnd(), WM_CHAR, 13, 0);
     EXPECT_EQ(ChildrenOf(Root(f, 7)), second);
@@ -266,7 +269,7 @@ TEST_F(NetTreeTest, SearchSendsTheTextWholeAndASecondSearchReplacesTheResults) {
     SendMessageW(f.TxtSearch.hWnd(), WM_CHAR, 13, 0);
     EXPECT_EQ(ChildrenOf(Root(f, 7)), first);
     EXPECT_EQ(ListRequestsSince(before).size(), 3u);
-    EXPECT_EQ(testsupport::LiveGdiObjects(), gdi);
+    EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
     EXPECT_TRUE(player::IsNetLoaded);  // the search neither needs nor changes it
 }
 
@@ -385,7 +388,7 @@ TEST_F(NetTreeTest, MenuOnlyOnTheSelectedItem) {
         {"nothing selected", nullptr, p1, 2, false},
         {"the left button", &m1, p1, 1, false},
     };
-    long gdi = -1;
+    std::optional<testsupport::GdiObjects> gdi;
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
             f.NetTree.SelectedItem(c.selected);
@@ -402,9 +405,9 @@ TEST_F(NetTreeTest, MenuOnlyOnTheSelectedItem) {
             EXPECT_EQ(record.shown[0], captions) << c.name;
             EXPECT_EQ(record.defaults[0], menu.mNetPlay.CommandId()) << c.name;  // the play item, bold
         }
-        if (round == 0) gdi = testsupport::LiveGdiObjects();
+        if (round == 0) gdi.emplace();
     }
-    EXPECT_EQ(testsupport::LiveGdiObjects(), gdi);
+    EXPECT_EQ(gdi->Kept(), std::vector<std::string>{});
 
     // a move over the tree gives the window back its arrow
     f.MousePointer(runtime::vbSizeWE);
@@ -447,6 +450,25 @@ void SaveScreen(HWND window, const std::string& name) {
     EXPECT_TRUE(testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/shots/" + name + ".bmp"))) << name;
 }
 
+// The colours on the screen inside a tree item's row, as the screenshot holds them.
+std::map<COLORREF, int> ItemColours(HWND tree, HTREEITEM item) {
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    std::map<COLORREF, int> colours;
+    if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return colours;
+    MapWindowPoints(tree, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    HDC screen = GetDC(nullptr);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) ++colours[GetPixel(screen, x, y)];
+    ReleaseDC(nullptr, screen);
+    return colours;
+}
+
+// Whatever paints were asked for have been made.
+void Painted() {
+    runtime::PumpUntil([] { return !runtime::EventsPending(); }, 5000);
+}
+
 TEST_F(NetTreeTest, ScreenshotsOfTheFilledChannelPaneAndTheSearchWindow) {
     Frmmain& f = Start("UP");
     f.Move(0, 0, 760 * 15.0f, 520 * 15.0f);
@@ -458,16 +480,45 @@ TEST_F(NetTreeTest, ScreenshotsOfTheFilledChannelPaneAndTheSearchWindow) {
     Root(f, 3).Expanded(true);
     f.NetTree.SelectedItem(Root(f, 1).Child());
     RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    runtime::PumpUntil([] { return false; }, 300);
+    Painted();
     SaveScreen(f.PicList.hWnd(), "channel_pane");
     SaveScreen(f.hWnd(), "main_window_channels");
+    // What the picture shows: every visible row down to the pane's bottom carries its text (more
+    // than one colour), the roots and the two expanded categories' channels.
+    HWND tree = f.NetTree.hWnd();
+    auto selected = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    ASSERT_NE(selected, nullptr);
+    const std::map<COLORREF, int> chosen = ItemColours(tree, selected);
+    ASSERT_GT(chosen.size(), 1u) << "the selected row's text";
+    int rows = 0;
+    for (auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); item;
+         item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE,
+                                                         reinterpret_cast<LPARAM>(item)))) {
+        const std::map<COLORREF, int> colours = ItemColours(tree, item);
+        if (colours.empty()) break;  // below the pane's bottom
+        ++rows;
+        EXPECT_GT(colours.size(), 1u) << "row " << rows << " shows its text";
+    }
+    EXPECT_GE(rows, 7 + 2 + 4) << "the roots and the expanded channels";
 
     f.bSearch.onClick();
     online::FrmSearch& s = online::FrmSearch::Get();
     SetForegroundWindow(s.hWnd());
     RedrawWindow(s.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    runtime::PumpUntil([] { return false; }, 300);
+    Painted();
     SaveScreen(s.hWnd(), "search_window");
+    // the search window is on top where it stands, its caption drawn
+    RECT r{};
+    GetWindowRect(s.hWnd(), &r);
+    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_EQ(GetAncestor(WindowFromPoint(centre), GA_ROOT), s.hWnd());
+    // and drawn: its frame, fields and buttons, not one flat colour
+    std::map<COLORREF, int> colours;
+    HDC screen = GetDC(nullptr);
+    for (int y = r.top; y < r.bottom; y += 3)
+        for (int x = r.left; x < r.right; x += 3) ++colours[GetPixel(screen, x, y)];
+    ReleaseDC(nullptr, screen);
+    EXPECT_GE(colours.size(), 4u);
 }
 #endif
 

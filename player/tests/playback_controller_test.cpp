@@ -553,4 +553,60 @@ TEST_F(Playback, FramePoll) {
     EXPECT_EQ(list.Playing, 2);
 }
 
+TEST_F(Playback, AStreamThatFailsIsNotShownAsPlaying) {
+    // one row: stopped, the status names the failure, nothing else starts
+    Rows({L"C:\\v\\missing.flv"});
+    Start(1);
+    c.FSCommand(L"1", L"0");
+    c.FSCommand(L"5", L"failed");
+    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"stopVideo")}));
+    EXPECT_TRUE(labStatus.on && !labTime.on);
+    EXPECT_EQ(labStatus.text, L"播放失败  missing");
+    EXPECT_EQ(startup::gCurrentMedia, L"");
+    EXPECT_TRUE(startup::gStopped);
+    PlayingLookIs(false);
+    EXPECT_TRUE(!swf.on && logo.on);
+    c.FSCommand(L"1", L"0");
+    EXPECT_EQ(labStatus.text, L"播放失败  missing") << "later time reports leave it";
+    EXPECT_TRUE(labStatus.on && !labTime.on);
+
+    // a longer list goes on with the next row
+    Rows({L"C:\\b.flv", L"C:\\c.flv"});
+    Start(1);
+    c.FSCommand(L"5", L"failed");
+    EXPECT_EQ(list.Playing, 2);
+    EXPECT_EQ(startup::gCurrentMedia, L"C:\\b.flv");
+    PlayingLookIs(true);
+    // ... but once round at most when every row fails
+    c.FSCommand(L"5", L"failed");
+    EXPECT_EQ(list.Playing, 3);
+    c.FSCommand(L"5", L"failed");
+    EXPECT_EQ(list.Playing, 3) << "the third failure in a row of three rows ends the round";
+    EXPECT_EQ(startup::gCurrentMedia, L"");
+    // a row that starts ends the run: the next failure goes on again
+    c.FSCommand(L"5", L"start");
+    list.Play(2);
+    c.FSCommand(L"5", L"failed");
+    EXPECT_EQ(list.Playing, 3);
+}
+
+TEST_F(Playback, ALoneItemEndingOnAWholeSecondStaysAtItsEndAndPlayStartsItAgain) {
+    Rows({L"C:\\a.flv"});
+    list.Play(1);  // as a hand-over leaves it: playing, no row selected
+    list.Selected = 0;
+    log.clear();
+    c.FSCommand(L"2", L"4");
+    c.FSCommand(L"1", L"3.9");
+    c.FSCommand(L"1", L"4");
+    c.FSCommand(L"1", L"4");
+    EXPECT_EQ(progress.value, 4) << "the bar back at the end";
+    EXPECT_EQ(progress2.value, 4);
+    EXPECT_TRUE(log.empty()) << "nothing restarts";
+    c.Pause();
+    log.clear();
+    c.Play();
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"flv_url=C:\\a.flv"})) << "the playing row from its start";
+    EXPECT_EQ(startup::gCurrentMedia, L"C:\\a.flv");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
+#include "player/playback_controller.h"
 #include "startup/media_state.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/encoding.h"
@@ -136,14 +137,14 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
     Shot(f.hWnd(), "playback_stopped");
 
     // a second round, restarted after the stop, leaves no drawing object behind
-    const long gdi = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects gdi;
     f.bPlay.onClick();
     EXPECT_EQ(startup::gCurrentMedia, Media("clipA.flv"));
     ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }));
     f.bPause.onClick();
     f.bStop.onClick();
     runtime::DoEvents();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), gdi);
+    EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
 
     // the recent plays hold both items
     std::vector<std::wstring> keys(1);
@@ -171,6 +172,64 @@ TEST_F(PlaybackWinTest, AnSwfShowsItsFramesAndAdvancesAtItsEnd) {
     ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 2; }));
     EXPECT_EQ(startup::gMediaKind, L"flv");
     EXPECT_FALSE(f.Timer1.Enabled());
+}
+
+// An address that does not answer and a file that is not there: not shown as playing; the status
+// says it failed, and a longer list goes on with its next row.
+TEST_F(PlaybackWinTest, AStreamThatFailsToOpenIsNotShownAsPlaying) {
+    Frmmain& f = Start();
+    f.PlayList.AddItem(L"http://127.0.0.1:9/missing.flv", L"", L"missing", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.LabStatus.Visible() && StartsWith(f.LabStatus.Caption(), L"播放失败"); }))
+        << runtime::ToUtf8(f.LabStatus.Caption()) << " / " << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_EQ(f.LabStatus.Caption(), L"播放失败  missing");
+    EXPECT_FALSE(f.LabTime.Visible());
+    EXPECT_TRUE(f.bPlay.Visible() && !f.bPause.Visible());
+    EXPECT_EQ(startup::gCurrentMedia, L"");
+    Shot(f.hWnd(), "playback_failed");
+
+    f.PlayList.Clear();
+    Add(f, "not-there.flv", L"gone");
+    Add(f, "clipA.flv", L"clipA");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 2; }));
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }))
+        << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_TRUE(f.LabTime.Visible() && !f.LabStatus.Visible());
+}
+
+// The end of the only item: it stays at its end, the seek bar there, nothing restarts; play
+// then starts it again from its beginning.
+TEST_F(PlaybackWinTest, TheOnlyItemStaysAtItsEnd) {
+    Frmmain& f = Start();
+    Add(f, "clipA.flv", L"clipA");
+    f.PlayList.Play(1);
+    const auto loads = f.Controller().Loads();
+    // ended: the time reports stay the same for a second of frames
+    std::wstring last;
+    int lastFrame = -1, sameFrames = 0;
+    ASSERT_TRUE(Until([&] {
+        if (!f.SWF.Player()) return false;
+        const int frame = f.SWF.Player()->OverlayFrame();
+        if (frame != lastFrame) {
+            lastFrame = frame;
+            sameFrames = f.nsTime == last && f.nsTime != L"0" ? sameFrames + 1 : 0;
+            last = f.nsTime;
+        }
+        return sameFrames >= 12;
+    })) << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_EQ(f.Progress.Value(), f.Progress.Max());
+    EXPECT_EQ(f.PlayList.Playing, 1);
+    EXPECT_EQ(f.Controller().Loads(), loads) << "nothing restarted";
+    EXPECT_TRUE(StartsWith(f.LabTime.Caption(), L"播放中 00:04/00:04  clipA"));
+    // pause and play: from the beginning
+    f.bPause.onClick();
+    f.bPlay.onClick();
+    EXPECT_EQ(f.Controller().Loads(), loads + 1);
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }))
+        << runtime::ToUtf8(f.LabTime.Caption()) << " t=" << runtime::ToUtf8(f.nsTime) << " bar " << f.Progress.Value()
+        << "/" << f.Progress.Max() << " paused " << f.SWF.Player()->Stream().Paused() << " stream time "
+        << f.SWF.Player()->Stream().Time() << " loads " << f.Controller().Loads() - loads;
 }
 
 }  // namespace

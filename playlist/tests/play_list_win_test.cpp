@@ -501,10 +501,10 @@ TEST_F(PlayListWin, DrawingObjectsComeBack) {
         DoEvents();
     };
     round();  // warm-up: fonts, classes, tool tips
-    long start = testsupport::LiveGdiObjects();
-    ASSERT_GT(start, 0);
+    const testsupport::GdiObjects start;
+    ASSERT_GT(start.Size(), 0u);
     for (int i = 0; i < 5; ++i) round();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 }
 
 // Screenshots (BMP, turned into PNG after the run): a scrolled 30-row list with a playing row, a

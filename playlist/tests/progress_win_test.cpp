@@ -399,9 +399,9 @@ TEST_F(ProgressTest, StripNumbersAndDrawingObjects) {
         runtime::DoEvents();
     };
     round(0);
-    long start = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects start;
     for (int i = 1; i < 60; ++i) round(i);
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 
     struct Case {
         const char* name;

@@ -81,4 +81,29 @@ std::wstring FromUtf8(std::string_view s) {
     return out;
 }
 
+std::wstring FromUtf16(std::string_view bytes, bool bigEndian) {
+    std::wstring out;
+    out.reserve(bytes.size() / 2);
+    auto unit = [&](size_t i) -> std::uint32_t {
+        std::uint32_t first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? first << 8 | second : second << 8 | first;
+    };
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        std::uint32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+            std::uint32_t lo = unit(i + 2);
+            i += 2;
+            if constexpr (sizeof(wchar_t) == 2) {
+                out += static_cast<wchar_t>(c);
+                out += static_cast<wchar_t>(lo);
+            } else {
+                out += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00));
+            }
+            continue;
+        }
+        out += static_cast<wchar_t>(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+    }
+    return out;
+}
+
 }  // namespace runtime

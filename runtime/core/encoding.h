@@ -19,5 +19,8 @@ std::wstring FromCodePage(unsigned codePage, std::string_view bytes);
 // UTF-8 on every platform; malformed input becomes U+FFFD.
 std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view bytes);
+// UTF-16 bytes (no byte-order mark) in either order; an unpaired surrogate becomes U+FFFD and an
+// odd last byte is dropped.
+std::wstring FromUtf16(std::string_view bytes, bool bigEndian);
 
 }  // namespace runtime

@@ -86,14 +86,20 @@ bool MouseDispatch::Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, const For
     if (!target) target = WindowlessAt(form, container, in.pt, true);
     if (target) {
         RECT r = target->PixelRect();
+        // The mouse is taken before the press is raised: a handler that gives it away (a window
+        // move, a menu) ends the press, and the window must not take the mouse back afterwards.
+        Control* const before = child_;
+        const bool hadCapture = GetCapture() == hwnd;
+        if (press) {
+            child_ = target;
+            if (!hadCapture) SetCapture(hwnd);
+        }
         bool handled = false;
         Fenced(L"Control::MouseMessage",
                [&] { handled = target->MouseMessage(msg, wp, POINT{in.pt.x - r.left, in.pt.y - r.top}); });
+        if (press && !handled) child_ = before;  // the window's own press below keeps the mouse
         if (handled) {
-            if (press) {
-                child_ = target;
-                if (GetCapture() != hwnd) SetCapture(hwnd);
-            }
+            if (press && GetCapture() != hwnd) child_ = nullptr;
             if (allUp) {
                 child_ = nullptr;
                 if (GetCapture() == hwnd) ReleaseCapture();

@@ -71,6 +71,15 @@ TEST(IniKeys, EscapingRoundTrips) {
         {L"%3D", L"%253D"},
         {L"标题|C:\\a.flv", L"标题|C:\\a.flv"},
         {L"", L""},
+        // a leading "[" (after any blanks, which the profile API drops) would read as a section
+        {L"[HD] film|C:\\a.flv", L"%5BHD] film|C:\\a.flv"},
+        {L"[URLList]x", L"%5BURLList]x"},
+        {L"  [x", L"  %5Bx"},
+        {L"\t[x", L"\t%5Bx"},
+        {L"a[b]", L"a[b]"},
+        {L"[[", L"%5B["},
+        {L"[", L"%5B"},
+        {L"%5Bx", L"%255Bx"},
     };
     for (auto [key, stored] : cases) {
         EXPECT_EQ(EscapeIniKey(key), stored);
@@ -79,8 +88,32 @@ TEST(IniKeys, EscapingRoundTrips) {
 }
 
 TEST(IniKeys, KeysWrittenBeforeEscapingReadUnchanged) {
-    for (const wchar_t* old : {L"100%", L"a%20b", L"%", L"%2", L"%%", L"%e4%b8%ad", L"%3d"})
+    // "%5B" only where a key begins is an escaped "["
+    for (const wchar_t* old : {L"100%", L"a%20b", L"%", L"%2", L"%%", L"%e4%b8%ad", L"%3d", L"a%5Bb", L"http://x/a%5B1%5D.flv"})
         EXPECT_EQ(UnescapeIniKey(old), old);
+}
+
+TEST(IniLines, KeysBeginningWithABracketKeepTheirSection) {
+    std::wstring text = L"[RecPlayList]\r\n";
+    const V keys{L"[HD] film|C:\\a.flv", L"after|C:\\b.flv", L"[URLList]x", L"last"};
+    for (const auto& k : keys) text += EscapeIniKey(k) + L"=1\r\n";
+    text += L"[URLList]\r\nu=1\r\n";
+    EXPECT_EQ(Keys(runtime::ToAnsi(text).c_str(), L"RecPlayList"), keys);
+    EXPECT_EQ(Keys(runtime::ToAnsi(text).c_str(), L"URLList"), (V{L"u"}));
+}
+
+TEST(IniLines, ByteOrderMarksChooseTheEncoding) {
+    const std::wstring text = L"[SearchList]\r\n功夫熊猫=1\r\nb=1\n[x]\r\n";
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (wchar_t c : text) {
+        le += static_cast<char>(c & 0xFF), le += static_cast<char>(c >> 8);
+        be += static_cast<char>(c >> 8), be += static_cast<char>(c & 0xFF);
+    }
+    const std::string utf8 = "\xEF\xBB\xBF" + runtime::ToUtf8(text);
+    for (const std::string& file : {le, be, utf8}) {
+        EXPECT_EQ(IniSectionKeys(IniTextLines(file), L"SearchList"), (V{L"功夫熊猫", L"b"}));
+        EXPECT_EQ(FindIniSection(IniTextLines(file), L"x"), 3);
+    }
 }
 
 TEST(IniKeys, ListedEntriesAreUnescaped) {

@@ -147,6 +147,24 @@ TEST(SkinCarrier, DamagedSkinsAreRefusedWhole) {
     }
 }
 
+TEST(SkinLayout, TheMainWindowMustLieOnTheSheetWithASize) {
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"0,0,400,300", true},
+        {L" 240, 130,400,300", true},  // to the sheet's edge
+        {L"241,0,400,300", false},
+        {L"0,131,400,300", false},
+        {L"0,0,0,0", false},
+        {L"0,0,400,0", false},
+        {L"0,0,0,300", false},
+        {L"-1,0,400,300", false},
+        {L"0,0,400", false},
+        {L"0,0,400,x", false},
+        {L"", false},
+        {L"0,0,99999999999,300", false},
+    };
+    for (auto [source, usable] : cases) EXPECT_EQ(SubLoad::SkinWindowUsable(source, 640, 430), usable) << source;
+}
+
 TEST(SkinLayout, FillFollowsTheTableRules) {
     using Attrs = std::map<std::wstring, std::wstring>;
     struct Case {
@@ -194,6 +212,14 @@ TEST(SkinLayout, FillFollowsTheTableRules) {
              EXPECT_EQ(SubLoad::gSkinProgressY, 6);
              EXPECT_EQ(SubLoad::gSkinProgressRight, 8);
          }},
+        {"the home-page link's place", {{L"homepage.place", L"14,22"}, {L"homepage.align2", L"Bottom"}}, L"",
+         [] {
+             EXPECT_TRUE(SubLoad::gSkinHomePlaced);
+             EXPECT_EQ(SubLoad::gSkinHomeX, 14);
+             EXPECT_EQ(SubLoad::gSkinHomeY, 22);
+             EXPECT_EQ(SubLoad::gSkinHomeAlign2, L"bottom");
+         }},
+        {"no home-page place", {{L"homepage.align2", L"top"}}, L"", [] { EXPECT_FALSE(SubLoad::gSkinHomePlaced); }},
         {"a pos of four fields", {{L"mini.pos", L"1,2,3,4"}}, L"",
          [] {
              EXPECT_EQ(SubLoad::gSkinMiniX, L"");

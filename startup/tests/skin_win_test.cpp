@@ -159,9 +159,9 @@ TEST(ImgBlt, TransparentDrawEqualsImageMagick) {
     };
     for (const char* name : {"mixed", "all", "none"}) round(name);
     // every context and bitmap is given back
-    long start = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects start;
     for (int i = 0; i < 20; ++i) round("mixed");
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 }
 
 TEST(ImgBlt, CropAndCaptureCopyTheRectangle) {
@@ -198,9 +198,9 @@ TEST(ImgBlt, CropAndCaptureCopyTheRectangle) {
         }
     };
     round();
-    long start = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects start;
     for (int i = 0; i < 10; ++i) round();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 }
 
 // ------------------------------------------------------------------ skin file and loading
@@ -367,6 +367,38 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
     r = loadAfterMessage();
     expectDefault(r, "Vista.skn damaged");
     EXPECT_EQ(ReadBytes(folder + L"Vista.skn"), damaged);
+
+    // a whole skin file whose description is no skin: the same message, then the default skin
+    auto withPayload = [&](const std::string& payload) {
+        std::vector<std::uint8_t> file(skin.begin(), skin.end());
+        EXPECT_TRUE(SubSkinFile::EmbedPayload(file, {reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()}));
+        return std::string(file.begin(), file.end());
+    };
+    auto replaced = [&](std::string from, const std::string& what, const std::string& with) {
+        size_t at = from.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        return from.replace(at, what.size(), with);
+    };
+    std::vector<std::pair<std::string, std::string>> descriptions;
+    for (unsigned seed : {1u, 2u, 3u, 77u}) {
+        std::string random(500 + 97 * seed, '\0');
+        unsigned x = seed;
+        for (char& c : random) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+        descriptions.emplace_back("random payload, seed " + std::to_string(seed), random);
+    }
+    descriptions.emplace_back("XML that is no skin", "<?xml version=\"1.0\"?><playlist><item name=\"a\"/></playlist>");
+    descriptions.emplace_back("a window of size 0", replaced(text, "source=\"0,0,400,300\"", "source=\"0,0,0,0\""));
+    descriptions.emplace_back("a window off the sheet", replaced(text, "source=\"0,0,400,300\"", "source=\"600,0,400,300\""));
+    descriptions.emplace_back("no window place", replaced(text, "source=\"0,0,400,300\"", ""));
+    for (const auto& [what, payload] : descriptions) {
+        WriteBytes(folder + L"Custom.skn", withPayload(payload));
+        r = loadAfterMessage();
+        expectDefault(r, what.c_str());
+    }
+    // the same kinds as Vista.skn as well: the default skin comes from the program itself
+    WriteBytes(folder + L"Vista.skn", withPayload(descriptions[0].second));
+    r = loadAfterMessage();
+    expectDefault(r, "Vista.skn with a random payload");
 
     // no skin folder can exist: a file named "Skin"
     RemoveSkinFolder();

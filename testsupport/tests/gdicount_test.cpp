@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -48,6 +49,71 @@ TEST(GdiCount, ExhaustionRefusesNewObjectsUntilReleased) {
     HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
     EXPECT_NE(b, nullptr);
     DeleteObject(b);
+}
+
+}  // namespace
+
+namespace {
+
+bool Contains(const std::vector<void*>& handles, HGDIOBJ h) {
+    for (void* x : handles)
+        if (x == h) return true;
+    return false;
+}
+
+// The snapshot sees every kind of leak the code could make (an object, a memory DC, a window DC
+// taken and never given back) and names it, and only those.
+TEST(GdiCount, SnapshotNamesWhatWasKeptAndNothingElse) {
+    HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    ReleaseDC(w, GetDC(w));  // warm-up: the window's cache DC
+    HBRUSH replaced = CreateSolidBrush(RGB(9, 9, 9));
+    testsupport::GdiObjects before;
+    EXPECT_TRUE(before.Kept().empty());
+
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_TRUE(Contains(testsupport::GdiObjects::Handles(), brush));
+    EXPECT_EQ(testsupport::GdiObjects::Describe(brush), "brush style 0 colour 030201");
+    ASSERT_EQ(before.Kept().size(), 1u);
+    EXPECT_EQ(before.Kept()[0], "brush style 0 colour 030201");
+    DeleteObject(brush);
+    EXPECT_TRUE(before.Kept().empty());
+
+    // one brush given up for another: no leak
+    DeleteObject(replaced);
+    replaced = CreateSolidBrush(RGB(8, 8, 8));
+    EXPECT_TRUE(before.Kept().empty());
+
+    HDC mem = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(before.Kept(), std::vector<std::string>{"memory DC"});
+    DeleteDC(mem);
+
+    HDC dc = GetDC(w);
+    EXPECT_EQ(before.Kept(), std::vector<std::string>{"display DC, held"});
+    ReleaseDC(w, dc);
+    EXPECT_EQ(testsupport::GdiObjects::Describe(dc), "display DC, free in the cache");
+    EXPECT_TRUE(before.Kept().empty());
+
+    // A second DC of the window while the first is held: the cache grows by one DC with its
+    // visible region, and keeps them.
+    HDC first = GetDC(w), second = GetDC(w);
+    EXPECT_EQ(before.Kept(), (std::vector<std::string>{"display DC, held", "display DC, held"}));
+    ReleaseDC(w, second);
+    ReleaseDC(w, first);
+    EXPECT_TRUE(before.Kept().empty());
+    EXPECT_GT(testsupport::GdiObjects().Size(), before.Size());
+
+    HRGN region = CreateRectRgn(1, 2, 3, 4);
+    // (all regions made since are named, the cache DC's among them)
+    EXPECT_THAT(before.Kept(), testing::Contains("region (1,2)-(3,4)"));
+    DeleteObject(region);
+
+    HBITMAP bmp = CreateBitmap(16, 8, 1, 32, nullptr);
+    EXPECT_EQ(before.Kept(), std::vector<std::string>{"bitmap 16x8 32 bpp"});
+    DeleteObject(bmp);
+    DeleteObject(replaced);
+    DestroyWindow(w);
+    EXPECT_TRUE(before.Kept().empty());
 }
 
 }  // namespace

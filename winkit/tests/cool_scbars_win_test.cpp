@@ -294,9 +294,9 @@ TEST_F(CoolFixture, DestroyedOwnerLeavesNothing) {
     // tree views keep an object of their own for every one that was painted.
     round(kPlain);  // warm-up
     infratest::LoadPointerShapes();
-    const long gdi = testsupport::SettledGdiObjects();
+    const testsupport::GdiObjects gdi;
     for (int i = 0; i < 3; ++i) round(kPlain);
-    EXPECT_EQ(testsupport::SettledGdiObjects(), gdi);
+    EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
     EXPECT_EQ(winkit::ThunkArena::Shared().LiveBlocks(), blocks);
 }
 

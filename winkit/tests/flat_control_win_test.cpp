@@ -62,9 +62,9 @@ TEST_F(Flat, DrawingLeavesNoObjectsBehind) {
     };
     round();  // warm-up
     infratest::LoadPointerShapes();
-    const long start = testsupport::SettledGdiObjects();
+    const testsupport::GdiObjects start;
     for (int i = 0; i < 3; ++i) round();
-    EXPECT_EQ(testsupport::SettledGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 }
 
 }  // namespace

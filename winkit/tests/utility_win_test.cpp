@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "winkit/memory.h"
+#include "winkit/down_load.h"
 #include "winkit/timeout.h"
 
 using winkit::cMemory;

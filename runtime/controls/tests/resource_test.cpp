@@ -41,21 +41,22 @@ public:
 // One kind of object a test program: each runs a thousand rounds of window work.
 class Resources : public ctltest::Fixture, public ::testing::WithParamInterface<int> {};
 
-// Waiting paints done, so the figure is not taken halfway through one.
-long SettledCount() {
+// Paints done, so no figure is taken halfway through one.
+void Settle() {
     DoEvents();
     RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     DoEvents();
-    return testsupport::LiveGdiObjects();
 }
 
-// Runs `once` `rounds` times after 50 rounds that let the system fill its caches, and says how far
-// the count moved.
-long Drift(const std::function<void()>& once, int rounds) {
+// Runs `once` `rounds` times after 50 rounds that let the system fill its caches, and says which
+// objects the rounds kept.
+std::vector<std::string> Kept(const std::function<void()>& once, int rounds) {
     for (int i = 0; i < 50; ++i) once();
-    long start = SettledCount();
+    Settle();
+    const testsupport::GdiObjects start;
     for (int i = 0; i < rounds; ++i) once();
-    return SettledCount() - start;
+    Settle();
+    return start.Kept();
 }
 
 }  // namespace
@@ -123,8 +124,9 @@ TEST_P(Resources, AThousandLeaveNoGdiObjectBehind) {
     const Kind& k = kinds[GetParam()];
     SCOPED_TRACE(k.what);
     // A leak of one object a round shows as hundreds; the system may still make a few of its own
-    // lazily (cached DCs and fonts) while the rounds run, which show once.
-    EXPECT_LE(std::labs(Drift(k.once, k.rounds)), 5);
+    // lazily (fonts) while the rounds run, which show once.
+    const std::vector<std::string> kept = Kept(k.once, k.rounds);
+    EXPECT_LE(kept.size(), 5u) << testing::PrintToString(kept);
     ReleaseDC(nullptr, screen);
 }
 

@@ -307,17 +307,17 @@ TEST_F(Surface, AnImageThatCannotBeMadeLeavesTheSurfaceAsItWas) {
         }
         return 0;
     };
-    long start = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects start;
     {
         testsupport::GdiExhaustion full;
         EXPECT_EQ(errorOf([&] { f.Pic.AutoRedraw(true); }), 480);
     }
     EXPECT_FALSE(f.Pic.AutoRedraw());
-    EXPECT_EQ(testsupport::LiveGdiObjects(), start);
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 
     f.Pic.AutoRedraw(true);
     f.Pic.PSet(5, 5, 0x0000FF);
-    long withImage = testsupport::LiveGdiObjects();
+    const testsupport::GdiObjects withImage;
     {
         testsupport::GdiExhaustion full;
         f.Pic.Move(150, 10, 300, 200);  // its Resize cannot grow the image
@@ -325,7 +325,7 @@ TEST_F(Surface, AnImageThatCannotBeMadeLeavesTheSurfaceAsItWas) {
     ASSERT_EQ(unhandled.size(), 1u);
     EXPECT_NE(unhandled[0].find(L"480"), std::wstring::npos);
     unhandled.clear();
-    EXPECT_EQ(testsupport::LiveGdiObjects(), withImage);
+    EXPECT_EQ(withImage.Kept(), std::vector<std::string>{});
     EXPECT_EQ(f.Pic.Point(5, 5), 0x0000FF);
     EXPECT_EQ(f.Pic.Image().PixelWidth(), 200) << "the image keeps the size it has";
     f.Pic.Move(150, 10, 310, 210);

@@ -48,6 +48,15 @@ TEST(Encoding, Utf8RoundTripsEveryCharacterAndRepairsBadBytes) {
     EXPECT_EQ(FromUtf8(""), L"");
 }
 
+TEST(Encoding, Utf16InBothOrdersWithPairsAndLoneSurrogates) {
+    EXPECT_EQ(FromUtf16(std::string("a\0\xAD\x64", 4), false), L"a播");
+    EXPECT_EQ(FromUtf16(std::string("\0a\x64\xAD", 4), true), L"a播");
+    EXPECT_EQ(FromUtf16(std::string("\x3D\xD8\x00\xDE", 4), false), std::wstring(L"\U0001F600"));
+    EXPECT_EQ(FromUtf16(std::string("\xFF\xDF" "b\0", 4), false), L"\uFFFDb");  // a low half alone
+    EXPECT_EQ(FromUtf16(std::string("b\0\x3D\xD8", 4), false), L"b\uFFFD");     // a high half at the end
+    EXPECT_EQ(FromUtf16(std::string("b\0c", 3), false), L"b");
+}
+
 TEST(Encoding, AnsiRoundTripsItsOwnCharacters) {
     std::wstring w = L"提示 C:\\视频\\a.flv";
     EXPECT_EQ(FromAnsi(ToAnsi(w)), w) << AnsiCodePage();

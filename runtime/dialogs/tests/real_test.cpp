@@ -41,7 +41,9 @@ public:
               for (int i = 0; i < 1000 && !stop_; ++i) {
                   HWND h = Find(title);
                   if (h) {
-                      Sleep(100);  // let it finish initialising
+                      // A message sent is taken only once the dialog's thread reads its queue
+                      // again: its initialisation is over.
+                      SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr);
                       act(h);
                       found_ = true;
                       return;

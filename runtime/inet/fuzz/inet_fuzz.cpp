@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default: {
-            size_t split = bytes.empty() ? 0 : bytes.find('\n');
+            size_t split = bytes.find('\n');
             std::string contentType = split == std::string::npos ? std::string() : bytes.substr(0, split);
             std::string body = split == std::string::npos ? bytes : bytes.substr(split + 1);
             std::wstring whole = DecodeBody(contentType, body);

@@ -1,0 +1,469 @@
+// The Flash control stand-in under Wine: its window class, movies from files and addresses, the
+// player movie playing real fixtures (sound through waveOut on the null device, never used as a
+// clock here), plain SWF frame clocks, MP3 through ACM against ffmpeg, and the pause overlay
+// against ImageMagick's drawing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "runtime/core/error.h"
+#include "flash/flash_control.h"
+#include "flash/win_media.h"
+#include "runtime/forms/forms.h"
+#include "testsupport/testsupport.h"
+#include "testsupport/watchdog.h"
+
+namespace {
+
+using namespace runtime;
+using namespace flash;
+
+[[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(60), true);
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Fixture(const char* name) { return Wide(testsupport::BinaryDir() + "\\flash-fixtures\\" + name); }
+
+std::vector<uint8_t> ReadAll(const std::wstring& path) {
+    std::ifstream f(std::string(path.begin(), path.end()), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+class FrmFlash : public FormOf<FrmFlash> {
+public:
+    FrmFlash() {
+        Caption(L"flash");
+        ScaleMode(vbPixels);
+        Move(0, 0, 500 * 15, 400 * 15);
+        SWF.Move(0, 0, 320, 240);
+        SWF.onFSCommand = [this](std::wstring& c, std::wstring& a) { reports.push_back(c + L"=" + a); };
+    }
+    FlashControl SWF{*this};
+    std::vector<std::wstring> reports;
+
+    std::vector<std::wstring> Of(const std::wstring& command) const {
+        std::vector<std::wstring> out;
+        for (auto& r : reports)
+            if (r.compare(0, command.size() + 1, command + L"=") == 0) out.push_back(r.substr(command.size() + 1));
+        return out;
+    }
+    bool Has(const std::wstring& report) const {
+        return std::find(reports.begin(), reports.end(), report) != reports.end();
+    }
+};
+
+class Flash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUnhandledExceptionHandler([this](const std::wstring& w, const std::wstring& e) { unhandled.push_back(w + L": " + e); });
+    }
+    void TearDown() override {
+        UnloadAllForms();
+        DoEvents();
+        SetUnhandledExceptionHandler(nullptr);
+        for (auto& u : unhandled) ADD_FAILURE() << std::string(u.begin(), u.end());
+    }
+    // The player movie as the main window loads it: written to a file, loaded, the file deleted.
+    static void LoadPlayerMovie(FlashControl& swf) {
+        wchar_t dir[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        std::wstring path = std::wstring(dir) + L"ZavFlv-" + std::to_wstring(GetCurrentProcessId()) + L".swf";
+        // the movie the program carries (resource 104)
+        std::wstring movie = Wide(testsupport::BinaryDir() + "\\resources\\art\\player.swf");
+        ASSERT_TRUE(CopyFileW(movie.c_str(), path.c_str(), FALSE));
+        swf.Movie(path);
+        ASSERT_TRUE(DeleteFileW(path.c_str()));
+    }
+    std::vector<std::wstring> unhandled;
+};
+
+// The control's client area as it paints itself (WM_PRINTCLIENT), as 0x00BBGGRR pixels.
+class ctlSnapshot {
+public:
+    explicit ctlSnapshot(HWND hwnd) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        w = r.right, h = r.bottom;
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+        HDC screen = GetDC(nullptr);
+        dc = CreateCompatibleDC(screen);
+        bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        ReleaseDC(nullptr, screen);
+        old = SelectObject(dc, bmp);
+        SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        GdiFlush();
+    }
+    ~ctlSnapshot() {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    COLORREF At(int x, int y) const {
+        uint32_t p = bits[static_cast<size_t>(y) * w + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    void Save(const std::string& path) const {
+        BITMAPINFOHEADER ih{sizeof ih, w, -h, 1, 32, BI_RGB};
+        DWORD bytes = static_cast<DWORD>(w) * h * 4;
+        BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof ih + bytes), 0, 0, sizeof fh + sizeof ih};
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+        out.write(reinterpret_cast<const char*>(&ih), sizeof ih);
+        out.write(reinterpret_cast<const char*>(bits), bytes);
+    }
+    int w = 0, h = 0;
+
+private:
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    HGDIOBJ old = nullptr;
+    uint32_t* bits = nullptr;
+};
+
+bool IsFlashClass(HWND h) {
+    wchar_t name[256] = {};
+    GetClassNameW(h, name, 255);
+    return std::wstring(name).compare(0, 4, L"ATL:") == 0;
+}
+
+BOOL CALLBACK FindFlash(HWND h, LPARAM lp) {
+    if (!IsFlashClass(h)) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+}
+
+TEST_F(Flash, PlayerMoviePlaysAFileAfterTheMovieFileIsGone) {
+    FrmFlash& f = FrmFlash::Get();
+    f.Show();
+    HWND found = nullptr;
+    EnumChildWindows(f.hWnd(), &FindFlash, reinterpret_cast<LPARAM>(&found));
+    EXPECT_EQ(found, f.SWF.hWnd()) << "the Flash-window finder meets the control's window";
+
+    EXPECT_THROW(f.SWF.TotalFrames(), runtime::Error) << "no movie yet";
+    EXPECT_THROW(f.SWF.FrameNum(), runtime::Error);
+    LoadPlayerMovie(f.SWF);
+    ASSERT_NE(f.SWF.Player(), nullptr);
+    EXPECT_TRUE(f.reports.empty()) << "nothing raised inside Movie";
+    f.SWF.SetVariable(L"flv_url", Fixture("v_mp3_44k_stereo.flv"));
+    EXPECT_TRUE(f.reports.empty()) << "nothing raised inside SetVariable";
+    DWORD start = GetTickCount();
+    PumpUntil([&] { return f.Has(L"5=stop"); }, 15000);
+    DWORD took = GetTickCount() - start;
+    ASSERT_TRUE(f.Has(L"5=stop"));
+    EXPECT_GE(took, 3500u) << "a 4 s stream plays on the real clock, not the unpaced sound device";
+    ASSERT_GE(f.reports.size(), 2u);
+    EXPECT_EQ(f.reports[0], L"showmenu=false");
+    EXPECT_EQ(f.reports[1], L"allowscale=false");
+    EXPECT_TRUE(f.Has(L"5=start"));
+    EXPECT_TRUE(f.Has(L"2=4.025")) << "the duration as the metadata holds it";
+    EXPECT_TRUE(f.Has(L"3=100"));
+    EXPECT_EQ(f.SWF.Player()->VideoRect(), (StageRect{0, 0, 320, 240}));
+    auto times = f.Of(L"1");
+    double last = -1;
+    for (auto& t : times) {
+        double v = std::stod(t);
+        EXPECT_GE(v, last) << "the time never goes back";
+        last = v;
+    }
+    EXPECT_NEAR(last, 4.05, 0.2);
+    // 12 time reports a second at most (never a burst); on a busy machine frames are dropped, so
+    // the exact pace is the fake-clock test's (120 in 10 s)
+    double rate = times.size() * 1000.0 / took;
+    std::printf("time reports: %.2f a second over %.1f s\n", rate, took / 1000.0);
+    EXPECT_GT(rate, 3.0);
+    EXPECT_LT(rate, 12.5);
+    EXPECT_EQ(f.SWF.TotalFrames(), 1);
+}
+
+TEST_F(Flash, PlainMoviesCountFramesAndHoldOnTheLast) {
+    FrmFlash& f = FrmFlash::Get();
+    f.Show();
+    struct Case {
+        const char* name;
+        bool valid;
+    } cases[] = {{"plain.swf", true}, {"plain_cws.swf", true}, {"zws.swf", false}, {"bad_cws.swf", false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.SWF.Movie(Fixture(c.name));
+        EXPECT_EQ(f.SWF.HasMovie(), c.valid);
+        if (!c.valid) {
+            EXPECT_THROW(f.SWF.FrameNum(), runtime::Error);
+            continue;
+        }
+        EXPECT_EQ(f.SWF.TotalFrames(), 24);
+        EXPECT_EQ(f.SWF.FrameNum(), 1);
+        f.SWF.GotoFrame(0);
+        EXPECT_EQ(f.SWF.FrameNum(), 1);
+        f.SWF.GotoFrame(24);
+        EXPECT_EQ(f.SWF.FrameNum(), 24) << "holds on the last frame";
+        // 8 fps by the system clock: never ahead of it, however late this thread is woken
+        Clock& clock = SystemClock();
+        const int64_t played = clock.NowMicros();
+        f.SWF.Play();
+        EXPECT_EQ(f.SWF.FrameNum(), 1) << "play on the last frame starts over";
+        EXPECT_TRUE(PumpUntil([&] { return f.SWF.FrameNum() >= 3; }, 10000));
+        f.SWF.Stop();
+        const int64_t stopped = clock.NowMicros();
+        long n = f.SWF.FrameNum();
+        EXPECT_GE(n, 3);
+        EXPECT_LE(n, 1 + (stopped - played) / 125000);
+        // stopped: three frame periods later, still there
+        PumpUntil([&] { return clock.NowMicros() - stopped >= 3 * 125000; }, 10000);
+        EXPECT_EQ(f.SWF.FrameNum(), n);
+    }
+    EXPECT_TRUE(f.reports.empty()) << "a plain movie raises no FSCommand";
+    // LoadMovie reads in the background; the ready states are raised from the control's timer
+    std::vector<long> states;
+    f.SWF.onReadyStateChange = [&](long s) { states.push_back(s); };
+    f.SWF.LoadMovie(0, Fixture("plain.swf"));
+    EXPECT_EQ(f.SWF.ReadyState(), 0);
+    EXPECT_FALSE(f.SWF.HasMovie());
+    EXPECT_TRUE(states.empty());
+    PumpUntil([&] { return states.size() >= 2; }, 3000);
+    EXPECT_EQ(states, (std::vector<long>{0, 4}));
+    EXPECT_EQ(f.SWF.TotalFrames(), 24);
+}
+
+// The pause overlay at three control sizes, shown-all, against ImageMagick's drawing of it.
+TEST_F(Flash, OverlayMatchesImageMagick) {
+    FrmFlash& f = FrmFlash::Get();
+    f.Show();
+    LoadPlayerMovie(f.SWF);
+    f.SWF.SetVariable(L"flv_url", Fixture("long.flv"));
+    PumpUntil([&] { return f.Has(L"5=start"); }, 5000);
+    f.SWF.CallFunction(L"<invoke name=\"PauseTrue\" returntype=\"xml\"><arguments></arguments></invoke>");
+    std::string shots = testsupport::BinaryDir() + "\\flash-shots";
+    CreateDirectoryA(shots.c_str(), nullptr);
+    for (auto [w, h] : {std::pair{320, 240}, {400, 240}, {200, 300}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        f.SWF.Move(0, 0, static_cast<float>(w), static_cast<float>(h));
+        ASSERT_TRUE(PumpUntil([&] { return f.SWF.Player()->OverlayVisible(); }, 5000));
+        int frame = f.SWF.Player()->OverlayFrame();
+        HDC screen = GetDC(nullptr);
+        HDC mem = CreateCompatibleDC(screen);
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        SendMessageW(f.SWF.hWnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+        GdiFlush();
+        std::string name = "overlay_" + std::to_string(w) + "x" + std::to_string(h);
+        HBITMAP expected = static_cast<HBITMAP>(LoadImageW(
+            nullptr, Fixture((name + "_" + std::to_string(frame) + ".bmp").c_str()).c_str(), IMAGE_BITMAP, 0, 0,
+            LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        ASSERT_NE(expected, nullptr);
+        std::vector<uint32_t> want(static_cast<size_t>(w) * h);
+        HDC edc = CreateCompatibleDC(nullptr);
+        GetDIBits(edc, expected, 0, h, want.data(), &bi, DIB_RGB_COLORS);
+        DeleteDC(edc);
+        DeleteObject(expected);
+        const uint32_t* got = static_cast<const uint32_t*>(bits);
+        int off = 0, distant = 0, lit = 0;
+        for (size_t i = 0; i < want.size(); ++i) {
+            int d = 0;
+            for (int k = 0; k < 24; k += 8)
+                d = std::max(d, std::abs(static_cast<int>((got[i] >> k) & 0xFF) - static_cast<int>((want[i] >> k) & 0xFF)));
+            off += d > 25;  // edges: the two drawings cover partial pixels differently
+            distant += d > 160;
+            lit += (got[i] & 0xFFFFFF) != 0;
+        }
+        EXPECT_GT(lit, w * h / 100) << "the overlay shows";
+        EXPECT_LE(off, (w + h) / 2) << "pixels off by more than a little";
+        EXPECT_EQ(distant, 0) << "pixels far off";
+        // keep the picture for a person to look at
+        BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + want.size() * 4), 0, 0,
+                            sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+        std::ofstream out(shots + "\\" + name + ".bmp", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+        out.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+        out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(want.size() * 4));
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+        DeleteDC(mem);
+    }
+}
+
+// The frame sink: a decoder made by the installed factory gets the stream's video tags in order as
+// the clock reaches them, and the whole picture shows as large as the control lets it, centred.
+class SolidDecoder : public VideoDecoder {
+public:
+    explicit SolidDecoder(std::vector<uint32_t>& seen, int& resets) : seen_(seen), resets_(resets) {}
+    bool Accepts(int codec) const override { return codec == kCodecH263; }
+    void Reset() override { ++resets_; }
+    bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+        seen_.push_back(tag.timestamp);
+        if (tag.size < 2 || tag.data[0] != (tag.frameType << 4 | tag.codec)) return false;
+        frame.width = 160;
+        frame.height = 120;
+        frame.stride = 4 * 160;
+        frame.pixels.assign(static_cast<size_t>(frame.stride) * frame.height, 0);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                uint8_t* p = &frame.pixels[static_cast<size_t>(y) * frame.stride + 4 * x];
+                p[0] = 0xC0, p[1] = static_cast<uint8_t>(x), p[2] = static_cast<uint8_t>(2 * y);  // B, G, R
+            }
+        return true;
+    }
+
+private:
+    std::vector<uint32_t>& seen_;
+    int& resets_;
+};
+
+TEST_F(Flash, DecodedPicturesShowInTheVideoRectangle) {
+    std::vector<uint32_t> seen;
+    int resets = 0, made = 0;
+    SetVideoDecoderFactory([&](int codec) -> std::unique_ptr<VideoDecoder> {
+        ++made;
+        return std::make_unique<SolidDecoder>(seen, resets);
+    });
+    FrmFlash& f = FrmFlash::Get();
+    f.Show();
+    f.SWF.Move(0, 0, 400, 240);
+    LoadPlayerMovie(f.SWF);
+    f.SWF.SetVariable(L"flv_url", Fixture("long.flv"));
+    PumpUntil([&] { return seen.size() >= 12; }, 8000);
+    // the host's pause: the stream pauses, the overlay shows
+    f.SWF.CallFunction(L"<invoke name=\"pauseVideo\" returntype=\"xml\"><arguments></arguments></invoke>");
+    f.SWF.CallFunction(L"<invoke name=\"PauseTrue\" returntype=\"xml\"><arguments></arguments></invoke>");
+    f.SWF.CallFunction(L"<invoke name=\"seekVideo\" returntype=\"xml\"><arguments><number>5</number></arguments></invoke>");
+    PumpUntil([&] { return resets >= 1 && !seen.empty() && seen.back() == 4050u; }, 8000);
+    SetVideoDecoderFactory(nullptr);
+    EXPECT_EQ(made, 1) << "one decoder a stream";
+    EXPECT_EQ(resets, 1) << "a seek resets the decoder";
+    ASSERT_GE(seen.size(), 12u);
+    EXPECT_EQ(seen[0], 50u) << "the first video tag of long.flv";
+    // every tag in order up to the seek, then the key frame it went to
+    size_t jump = 0;
+    for (size_t i = 1; i < seen.size() && !jump; ++i)
+        if (seen[i] != seen[i - 1] + 100) jump = i;
+    ASSERT_NE(jump, 0u);
+    EXPECT_EQ(seen[jump], 4050u) << "after the seek to 5 s: the last key frame before it";
+    EXPECT_EQ(seen.back(), 4050u) << "paused after the seek: only the key frame";
+
+    ctlSnapshot shot(f.SWF.hWnd());
+    // the whole 160x120 picture as large as 400x240 lets it be: 320x240 at (40, 0), twice its size
+    auto similar = [](COLORREF got, int r, int g, int b) {
+        return std::abs(GetRValue(got) - r) <= 4 && std::abs(GetGValue(got) - g) <= 4 && std::abs(GetBValue(got) - b) <= 4;
+    };
+    EXPECT_EQ(shot.At(5, 5), RGB(0, 0, 0)) << "beside the picture";
+    EXPECT_EQ(shot.At(37, 120), RGB(0, 0, 0)) << "left of the picture";
+    EXPECT_EQ(shot.At(363, 120), RGB(0, 0, 0)) << "right of the picture";
+    EXPECT_TRUE(similar(shot.At(40 + 4, 4), 4, 2, 0xC0)) << "the picture's top-left corner";
+    EXPECT_TRUE(similar(shot.At(40 + 300, 220), 220, 150, 0xC0)) << "source pixel (150, 110)";
+    EXPECT_TRUE(similar(shot.At(40 + 318, 238), 238, 159, 0xC0)) << "the picture's bottom-right corner";
+    shot.Save(testsupport::BinaryDir() + "\\flash-shots\\playing_overlay_400x240.bmp");
+}
+
+// MP3 through the system's codec against ffmpeg's decoding of the same frames.
+TEST(FlashAudio, AcmMp3AgreesWithFfmpeg) {
+    std::vector<uint8_t> flv = ReadAll(Fixture("sine.flv"));
+    std::vector<uint8_t> ref8 = ReadAll(Fixture("sine.s16"));
+    ASSERT_GT(flv.size(), 13u);
+    ASSERT_GT(ref8.size(), 1000u);
+    std::vector<int16_t> ref(ref8.size() / 2);
+    memcpy(ref.data(), ref8.data(), ref.size() * 2);
+    AudioTagFormat fmt{2, 3, true, true};
+    auto dec = MakeAcmDecoder(fmt);
+    ASSERT_NE(dec, nullptr);
+    std::vector<int16_t> out;
+    size_t at = 13;
+    while (at + 11 <= flv.size()) {
+        uint32_t size = flv[at + 1] << 16 | flv[at + 2] << 8 | flv[at + 3];
+        if (at + 11 + size > flv.size()) break;
+        if (flv[at] == 8 && size > 1) dec->Decode(flv.data() + at + 12, size - 1, out);
+        at += 11 + size + 4;
+    }
+    ASSERT_EQ(dec->Format(), (PcmFormat{44100, 2}));
+    ASSERT_GT(out.size(), ref.size() / 2);
+    // align over the decoders' different delays (whole stereo frames), then the noise between them
+    double best = -1e300;
+    long bestShift = 0;
+    for (long shift = -2400; shift <= 2400; ++shift) {
+        double dot = 0;
+        for (size_t i = 4410; i < 4410 + 8820; i += 2) {
+            long j = static_cast<long>(i) + 2 * shift;
+            if (j < 0 || static_cast<size_t>(j) >= out.size() || i >= ref.size()) continue;
+            dot += static_cast<double>(ref[i]) * out[j];
+        }
+        if (dot > best) best = dot, bestShift = shift;
+    }
+    double signal = 0, noise = 0;
+    for (size_t i = 8820; i + 8820 < ref.size(); ++i) {
+        long j = static_cast<long>(i) + 2 * bestShift;
+        if (j < 0 || static_cast<size_t>(j) >= out.size()) continue;
+        signal += static_cast<double>(ref[i]) * ref[i];
+        double d = static_cast<double>(ref[i]) - out[j];
+        noise += d * d;
+    }
+    ASSERT_GT(signal, 0);
+    double snr = 10 * std::log10(signal / std::max(noise, 1.0));
+    RecordProperty("snr_db", std::to_string(snr));
+    std::printf("ACM against ffmpeg: SNR %.1f dB, delay difference %ld frames\n", snr, bestShift);
+    EXPECT_GE(snr, 30) << "shift " << bestShift;
+    EXPECT_EQ(MakeAcmDecoder(AudioTagFormat{10, 3, true, true}), nullptr) << "AAC stays silent";
+}
+
+std::map<std::string, std::string> Ports() {
+    return testsupport::ReadKeyValues(testsupport::BinaryDir() + "\\flash-peers\\ports.env");
+}
+
+// Downloads: a rate-limited nginx (the share climbs to 100), a server without Content-Length (no
+// share) and one that stalls halfway (the stream empties), and a scheme that is never fetched.
+TEST_F(Flash, DownloadsReportTheirShare) {
+    auto ports = Ports();
+    ASSERT_FALSE(ports["NGINX"].empty());
+    FrmFlash& f = FrmFlash::Get();
+    f.Show();
+    struct Case {
+        std::string url;
+        const wchar_t* until;
+        int waitMs;
+    } cases[] = {
+        {"http://127.0.0.1:" + ports["NGINX"] + "/slow/long.flv", L"3=100", 30000},
+        {"http://127.0.0.1:" + ports["SCRIPTED"] + "/nolength/v_mp3_22k_mono.flv", L"5=stop", 15000},
+        {"http://127.0.0.1:" + ports["SCRIPTED"] + "/stall/long.flv", L"5=empty", 15000},
+        {"ftp://127.0.0.1:" + ports["NGINX"] + "/slow/tiny.flv", nullptr, 1000},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        // a new movie cancels the download before it (the stalled one too) and joins it at once
+        DWORD t0 = GetTickCount();
+        LoadPlayerMovie(f.SWF);
+        EXPECT_LT(GetTickCount() - t0, 6000u) << "not the 20 s the stalled server holds its connection";
+        f.reports.clear();
+        f.SWF.SetVariable(L"flv_url", Wide(c.url));
+        if (c.until) {
+            EXPECT_TRUE(PumpUntil([&] { return f.Has(c.until); }, c.waitMs));
+        } else {
+            PumpUntil([] { return false; }, c.waitMs);
+        }
+        auto shares = f.Of(L"3");
+        if (c.url.find("/nolength/") == std::string::npos && c.until) {
+            ASSERT_FALSE(shares.empty());
+            EXPECT_LT(std::stoi(shares.front()), 100) << "the share climbs";
+            for (size_t i = 1; i < shares.size(); ++i) EXPECT_GE(std::stoi(shares[i]), std::stoi(shares[i - 1]));
+        } else {
+            EXPECT_TRUE(shares.empty()) << "no share without a known size";
+            if (c.until) {
+                EXPECT_TRUE(f.Has(L"5=start"));
+            }
+        }
+        if (!c.until) {
+            EXPECT_FALSE(f.Has(L"5=start"));
+            EXPECT_TRUE(f.Has(L"5=failed")) << "an address that is not fetched cannot be opened";
+            EXPECT_EQ(f.Of(L"1").size(), f.reports.size() - 3) << "else only times";
+        }
+    }
+}
+
+}  // namespace

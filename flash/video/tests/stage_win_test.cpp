@@ -1,0 +1,195 @@
+// The stand-in plays an H.263 file with our decoder under Wine; what its window shows at two
+// moments, at 1:1 and scaled, is compared with ffmpeg's conversion of the same picture.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "flash/flash_control.h"
+#include "flash/video/flv_video_decoder.h"
+#include "runtime/forms/forms.h"
+#include "runtime/forms/pump.h"
+#include "testsupport/testsupport.h"
+#include "testsupport/watchdog.h"
+
+namespace {
+
+using namespace runtime;
+using namespace flash;
+
+[[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(60), true);
+
+std::string Fixture(const std::string& name) { return testsupport::BinaryDir() + "\\flash-video-fixtures\\" + name; }
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+class FrmStage : public FormOf<FrmStage> {
+public:
+    FrmStage() {
+        Caption(L"stage");
+        ScaleMode(vbPixels);
+        Move(0, 0, 700 * 15, 560 * 15);
+        SWF.Move(0, 0, 320, 240);
+    }
+    FlashControl SWF{*this};
+};
+
+// Our decoder, counting the tags it was given and remembering which one it last showed.
+class Watched : public VideoDecoder {
+public:
+    // ffmpeg shows H.263 pictures without the deblocking filter: so does this decoder, to compare
+    Watched(int codec, int& calls, int& lastShown) : inner_(codec, false), calls_(calls), lastShown_(lastShown) {}
+    bool Accepts(int codec) const override { return inner_.Accepts(codec); }
+    void Reset() override { inner_.Reset(); }
+    bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+        bool shown = inner_.Decode(tag, frame);
+        if (shown) lastShown_ = calls_;
+        ++calls_;
+        return shown;
+    }
+
+private:
+    video::FlvVideoDecoder inner_;
+    int& calls_;
+    int& lastShown_;
+};
+
+// What the window shows (read back from its device context), as 0x00RRGGBB.
+std::vector<uint32_t> Grab(HWND hwnd, int& w, int& h) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    w = r.right, h = r.bottom;
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+    HDC wdc = GetDC(hwnd);
+    HDC dc = CreateCompatibleDC(wdc);
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    BitBlt(dc, 0, 0, w, h, wdc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> px(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(w) * h);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(hwnd, wdc);
+    return px;
+}
+
+void SaveBmp(const std::string& path, const std::vector<uint32_t>& px, int w, int h) {
+    BITMAPINFOHEADER ih{sizeof ih, w, -h, 1, 32, BI_RGB};
+    DWORD bytes = static_cast<DWORD>(w) * h * 4;
+    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof ih + bytes), 0, 0, sizeof fh + sizeof ih};
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    out.write(reinterpret_cast<const char*>(&ih), sizeof ih);
+    out.write(reinterpret_cast<const char*>(px.data()), bytes);
+}
+
+struct Difference {
+    double mean = 0;
+    int worst = 0;
+};
+
+// The video rectangle (x, y, scale) of the window against picture `index` of ffmpeg's bgra.
+// Pixels next to the picture's edges are left out: the scaler blends them with the border.
+Difference Compare(const std::vector<uint32_t>& shot, int w, const std::vector<uint8_t>& ref, int index, int x0, int y0,
+                   int scale) {
+    constexpr int kW = 160, kH = 120;
+    const uint8_t* pic = ref.data() + size_t(index) * kW * kH * 4;
+    Difference d;
+    long n = 0;
+    for (int y = 1; y < kH - 1; ++y)
+        for (int x = 1; x < kW - 1; ++x) {
+            // the first pixel of each scaled one: Wine's stretching puts the second one half a
+            // source pixel on
+            uint32_t p = shot[size_t(y0 + y * scale) * w + x0 + x * scale];
+            const uint8_t* q = pic + (size_t(y) * kW + x) * 4;
+            int c[3] = {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
+            for (int k = 0; k < 3; ++k) {
+                int e = std::abs(c[k] - q[k]);
+                d.worst = std::max(d.worst, e);
+                d.mean += e;
+                ++n;
+            }
+        }
+    d.mean /= n;
+    return d;
+}
+
+TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
+    std::vector<uint8_t> ref;
+    {
+        std::ifstream f(Fixture("stage_qqvga.bgra"), std::ios::binary);
+        ref.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    const size_t pictureBytes = 160 * 120 * 4;
+    ASSERT_EQ(ref.size() % pictureBytes, 0u);
+    ASSERT_GE(ref.size() / pictureBytes, 90u);
+
+    int calls = 0, lastShown = -1, made = 0;
+    SetVideoDecoderFactory([&](int codec) -> std::unique_ptr<VideoDecoder> {
+        ++made;
+        if (!video::MakeFlvVideoDecoder(codec)) return nullptr;
+        return std::make_unique<Watched>(codec, calls, lastShown);
+    });
+    FrmStage& f = FrmStage::Get();
+    f.Show();
+    {
+        // the movie the program carries, loaded from a file as the main window does
+        wchar_t dir[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        std::wstring path = std::wstring(dir) + L"ZavFlv-video-" + std::to_wstring(GetCurrentProcessId()) + L".swf";
+        ASSERT_TRUE(CopyFileW(Wide(testsupport::BinaryDir() + "\\resources\\art\\player.swf").c_str(), path.c_str(), FALSE));
+        f.SWF.Movie(path);
+        DeleteFileW(path.c_str());
+    }
+    f.SWF.SetVariable(L"flv_url", Wide(Fixture("stage_qqvga.flv")));
+    const wchar_t* pause = L"<invoke name=\"pauseVideo\" returntype=\"xml\"><arguments></arguments></invoke>";
+    std::string shots = testsupport::BinaryDir() + "\\flash-shots";
+    CreateDirectoryA(shots.c_str(), nullptr);
+
+    struct Moment {
+        int afterPicture;  // pause once this picture was shown
+        int width, height; // the control's size: the whole picture as large as it lets it be
+        int x0, y0, scale; // where the 160x120 video lies in it
+        double meanLimit;
+        int worstLimit;
+        const char* file;
+    } moments[] = {
+        // which picture is caught depends on the machine's load; over pictures 20 to 88 ours
+        // differ from ffmpeg's by at most 8 levels (means 0.65 to 0.85)
+        {20, 400, 240, 40, 0, 2, 1.5, 12, "\\stage_wide.bmp"},
+        {60, 320, 320, 0, 40, 2, 1.5, 12, "\\stage_tall.bmp"},
+    };
+    bool paused = false;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.file);
+        if (paused) f.SWF.CallFunction(pause);
+        paused = false;
+        ASSERT_TRUE(PumpUntil([&] { return lastShown >= m.afterPicture; }, 10000)) << "pictures shown: " << lastShown;
+        f.SWF.CallFunction(pause);
+        paused = true;
+        f.SWF.Move(0, 0, m.width, m.height);
+        // the paint after the pause and the size change
+        ASSERT_TRUE(PumpUntil([&] { return !EventsPending() && !GetUpdateRect(f.SWF.hWnd(), nullptr, FALSE); }, 5000));
+        int shown = lastShown;
+        int w, h;
+        std::vector<uint32_t> shot = Grab(f.SWF.hWnd(), w, h);
+        ASSERT_EQ(w, m.width);
+        SaveBmp(shots + m.file, shot, w, h);
+        Difference d = Compare(shot, w, ref, shown, m.x0, m.y0, m.scale);
+        EXPECT_LE(d.mean, m.meanLimit) << "picture " << shown;
+        EXPECT_LE(d.worst, m.worstLimit) << "picture " << shown;
+        EXPECT_EQ(shot[5 * size_t(w) + 5] & 0xFFFFFF, 0u) << "the margin beside the picture stays black";
+    }
+    SetVideoDecoderFactory(nullptr);
+    EXPECT_EQ(made, 1);
+    UnloadAllForms();
+    DoEvents();
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// The page decoder, tokenizer and tree builder on any bytes: no sanitizer report, and the tree
+// they build holds together (every element once in document order, parents that know their children).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "runtime/browser/html_document.h"
+#include "runtime/browser/page_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::wstring text = runtime::browser::DecodePage(size > 0 && data[0] & 1 ? "text/html; charset=utf-8" : "", bytes);
+    runtime::browser::HtmlDocument doc(text);
+    const auto& elements = doc.Elements();
+    if (elements.size() < 3 || doc.Body() < 0) std::abort();
+    std::size_t total = 0;
+    for (int e : elements) {
+        const auto& node = doc.Node(e);
+        if (!node.element || node.parent < 0) std::abort();
+        const auto& siblings = doc.Node(node.parent).children;
+        std::size_t seen = 0;
+        for (int s : siblings) seen += s == e;
+        if (seen != 1) std::abort();
+        total += doc.TagName(e).size();
+        if (auto href = doc.Attribute(e, L"href")) {
+            std::wstring address = runtime::browser::ResolveUrl(L"http://a.example/b/c", *href);
+            total += address.size();
+        }
+    }
+    total += doc.InnerText(doc.Body()).size();
+    return total == static_cast<std::size_t>(-1);
+}

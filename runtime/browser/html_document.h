@@ -1,0 +1,62 @@
+// A loaded HTML page as the browser stand-in hands it out: a tolerant tokenizer and tree builder
+// that read damaged pages the way browsers do (implied html/head/body/tbody, unclosed and misnested
+// tags, stray end tags, misplaced table content moved before its table, script and style text kept
+// out of the markup), the elements in document order, their inner text and attributes.
+// No <windows.h>; tested natively against html5lib.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime::browser {
+
+// Nesting deeper than this is flattened: further elements become children of the deepest one.
+constexpr std::size_t kMaxDepth = 2000;
+
+struct HtmlAttribute {
+    std::wstring name;  // lower case
+    std::wstring value;
+};
+
+struct HtmlNode {
+    bool element = true;
+    std::wstring name;  // the lower-case tag name of an element, or the text of a text node
+    std::vector<HtmlAttribute> attributes;
+    int parent = -1;
+    std::vector<int> children;
+};
+
+class HtmlDocument {
+public:
+    // The page's text (already decoded).
+    explicit HtmlDocument(std::wstring_view text);
+
+    // Every element in document order (html, head, body and implied tbody included).
+    const std::vector<int>& Elements() const { return elements_; }
+    const HtmlNode& Node(int index) const { return nodes_[static_cast<std::size_t>(index)]; }
+
+    // The tag name in upper case ("A", "TBODY").
+    std::wstring TagName(int element) const;
+    std::optional<std::wstring> Attribute(int element, std::wstring_view name) const;
+    // The text a user sees inside the element: script, style and the like left out, runs of
+    // blanks, tabs and line ends made one blank, "<br>" and block elements making line ends
+    // ("\r\n"), blanks at the ends of lines removed.
+    std::wstring InnerText(int element) const;
+    int Body() const { return body_; }
+    // The href of the first <base> with one, "" when none.
+    std::wstring BaseHref() const;
+
+private:
+    friend class TreeBuilder;
+    std::vector<HtmlNode> nodes_;  // node 0 is the document
+    std::vector<int> elements_;
+    int body_ = -1;
+};
+
+// The named character reference table lookup: the code points of a name such as "amp;" or
+// "nbsp" (the names without ";" are the legacy ones), or nothing.
+bool LookupEntity(std::wstring_view name, char32_t& first, char32_t& second);
+
+}  // namespace runtime::browser

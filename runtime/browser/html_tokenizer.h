@@ -1,0 +1,46 @@
+// The tokenizer of the browser stand-in: HTML text into tags, text, comments and doctypes, with
+// character references decoded and the content of script, style, title and the like read as text.
+// Works on code points (char32_t) so that characters outside the BMP need no special care.
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace runtime::browser {
+
+struct HtmlToken {
+    enum Kind { StartTag, EndTag, Text, Comment, Doctype, End } kind = End;
+    std::u32string name;                                          // tag name (lower case), doctype name
+    std::vector<std::pair<std::u32string, std::u32string>> attrs;  // first of a name wins
+    bool selfClosing = false;
+    std::u32string data;  // text, comment, or a doctype's whole inside
+};
+
+class HtmlTokenizer {
+public:
+    enum class Content { Data, RawText, RcData, PlainText };
+    // Line ends are made LF; the text is read from `text` as it stands otherwise.
+    explicit HtmlTokenizer(std::u32string_view text);
+    bool Next(HtmlToken& token);  // false at the end
+    // Set by the tree builder after a start tag whose content is text ("script", "title", ...).
+    void SetContent(Content content, std::u32string_view endTagName);
+
+private:
+    bool ReadTag(HtmlToken& token, bool end);
+    void ReadCharRef(std::u32string& out, bool inAttribute);
+    void ReadUntilClose(HtmlToken& token, std::u32string_view close);
+    char32_t Peek(std::size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : 0; }
+    bool AtEnd() const { return pos_ >= s_.size(); }
+    bool LooksAt(std::u32string_view word, bool ignoreCase) const;
+
+    std::u32string s_;
+    std::size_t pos_ = 0;
+    Content content_ = Content::Data;
+    std::u32string endName_;
+};
+
+std::u32string ToU32(std::wstring_view text);
+std::wstring FromU32(std::u32string_view text);
+
+}  // namespace runtime::browser

@@ -1,3 +1,0 @@
-// Old name of pub_model_text.h, kept while code written before the naming rule moves over.
-#pragma once
-#include "startup/pub_model_text.h"
