@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "runtime/core/error.h"
+#include "runtime/core/text.h"
 
 namespace designtime {
 
@@ -34,11 +35,6 @@ bool ReadsAsZero(const std::wstring& text) {
     } catch (...) {
         return false;
     }
-}
-
-std::wstring Lower(std::wstring s) {
-    for (auto& c : s) c = static_cast<wchar_t>(std::towlower(c));
-    return s;
 }
 
 }  // namespace
@@ -118,9 +114,9 @@ void CoolListCore::ModifyItem(long index, const std::wstring& text, long icon, l
 long CoolListCore::FindFirst(const std::wstring& findString, long startIndex, bool startWith) const {
     if (ListCount() == 0) runtime::Raise(runtime::err::InvalidPropertyArrayIndex);
     if (startIndex < 0) runtime::Raise(runtime::err::SubscriptOutOfRange);
-    std::wstring needle = Lower(findString);
+    std::wstring needle = runtime::LCase(findString);
     for (long i = startIndex; i < ListCount(); ++i) {
-        std::wstring text = Lower(items_[i].text);
+        std::wstring text = runtime::LCase(items_[i].text);
         if (text.empty()) continue;
         auto at = text.find(needle);
         if (at == std::wstring::npos) continue;

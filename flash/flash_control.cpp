@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/error.h"
+#include "runtime/core/text.h"
 #include "flash/stage.h"
 #include "flash/win_media.h"
 
@@ -12,12 +13,6 @@ namespace {
 
 constexpr UINT_PTR kTimerId = 1;
 constexpr long kStateLoading = 0, kStateComplete = 4;
-
-bool IsWebAddress(const std::wstring& url) {
-    std::wstring l = url.substr(0, 8);
-    for (wchar_t& c : l) c = static_cast<wchar_t>(towlower(c));
-    return l.rfind(L"http://", 0) == 0 || l.rfind(L"https://", 0) == 0;
-}
 
 std::vector<uint8_t> ReadFilePrefix(const std::wstring& path, size_t limit) {
     std::vector<uint8_t> bytes;
@@ -125,7 +120,7 @@ void FlashControl::Movie(const std::wstring& url) {
         Refresh();
         return;
     }
-    if (IsWebAddress(url)) {
+    if (runtime::IsHttpAddress(url)) {
         download_ = OpenByteSource(url);
         SetReadyState(kStateLoading);
         Arm(0);
@@ -137,7 +132,7 @@ void FlashControl::Movie(const std::wstring& url) {
 
 void FlashControl::LoadMovie(int layer, const std::wstring& url) {
     if (layer != 0) return;  // only the base layer exists here
-    if (IsWebAddress(url) || url.empty()) {
+    if (runtime::IsHttpAddress(url) || url.empty()) {
         Movie(url);
         return;
     }

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/text.h"
+
 namespace flash {
 
 // ---- clock ----
@@ -239,11 +241,6 @@ private:
 
 // ---- byte sources ----
 
-std::wstring Lower(std::wstring s) {
-    for (wchar_t& c : s) c = static_cast<wchar_t>(towlower(c));
-    return s;
-}
-
 class FileSource : public ByteSource {
 public:
     explicit FileSource(HANDLE h, std::wstring path) : h_(h), path_(std::move(path)) {}
@@ -437,8 +434,7 @@ std::unique_ptr<AudioDecoder> MakeAcmDecoder(const AudioTagFormat& format) {
 }
 
 std::unique_ptr<ByteSource> OpenByteSource(const std::wstring& url) {
-    std::wstring lower = Lower(url);
-    if (lower.rfind(L"http://", 0) == 0 || lower.rfind(L"https://", 0) == 0) return std::make_unique<HttpSource>(url);
+    if (runtime::IsHttpAddress(url)) return std::make_unique<HttpSource>(url);
     // any other scheme ("ftp:", "file:", "javascript:") opens nothing; "C:\..." is a path
     size_t colon = url.find(L':');
     if (colon != std::wstring::npos && colon > 1) {

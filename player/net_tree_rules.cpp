@@ -1,6 +1,7 @@
 #include "player/net_tree_rules.h"
 
 #include "runtime/core/encoding.h"
+#include "runtime/core/text.h"
 
 namespace player::rules {
 
@@ -80,16 +81,6 @@ std::wstring SearchKey(std::wstring_view address) { return L"Search" + std::wstr
 
 namespace {
 
-bool StartsWithNoCase(std::wstring_view s, std::wstring_view lowerPrefix) {
-    if (s.size() < lowerPrefix.size()) return false;
-    for (size_t i = 0; i < lowerPrefix.size(); ++i) {
-        wchar_t c = s[i];
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-        if (c != lowerPrefix[i]) return false;
-    }
-    return true;
-}
-
 // Something after the scheme, and no control character anywhere: such an address cannot split the
 // request it is sent in.
 bool Clean(std::wstring_view address, size_t schemeLength) {
@@ -105,7 +96,7 @@ std::wstring PlayAddressOfKey(std::wstring_view key) {
     if (key.substr(0, 7) == L"http://") return Clean(key, 7) ? std::wstring(key) : std::wstring();
     if (key.substr(0, 6) != L"Search" || key.size() == 6) return {};
     std::wstring_view address = key.substr(6);
-    size_t scheme = StartsWithNoCase(address, L"http://") ? 7 : StartsWithNoCase(address, L"https://") ? 8 : 0;
+    size_t scheme = runtime::HttpSchemeLength(address);
     if (scheme == 0 || !Clean(address, scheme)) return {};
     return std::wstring(address);
 }

@@ -147,11 +147,8 @@ std::wstring BrowsedFolderPath(std::wstring_view path) {
 }
 
 bool IsWebAddress(std::wstring_view target) {
-    auto starts = [&](std::wstring_view scheme) {
-        return target.size() > scheme.size() &&
-               runtime::LCase(target.substr(0, scheme.size())) == scheme;
-    };
-    if (!starts(L"http://") && !starts(L"https://")) return false;
+    size_t scheme = runtime::HttpSchemeLength(target);
+    if (scheme == 0 || target.size() == scheme) return false;
     for (wchar_t c : target)
         if (c < 0x20 || c == 0x7F || c == L'"') return false;
     return true;

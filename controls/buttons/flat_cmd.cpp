@@ -1,5 +1,6 @@
 #include "controls/buttons/flat_cmd.h"
 
+#include "runtime/core/encoding.h"
 #include "runtime/forms/form.h"
 
 namespace controls {
@@ -15,11 +16,7 @@ void FlatCmd::NoBorderEffect(bool on) {
 }
 
 std::wstring FlatCmd::DrawnCaption() const {
-    size_t n = AnsiPrefixLength(caption_, [](std::wstring_view part) -> size_t {
-        if (part.empty()) return 0;
-        return static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, part.data(), static_cast<int>(part.size()), nullptr,
-                                                        0, nullptr, nullptr));
-    });
+    size_t n = AnsiPrefixLength(caption_, [](std::wstring_view part) { return runtime::ToAnsi(part).size(); });
     return caption_.substr(0, n);
 }
 

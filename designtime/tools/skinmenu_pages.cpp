@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "designtime/pages.h"
+#include "runtime/core/encoding.h"
 #include "menuskin/skin_menu.h"
 #include "runtime/designer/property_page_host.h"
 #include "runtime/forms/forms.h"
@@ -55,13 +56,6 @@ class FrmDemoRun : public DemoForm<FrmDemoRun> {
 public:
     FrmDemoRun() : DemoForm(false) {}
 };
-
-std::string Utf8(const std::wstring& w) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
-}
 
 std::wstring Describe(const PropertyValue& v) {
     if (std::holds_alternative<bool>(v)) return std::get<bool>(v) ? L"True" : L"False";
@@ -122,7 +116,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const auto& key : stored.Keys())
-        std::printf("%s = %s\n", Utf8(key).c_str(), Utf8(Describe(stored.ReadValue(key))).c_str());
+        std::printf("%s = %s\n", runtime::ToUtf8(key).c_str(), runtime::ToUtf8(Describe(stored.ReadValue(key))).c_str());
     std::fflush(stdout);
 
     g_runValues = stored;

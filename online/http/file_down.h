@@ -35,10 +35,8 @@ constexpr wchar_t kSocketWindowCaption[] = L"Wex_WINSOCK_SUBCLASS_LABEL";
 // the stack's description text.
 bool StartWinsock(std::wstring& description);
 
-// The window procedure of every connection's socket window: socket notifications of the
-// connection's live socket, lookup replies and its timer go to the connection.
-LRESULT CALLBACK SocketWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// A message-only socket window for a connection; nullptr when it cannot be created.
+// A message-only socket window for a connection: socket notifications of the connection's live
+// socket, lookup replies and its timer go to the connection; nullptr when it cannot be created.
 HWND CreateSocketWindow(online::DataConnection* connection);
 void DestroySocketWindow(HWND window);
 

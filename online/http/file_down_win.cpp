@@ -6,6 +6,7 @@
 
 #include "online/http/data_connection.h"
 #include "runtime/core/encoding.h"
+#include "runtime/forms/message_window.h"
 
 namespace FileDown {
 
@@ -14,7 +15,6 @@ namespace {
 bool g_started = false;
 std::vector<online::DataConnection*> g_table;  // slots; nullptr is an empty slot
 int g_live = 0;
-constexpr wchar_t kClassName[] = L"ZavFlvSocketWindow";
 
 }  // namespace
 
@@ -27,45 +27,24 @@ bool StartWinsock(std::wstring& description) {
     return true;
 }
 
-LRESULT CALLBACK SocketWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* c = reinterpret_cast<online::DataConnection*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    switch (msg) {
-    case kSocketMessage:
-        // only the live socket's: a number closed before may already be reused
-        if (c && wParam != 0 && c->RoutedSocket() == static_cast<std::uintptr_t>(wParam))
-            c->ProcessMessage(static_cast<std::int32_t>(lParam));
-        return 0;
-    case kLookupMessage:
-        if (c) c->OnLookup(wParam, lParam);
-        return 0;
-    case WM_TIMER:
-        if (c) c->OnTimer();
-        return 0;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-}
-
 HWND CreateSocketWindow(online::DataConnection* connection) {
-    static const ATOM kClass = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &SocketWindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = kClassName;
-        return RegisterClassExW(&wc);
-    }();
-    if (!kClass) return nullptr;
-    HWND w = CreateWindowExW(0, kClassName, kSocketWindowCaption, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-    if (w) SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(connection));
-    return w;
+    return runtime::CreateMessageWindow(
+        [connection](HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
+            switch (msg) {
+            case kSocketMessage:
+                // only the live socket's: a number closed before may already be reused
+                if (wParam != 0 && connection->RoutedSocket() == static_cast<std::uintptr_t>(wParam))
+                    connection->ProcessMessage(static_cast<std::int32_t>(lParam));
+                return true;
+            case kLookupMessage: connection->OnLookup(wParam, lParam); return true;
+            case WM_TIMER: connection->OnTimer(); return true;
+            default: return false;
+            }
+        },
+        kSocketWindowCaption);
 }
 
-void DestroySocketWindow(HWND window) {
-    if (!window) return;
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    DestroyWindow(window);
-}
+void DestroySocketWindow(HWND window) { runtime::DestroyMessageWindow(window); }
 
 int TableSize() { return static_cast<int>(g_table.size()); }
 int LiveCount() { return g_live; }

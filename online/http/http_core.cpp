@@ -4,27 +4,19 @@
 #include <cctype>
 #include <limits>
 
+#include "runtime/core/text.h"
+
 namespace online::http {
 
 namespace {
 
-template <class Ch>
-Ch Lower(Ch c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<Ch>(c - 'A' + 'a') : c;
-}
-
-template <class Ch>
-std::basic_string<Ch> LowerAscii(std::basic_string_view<Ch> s) {
-    std::basic_string<Ch> out(s);
-    for (Ch& c : out) c = Lower(c);
-    return out;
-}
+using runtime::LowerAscii;
 
 template <class Ch>
 bool EqualsAscii(std::basic_string_view<Ch> s, std::string_view ascii) {
     if (s.size() != ascii.size()) return false;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (Lower(s[i]) != static_cast<Ch>(ascii[i])) return false;
+        if (LowerAscii(s[i]) != static_cast<Ch>(ascii[i])) return false;
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/forms/message_window.h"
+
 namespace runtime::detail {
 
 namespace {
@@ -17,7 +19,7 @@ std::vector<Sweepable*>& Pending() {
     return pending;
 }
 
-LRESULT CALLBACK SweepProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+bool SweepProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM) {
     if (msg == kSweepMessage || (msg == WM_TIMER && wp == kRetryTimer)) {
         KillTimer(hwnd, kRetryTimer);
         auto& pending = Pending();
@@ -29,21 +31,13 @@ LRESULT CALLBACK SweepProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (!done && std::find(pending.begin(), pending.end(), s) == pending.end()) pending.push_back(s);
         }
         if (!pending.empty()) SetTimer(hwnd, kRetryTimer, 10, nullptr);
-        return 0;
+        return true;
     }
-    return DefWindowProcW(hwnd, msg, wp, lp);
+    return false;
 }
 
 HWND SweepWindow() {
-    static HWND window = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &SweepProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"ZavFlvSweep";
-        RegisterClassExW(&wc);
-        return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    }();
+    static HWND window = CreateMessageWindow(&SweepProc);
     return window;
 }
 

@@ -57,4 +57,50 @@ inline long Len(std::wstring_view s) { return static_cast<long>(s.size()); }
 std::wstring Space(long count);
 std::wstring String(long count, wchar_t c);
 
+// Protocol text (schemes, header names, keys): only ASCII letters change case, whatever the
+// locale, so a Turkish or full-width letter never matches "http". For char and wchar_t text.
+template <class Ch>
+constexpr Ch LowerAscii(Ch c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<Ch>(c - 'A' + 'a') : c;
+}
+template <class Ch>
+std::basic_string<Ch> LowerAscii(std::basic_string_view<Ch> s) {
+    std::basic_string<Ch> out(s);
+    for (Ch& c : out) c = LowerAscii(c);
+    return out;
+}
+inline std::wstring LowerAscii(const std::wstring& s) { return LowerAscii(std::wstring_view(s)); }
+inline std::string LowerAscii(const std::string& s) { return LowerAscii(std::string_view(s)); }
+// `prefix` in any ASCII letter case (either side's).
+template <class Ch>
+constexpr bool StartsWithNoCase(std::basic_string_view<Ch> s, std::basic_string_view<Ch> prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (LowerAscii(s[i]) != LowerAscii(prefix[i])) return false;
+    return true;
+}
+constexpr bool StartsWithNoCase(std::wstring_view s, std::wstring_view prefix) {
+    return StartsWithNoCase<wchar_t>(s, prefix);
+}
+constexpr bool StartsWithNoCase(std::string_view s, std::string_view prefix) { return StartsWithNoCase<char>(s, prefix); }
+constexpr bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+// Without the blanks, tabs and line ends at either end (Trim above removes only blanks).
+constexpr std::wstring_view TrimBlanks(std::wstring_view s) {
+    constexpr std::wstring_view blanks = L" \t\r\n\v\f";
+    while (!s.empty() && blanks.find(s.front()) != std::wstring_view::npos) s.remove_prefix(1);
+    while (!s.empty() && blanks.find(s.back()) != std::wstring_view::npos) s.remove_suffix(1);
+    return s;
+}
+// 7 or 8 when `s` begins with "http://" or "https://" in any letter case, else 0: the one test of
+// "is this an address of the web".
+constexpr size_t HttpSchemeLength(std::wstring_view s) {
+    return StartsWithNoCase(s, L"http://") ? 7 : StartsWithNoCase(s, L"https://") ? 8 : 0;
+}
+constexpr bool IsHttpAddress(std::wstring_view s) { return HttpSchemeLength(s) != 0; }
+
 }  // namespace runtime

@@ -6,6 +6,7 @@
 #include "runtime/core/error.h"
 #include "runtime/forms/form.h"
 #include "runtime/forms/lifetime.h"
+#include "runtime/forms/message_window.h"
 #include "runtime/forms/timer.h"
 
 namespace runtime {
@@ -19,14 +20,6 @@ namespace {
 UnhandledExceptionHandler& Handler() {
     static UnhandledExceptionHandler handler;
     return handler;
-}
-
-LRESULT CALLBACK RuntimeWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_TIMER) {
-        Timer::Dispatch(wp);
-        return 0;
-    }
-    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 }  // namespace
@@ -58,15 +51,11 @@ void ReportUnhandled(const wchar_t* where, std::exception_ptr error) noexcept {
 }
 
 HWND RuntimeWindow() {
-    static HWND hwnd = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = RuntimeWndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"ZavFlvRuntime";
-        RegisterClassExW(&wc);
-        return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    }();
+    static HWND hwnd = CreateMessageWindow([](HWND, UINT msg, WPARAM wp, LPARAM) {
+        if (msg != WM_TIMER) return false;
+        Timer::Dispatch(wp);
+        return true;
+    });
     return hwnd;
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/core/error.h"
 #include "runtime/forms/form.h"
 #include "runtime/forms/lifetime.h"
+#include "runtime/forms/message_window.h"
 #include "runtime/forms/pump.h"
 
 namespace runtime {
@@ -245,15 +246,11 @@ struct InetAccess {
 namespace {
 
 HWND NotifyWindow() {
-    static HWND hwnd = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = InetAccess::Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"ZavFlvInet";
-        RegisterClassExW(&wc);
-        return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    }();
+    static HWND hwnd = CreateMessageWindow([](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg != inet::kNotifyMessage && msg != WM_TIMER) return false;
+        InetAccess::Proc(h, msg, wp, lp);
+        return true;
+    });
     return hwnd;
 }
 

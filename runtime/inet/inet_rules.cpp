@@ -3,23 +3,13 @@
 #include <algorithm>
 
 #include "runtime/core/encoding.h"
+#include "runtime/core/text.h"
 
 namespace runtime::inet {
 
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-wchar_t LowerAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-bool StartsWithNoCase(std::wstring_view s, std::wstring_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (LowerAscii(s[i]) != LowerAscii(prefix[i])) return false;
-    return true;
-}
-
-bool EqualsNoCase(std::wstring_view a, std::wstring_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
 
 bool IsControl(wchar_t c) { return c < 0x20 || c == 0x7F; }
 
@@ -28,12 +18,6 @@ bool IsAlnum(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= 
 bool IsTokenChar(wchar_t c) { return IsAlnum(c) || std::wstring_view(L"!#$%&'*+-.^_`|~").find(c) != std::wstring_view::npos; }
 
 bool IsHostChar(wchar_t c) { return IsAlnum(c) || c == L'-' || c == L'.' || c == L'_'; }
-
-std::wstring_view TrimBlanks(std::wstring_view s) {
-    while (!s.empty() && (s.front() == L' ' || s.front() == L'\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == L' ' || s.back() == L'\t')) s.remove_suffix(1);
-    return s;
-}
 
 void PercentEncode(std::wstring& out, std::wstring_view piece) {
     static const wchar_t hex[] = L"0123456789ABCDEF";
@@ -96,14 +80,12 @@ std::optional<UrlParts> ParseUrl(std::wstring_view url) {
     for (wchar_t c : url)
         if (IsControl(c)) return std::nullopt;
     UrlParts parts;
-    if (StartsWithNoCase(url, L"http://")) {
-        url.remove_prefix(7);
-    } else if (StartsWithNoCase(url, L"https://")) {
-        url.remove_prefix(8);
+    size_t scheme = HttpSchemeLength(url);
+    if (scheme == 0) return std::nullopt;
+    url.remove_prefix(scheme);
+    if (scheme == 8) {
         parts.secure = true;
         parts.port = 443;
-    } else {
-        return std::nullopt;
     }
     size_t end = url.find_first_of(L"/?#");
     std::wstring_view authority = url.substr(0, end);

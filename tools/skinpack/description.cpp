@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "runtime/core/encoding.h"
+
 namespace skinpack {
 
 namespace {
@@ -29,16 +31,9 @@ std::string DecodeEntities(const std::string& s) {
         else if (!name.empty() && name[0] == '#') {
             long code = name.size() > 1 && (name[1] == 'x' || name[1] == 'X') ? std::strtol(name.c_str() + 2, nullptr, 16)
                                                                                 : std::strtol(name.c_str() + 1, nullptr, 10);
-            // UTF-8 of the code point
-            if (code < 0x80) out += static_cast<char>(code);
-            else if (code < 0x800) {
-                out += static_cast<char>(0xC0 | (code >> 6));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            } else {
-                out += static_cast<char>(0xE0 | (code >> 12));
-                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            }
+            // beyond Unicode (or negative) is the replacement character, as the loader reads it
+            if (code < 0 || code > 0x10FFFF) code = 0xFFFD;
+            out += runtime::ToUtf8(std::wstring(1, static_cast<wchar_t>(code)));
         } else {
             out += s.substr(i, semi - i + 1);
         }

@@ -111,4 +111,34 @@ TEST(Text, SplitJoinTrimAndSlices) {
     EXPECT_EQ(String(2, L'x'), L"xx");
 }
 
+TEST(Text, ProtocolTextChangesOnlyAsciiCase) {
+    EXPECT_EQ(LowerAscii(std::wstring(L"HTTP://ÀÉ.Example/Ｘ")), L"http://ÀÉ.example/Ｘ");
+    EXPECT_EQ(LowerAscii(std::string("Content-LENGTH")), "content-length");
+    EXPECT_TRUE(StartsWithNoCase(L"Content-Type: x", L"content-type"));
+    EXPECT_TRUE(StartsWithNoCase(std::string_view("ICY 200"), std::string_view("icy")));
+    EXPECT_FALSE(StartsWithNoCase(L"Co", L"content"));
+    EXPECT_FALSE(StartsWithNoCase(L"\u0130con", L"icon"));  // dotted capital I is no ASCII letter
+    EXPECT_TRUE(EqualsNoCase(L"Location", L"LOCATION"));
+    EXPECT_FALSE(EqualsNoCase(L"Location2", L"location"));
+    EXPECT_EQ(TrimBlanks(L" \t a b \r\n"), L"a b");
+    EXPECT_EQ(TrimBlanks(L"\u3000a"), L"\u3000a");
+    EXPECT_EQ(TrimBlanks(L" \t "), L"");
+}
+
+TEST(Text, OneTestOfAWebAddress) {
+    struct Case {
+        const wchar_t* text;
+        size_t scheme;
+    };
+    const Case cases[] = {
+        {L"http://a", 7},  {L"HTTPS://a", 8},   {L"Http://", 7},      {L"https:/a", 0},  {L"ftp://a", 0},
+        {L" http://a", 0}, {L"httpx://a", 0},   {L"ｈｔｔｐ://a", 0}, {L"", 0},         {L"http:", 0},
+        {L"hTtPs://视频.cn/a", 8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HttpSchemeLength(c.text), c.scheme) << std::wstring(c.text).size();
+        EXPECT_EQ(IsHttpAddress(c.text), c.scheme != 0);
+    }
+}
+
 }  // namespace
