@@ -6,6 +6,12 @@
 
 namespace testsupport {
 
+HWND OwnPopupMenu() {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr))
+        if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId() && IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
 std::vector<std::wstring> MenuCaptions(HMENU menu) {
     std::vector<std::wstring> out;
     int n = GetMenuItemCount(menu);
@@ -42,12 +48,13 @@ void DrivePopup(runtime::Form& host, const std::function<void()>& show, const st
         record.shown.clear();
         record.defaults.clear();
         record.driven = false;
+        record.closedBySafety = false;  // an attempt whose menu never showed is not this one's
         runtime::Timer driver, safety;
         driver.Interval(100);
         driver.onTimer = [&] {
+            // a loaded machine may show the menu late: look again until it is up
+            if (!OwnPopupMenu()) return;
             driver.Enabled(false);
-            HWND popup = FindWindowW(L"#32768", nullptr);
-            if (!popup || !IsWindowVisible(popup)) return;
             record.driven = true;
             drive(host.hWnd());
         };

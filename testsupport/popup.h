@@ -16,6 +16,10 @@ class MenuItem;
 
 namespace testsupport {
 
+// The visible pop-up menu window of this thread's menu loop; nullptr when none is up. Other
+// programs' menus (tests running beside this one) are never taken for it.
+HWND OwnPopupMenu();
+
 // Captions of a menu's items as shown ("-" for separators).
 std::vector<std::wstring> MenuCaptions(HMENU menu);
 

@@ -667,7 +667,7 @@ TEST_F(MainWindowTest, MenusDropDownInTheSkinnedLook) {
             testsupport::DrivePopup(
                 f, [&] { m.button->onClick(); },
                 [&](HWND) {
-                    HWND p = FindWindowW(L"#32768", nullptr);
+                    HWND p = testsupport::OwnPopupMenu();
                     RECT r{};
                     GetWindowRect(p, &r);
                     const int w = r.right - r.left, h = r.bottom - r.top;

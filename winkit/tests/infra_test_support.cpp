@@ -101,6 +101,10 @@ void LoadPointerShapes() {
     for (LPCWSTR id : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE,
                        IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HAND, IDC_APPSTARTING, IDC_HELP})
         LoadCursorW(nullptr, id);
+    // The shared window icons, big and small, that the system loads once for a window without an
+    // icon of its own whenever it gets round to it (late on a loaded machine).
+    for (LPCWSTR id : {IDI_WINLOGO, IDI_APPLICATION})
+        for (int size : {0, 16, 32}) LoadImageW(nullptr, id, IMAGE_ICON, size, size, LR_SHARED | (size ? 0 : LR_DEFAULTSIZE));
 }
 
 }  // namespace infratest
