@@ -270,6 +270,32 @@ ROUTES = [
     ("GET", r"/bigpage(?:\?(.*))?$", big_page),
 ]
 
+
+# Each window's own pages, one section each (handlers above their list), so that features added side
+# by side touch different lines.
+
+# --- the search window ---
+
+SEARCH_ROUTES = []
+
+
+# --- the download control ---
+
+DOWNLOAD_ROUTES = []
+
+
+# --- the download manager ---
+
+MANAGER_ROUTES = []
+
+
+# --- the update window ---
+
+UPDATE_ROUTES = []
+
+
+ROUTES += SEARCH_ROUTES + DOWNLOAD_ROUTES + MANAGER_ROUTES + UPDATE_ROUTES
+
 # The fixed pages for the HTML oracle: (file name, path).
 PAGES = [
     ("ku6_1.html", "/video_do@key_%B9%B7"), ("ku6_2.html", "/video_do@key_%B9%B7&p=2"),
