@@ -16,7 +16,7 @@ struct Depth {
 
 }  // namespace
 
-DownLoadQueue::DownLoadQueue(DownLoadEngine& engine, QueueView& view, QueueStore& store)
+DownLoadQueue::DownLoadQueue(QueueEngine& engine, QueueView& view, QueueStore& store)
     : engine_(engine), view_(view), store_(store) {}
 
 void DownLoadQueue::Load() {
@@ -99,7 +99,7 @@ void DownLoadQueue::StartHead() {
     }
     // a Stop, Delete or exit that ran inside the step has taken the task away
     if (closed_ || exiting_ || running_ != id) return;
-    long size = engine_.FileSize();
+    std::int64_t size = engine_.FileSize();
     if (size <= 0) {
         Fail(id, error_.empty() ? std::wstring(L"无法取得文件大小") : error_);
         return;

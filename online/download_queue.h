@@ -5,6 +5,7 @@
 // changed. No <windows.h>.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +26,12 @@ struct TaskRow {
 
 // What the queue needs of the `DownLoad` control. The two steps are synchronous and pump messages,
 // so anything (a command, a tick, the window's exit) may run inside them.
-class DownLoadEngine {
+class QueueEngine {
 public:
-    virtual ~DownLoadEngine() = default;
+    virtual ~QueueEngine() = default;
     virtual void SetTask(const std::wstring& url, const std::wstring& saveLocation) = 0;
     virtual void GetFileInformation() = 0;
-    virtual long FileSize() = 0;
+    virtual std::int64_t FileSize() = 0;
     virtual void DownLoad() = 0;
     virtual void Pause(bool blnPause) = 0;
     virtual bool CPause() = 0;
@@ -67,7 +68,7 @@ public:
 
 class DownLoadQueue {
 public:
-    DownLoadQueue(DownLoadEngine& engine, QueueView& view, QueueStore& store);
+    DownLoadQueue(QueueEngine& engine, QueueView& view, QueueStore& store);
 
     // The window's load: toolbar, marks and the stored queue. Entries that do not read back as a
     // task are removed from the store and counted in the status strip.
@@ -123,7 +124,7 @@ private:
     void RemoveAt(int index);
     std::wstring KeyOf(const TaskRow& row) const;
 
-    DownLoadEngine& engine_;
+    QueueEngine& engine_;
     QueueView& view_;
     QueueStore& store_;
     std::vector<TaskRow> rows_;

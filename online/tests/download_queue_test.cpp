@@ -23,7 +23,7 @@ struct FakeFile {
     int failAfter = -1;
 };
 
-class FakeEngine : public DownLoadEngine {
+class FakeEngine : public QueueEngine {
 public:
     std::map<std::wstring, FakeFile> files;
     DownLoadQueue* q = nullptr;
@@ -52,7 +52,7 @@ public:
         }
         size = it->second.size;
     }
-    long FileSize() override { return size; }
+    std::int64_t FileSize() override { return size; }
     void DownLoad() override {
         if (cancel) return;
         ++transfers;
