@@ -111,7 +111,7 @@ void DownLoadQueue::StartHead() {
     SetButtons({false, true, true, buttons_.resume});
     {
         Depth d(depth_);
-        engine_.DownLoad();
+        engine_.Transfer();
     }
     if (closed_ || exiting_ || running_ != id || completed_) return;
     // it ended without completing and without a cancel of ours
@@ -205,6 +205,14 @@ bool DownLoadQueue::Exit() {
 
 void DownLoadQueue::CancelForExit() {
     exiting_ = true;
+    EndTransfer();
+}
+
+void DownLoadQueue::WindowClosed() {
+    if (closed_) return;
+    closed_ = true;
+    busy_ = false;
+    running_ = 0;
     EndTransfer();
 }
 

@@ -32,7 +32,7 @@ public:
     virtual void SetTask(const std::wstring& url, const std::wstring& saveLocation) = 0;
     virtual void GetFileInformation() = 0;
     virtual std::int64_t FileSize() = 0;
-    virtual void DownLoad() = 0;
+    virtual void Transfer() = 0;  // the control's DownLoad
     virtual void Pause(bool blnPause) = 0;
     virtual bool CPause() = 0;
     virtual void Cancel() = 0;
@@ -89,6 +89,8 @@ public:
     bool Exit();
     // The program's exit: the transfer ends and no queued task starts any more.
     void CancelForExit();
+    // The window went (unloaded by the program): the transfer ends and nothing touches the view.
+    void WindowClosed();
 
     // Events of the engine; each works on the task being transferred.
     void RecievedBytes(long n);

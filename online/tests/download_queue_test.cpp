@@ -53,7 +53,7 @@ public:
         size = it->second.size;
     }
     std::int64_t FileSize() override { return size; }
-    void DownLoad() override {
+    void Transfer() override {
         if (cancel) return;
         ++transfers;
         const FakeFile f = files[url];
