@@ -105,7 +105,9 @@ FrmDownLoad::FrmDownLoad() {
     ListView1.HideSelection(false);
     ListView1.LabelEdit(false);
     ListView1.SmallIcons(&ImageList1);
-    ListView1.Move(1, 1, 582, 287);
+    // the boxes measure their inside in twips
+    constexpr float tw = runtime::TwipsPerPixel;
+    ListView1.Move(1 * tw, 1 * tw, 582 * tw, 287 * tw);
     Box2.Move(0, 410, 586, 25);
     Box2.BackColor(0xFFFFFF);
     Box2.AllLineColor(kEdgeColor);
@@ -114,7 +116,7 @@ FrmDownLoad::FrmDownLoad() {
     for (int i = 0; i < 3; ++i) {
         labels[i]->BackStyle(runtime::vbTransparent);
         labels[i]->AutoSize(true);
-        labels[i]->Move(static_cast<float>(labelX[i]), 6);
+        labels[i]->Move(labelX[i] * tw, 6 * tw);
     }
 
     onLoad = [this] { Form_Load(); };
@@ -170,6 +172,8 @@ void FrmDownLoad::Form_Resize() {
 
 void FrmDownLoad::ShowNormal() {
     WindowState(runtime::vbNormal);
+    // a window hidden while minimised comes back restored, in one step
+    if (IsIconic(hWnd())) ShowWindow(hWnd(), SW_RESTORE);
     Show(runtime::vbModeless);
 }
 
