@@ -74,9 +74,37 @@ int DownLoadQueue::IndexOf(long id) const {
 
 void DownLoadQueue::Tick() {
     if (closed_ || exiting_) return;
-    if (!stopped_ && !busy_ && depth_ == 0 && HeadIndex() != 0) StartHead();
+    // the next head starts at once after a completion or a failure; every start removes, fails
+    // or stops a task, so the rows bound the loop
+    for (size_t n = rows_.size(); n > 0 && !stopped_ && !busy_ && depth_ == 0 && HeadIndex() != 0; --n) {
+        StartHead();
+        if (closed_ || exiting_) return;
+    }
     if (closed_ || exiting_) return;
     if (!rows_.empty()) ShowCounts();
+}
+
+void DownLoadQueue::Progress(int column, const std::wstring& text) {
+    int i = IndexOf(running_);
+    if (i == 0) return;
+    std::wstring& cell = rows_[static_cast<size_t>(i) - 1].cells[static_cast<size_t>(column)];
+    if (cell == text) return;
+    cell = text;
+    dirty_ |= 1u << column;
+}
+
+void DownLoadQueue::FlushProgress(bool force) {
+    if (dirty_ == 0) return;
+    const double now = view_.Milliseconds();
+    if (!force && now - lastFlush_ < kProgressMs) return;
+    lastFlush_ = now;
+    const unsigned dirty = dirty_;
+    dirty_ = 0;
+    if (dirty & (1u << kColumns)) view_.SetStatus(kLabel8, status_[kLabel8]);
+    int i = IndexOf(running_);
+    if (i == 0) return;
+    for (int c = 0; c < kColumns; ++c)
+        if (dirty & (1u << c)) view_.SetCell(i, c, rows_[static_cast<size_t>(i) - 1].cells[static_cast<size_t>(c)]);
 }
 
 void DownLoadQueue::Start() {
@@ -119,6 +147,7 @@ void DownLoadQueue::StartHead() {
 }
 
 void DownLoadQueue::Fail(long id, const std::wstring& reason) {
+    FlushProgress(true);
     if (int i = IndexOf(id)) {
         SetIcon(i, kIconFailed);
         SetCell(i, kColTimeLeft, reason);
@@ -140,6 +169,7 @@ void DownLoadQueue::ShowCounts() {
 
 void DownLoadQueue::PauseCmd() {
     if (rows_.empty() || engine_.CPause()) return;
+    FlushProgress(true);
     engine_.Pause(true);
     SetButtons({buttons_.start, false, buttons_.stop, true});
     int i = running_ ? IndexOf(running_) : HeadIndex();
@@ -163,6 +193,7 @@ void DownLoadQueue::Resume() {
 
 void DownLoadQueue::Stop() {
     if (rows_.empty()) return;
+    FlushProgress(true);
     SetButtons({true, false, false, false});
     stopped_ = true;
     busy_ = false;
@@ -217,36 +248,43 @@ void DownLoadQueue::WindowClosed() {
 }
 
 void DownLoadQueue::RecievedBytes(long n) {
-    view_.Pump();
     if (closed_) return;
-    if (int i = IndexOf(running_)) {
+    if (IndexOf(running_)) {
         std::wstring t = FormatSize(std::to_wstring(n));
-        if (!t.empty()) SetCell(i, kColDone, t);
+        if (!t.empty()) Progress(kColDone, t);
     }
+    FlushProgress(false);
+    // the window answers once per chunk
+    view_.Pump();
 }
 
 void DownLoadQueue::Percent(long p) {
     if (closed_) return;
-    if (int i = IndexOf(running_)) SetCell(i, kColPercent, FormatPercent(p));
+    Progress(kColPercent, FormatPercent(p));
+    FlushProgress(false);
 }
 
 void DownLoadQueue::Rate(const std::wstring& t) {
     if (closed_ || t.empty()) return;
     int i = IndexOf(running_);
     if (i == 0 || rows_[static_cast<size_t>(i) - 1].cells[kColSpeed] == t) return;
-    SetCell(i, kColSpeed, t);
-    SetStatus(kLabel8, L"即时速度：" + t);
+    Progress(kColSpeed, t);
+    status_[kLabel8] = L"即时速度：" + t;
+    dirty_ |= 1u << kColumns;
+    FlushProgress(false);
 }
 
 void DownLoadQueue::TimeLeft(const std::wstring& t) {
     if (closed_ || t.empty()) return;
-    if (int i = IndexOf(running_)) SetCell(i, kColTimeLeft, t);
+    Progress(kColTimeLeft, t);
+    FlushProgress(false);
 }
 
 void DownLoadQueue::DLComplete() {
     if (closed_) return;
     int i = IndexOf(running_);
     if (i == 0) return;
+    dirty_ = 0;  // the row goes
     completed_ = true;
     const TaskRow row = rows_[static_cast<size_t>(i) - 1];
     view_.Balloon(L"ZavFlv播放器", row.cells[kColName] + L" 下载完成！");

@@ -54,7 +54,10 @@ public:
     virtual void Balloon(const std::wstring& title, const std::wstring& text) = 0;
     virtual void Pump() = 0;
     virtual void Close() = 0;
+    // A monotonic clock in milliseconds: progress reaches the view at most every kProgressMs.
+    virtual double Milliseconds() = 0;
 };
+inline constexpr double kProgressMs = 100;
 enum StatusLabel { kLblStatus, kLabel7, kLabel8 };
 
 // "DownLoadList" of the list store.
@@ -122,6 +125,10 @@ private:
     void SetIcon(int index, int icon);
     void SetButtons(Buttons b);
     void SetStatus(int label, const std::wstring& text);
+    // The running row's progress cells and the speed label: kept at once, shown at most every
+    // kProgressMs (a 1024-byte chunk changes them every time) or at once with `force`.
+    void Progress(int column, const std::wstring& text);
+    void FlushProgress(bool force);
     void ShowCounts();
     void RemoveAt(int index);
     std::wstring KeyOf(const TaskRow& row) const;
@@ -136,6 +143,8 @@ private:
     bool completed_ = false;  // the running task's DLComplete came
     std::wstring error_;      // the running task's last error text
     int depth_ = 0;           // engine steps now on the stack
+    unsigned dirty_ = 0;      // progress columns (bit kColumns: Label8) not yet shown
+    double lastFlush_ = -1e18;
     int pausedFrom_ = kIconWaiting;
     Buttons buttons_;
     std::array<std::wstring, 3> status_;

@@ -132,7 +132,13 @@ FrmDownLoad::FrmDownLoad() {
         IsDownLoadOpen = false;
         queue_.WindowClosed();
     };
-    Timer1.onTimer = [this] { queue_.Tick(); };
+    Timer1.onTimer = [this] {
+        // a 1 ms timer keeps a message waiting: while a transfer pumps, every pump would run on
+        // with its ticks, so the timer rests until the tick is over
+        Timer1.Enabled(false);
+        queue_.Tick();
+        if (!exitStop_ && Loaded() && !Closing()) Timer1.Enabled(true);
+    };
     cmdDownload.onClick = [this] { queue_.Start(); };
     cmdPause.onClick = [this] { queue_.PauseCmd(); };
     cmdStop.onClick = [this] { queue_.Stop(); };
@@ -191,6 +197,7 @@ void FrmDownLoad::LoadDownList(const std::wstring& section, const std::wstring& 
 std::wstring FrmDownLoad::FormatSize(const std::wstring& sBit) { return online::FormatSize(sBit); }
 
 void FrmDownLoad::CancelForExit() {
+    exitStop_ = true;
     queue_.CancelForExit();
     Timer1.Enabled(false);
 }
@@ -239,6 +246,8 @@ void FrmDownLoad::Balloon(const std::wstring& title, const std::wstring& text) {
 }
 
 void FrmDownLoad::Pump() { runtime::DoEvents(); }
+
+double FrmDownLoad::Milliseconds() { return static_cast<double>(GetTickCount64()); }
 
 void FrmDownLoad::Close() {
     IsDownLoadOpen = false;

@@ -71,6 +71,7 @@ private:
     void Balloon(const std::wstring& title, const std::wstring& text) override;
     void Pump() override;
     void Close() override;
+    double Milliseconds() override;
     // QueueStore ("DownLoadList" of "InfoList.dat")
     std::vector<std::wstring> Keys() override;
     void Write(const std::wstring& key, const std::wstring& value) override;
@@ -84,6 +85,7 @@ private:
     bool CPause() override;
     void Cancel() override;
 
+    bool exitStop_ = false;  // the program's exit stopped the queue timer
     std::wstring section_ = L"DownLoadList";
     std::wstring file_;
     DownLoadQueue queue_{*this, *this, *this};

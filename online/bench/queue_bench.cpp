@@ -63,7 +63,7 @@ int wmain(int argc, wchar_t** argv) {
     online::FrmDownLoad& m = online::FrmDownLoad::Get();
     m.Timer1.Enabled(false);
     for (int i = 0; i < n; ++i) m.AddTask(L"q" + std::to_wstring(i), path(L"q", i), address(i), folder);
-    m.Show();
+    if (!_wgetenv(L"BENCH_HIDDEN")) m.Show();
     t0 = std::chrono::steady_clock::now();
     m.Timer1.Enabled(true);
     runtime::PumpUntil([&] { return m.ListView1.ListItems().Count() == 0; }, 600000);

@@ -128,6 +128,8 @@ public:
         if (onPump) onPump();
     }
     void Close() override { closed = true; }
+    double clock = 0, step = 0;  // each look at the clock moves it on by `step`
+    double Milliseconds() override { return clock += step; }
 
     std::vector<int> Icons() const {
         std::vector<int> v;
@@ -203,16 +205,12 @@ TEST_F(QueueTest, TwoTasksInTurnLeaveQueueAndStore) {
             EXPECT_EQ(view.status[kLblStatus], L"正在下载：" + view.rows[0].cells[kColName]);
         }
     };
-    q.Tick();
-    EXPECT_EQ(engine.fetched, std::vector<std::wstring>{L"http://127.0.0.1/flv/a.flv"});
-    EXPECT_EQ(view.balloons, std::vector<std::wstring>{L"ZavFlv播放器/a 下载完成！"});
-    ASSERT_EQ(view.rows.size(), 1u);
-    EXPECT_EQ(store.lines.size(), 1u);
-    EXPECT_FALSE(q.Busy());
-    q.Tick();
-    EXPECT_EQ(engine.fetched.size(), 2u);
+    q.Tick();  // one after the other, the next at once
+    EXPECT_EQ(engine.fetched, (std::vector<std::wstring>{L"http://127.0.0.1/flv/a.flv", L"http://127.0.0.1/flv/b.flv"}));
+    EXPECT_EQ(view.balloons, (std::vector<std::wstring>{L"ZavFlv播放器/a 下载完成！", L"ZavFlv播放器/b 下载完成！"}));
     EXPECT_TRUE(view.rows.empty());
     EXPECT_TRUE(store.lines.empty());
+    EXPECT_FALSE(q.Busy());
     EXPECT_EQ(seen, (std::vector<std::string>{"-PT-", "-PT-"}));
     // completion leaves the toolbar as it was
     EXPECT_EQ(view.Toolbar(), "-PT-");
@@ -225,20 +223,18 @@ TEST_F(QueueTest, FailedTasksAreMarkedAndTheQueueMovesOn) {
     Add(L"missing", {0});          // the size check fails (404)
     Add(L"broken", {5000, 2});     // fails in the middle
     Add(L"good", {2048});
-    q.Tick();
+    q.Tick();  // the failures do not hold the queue
     EXPECT_EQ(view.rows[0].icon, kIconFailed);
     EXPECT_EQ(view.rows[0].cells[kColTimeLeft], L"File Not Found!");
-    EXPECT_FALSE(q.Busy());
-    q.Tick();
     EXPECT_EQ(view.rows[1].icon, kIconFailed);
     EXPECT_EQ(view.rows[1].cells[kColTimeLeft], L"Error Downloading File from : http://127.0.0.1/flv/broken.flv");
-    EXPECT_EQ(view.Toolbar(), "S---");
-    q.Tick();
+    EXPECT_FALSE(q.Busy());
     EXPECT_EQ(engine.fetched, std::vector<std::wstring>{L"http://127.0.0.1/flv/good.flv"});
     ASSERT_EQ(view.rows.size(), 2u);
     EXPECT_EQ(q.HeadIndex(), 0);
     // failed tasks keep their entries, so they run again at the next load
     EXPECT_EQ(store.lines.size(), 2u);
+    EXPECT_EQ(view.Toolbar(), "-PT-");  // the last task completed
     q.Tick();
     EXPECT_EQ(engine.transfers, 2);
     ExpectMirrored();
@@ -330,7 +326,7 @@ TEST_F(QueueTest, DeleteOfARowThatCompletedWhileAsked) {
     q.Load();
     Add(L"a", {2048});
     Add(L"b");
-    q.Stop();  // idle, so the question's own loop may run a start
+    q.Stop();  // b must wait for Start  // idle, so the question's own loop may run a start
     view.answers = {true};
     view.onAsk = [&] { q.Start(); };  // a completes while the question is up
     q.Delete(1);
@@ -343,8 +339,8 @@ TEST_F(QueueTest, DeleteOfARowThatCompletedWhileAsked) {
 TEST_F(QueueTest, PauseWhileIdleHaltsTheNextTransferAfterOneChunk) {
     q.Load();
     Add(L"a", {1024});
-    Add(L"b", {3000});
     q.Tick();  // a completes; Pause and Stop stay enabled
+    Add(L"b", {3000});
     ASSERT_EQ(view.Toolbar(), "-PT-");
     q.PauseCmd();
     EXPECT_EQ(view.rows[0].icon, kIconPaused);
@@ -365,8 +361,8 @@ TEST_F(QueueTest, PauseWhileIdleHaltsTheNextTransferAfterOneChunk) {
 TEST_F(QueueTest, ResumeWhileIdleGivesTheRowItsStateBack) {
     q.Load();
     Add(L"a", {1024});
-    Add(L"b");
     q.Tick();
+    Add(L"b");
     q.Stop();
     EXPECT_EQ(view.rows[0].icon, kIconStopped);
     q.PauseCmd();  // disabled after Stop: a click cannot come, the queue still answers sensibly
@@ -416,13 +412,31 @@ TEST_F(QueueTest, TheProgramsExitStopsTheQueue) {
     EXPECT_EQ(store.lines.size(), 2u);
 }
 
-TEST_F(QueueTest, CellsAreWrittenOnlyWhenTheirTextChanges) {
+TEST_F(QueueTest, ProgressIsShownWhenItChangesAndAtMostEveryTenthOfASecond) {
     q.Load();
     Add(L"a", {100 * 1024});
+    view.step = 10;  // ms per look: about every fifth chunk may show
+    std::vector<std::wstring> shown;
+    engine.onChunk = [&](int chunk) {
+        if (chunk >= 0) shown.push_back(view.rows[0].cells[online::kColDone]);
+    };
     q.Tick();
-    // per chunk the done cell and the percentage change; rate and time left stay the same
-    EXPECT_LE(view.cellWrites, 2 * 100 + 8);
+    // a 1024-byte chunk changes the done cell and the percentage every time; rate and time left
+    // stay the same: far fewer writes than chunks, yet the cell moves on
+    EXPECT_LT(view.cellWrites, 100) << "two cells change every chunk: 200 writes unthrottled";
+    EXPECT_GE(view.cellWrites, 10);
     EXPECT_GE(view.pumps, 100);
+    EXPECT_EQ(shown.front(), L"0");
+    EXPECT_NE(shown.back(), L"0");
+    // a stop shows the latest figures at once
+    Add(L"b", {100 * 1024});
+    engine.onChunk = [&](int chunk) {
+        if (chunk == 41) q.Stop();
+    };
+    q.Tick();
+    EXPECT_EQ(view.rows[0].cells[online::kColDone], L"42.Kb");
+    EXPECT_EQ(view.rows[0].cells[online::kColPercent], L"42%");
+    ExpectMirrored();
 }
 
 TEST_F(QueueTest, LoadReadsTheStoreAndDropsForgedEntries) {
