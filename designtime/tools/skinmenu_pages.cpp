@@ -65,7 +65,7 @@ public:
     FrmDownLoadDesign() {
         Caption(L"下载设计");
         ScaleMode(vbPixels);
-        Move(1200, 1200, 240 * 15, 160 * 15);
+        Move(560 * 15, 80 * 15, 240 * 15, 160 * 15);
         DL1.DesignerHost(true);
     }
     online::DownLoad DL1{*this};
