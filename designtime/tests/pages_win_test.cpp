@@ -108,18 +108,16 @@ void SaveShot(HWND window, const std::string& name) {
     SavePicture(Picture::FromBitmap(bmp), Wide(testsupport::HostPath(dir + "/" + name + ".bmp")));
 }
 
-class Pages : public ::testing::Test {
+// A page window of the designer on one control, and what it stores.
+class PageHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetUnhandledExceptionHandler(
             [this](const std::wstring& where, const std::wstring& what) { unhandled.push_back(where + L": " + what); });
         designtime::RegisterPropertyPages();
-        FrmDesign::Get().Show();
-        Reopen();
     }
-    // A fresh page window on the designed control, with the named pages (all by default; a test of
-    // one page opens only that one, which keeps it quick).
-    void Reopen(std::vector<std::wstring> names = designtime::SkinMenuPageNames()) {
+    // A fresh page window on `control` with the named pages.
+    void OpenOn(runtime::UserControl& control, const std::vector<std::wstring>& names) {
         if (host) {
             host->Unload();
             DoEvents();
@@ -129,7 +127,7 @@ protected:
             stored = bag;
             ++stores;
         };
-        host->Open(FrmDesign::Get().XpMenu, names);
+        host->Open(control, names);
         host->Show();
     }
     void TearDown() override {
@@ -137,6 +135,25 @@ protected:
         DoEvents();
         SetUnhandledExceptionHandler(nullptr);
         for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
+    }
+
+    PropertyPageHost* host = nullptr;
+    PropertyBag stored;
+    int stores = 0;
+    std::vector<std::wstring> unhandled;
+};
+
+class Pages : public PageHostTest {
+protected:
+    void SetUp() override {
+        PageHostTest::SetUp();
+        FrmDesign::Get().Show();
+        Reopen();
+    }
+    // A fresh page window on the designed control, with the named pages (all by default; a test of
+    // one page opens only that one, which keeps it quick).
+    void Reopen(std::vector<std::wstring> names = designtime::SkinMenuPageNames()) {
+        OpenOn(FrmDesign::Get().XpMenu, names);
     }
     template <class Page>
     Page& Find() {
@@ -147,11 +164,6 @@ protected:
     pagColors& Colours() { return Find<pagColors>(); }
     designtime::pagBitmaps& Icons() { return Find<designtime::pagBitmaps>(); }
     menuskin::ctxSkinMenu& Edited() { return FrmDesign::Get().XpMenu; }
-
-    PropertyPageHost* host = nullptr;
-    PropertyBag stored;
-    int stores = 0;
-    std::vector<std::wstring> unhandled;
 };
 
 }  // namespace
@@ -582,12 +594,10 @@ void SaveScreenShot(HWND window, const std::string& name) {
     testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/" + name + ".bmp"));
 }
 
-class DownLoadPage : public ::testing::Test {
+class DownLoadPage : public PageHostTest {
 protected:
     void SetUp() override {
-        SetUnhandledExceptionHandler(
-            [this](const std::wstring& where, const std::wstring& what) { unhandled.push_back(where + L": " + what); });
-        designtime::RegisterPropertyPages();
+        PageHostTest::SetUp();
         FrmDownLoadDesign& f = FrmDownLoadDesign::Get();
         f.Show();
         f.DL1.Url(L"http://one.example/a.flv");
@@ -597,30 +607,8 @@ protected:
         f.DL2.PromptOverwrite(true);
         Open();
     }
-    void Open() {
-        if (host) {
-            host->Unload();
-            DoEvents();
-        }
-        host = &PropertyPageHost::Get();
-        host->onStore = [this](const PropertyBag& bag) {
-            stored = bag;
-            ++stores;
-        };
-        host->Open(FrmDownLoadDesign::Get().DL1, designtime::DownLoadPageNames());
-        host->Show();
-    }
-    void TearDown() override {
-        UnloadAllForms();
-        DoEvents();
-        SetUnhandledExceptionHandler(nullptr);
-        for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
-    }
+    void Open() { OpenOn(FrmDownLoadDesign::Get().DL1, designtime::DownLoadPageNames()); }
     designtime::DownLoad_Properties& Page() { return dynamic_cast<designtime::DownLoad_Properties&>(host->Page(0)); }
-    PropertyPageHost* host = nullptr;
-    PropertyBag stored;
-    int stores = 0;
-    std::vector<std::wstring> unhandled;
 };
 
 }  // namespace
