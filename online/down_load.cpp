@@ -8,6 +8,7 @@
 #include "runtime/core/file.h"
 #include "runtime/dialogs/input_box.h"
 #include "runtime/dialogs/msg_box.h"
+#include "runtime/forms/app.h"
 #include "runtime/forms/form.h"
 #include "runtime/forms/lifetime.h"
 #include "runtime/forms/pump.h"
@@ -212,7 +213,7 @@ void DownLoad::UserControl_InitProperties() {
     engine_->CHUNK = DownLoadEngine::kDefaultChunk;
     engine_->SaveLocation = DownLoadEngine::kDefaultSaveLocation;
     engine_->KeepType = engine_->OnlineCheck = engine_->PromptOverwrite = false;
-    if (Ambient().UserMode) Visible(false);
+    Shape();
 }
 
 void DownLoad::UserControl_ReadProperties(runtime::PropertyBag& bag) {
@@ -223,7 +224,19 @@ void DownLoad::UserControl_ReadProperties(runtime::PropertyBag& bag) {
     engine_->KeepType = bag.ReadProperty(L"KeepType", false);
     engine_->OnlineCheck = bag.ReadProperty(L"OnlineCheck", false);
     engine_->PromptOverwrite = bag.ReadProperty(L"PromptOverwrite", false);
-    if (Ambient().UserMode) Visible(false);
+    Shape();
+}
+
+// Invisible at run time; a fixed 32 x 32 pixel icon in a designer.
+void DownLoad::Shape() {
+    if (Ambient().UserMode) {
+        Visible(false);
+        return;
+    }
+    const int mode = Container() ? Container()->ScaleMode() : Parent().ScaleMode();
+    const float side = mode == runtime::vbPixels ? 32.f : 32.f * runtime::TwipsPerPixel;
+    Width(side);
+    Height(side);
 }
 
 void DownLoad::UserControl_WriteProperties(runtime::PropertyBag& bag) {
@@ -237,6 +250,17 @@ void DownLoad::UserControl_WriteProperties(runtime::PropertyBag& bag) {
 
 void DownLoad::UserControl_Resize() {}
 
-void DownLoad::UserControl_Paint() {}
+// In a designer the control is an icon: a sheet with a downward arrow.
+void DownLoad::UserControl_Paint() {
+    if (Ambient().UserMode) return;
+    ScaleMode(runtime::vbPixels);
+    Cls();
+    Box(4, 2, 27, 29, 0x808080);
+    Box(5, 3, 26, 28, 0xFFFFFF, true);
+    Box(13, 6, 18, 17, 0x2E7D32, true);
+    for (int i = 0; i < 7; ++i) Line(static_cast<float>(9 + i), static_cast<float>(17 + i), static_cast<float>(23 - i),
+                                     static_cast<float>(17 + i), 0x2E7D32);
+    Line(8, 26, 24, 26, 0x404040);
+}
 
 }  // namespace online

@@ -85,6 +85,7 @@ protected:
     void UserControl_Paint() override;
 
 private:
+    void Shape();
     struct Shell;  // the engine's events and platform, over I1
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<DownLoadEngine> engine_;

@@ -163,7 +163,13 @@ void DownLoadEngine::GetFileInformation() {
     try {
         site_.Execute(Url, {});
     } catch (const std::exception&) {
-        // an address the transfer control refuses has no header to read
+        // an address the transfer control refuses: no header, and an earlier answer's never counts
+        site_.Abort();
+        fileSize_ = 0;
+        events_.DLError(L"Error Reading File Headers.");
+        events_.StatusChange(L"Error Reading File Headers!");
+        events_.DLECode(3);
+        return;
     }
     events_.StatusChange(L"Initiating Connection.");
     Busy([&] { return !site_.StillExecuting(); });

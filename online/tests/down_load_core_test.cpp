@@ -80,7 +80,9 @@ public:
     std::vector<std::wstring> dialogs;
     std::vector<std::wstring> log;  // every event, "Name:argument"
 
+    bool refuse = false;  // Execute refuses the address
     void Execute(const std::wstring& url, const std::wstring& headers) override {
+        if (refuse) throw runtime::Error(35752, L"Inet", L"Only http:// and https:// addresses are fetched");
         executed.push_back(url + L"|" + headers);
         pos = 0;
         executing = executingPasses;
@@ -395,6 +397,21 @@ TEST_F(DownLoadCore, ANoAnswerIsAnUnreadableHeader) {
     dl.GetFileInformation();
     EXPECT_EQ(dl.FileSize(), 0);
     EXPECT_EQ(site.log.back(), L"DLECode:3");
+}
+
+TEST_F(DownLoadCore, ARefusedAddressNeverReadsAnEarlierAnswer) {
+    dl.GetFileInformation();
+    ASSERT_EQ(dl.FileSize(), 2500);
+    site.refuse = true;
+    site.log.clear();
+    dl.Url = L"ftp://127.0.0.1/x.flv";
+    dl.GetFileInformation();
+    EXPECT_EQ(dl.FileSize(), 0);
+    EXPECT_EQ(site.log, (std::vector<std::wstring>{L"DLError:Error Reading File Headers.", L"StatusChange:Error Reading File Headers!",
+                                                   L"DLECode:3"}));
+    dl.DownLoad();
+    EXPECT_EQ(site.chunkCalls, 0);
+    EXPECT_TRUE(site.disk.files.empty());
 }
 
 // ---------------------------------------------------------------- pause and cancel

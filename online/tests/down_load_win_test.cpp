@@ -168,6 +168,15 @@ TEST_F(DownLoadWin, StatusAnswersSaveNothing) {
         EXPECT_FALSE(Exists(target)) << c.status;
         EXPECT_FALSE(Exists(target + L".part")) << c.status;
     }
+    // nobody listens: no header to read
+    Recorder r(dl);
+    dl.Url(L"http://127.0.0.1:1/x.flv");
+    dl.GetFileInformation();
+    EXPECT_EQ(dl.FileSize(), 0);
+    EXPECT_EQ(r.log.back(), L"DLECode:3");
+    dl.DownLoad_();
+    EXPECT_FALSE(r.Has(L"DLComplete"));
+    EXPECT_FALSE(Exists(target));
 }
 
 TEST_F(DownLoadWin, AServerThatClosesEarlyLeavesAPartThatResumes) {
