@@ -60,12 +60,7 @@ runtime::PropertyBag ToolbarValues(const std::wstring& caption, int iconId) {
 }  // namespace
 
 FrmDownLoad::FrmDownLoad() {
-    Caption(L"视频下载管理器");
-    BorderStyle(runtime::vbFixedSingle);
-    MaxButton(false);
-    MinButton(true);
-    StartUpPosition(runtime::vbStartUpScreen);
-    ScaleMode(runtime::vbPixels);
+    controls::DialogWindow(*this, L"视频下载管理器", true);
     BackColor(kWindowColor);
 
     ImageList1.ImageWidth(16);
