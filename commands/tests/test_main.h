@@ -83,23 +83,15 @@ class TestSeam : public commands::MainWindow {
 public:
     explicit TestSeam(FrmTestMain& f) : f_(f) {}
     runtime::Form& Window() override { return f_; }
-    runtime::Control& PicBox() override { return f_.PicBox; }
-    runtime::Control& PicShow() override { return f_.PicShow; }
-    runtime::Control& PicList() override { return f_.PicList; }
-    runtime::Control& PicInfo() override { return f_.PicInfo; }
-    runtime::Control& P2() override { return f_.P2; }
-    runtime::Control& imgSplitter() override { return f_.imgSplitter; }
-    runtime::Control& picSplitter() override { return f_.picSplitter; }
-    runtime::TreeView& NetTree() override { return f_.NetTree; }
-    commands::HotKey& HotKey1() override { return f_.HotKey1; }
-    commands::HotKey& HotKey2() override { return f_.HotKey2; }
-    runtime::Control& SWF() override { return f_.SWF; }
-    runtime::Control& Logo() override { return f_.Logo; }
-    commands::PlayListOps& PlayList() override { return f_.playList; }
-    void SkinTransparent(bool on) override {
-        f_.shaped = on;
-        f_.log.push_back(on ? L"Skin.Transparent True" : L"Skin.Transparent False");
+    bool SelectedChannel(std::wstring& text, std::wstring& key) override {
+        runtime::Node* node = f_.NetTree.SelectedItem();
+        if (!node) return false;
+        text = node->Text();
+        key = node->Key();
+        return true;
     }
+    commands::HotKey& HotKey2() override { return f_.HotKey2; }
+    commands::PlayListOps& PlayList() override { return f_.playList; }
     // the window's verbs are recorded; their rules are the window's, tested there
     void Play() override { f_.log.push_back(L"Play"); }
     void PlaySelected() override { f_.log.push_back(L"PlaySelected"); }
@@ -116,6 +108,13 @@ public:
     }
     void SetOnTop(bool on) override { f_.log.push_back(on ? L"SetOnTop true" : L"SetOnTop false"); }
     void ShowPlayList() override { f_.log.push_back(L"ShowPlayList"); }
+    RECT VideoScreenRect() override {
+        RECT r{};
+        GetWindowRect(f_.SWF.hWnd(), &r);
+        return r;
+    }
+    void EnterFullScreen() override { f_.log.push_back(L"EnterFullScreen"); }
+    void LeaveFullScreen() override { f_.log.push_back(L"LeaveFullScreen"); }
     const startup::Settings& Settings() override { return f_.settings; }
 
 private:

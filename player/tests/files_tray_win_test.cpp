@@ -100,8 +100,6 @@ protected:
                                                            "/><skin name=\"Vista\"/></config>");
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
-        const startup::Settings config(SubLoad::gConfigFile);
-        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         runtime::DoEvents();
@@ -420,7 +418,6 @@ TEST_F(FilesTrayTest, UnloadInBossModeGivesTheVolumeBack) {
     // the wave-out line's volume control (id 50) holds a volume again
     ASSERT_TRUE(mixer.values.count(50));
     EXPECT_GT(mixer.values.at(50), 0u);
-    player::Frmmain::Get().IsBossMode = false;
 }
 
 }  // namespace

@@ -104,8 +104,6 @@ protected:
                                  "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
-        const startup::Settings config(SubLoad::gConfigFile);
-        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         runtime::DoEvents();

@@ -124,8 +124,6 @@ protected:
         flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
-        const startup::Settings config(SubLoad::gConfigFile);
-        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         SetForegroundWindow(f.hWnd());
@@ -140,7 +138,6 @@ protected:
         startup::gMediaKind.clear();
         startup::gCurrentMedia.clear();
         startup::gStopped = false;
-        player::Frmmain::Get().Maximized = false;
     }
     static bool Until(const std::function<bool()>& done, unsigned long ms = 10000) {
         return runtime::PumpUntil(done, ms);
