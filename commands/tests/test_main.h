@@ -1,6 +1,6 @@
-// A stand-in for the main window in the Wine tests of the commands: a form with the panes, labels,
-// tree and Esc hot key the commands use, a recording double for the playlist, and the seam that
-// hands them to the commands and records the window's verbs.
+// A stand-in for the main window in the Wine tests of the commands: a form with the video pane (its
+// Flash window's place), the channel tree and the boss key the commands use, a recording double for
+// the playlist, and the seam that records the window's verbs.
 #pragma once
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@ namespace commands_test {
 // What the doubles were asked to do, in order.
 using Log = std::vector<std::wstring>;
 
-// A playlist as the control behaves: rows from 1, Play raises the play request (logged here).
+// The playlist as the commands see it: rows from 1, the requests recorded in order.
 class FakePlayList : public commands::PlayListOps {
 public:
     explicit FakePlayList(Log& log) : log_(log) {}
@@ -60,22 +60,12 @@ public:
     runtime::PictureBox PicBox{*this};
     runtime::PictureBox PicShow{*this, &PicBox};
     runtime::PictureBox SWF{*this, &PicShow};
-    runtime::PictureBox Logo{*this, &PicShow};
-    runtime::PictureBox PicList{*this, &PicBox};
-    runtime::PictureBox PicInfo{*this, &PicBox};
-    runtime::Label LabTime{*this, &PicInfo};
-    runtime::Label LabStatus{*this, &PicInfo};
-    runtime::Image imgSplitter{*this, &PicBox};
-    runtime::PictureBox picSplitter{*this, &PicBox};
-    runtime::PictureBox P2{*this};
     runtime::TreeView NetTree{*this};
-    commands::HotKey HotKey1{*this};
     commands::HotKey HotKey2{*this};
     runtime::CommonDialog cd;
 
     Log log;
     FakePlayList playList{log};
-    bool shaped = true;
     startup::Settings settings;
 };
 
