@@ -14,7 +14,6 @@
 #include "startup/flv_association.h"
 #include "startup/registry.h"
 #include "startup/settings.h"
-#include "startup/skin_layout.h"
 #include "startup/sub_load_skin.h"
 
 namespace SubLoad {

@@ -8,7 +8,6 @@
 #include "runtime/dialogs/msg_box.h"
 #include "startup/maker_server.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
 
 namespace player {
 

@@ -73,12 +73,11 @@ class TestSeam : public commands::MainWindow {
 public:
     explicit TestSeam(FrmTestMain& f) : f_(f) {}
     runtime::Form& Window() override { return f_; }
+    // the tree holds the tests' channels
     bool SelectedChannel(std::wstring& text, std::wstring& key) override {
-        runtime::Node* node = f_.NetTree.SelectedItem();
-        if (!node) return false;
-        text = node->Text();
-        key = node->Key();
-        return true;
+        const runtime::Node* node = f_.NetTree.SelectedItem();
+        if (node) text = node->Text(), key = node->Key();
+        return node != nullptr;
     }
     commands::HotKey& HotKey2() override { return f_.HotKey2; }
     commands::PlayListOps& PlayList() override { return f_.playList; }

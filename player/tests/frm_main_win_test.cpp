@@ -234,14 +234,14 @@ TEST_F(MainWindowTest, MaximiseTwiceReturnsToTheExactRectangle) {
             f.bMax.onClick();
         else
             f.Image1.onDblClick();
-        EXPECT_TRUE(player::Frmmain::Get().Maximized);
+        EXPECT_TRUE(f.Maximized);
         EXPECT_EQ(f.Width(), runtime::Screen.Width());
         EXPECT_EQ(f.Top(), 0.0f);
         if (round == 0)
             f.bMax.onClick();
         else
             f.Image1.onDblClick();
-        EXPECT_FALSE(player::Frmmain::Get().Maximized);
+        EXPECT_FALSE(f.Maximized);
         const float after[4] = {f.Left(), f.Top(), f.Width(), f.Height()};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
     }
