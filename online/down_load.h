@@ -5,7 +5,7 @@
 //   DL1.onPercent = [this](std::int32_t lPercent) { ... };
 //   DL1.Url(address); DL1.SaveLocation(path);
 //   DL1.GetFileInformation();                         // returns when the header check is over
-//   if (DL1.FileSize() > 0) DL1.DownLoad();           // returns when the transfer ended in any way
+//   if (DL1.FileSize() > 0) DL1.DownLoad_();          // returns when the transfer ended in any way
 //
 // Both steps pump messages while they wait, so Pause and Cancel arrive nested inside them. The file
 // is written to "<path>.part" and renamed over the target only after a complete transfer; a failed
