@@ -76,5 +76,5 @@ if [ "$what" = all ] || [ "$what" = start ]; then
 fi
 if [ "$what" = all ] || [ "$what" = queue ]; then
   online/bench/run-queue-bench.sh build/win64 | sed -n \
-    's/^files=\([0-9]*\) queue_ms=\([0-9]*\) single_ms=\([0-9]*\) ratio=/Download manager, a queue of \1 small files under Wine (\2 ms, bare control \3 ms): ratio queue\/single /p'
+    's/^files=\([0-9]*\) window=\([a-z]*\) queue_ms=\([0-9]*\) single_ms=\([0-9]*\) ratio=/Download manager \2, a queue of \1 small files under Wine (\3 ms, bare control \4 ms): ratio queue\/single /p'
 fi

@@ -1,7 +1,8 @@
 // The download manager's own cost: N small files fetched through its queue (rows, store entries,
 // the 1 ms timer, the cell updates) against the same N files fetched by a bare download control
-// one after the other. Prints "queue_ms=.. single_ms=.. ratio=..".
+// one after the other. Prints "files=.. window=shown|hidden queue_ms=.. single_ms=.. ratio=..".
 //   online_queue_bench.exe HOST:PORT [N]
+// With ZAVFLV_BENCH_HIDDEN set the manager stays hidden, as when it is minimised.
 #include <windows.h>
 
 #include <chrono>
@@ -63,7 +64,8 @@ int wmain(int argc, wchar_t** argv) {
     online::FrmDownLoad& m = online::FrmDownLoad::Get();
     m.Timer1.Enabled(false);
     for (int i = 0; i < n; ++i) m.AddTask(L"q" + std::to_wstring(i), path(L"q", i), address(i), folder);
-    if (!_wgetenv(L"BENCH_HIDDEN")) m.Show();
+    const bool hidden = _wgetenv(L"ZAVFLV_BENCH_HIDDEN") != nullptr;
+    if (!hidden) m.Show();
     t0 = std::chrono::steady_clock::now();
     m.Timer1.Enabled(true);
     runtime::PumpUntil([&] { return m.ListView1.ListItems().Count() == 0; }, 600000);
@@ -76,6 +78,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("queue: %d of %d left\n", left, n);
         return 1;
     }
-    std::printf("files=%d queue_ms=%.0f single_ms=%.0f ratio=%.2f\n", n, queued, single, queued / single);
+    std::printf("files=%d window=%s queue_ms=%.0f single_ms=%.0f ratio=%.2f\n", n, hidden ? "hidden" : "shown", queued,
+                single, queued / single);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/bin/bash
 # A queue of small files through the download manager against the same files fetched by a bare
-# download control, both under Wine from the fake sites on 127.0.0.1; prints the time ratio.
+# download control, both under Wine from the fake sites on 127.0.0.1; prints the time ratio with
+# the manager shown and hidden (minimised).
 #   online/bench/run-queue-bench.sh [win64 build folder] [files]   (defaults build/win64, 100)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,3 +20,4 @@ cleanup() {
 trap cleanup EXIT
 . "$sites/ports.env"
 "$harness" "$build/wine" "$bench" "127.0.0.1:$FAKE_SITES" "$files" | tr -d '\r'
+ZAVFLV_BENCH_HIDDEN=1 "$harness" "$build/wine" "$bench" "127.0.0.1:$FAKE_SITES" "$files" | tr -d '\r'
