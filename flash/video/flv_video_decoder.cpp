@@ -4,10 +4,29 @@
 
 namespace flash::video {
 
+namespace {
+
+// At the size the stage draws it when that is known, else as decoded.
+void ToFrame(const YuvPicture& p, VideoFrame& frame, PictureScaler& scaler) {
+    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= kMaxPictureSide &&
+                     frame.fitHeight <= kMaxPictureSide && (frame.fitWidth != p.width || frame.fitHeight != p.height);
+    frame.width = fit ? frame.fitWidth : p.width;
+    frame.height = fit ? frame.fitHeight : p.height;
+    frame.stride = 4 * frame.width;
+    frame.pixels.resize(static_cast<size_t>(frame.stride) * frame.height);
+    if (fit)
+        scaler.ToBgra(p, frame.width, frame.height, frame.pixels.data(), frame.stride);
+    else
+        YuvToBgra(p, frame.pixels.data(), frame.stride);
+}
+
+}  // namespace
+
 void FlvVideoDecoder::Reset() {
     h263_.Reset();
     screen_.Reset();
     last_ = Result::kNone;
+    shownH263_ = false;
 }
 
 YuvPicture FlvVideoDecoder::ShownYuv() const { return filtered_ ? deblocked_.Picture() : h263_.Picture(); }
@@ -30,11 +49,8 @@ bool FlvVideoDecoder::Decode(const VideoTag& tag, VideoFrame& frame) {
             p = deblocked_.Picture();
             filtered_ = true;
         }
-        frame.width = p.width;
-        frame.height = p.height;
-        frame.stride = 4 * p.width;
-        frame.pixels.resize(static_cast<size_t>(frame.stride) * p.height);
-        YuvToBgra(p, frame.pixels.data(), frame.stride);
+        ToFrame(p, frame, scaler_);
+        shownH263_ = true;
         return true;
     }
     if (codec_ == kCodecScreen) {
@@ -50,6 +66,12 @@ bool FlvVideoDecoder::Decode(const VideoTag& tag, VideoFrame& frame) {
         return true;
     }
     return false;
+}
+
+bool FlvVideoDecoder::Refit(VideoFrame& frame) {
+    if (codec_ != kCodecH263 || !shownH263_) return false;
+    ToFrame(ShownYuv(), frame, scaler_);
+    return true;
 }
 
 std::unique_ptr<VideoDecoder> MakeFlvVideoDecoder(int codec) {
