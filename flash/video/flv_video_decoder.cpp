@@ -6,10 +6,11 @@ namespace flash::video {
 
 namespace {
 
-// At the size the stage draws it when that is known, else as decoded.
+// At the size the stage draws it when that is smaller, else as decoded (the stage stretches a
+// picture up itself, and converting more pixels than decoded would only cost).
 void ToFrame(const YuvPicture& p, VideoFrame& frame, PictureScaler& scaler) {
-    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= kMaxPictureSide &&
-                     frame.fitHeight <= kMaxPictureSide && (frame.fitWidth != p.width || frame.fitHeight != p.height);
+    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= p.width &&
+                     frame.fitHeight <= p.height && (frame.fitWidth != p.width || frame.fitHeight != p.height);
     frame.width = fit ? frame.fitWidth : p.width;
     frame.height = fit ? frame.fitHeight : p.height;
     frame.stride = 4 * frame.width;
@@ -39,6 +40,7 @@ bool FlvVideoDecoder::Decode(const VideoTag& tag, VideoFrame& frame) {
     const uint8_t* data = tag.data + 1;
     size_t size = tag.size - 1;
     if (codec_ == kCodecH263) {
+        shownH263_ = false;  // the decoder's planes move on from what was handed out
         H263Decoder::Status s = h263_.Decode(data, size);
         if (s == H263Decoder::Status::kNone) return false;
         last_ = s == H263Decoder::Status::kPicture ? Result::kPicture : Result::kConcealed;
@@ -50,6 +52,7 @@ bool FlvVideoDecoder::Decode(const VideoTag& tag, VideoFrame& frame) {
             filtered_ = true;
         }
         ToFrame(p, frame, scaler_);
+        handedOut_ = p;
         shownH263_ = true;
         return true;
     }
@@ -70,7 +73,7 @@ bool FlvVideoDecoder::Decode(const VideoTag& tag, VideoFrame& frame) {
 
 bool FlvVideoDecoder::Refit(VideoFrame& frame) {
     if (codec_ != kCodecH263 || !shownH263_) return false;
-    ToFrame(ShownYuv(), frame, scaler_);
+    ToFrame(handedOut_, frame, scaler_);
     return true;
 }
 

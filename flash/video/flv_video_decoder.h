@@ -39,7 +39,8 @@ private:
     ScreenVideoDecoder screen_;
     DeblockedPicture deblocked_;
     PictureScaler scaler_;
-    bool shownH263_ = false;  // an H.263 picture was handed out
+    YuvPicture handedOut_;    // the H.263 picture last handed out,
+    bool shownH263_ = false;  // while the decoder's planes still hold it
 };
 
 // The factory the stand-in uses: a decoder for codecs 2 and 3, null for every other.
