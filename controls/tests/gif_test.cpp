@@ -311,13 +311,21 @@ TEST(GifDamaged, FlippedBitsDecodeAsGiflib) {
 
 // ---- hand-built code streams ----
 
-Bytes Decode(int w, int h, int minCodeSize, const Bytes& lzw, bool interlaced = false) {
+// The indices an LZW decoder (DecodeLZW or DecodeLZWBlocks) writes into a w x h surface.
+template <class DecodeFn>
+Bytes Decoded(int w, int h, DecodeFn&& decode) {
     MemSurface s;
     EXPECT_TRUE(s.Create(w, h, 8));
-    controls::mGIFLZWDec::DecodeLZW(s, interlaced, static_cast<std::uint8_t>(minCodeSize), lzw);
+    decode(s);
     Bytes out;
     for (int y = 0; y < h; ++y) out.insert(out.end(), s.lpBits() + y * s.BytesPerScanline(), s.lpBits() + y * s.BytesPerScanline() + w);
     return out;
+}
+
+Bytes Decode(int w, int h, int minCodeSize, const Bytes& lzw, bool interlaced = false) {
+    return Decoded(w, h, [&](MemSurface& s) {
+        controls::mGIFLZWDec::DecodeLZW(s, interlaced, static_cast<std::uint8_t>(minCodeSize), lzw);
+    });
 }
 
 // The same data as the file holds it: sub-blocks of `piece` bytes after their size byte, with the
@@ -330,12 +338,9 @@ Bytes DecodeBlocks(int w, int h, int minCodeSize, const Bytes& lzw, std::size_t 
         chain.insert(chain.end(), lzw.begin() + at, lzw.begin() + at + n);
     }
     if (terminated) chain.push_back(0);
-    MemSurface s;
-    EXPECT_TRUE(s.Create(w, h, 8));
-    controls::mGIFLZWDec::DecodeLZWBlocks(s, false, static_cast<std::uint8_t>(minCodeSize), chain);
-    Bytes out;
-    for (int y = 0; y < h; ++y) out.insert(out.end(), s.lpBits() + y * s.BytesPerScanline(), s.lpBits() + y * s.BytesPerScanline() + w);
-    return out;
+    return Decoded(w, h, [&](MemSurface& s) {
+        controls::mGIFLZWDec::DecodeLZWBlocks(s, false, static_cast<std::uint8_t>(minCodeSize), chain);
+    });
 }
 
 Bytes Codes(std::initializer_list<std::pair<int, int>> codes) {
