@@ -38,6 +38,17 @@ shutil.copy(os.path.join(build, "program", "ZavFlv.exe"), folder)
 with open(os.path.join(folder, "Config.xml"), "w") as f:
     f.write('<?xml version="1.0" encoding="UTF-8"?>\n<config><player hint="false"/><skin name="Vista"/></config>\n')
 
+def xvfb_alive():
+    try:
+        with open(os.path.join(state, "xvfb.pid")) as f:
+            os.kill(int(f.read()), 0)
+        return True
+    except (OSError, ValueError):
+        return False
+
+
+# a display and server started here are stopped at the end; one already running stays
+stop_wine = not xvfb_alive()
 subprocess.run([harness, state, "--start"], check=True)
 env = dict(os.environ)
 for part in subprocess.run([harness, state, "--env"], check=True, capture_output=True, text=True).stdout.split():
@@ -129,3 +140,5 @@ print(f"playback ratio ZavFlv/floor, with wineserver and X: "
 if "mpv" in results:
     print(f"mpv natively, same display and size: process {median(results['mpv'][0]):.1f} %, "
           f"with X {median(results['mpv'][1]):.1f} %")
+if stop_wine:
+    subprocess.run([harness, state, "--stop"])
