@@ -1,6 +1,7 @@
 // swfmake OUT.swf: the player movie as stored in the program: a zlib-compressed SWF ("CWS") of
 // version 8, a 6400 x 4800 twips stage at 12 frames per second, one black frame, and a metadata tag
-// with the marker by which the Flash stand-in knows the player movie.
+// with the marker by which the Flash stand-in knows the player movie. With --movie, any movie from a
+// small description, with its frames as SVG (swfmake_movie.cpp).
 #include <zlib.h>
 
 #include <cstdint>
@@ -57,9 +58,13 @@ void Tag(std::vector<std::uint8_t>& b, unsigned code, const std::vector<std::uin
 
 }  // namespace
 
+int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix);
+
 int main(int argc, char** argv) {
+    // swfmake --movie DESC OUT.swf SVGPREFIX: a movie from a description (swfmake_movie.cpp)
+    if (argc == 5 && std::string(argv[1]) == "--movie") return MakeMovie(argv[2], argv[3], argv[4]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: swfmake OUT.swf\n");
+        std::fprintf(stderr, "usage: swfmake OUT.swf | swfmake --movie DESC OUT.swf SVGPREFIX\n");
         return 2;
     }
     // body after the 8-byte header: stage rectangle, rate, frame count, tags
