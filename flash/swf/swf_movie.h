@@ -50,6 +50,8 @@ class Movie {
 public:
     // Reads the whole file; `valid` is false (with `error`) when it gives no movie.
     Movie(const uint8_t* data, size_t size, JpegDecoder jpeg = nullptr);
+    Movie(const Movie&) = delete;  // the tags point into the body it holds
+    Movie& operator=(const Movie&) = delete;
     bool valid() const { return file_.valid; }
     const std::string& error() const { return file_.error; }
     const SwfFile& File() const { return file_; }

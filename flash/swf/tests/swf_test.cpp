@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include "flash/swf/frame_clock.h"
+#include "flash/swf/movie_clock.h"
 #include "flash/swf/swf_movie.h"
 #include "flash/swf/swf_writer.h"
 
@@ -260,6 +262,55 @@ TEST(SwfHostile, BrokenMoviesPlayWhatTheyCan) {
         EXPECT_EQ(p.FrameNum(), c.frames);
         Draw(m, p, 0, 0);
     }
+}
+
+}  // namespace
+}  // namespace flash::swf
+
+namespace flash::swf {
+namespace {
+
+TEST(SwfFrameClock, CountsPeriodsWithoutBurstsAndRateZeroIsTheSlowest) {
+    FrameClock c(8);
+    c.Restart(0);
+    EXPECT_EQ(c.Due(124999), 0);
+    EXPECT_EQ(c.Due(125000), 1);
+    EXPECT_EQ(c.Due(125000 + 2 * 125000), 2);
+    EXPECT_EQ(c.Due(10'000'000), 4) << "a stall gives a few frames, not a burst";
+    EXPECT_GT(c.NextDue(), 10'000'000);
+    FrameClock slow(0);
+    EXPECT_EQ(slow.PeriodMicros(), 256'000'000);
+}
+
+}  // namespace
+}  // namespace flash::swf
+
+namespace flash::swf {
+namespace {
+
+// The control's frame clock (moved here with it): 1-based, holding on the last frame.
+TEST(SwfMovieClock, CountsFromOneAndHoldsOnTheLast) {
+    writer::Bytes shows;
+    for (int i = 0; i < 5; ++i) writer::Tag(shows, kShowFrame, {});
+    writer::Bytes file = writer::Movie(shows, 8, false, 400, 400, 10, 5);
+    Movie m(file.data(), file.size());
+    int64_t now = 0;
+    MovieClock t(m, [&] { return now; });
+    EXPECT_EQ(t.FrameNum(), 1);
+    now += 250'000;
+    EXPECT_EQ(t.FrameNum(), 3);
+    now += 10'000'000;
+    EXPECT_EQ(t.FrameNum(), 5) << "holds on the last frame, where the host's end test fires";
+    t.Play();
+    EXPECT_EQ(t.FrameNum(), 1) << "play at the end starts over";
+    t.GotoFrame(0);
+    EXPECT_EQ(t.FrameNum(), 1);
+    t.GotoFrame(99);
+    EXPECT_EQ(t.FrameNum(), 5);
+    t.GotoFrame(2);
+    t.Stop();
+    now += 1'000'000;
+    EXPECT_EQ(t.FrameNum(), 2);
 }
 
 }  // namespace
