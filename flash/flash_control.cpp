@@ -4,6 +4,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
+#include "flash/picture_decoder.h"
 #include "flash/stage.h"
 #include "flash/swf/movie_clock.h"
 #include "flash/win_media.h"
@@ -168,7 +169,7 @@ void FlashControl::LoadBytes(const std::vector<uint8_t>& bytes) {
             });
         };
     } else {
-        swfMovie_ = std::make_unique<swf::Movie>(bytes.data(), bytes.size());
+        swfMovie_ = std::make_unique<swf::Movie>(bytes.data(), bytes.size(), DecodeJpeg);
         if (swfMovie_->valid()) {
             swfPlayer_ = std::make_unique<swf::MovieClock>(*swfMovie_, [] { return SystemClock().NowMicros(); });
         } else {

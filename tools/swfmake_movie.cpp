@@ -11,13 +11,22 @@
 //     circle CX CY R [fill N] [line N]       (eight quadratic curves)
 //     poly X Y X Y ... [fill N] [line N]      (closed)
 //   end
+//   bitmap ID lossless FILE W H   raw RGBA pixels -> DefineBitsLossless (colour-mapped when 256
+//                                  colours or fewer, else 24-bit) or DefineBitsLossless2 (alpha)
+//   bitmap ID jpeg FILE            -> DefineBitsJPEG2
+//     fill bitmap ID X Y [repeat] [smooth]   (in a shape: one picture pixel a stage pixel at X, Y;
+//                                             drawn as nothing in the SVG)
 //   place ID DEPTH [at X Y] [scale SX SY] [rotate DEG] [alpha A]
 //   remove DEPTH
 //   show                      ends a frame
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <cstdio>
+#include <zlib.h>
+
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -35,6 +44,8 @@ struct Stop {
 };
 struct Fill {
     std::string kind;
+    int bitmap = 0;
+    bool repeat = false, smooth = false;
     uint32_t rgba = 0;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0, r = 0;
     std::vector<Stop> stops;
@@ -70,6 +81,12 @@ std::string Color(uint32_t rgba) {
 double Opacity(uint32_t rgba) { return (rgba & 0xFF) / 255.0; }
 
 void FillStyleBytes(w::Bytes& b, const Fill& f) {
+    if (f.kind == "bitmap") {
+        w::U8(b, 0x40 | (f.repeat ? 0 : 1) | (f.smooth ? 0 : 2));
+        w::U16(b, static_cast<unsigned>(f.bitmap));
+        w::Matrix(b, 20, 0, 0, 20, Tw(f.x0), Tw(f.y0));
+        return;
+    }
     if (f.kind == "solid") {
         w::U8(b, 0);
         w::Rgba(b, f.rgba, true);
@@ -115,6 +132,66 @@ w::Bytes ShapeTag(int id, const ShapeDef& s, double maxX, double maxY) {
         rec.End();
     }
     return b;
+}
+
+bool ReadFile(const std::string& path, w::Bytes& out) {
+    std::ifstream f(path, std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(f), {});
+    return static_cast<bool>(f) || f.eof();
+}
+
+w::Bytes Compress(const w::Bytes& raw) {
+    uLongf n = compressBound(static_cast<uLong>(raw.size()));
+    w::Bytes z(n);
+    compress2(z.data(), &n, raw.data(), static_cast<uLong>(raw.size()), 9);
+    z.resize(n);
+    return z;
+}
+
+// A DefineBitsLossless(2) tag of RGBA pixels.
+void LosslessTag(w::Bytes& tags, int id, const w::Bytes& rgba, int width, int height) {
+    std::map<uint32_t, int> colours;
+    bool alpha = false;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        alpha = alpha || rgba[i + 3] != 255;
+        if (colours.size() <= 256) colours.emplace(uint32_t{rgba[i]} << 16 | rgba[i + 1] << 8 | rgba[i + 2], 0);
+    }
+    w::Bytes b;
+    w::U16(b, static_cast<unsigned>(id));
+    w::Bytes raw;
+    if (!alpha && colours.size() <= 256) {
+        w::U8(b, 3);
+        w::U16(b, static_cast<unsigned>(width)), w::U16(b, static_cast<unsigned>(height));
+        w::U8(b, static_cast<unsigned>(colours.size() - 1));
+        int k = 0;
+        for (auto& [c, index] : colours) {
+            index = k++;
+            raw.push_back(c >> 16 & 0xFF), raw.push_back(c >> 8 & 0xFF), raw.push_back(c & 0xFF);
+        }
+        size_t row = (static_cast<size_t>(width) + 3) & ~size_t{3};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                raw.push_back(static_cast<uint8_t>(colours[uint32_t{p[0]} << 16 | p[1] << 8 | p[2]]));
+            }
+            raw.resize(raw.size() + row - width);
+        }
+        w::Bytes z = Compress(raw);
+        b.insert(b.end(), z.begin(), z.end());
+        w::Tag(tags, 20, b, true);
+        return;
+    }
+    w::U8(b, 5);
+    w::U16(b, static_cast<unsigned>(width)), w::U16(b, static_cast<unsigned>(height));
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = alpha ? rgba[i + 3] : 255;
+        auto pm = [&](uint8_t c) { return static_cast<uint8_t>(alpha ? (c * a + 127) / 255 : c); };
+        raw.push_back(static_cast<uint8_t>(alpha ? a : 0)), raw.push_back(pm(rgba[i])), raw.push_back(pm(rgba[i + 1]));
+        raw.push_back(pm(rgba[i + 2]));
+    }
+    w::Bytes z = Compress(raw);
+    b.insert(b.end(), z.begin(), z.end());
+    w::Tag(tags, alpha ? 36 : 20, b, true);
 }
 
 std::string PathData(const Path& p) {
@@ -170,6 +247,9 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
             size_t k = 1;
             if (f.kind == "solid") {
                 f.rgba = Hex(a.at(1));
+            } else if (f.kind == "bitmap") {
+                f.bitmap = std::stoi(a.at(1)), f.x0 = num(2), f.y0 = num(3);
+                for (size_t i = 4; i < a.size(); ++i) (a[i] == "repeat" ? f.repeat : f.smooth) = true;
             } else {
                 if (f.kind == "linear") f.x0 = num(1), f.y0 = num(2), f.x1 = num(3), f.y1 = num(4), k = 5;
                 else f.x0 = num(1), f.y0 = num(2), f.r = num(3), k = 4;
@@ -179,6 +259,21 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                 }
             }
             cur->fills.push_back(f);
+        } else if (cmd == "bitmap") {
+            w::Bytes data;
+            if (!ReadFile(a.at(2), data)) return std::fprintf(stderr, "swfmake: cannot read %s\n", a.at(2).c_str()), 2;
+            int id = std::stoi(a.at(0));
+            if (a.at(1) == "jpeg") {
+                w::Bytes b;
+                w::U16(b, static_cast<unsigned>(id));
+                b.insert(b.end(), data.begin(), data.end());
+                w::Tag(tags, 21, b, true);
+            } else {
+                int bw = std::stoi(a.at(3)), bh = std::stoi(a.at(4));
+                if (data.size() != static_cast<size_t>(bw) * bh * 4)
+                    return std::fprintf(stderr, "swfmake: %s is not %dx%d RGBA\n", a.at(2).c_str(), bw, bh), 2;
+                LosslessTag(tags, id, data, bw, bh);
+            }
         } else if (cmd == "line" && cur) {
             cur->lines.push_back({num(0), Hex(a.at(1))});
         } else if ((cmd == "rect" || cmd == "circle" || cmd == "poly") && cur) {
@@ -191,10 +286,10 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                 double x = v.at(0), y = v.at(1), ww = v.at(2), hh = v.at(3);
                 p.segs = {{'M', {x, y}}, {'L', {x + ww, y}}, {'L', {x + ww, y + hh}}, {'L', {x, y + hh}}, {'L', {x, y}}};
             } else if (cmd == "circle") {
-                double cx = v.at(0), cy = v.at(1), r = v.at(2), k = r / std::cos(M_PI / 8);
+                double cx = v.at(0), cy = v.at(1), r = v.at(2), k = r / std::cos(std::numbers::pi / 8);
                 p.segs.push_back({'M', {cx + r, cy}});
                 for (int s = 1; s <= 8; ++s) {
-                    double am = (s - 0.5) * M_PI / 4, ae = s * M_PI / 4;
+                    double am = (s - 0.5) * std::numbers::pi / 4, ae = s * std::numbers::pi / 4;
                     p.segs.push_back({'Q', {cx + k * std::cos(am), cy + k * std::sin(am), cx + r * std::cos(ae), cy + r * std::sin(ae)}});
                 }
                 // the last anchor exactly where the path began
@@ -216,7 +311,7 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
             for (size_t i = 2; i < a.size(); ++i) {
                 if (a[i] == "at") p.tx = num(i + 1), p.ty = num(i + 2), i += 2;
                 else if (a[i] == "scale") sx = num(i + 1), sy = num(i + 2), i += 2;
-                else if (a[i] == "rotate") rot = num(++i) * M_PI / 180;
+                else if (a[i] == "rotate") rot = num(++i) * std::numbers::pi / 180;
                 else if (a[i] == "alpha") p.alpha = num(++i);
             }
             // kept as the file keeps them (16.16 and twips)
@@ -258,7 +353,7 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                     << p.ty << ")\" opacity=\"" << p.alpha << "\">\n";
                 for (size_t fi = 0; fi < s.fills.size(); ++fi) {
                     const Fill& f = s.fills[fi];
-                    if (f.kind == "solid") continue;
+                    if (f.kind == "solid" || f.kind == "bitmap") continue;
                     bool lin = f.kind == "linear";
                     svg << "<" << (lin ? "linearGradient" : "radialGradient") << " id=\"g" << gid << '_' << fi
                         << "\" gradientUnits=\"userSpaceOnUse\" ";
@@ -275,6 +370,7 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                     const Fill& f = s.fills.at(static_cast<size_t>(path.fill - 1));
                     svg << "<path d=\"" << PathData(path) << "\" ";
                     if (f.kind == "solid") svg << "fill=\"" << Color(f.rgba) << "\" fill-opacity=\"" << Opacity(f.rgba) << "\"/>\n";
+                    else if (f.kind == "bitmap") svg << "fill=\"none\"/>\n";
                     else svg << "fill=\"url(#g" << gid << '_' << path.fill - 1 << ")\"/>\n";
                 }
                 for (const Path& path : s.paths) {

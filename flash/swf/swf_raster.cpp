@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace flash::swf {
 
@@ -341,7 +342,7 @@ void Disc(Rasterizer& ras, const Matrix& m, Pt c, double r, double scale) {
     int n = std::clamp(static_cast<int>(std::ceil(r * scale * 1.5)) + 8, 8, 128);
     std::vector<Pt> pts(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n;
+        double a = 2 * std::numbers::pi * i / n;
         pts[static_cast<size_t>(i)] = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
     }
     Polygon(ras, m, pts.data(), pts.size());
