@@ -238,6 +238,7 @@ bool FlashControl::Playing() { return player_ || (swfPlayer_ && swfPlayer_->Play
 
 void FlashControl::ScaleMode(int mode) {
     scaleMode_ = std::clamp(mode, 0, 3);
+    canvas_.px.clear();  // the movie is drawn again where the stage now lies
     Refresh();
 }
 

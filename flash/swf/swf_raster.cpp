@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace flash::swf {
@@ -11,12 +12,17 @@ uint32_t Premultiply(Rgba c) {
     return uint32_t{c.a} << 24 | m(c.r) << 16 | m(c.g) << 8 | m(c.b);
 }
 
+void Rasterizer::Clear() {
+    minX_ = minY_ = std::numeric_limits<int>::max();
+    maxX_ = maxY_ = -1;
+}
+
 void Rasterizer::Size(int w, int h) {
     if (w == w_ && h == h_) return;
     w_ = std::max(0, w), h_ = std::max(0, h);
     acc_.assign(static_cast<size_t>(w_ + 2) * h_, 0.0f);
     row_.assign(static_cast<size_t>(w_ + 2), 0.0f);
-    minX_ = 0, maxX_ = -1, minY_ = 0, maxY_ = -1;
+    Clear();
 }
 
 void Rasterizer::Line(double x0, double y0, double x1, double y1) {
@@ -119,7 +125,7 @@ void Rasterizer::Quad(double x0, double y0, double cx, double cy, double x1, dou
 
 void Rasterizer::Sweep(const std::function<void(int, int, int, const float*)>& fn) {
     if (maxY_ < minY_ || maxX_ < minX_) {
-        minX_ = 0, maxX_ = -1, minY_ = 0, maxY_ = -1;
+        Clear();
         return;
     }
     const int stride = w_ + 2;
@@ -142,29 +148,30 @@ void Rasterizer::Sweep(const std::function<void(int, int, int, const float*)>& f
         }
         if (first >= 0) fn(y, first, last - first + 1, row_.data() + first);
     }
-    minX_ = 0, maxX_ = -1, minY_ = 0, maxY_ = -1;
+    Clear();
 }
 
 namespace {
 
 inline uint32_t Div255(uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 
-// dst = src * k + dst * (1 - srcA * k), k in 0..255, src premultiplied
+// Both 8-bit lanes pairs of v times k / 255, rounded (two channels a multiply).
+inline uint32_t Scale(uint32_t v, uint32_t k) {
+    uint32_t rb = (v & 0x00FF00FFu) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((v >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// dst = src * k + dst * (1 - srcA * k), k in 0..255, both premultiplied
 inline void Blend(uint32_t& dst, uint32_t src, uint32_t k) {
-    if (k == 0) return;
-    uint32_t sa = src >> 24;
-    if (k == 255 && sa == 255) {
+    if (k == 255 && (src >> 24) == 255) {
         dst = src;
         return;
     }
-    uint32_t ia = 255 - Div255(sa * k);
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        uint32_t s = (src >> sh) & 0xFF, d = (dst >> sh) & 0xFF;
-        uint32_t v = Div255(s * k) + Div255(d * ia);
-        out |= std::min<uint32_t>(v, 255) << sh;
-    }
-    dst = out;
+    uint32_t s = k == 255 ? src : Scale(src, k);
+    dst = s + Scale(dst, 255 - (s >> 24));
 }
 
 struct Pt {
@@ -187,6 +194,7 @@ struct Paint {
 
 void BuildLut(const FillStyle& f, const CxForm& cx, uint32_t* lut) {
     const auto& st = f.stops;
+    const bool identity = cx.Identity();
     for (int i = 0; i < 256; ++i) {
         Rgba c;
         if (st.size() == 1 || i <= st.front().ratio) {
@@ -199,10 +207,10 @@ void BuildLut(const FillStyle& f, const CxForm& cx, uint32_t* lut) {
             const GradientStop& a = st[k - 1];
             const GradientStop& b = st[k];
             double t = b.ratio > a.ratio ? static_cast<double>(i - a.ratio) / (b.ratio - a.ratio) : 1.0;
-            auto mix = [t](uint8_t p, uint8_t q) { return static_cast<uint8_t>(std::lround(p + (q - p) * t)); };
+            auto mix = [t](uint8_t p, uint8_t q) { return static_cast<uint8_t>(p + (q - p) * t + 0.5); };
             c = {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)};
         }
-        lut[i] = Premultiply(cx.Apply(c));
+        lut[i] = Premultiply(identity ? c : cx.Apply(c));
     }
 }
 
@@ -235,6 +243,7 @@ bool MakePaint(const FillStyle& f, const Matrix& toDevice, const CxForm& cx, con
 }
 
 inline int Spread(double t, int spread) {  // t in gradient units (0..1 across the ramp)
+    if (spread == 0) return t <= 0 ? 0 : t >= 1 ? 255 : static_cast<int>(t * 255 + 0.5);
     if (!std::isfinite(t)) t = 0;
     if (spread == 1) {
         t = std::fmod(std::fabs(t), 2.0);
@@ -314,12 +323,32 @@ uint32_t Sample(const Paint& p, double x, double y) {
 void PaintSpan(Canvas& cv, const Paint& p, const Mask& mask, int y, int x, int n, const float* cov) {
     uint32_t* dst = cv.px.data() + static_cast<size_t>(y) * cv.width + x;
     const uint8_t* mk = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * cv.width + x;
+    if (p.kind == Paint::kSolid) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
+            if (mk) k = Div255(k * mk[i]);
+            if (k) Blend(dst[i], p.color, k);
+        }
+        return;
+    }
+    if (p.kind == Paint::kGradient && p.focal == 0) {
+        // the gradient's coordinates move by a constant step along the row
+        const double du = p.inverse.a, dv = p.inverse.b;
+        double u = p.inverse.X(x + 0.5, y + 0.5), v = p.inverse.Y(x + 0.5, y + 0.5);
+        const bool linear = p.gradient == FillStyle::kLinear;
+        for (int i = 0; i < n; ++i, u += du, v += dv) {
+            uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
+            if (mk) k = Div255(k * mk[i]);
+            if (!k) continue;
+            double t = linear ? (u + 16384) * (1.0 / 32768) : std::sqrt(u * u + v * v) * (1.0 / 16384);
+            Blend(dst[i], p.lut[Spread(t, p.spread)], k);
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
         if (mk) k = Div255(k * mk[i]);
-        if (!k) continue;
-        uint32_t src = p.kind == Paint::kSolid ? p.color : Sample(p, x + i + 0.5, y + 0.5);
-        Blend(dst[i], src, k);
+        if (k) Blend(dst[i], Sample(p, x + i + 0.5, y + 0.5), k);
     }
 }
 

@@ -42,6 +42,7 @@ public:
     void Sweep(const std::function<void(int y, int x, int n, const float* cov)>& fn);
 
 private:
+    void Clear();
     void Clipped(double x0, double y0, double x1, double y1);
     void Accumulate(double x0, double y0, double x1, double y1);
     int w_ = 0, h_ = 0;

@@ -25,7 +25,7 @@ CxForm CxForm::operator*(const CxForm& o) const {
 }
 
 Rgba CxForm::Apply(Rgba c) const {
-    auto ch = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+    auto ch = [](double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); };
     return {ch(c.r * rm + ra), ch(c.g * gm + ga), ch(c.b * bm + ba), ch(c.a * am + aa)};
 }
 

@@ -315,3 +315,78 @@ TEST(SwfMovieClock, CountsFromOneAndHoldsOnTheLast) {
 
 }  // namespace
 }  // namespace flash::swf
+
+namespace flash::swf {
+namespace {
+
+w::Bytes SquareEdges(int32_t x0, int32_t y0, int32_t side, int fill1) {
+    w::Bytes b;
+    w::Records r(b, 1, 0);
+    r.Move(x0, y0, 0, fill1);
+    r.Line(x0 + side, y0), r.Line(x0 + side, y0 + side), r.Line(x0, y0 + side), r.Line(x0, y0);
+    r.End();
+    return b;
+}
+
+TEST(SwfPlayer, StaticTextDrawsGlyphShapesInItsColour) {
+    // one glyph, a square filling the em (1024 units, baseline at the bottom)
+    w::Bytes font;
+    w::U16(font, 5);
+    w::U16(font, 2);  // offset of glyph 0 after the one-entry table
+    w::Bytes glyph = SquareEdges(0, -1024, 1024, 1);
+    font.insert(font.end(), glyph.begin(), glyph.end());
+    // text: at (40, 200) twips... 20 px high, red, the glyph twice 30 px apart
+    w::Bytes text;
+    w::U16(text, 6);
+    w::Rect(text, 0, 4000, 0, 4000);
+    w::Matrix(text, 1, 0, 0, 1, 0, 0);
+    w::U8(text, 1), w::U8(text, 11);  // glyph bits, advance bits
+    w::U8(text, 0x80 | 0x08 | 0x04 | 0x01 | 0x02);
+    w::U16(text, 5);
+    w::Rgba(text, 0xFF000000, false);
+    w::U16(text, 40), w::U16(text, 400);  // x, y offsets (twips)
+    w::U16(text, 400);                    // height: 20 px
+    w::U8(text, 2);
+    {
+        w::Bits bits(text);
+        bits.Put(0, 1), bits.PutSigned(600, 11);
+        bits.Put(0, 1), bits.PutSigned(600, 11);
+    }
+    w::U8(text, 0);
+    w::Bytes tags = Plain(kDefineFont, font) + Plain(kDefineText, text) + Place(6, 1) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 2000, 2000, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    EXPECT_EQ(Draw(m, p, 10, 10, 100, 100), 0xFF0000u) << "first glyph: x 2..22, y 0..20";
+    EXPECT_EQ(Draw(m, p, 40, 10, 100, 100), 0xFF0000u) << "second glyph: x 32..52";
+    EXPECT_EQ(Draw(m, p, 27, 10, 100, 100), 0xFFFFFFu);
+    EXPECT_EQ(Draw(m, p, 10, 25, 100, 100), 0xFFFFFFu);
+}
+
+TEST(SwfPlayer, MorphShapesAreDrawnAtTheirRatio) {
+    w::Bytes morph;
+    w::U16(morph, 3);
+    w::Rect(morph, 0, 400, 0, 400);
+    w::Rect(morph, 0, 400, 0, 400);
+    w::Bytes styles = {1, 0x00, 255, 0, 0, 255, 0, 0, 255, 255, 0};  // red -> blue, no lines
+    w::Bytes start = SquareEdges(0, 0, 100, 1), end = SquareEdges(200, 200, 100, 1);
+    w::U32(morph, static_cast<uint32_t>(styles.size() + start.size()));
+    morph.insert(morph.end(), styles.begin(), styles.end());
+    morph.insert(morph.end(), start.begin(), start.end());
+    morph.insert(morph.end(), end.begin(), end.end());
+    w::Bytes place;
+    w::U8(place, 0x02 | 0x10);
+    w::U16(place, 1), w::U16(place, 3), w::U16(place, 32768);  // ratio one half
+    w::Bytes tags = Plain(kDefineMorphShape, morph) + Plain(kPlaceObject2, place) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 400, 400, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    uint32_t c = Draw(m, p, 7, 7);  // the square at 5..10 px, half way from red to blue
+    EXPECT_NEAR(static_cast<int>(c >> 16), 128, 2);
+    EXPECT_NEAR(static_cast<int>(c & 0xFF), 128, 2);
+    EXPECT_EQ(Draw(m, p, 2, 2), 0xFFFFFFu);
+    EXPECT_EQ(Draw(m, p, 12, 12), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace flash::swf
