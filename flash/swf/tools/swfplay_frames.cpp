@@ -14,32 +14,17 @@
 #include "flash/swf/swf_movie.h"
 #include "flash/video/tools/png_encode.h"
 
+#include "flash/video/tools/console_io.h"
+
 #ifdef _WIN32
-#define ARG(s) L##s
-using Char = wchar_t;
-static std::FILE* Open(const std::wstring& p, const wchar_t* mode) { return _wfopen(p.c_str(), mode); }
 static double ToDouble(const std::wstring& s) { return std::wcstod(s.c_str(), nullptr); }
 #else
-#define ARG(s) s
-using Char = char;
-static std::FILE* Open(const std::string& p, const char* mode) { return std::fopen(p.c_str(), mode); }
 static double ToDouble(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 #endif
-using Str = std::basic_string<Char>;
 
 namespace {
 
 using namespace flash::swf;
-
-bool ReadAll(const Str& path, std::vector<uint8_t>& out) {
-    std::FILE* f = Open(path, ARG("rb"));
-    if (!f) return false;
-    uint8_t buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
 
 int Usage() {
     std::fprintf(stderr, "usage: swfplay_frames [--png DIR] [--frames N] [--scale S] INPUT.swf\n");
