@@ -29,20 +29,30 @@ bool IsControlTag(int code) {
     }
 }
 
-// zlib data into exactly `want` bytes (false when it holds fewer).
-bool InflateExactly(const uint8_t* p, size_t n, std::vector<uint8_t>& out, size_t want) {
-    out.assign(want, 0);
+// zlib data into exactly `want` bytes (false when it holds fewer). The output grows as the data
+// comes, and every byte made counts against `budget`: a lying size or many damaged pictures cost
+// what their data really holds, and no more than the budget all together.
+bool InflateExactly(const uint8_t* p, size_t n, std::vector<uint8_t>& out, size_t want, size_t& budget) {
+    out.clear();
     z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return false;
+    if (want > budget || inflateInit(&zs) != Z_OK) return false;
     zs.next_in = const_cast<Bytef*>(p);
     zs.avail_in = static_cast<uInt>(std::min<size_t>(n, 0x7FFFFFFF));
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(want);
+    size_t made = 0;
     int rc = Z_OK;
-    while (zs.avail_out && rc == Z_OK) rc = inflate(&zs, Z_NO_FLUSH);
-    bool ok = zs.avail_out == 0;
+    while (made < want && rc == Z_OK) {
+        if (made == out.size()) out.resize(std::min(want, std::max<size_t>(out.size() * 2, 64 * 1024)));
+        zs.next_out = out.data() + made;
+        zs.avail_out = static_cast<uInt>(out.size() - made);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        size_t got = out.size() - made - zs.avail_out;
+        if (got == 0 && rc == Z_OK) break;  // no progress: the data ran out
+        made += got;
+    }
     inflateEnd(&zs);
-    return ok;
+    budget -= std::min(budget, made);
+    out.resize(made);
+    return made == want;
 }
 
 }  // namespace
@@ -228,7 +238,6 @@ void Movie::ReadLossless(const Tag& t, int version) {
     if (pixels > kMaxPicturePixels || picturePixels_ + pixels > kMaxAllPicturePixels) return;
     Bitmap b;
     b.width = w, b.height = h;
-    b.px.assign(pixels, 0);
     std::vector<uint8_t> raw;
     auto premul = [](uint32_t a, uint32_t r8, uint32_t g8, uint32_t b8) {
         // stored premultiplied: a channel above its alpha is damage, clamped
@@ -238,7 +247,8 @@ void Movie::ReadLossless(const Tag& t, int version) {
         int colors = r.U8() + 1;
         size_t entry = version == 2 ? 4 : 3;
         size_t rowBytes = (static_cast<size_t>(w) + 3) & ~size_t{3};
-        if (!InflateExactly(r.Here(), r.Remaining(), raw, colors * entry + rowBytes * h)) return;
+        if (!InflateExactly(r.Here(), r.Remaining(), raw, colors * entry + rowBytes * h, inflateBudget_)) return;
+        b.px.assign(pixels, 0);
         std::vector<uint32_t> table(256, 0);
         for (int i = 0; i < colors; ++i) {
             const uint8_t* c = raw.data() + i * entry;
@@ -249,7 +259,8 @@ void Movie::ReadLossless(const Tag& t, int version) {
             for (int x = 0; x < w; ++x) b.px[static_cast<size_t>(y) * w + x] = table[px[y * rowBytes + x]];
     } else if (format == 4 && version == 1) {
         size_t rowBytes = (static_cast<size_t>(w) * 2 + 3) & ~size_t{3};
-        if (!InflateExactly(r.Here(), r.Remaining(), raw, rowBytes * h)) return;
+        if (!InflateExactly(r.Here(), r.Remaining(), raw, rowBytes * h, inflateBudget_)) return;
+        b.px.assign(pixels, 0);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 unsigned v = raw[y * rowBytes + 2 * x] << 8 | raw[y * rowBytes + 2 * x + 1];
@@ -257,7 +268,8 @@ void Movie::ReadLossless(const Tag& t, int version) {
                 b.px[static_cast<size_t>(y) * w + x] = premul(255, c5((v >> 10) & 31), c5((v >> 5) & 31), c5(v & 31));
             }
     } else if (format == 5) {
-        if (!InflateExactly(r.Here(), r.Remaining(), raw, pixels * 4)) return;
+        if (!InflateExactly(r.Here(), r.Remaining(), raw, pixels * 4, inflateBudget_)) return;
+        b.px.assign(pixels, 0);
         for (size_t i = 0; i < pixels; ++i) {
             const uint8_t* c = raw.data() + 4 * i;
             b.px[i] = premul(version == 2 ? c[0] : 255, c[1], c[2], c[3]);
@@ -299,7 +311,7 @@ void Movie::ReadJpeg(const Tag& t, int version) {
     if (version >= 3) {
         r.Skip(jpegSize);
         std::vector<uint8_t> alpha;
-        if (r.Remaining() && InflateExactly(r.Here(), r.Remaining(), alpha, pixels)) {
+        if (r.Remaining() && InflateExactly(r.Here(), r.Remaining(), alpha, pixels, inflateBudget_)) {
             for (size_t i = 0; i < pixels; ++i) {
                 uint32_t c = b.px[i], a = alpha[i];
                 auto m = [&](int sh) { return (((c >> sh) & 0xFF) * a + 127) / 255 << sh; };

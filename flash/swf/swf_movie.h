@@ -92,6 +92,7 @@ private:
     std::unordered_map<uint16_t, Bitmap> bitmaps_;
     std::vector<uint8_t> jpegTables_;
     size_t picturePixels_ = 0;
+    size_t inflateBudget_ = kMaxAllPicturePixels * 4;  // bytes all pictures may inflate to
 };
 
 class Player {

@@ -236,7 +236,14 @@ TEST(SwfHostile, BrokenMoviesPlayWhatTheyCan) {
     for (int i = 0; i < 15; ++i) grad15.insert(grad15.end(), {static_cast<uint8_t>(i * 17), 255, 0, 0, 255});
     w::Bytes bitmap = {0x41, 9, 0};
     w::Matrix(bitmap, 20, 0, 0, 20, 0, 0);
+    // pictures that claim 4000 x 4000 pixels and hold a few bytes of data, fifty times
+    w::Bytes liars;
+    for (int i = 0; i < 50; ++i) {
+        w::Bytes b = {static_cast<uint8_t>(i + 10), 0, 5, 0xA0, 0x0F, 0xA0, 0x0F, 0x78, 0x9C, 0x63, 0x00, 0x00};
+        liars = liars + Plain(kDefineBitsLossless2, b);
+    }
     std::vector<Case> cases = {
+        {"pictures short of their size", liars + kShow, 1},
         {"ids that name nothing", Place(42, 1) + Place(0, 9) + kShow, 1},
         {"depth 65535 and a removal of nothing", RectShape(1, 0, 0, 5, 5, 0xFF) + Place(1, 65535) +
                                                   Plain(kRemoveObject2, {3, 0}) + kShow, 1},
