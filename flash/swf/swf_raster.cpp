@@ -137,7 +137,9 @@ void Rasterizer::Sweep(const std::function<void(int, int, int, const float*)>& f
         for (int x = xa; x <= xb; ++x) {
             a += row[x];
             row[x] = 0;
-            float c = std::min(1.0f, std::fabs(a));
+            // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
+            float c = std::fabs(a);
+            c = c < 1.0f ? c : 1.0f;
             if (x < w_) {
                 row_[x] = c;
                 if (c > 1.0f / 512) {

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     player.GotoFrame(player.TotalFrames());
     player.GotoFrame(1);
-    if (player.FrameNum() != 1) std::abort();
+    // (the first frame's own actions may go on from there, never outside the movie)
+    if (player.FrameNum() < 1 || player.FrameNum() > player.TotalFrames()) std::abort();
     return 0;
 }
