@@ -122,9 +122,15 @@ protected:
 
 TEST_F(FlashSwf, FramesAreDrawnOnTheStageAsTheScaleModeSays) {
     std::wstring path = WriteMovie();
+    // one drawing first: what the system makes once, on first use (its own brushes), is not ours
+    FrmSwf::Get().Show();
+    FrmSwf::Get().SWF.Movie(path);
+    Capture(FrmSwf::Get().SWF, "warm");
+    UnloadAllForms();
+    DoEvents();
+    testsupport::GdiObjects before;
     FrmSwf& f = FrmSwf::Get();
     f.Show();
-    testsupport::GdiObjects before;
     f.SWF.Movie(path);
     DeleteFileW(path.c_str());
     ASSERT_TRUE(f.SWF.HasMovie());
@@ -162,9 +168,9 @@ TEST_F(FlashSwf, FramesAreDrawnOnTheStageAsTheScaleModeSays) {
     f.SWF.Play();
     EXPECT_TRUE(PumpUntil([&] { return !f.SWF.Playing(); }, 5000));
     EXPECT_EQ(f.SWF.FrameNum(), 2);
-    f.SWF.Movie(L"");
+    UnloadAllForms();
     DoEvents();
-    EXPECT_EQ(before.Kept(), std::vector<std::string>{});
+    EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
 }
 
 }  // namespace
