@@ -12,7 +12,8 @@ namespace {
 constexpr int kMaxNesting = 16;        // sprites inside sprites (a sprite that places itself stops here)
 constexpr int kActionsPerTick = 1000;  // actions run in one frame period at most
 constexpr int kMaxDepth = 65535;
-constexpr int kMaxClips = 4096;        // sprite instances alive at once
+constexpr int kMaxClips = 1024;        // sprite instances alive at once
+constexpr int kPlacesPerTick = 512;    // sprite instances made in one frame period at most
 
 bool IsControlTag(int code) {
     switch (code) {
@@ -351,6 +352,7 @@ Player::Player(const Movie& movie) : movie_(movie) {
     root_ = std::make_unique<Clip>(&clips_);
     root_->tl = &movie_.Root();
     actionBudget_ = kActionsPerTick;
+    placeBudget_ = kPlacesPerTick;
     Enter(*root_, 0, true);
 }
 
@@ -362,6 +364,7 @@ bool Player::Playing() const { return root_->playing; }
 void Player::Play() {
     if (root_->frame + 1 >= TotalFrames()) {
         actionBudget_ = kActionsPerTick;
+        placeBudget_ = kPlacesPerTick;
         Goto(*root_, 0);
     }
     root_->playing = true;
@@ -371,11 +374,13 @@ void Player::Stop() { root_->playing = false; }
 
 void Player::GotoFrame(long frame) {
     actionBudget_ = kActionsPerTick;
+    placeBudget_ = kPlacesPerTick;
     Goto(*root_, static_cast<int>(std::clamp<long>(frame, 1, TotalFrames())) - 1);
 }
 
 void Player::Tick() {
     actionBudget_ = kActionsPerTick;
+    placeBudget_ = kPlacesPerTick;
     TickClip(*root_, true);
 }
 
@@ -465,8 +470,10 @@ void Player::Instantiate(Clip& c, int depth, bool actions) {
     auto it = c.list.find(depth);
     if (it == c.list.end()) return;
     Placed& p = it->second;
-    if (p.sprite || movie_.KindOf(p.id) != Movie::Kind::kSprite || c.nesting + 1 >= kMaxNesting || clips_ >= kMaxClips)
+    if (p.sprite || movie_.KindOf(p.id) != Movie::Kind::kSprite || c.nesting + 1 >= kMaxNesting || clips_ >= kMaxClips ||
+        placeBudget_ <= 0)
         return;
+    --placeBudget_;
     p.sprite = std::make_unique<Clip>(&clips_);
     p.sprite->tl = movie_.SpriteOf(p.id);
     p.sprite->nesting = c.nesting + 1;

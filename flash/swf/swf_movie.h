@@ -126,6 +126,7 @@ private:
     ShapeRenderer renderer_;
     uint64_t serial_ = 0;
     int actionBudget_ = 0;
+    int placeBudget_ = 0;
 
     void Enter(Clip& c, int frame, bool actions);
     void Goto(Clip& c, int frame);
