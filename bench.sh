@@ -3,7 +3,7 @@
 # ./test.sh). The portable code is timed as users run it: the "bench" preset is native -O2 without
 # sanitizers; the Windows programs come from the win64 build and run under Wine.
 #   ./bench.sh            everything
-#   ./bench.sh gif|flv|http|video|inet|start|play|browser|download|queue
+#   ./bench.sh gif|flv|http|video|inet|start|play|browser|download|queue|swf
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -53,6 +53,9 @@ if [ "$what" = all ] || [ "$what" = gif ]; then
 fi
 if [ "$what" = all ] || [ "$what" = browser ]; then
   build/bench/runtime/browser/browser_bench | sed -n 's/^ratio ours\/gumbo: /Browser stand-in, 2 MB result page loaded and walked: ratio ours\/gumbo /p'
+fi
+if [ "$what" = all ] || [ "$what" = swf ]; then
+  build/bench/flash/swf/bench/flash_swf_bench | sed -n 's/^ratio frame\/interval: /SWF 550x400 30 fps, 300 shapes drawn natively: ratio frame time\/interval /p'
 fi
 if [ "$what" = all ] || [ "$what" = flv ]; then
   flvextract/bench/run-bench.sh build/bench | sed -n 's/^  ratio ours\/ffmpeg: /FLV audio extraction: ratio ours\/ffmpeg /p'

@@ -4,7 +4,9 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
+#include "flash/picture_decoder.h"
 #include "flash/stage.h"
+#include "flash/swf/movie_clock.h"
 #include "flash/win_media.h"
 
 namespace flash {
@@ -110,7 +112,9 @@ void FlashControl::Unload() {
     if (HWND h = hWnd()) KillTimer(h, kTimerId);
     timerArmed_ = false;
     player_.reset();
-    timeline_.reset();
+    swfPlayer_.reset();
+    swfMovie_.reset();
+    canvas_ = {};
     download_.reset();
     pendingFile_.clear();
     if (sound_) sound_->Close();
@@ -169,7 +173,13 @@ void FlashControl::LoadBytes(const std::vector<uint8_t>& bytes) {
             });
         };
     } else {
-        timeline_ = std::make_unique<SwfTimeline>(&SystemClock(), info_.frameRate, info_.frameCount);
+        swfMovie_ = std::make_unique<swf::Movie>(bytes.data(), bytes.size(), DecodeJpeg);
+        if (swfMovie_->valid()) {
+            swfPlayer_ = std::make_unique<swf::MovieClock>(*swfMovie_, [] { return SystemClock().NowMicros(); });
+        } else {
+            swfMovie_.reset();
+            info_ = {};
+        }
     }
     shown_ = {};
     Refresh();
@@ -201,32 +211,38 @@ std::wstring FlashControl::CallFunction(const std::wstring& request) {
 
 long FlashControl::TotalFrames() {
     if (player_) return 1;
-    if (timeline_) return timeline_->TotalFrames();
+    if (swfPlayer_) return swfPlayer_->TotalFrames();
     runtime::Raise(runtime::err::InvalidProcedureCall, L"ShockwaveFlash", L"No movie is loaded.");
 }
 
 long FlashControl::FrameNum() {
     if (player_) return 1;
-    if (timeline_) return timeline_->FrameNum();
+    if (swfPlayer_) return swfPlayer_->FrameNum();
     runtime::Raise(runtime::err::InvalidProcedureCall, L"ShockwaveFlash", L"No movie is loaded.");
 }
 
 void FlashControl::GotoFrame(long frame) {
-    if (timeline_) timeline_->GotoFrame(frame);
+    if (!swfPlayer_) return;
+    swfPlayer_->GotoFrame(frame);
+    RedrawIfChanged();
 }
 
 void FlashControl::Play() {
-    if (timeline_) timeline_->Play();
+    if (!swfPlayer_) return;
+    swfPlayer_->Play();
+    RedrawIfChanged();
+    Arm(swfPlayer_->NextDue());
 }
 
 void FlashControl::Stop() {
-    if (timeline_) timeline_->Stop();
+    if (swfPlayer_) swfPlayer_->Stop();
 }
 
-bool FlashControl::Playing() { return player_ || (timeline_ && timeline_->Playing()); }
+bool FlashControl::Playing() { return player_ || (swfPlayer_ && swfPlayer_->Playing()); }
 
 void FlashControl::ScaleMode(int mode) {
     scaleMode_ = std::clamp(mode, 0, 3);
+    canvas_.px.clear();  // the movie is drawn again where the stage now lies
     Refresh();
 }
 
@@ -273,9 +289,11 @@ void FlashControl::OnTimer() {
         SetReadyState(kStateComplete);
     }
     if (player_) player_->Tick();  // may load another movie into this control
+    if (swfPlayer_) swfPlayer_->CatchUp();
     RedrawIfChanged();
     if (!readyChanges_.empty()) Arm(0);
     else if (player_) Arm(player_->NextWakeMicros());
+    else if (swfPlayer_) Arm(swfPlayer_->NextDue());  // sprites move on while the root is stopped
     else if (download_) Arm(SystemClock().NowMicros() + 50000);
     else if (HWND h = hWnd(); h && timerArmed_) {
         KillTimer(h, kTimerId);  // nothing left to wait for
@@ -284,6 +302,10 @@ void FlashControl::OnTimer() {
 }
 
 void FlashControl::RedrawIfChanged() {
+    if (swfPlayer_ && hWnd() && swfPlayer_->player().Serial() != shownSerial_) {
+        shownSerial_ = swfPlayer_->player().Serial();
+        InvalidateRect(hWnd(), nullptr, FALSE);
+    }
     if (!player_ || !hWnd()) return;
     Shown now;
     now.frameSerial = player_->Stream().FrameSerial();
@@ -342,7 +364,7 @@ void FlashControl::Paint(HDC dc) {
         back_.w = w;
         back_.h = h;
     }
-    DrawStage(back_.dc, w, h, v);
+    if (!PaintMovie(back_.dc, w, h, v.backgroundRgb)) DrawStage(back_.dc, w, h, v);
     BitBlt(dc, 0, 0, w, h, back_.dc, 0, 0, SRCCOPY);
 }
 
@@ -353,6 +375,30 @@ void FlashControl::DropBackImage() {
     }
     if (back_.bitmap) DeleteObject(back_.bitmap);
     back_ = {};
+}
+
+// A plain movie's frame, drawn at the control's size where the scale mode puts the stage (redrawn
+// only when the frame or the size changed).
+bool FlashControl::PaintMovie(HDC dc, int w, int h, uint32_t backgroundRgb) {
+    if (!swfPlayer_) return false;
+    const uint32_t bg = 0xFF000000u | backgroundRgb;
+    if (canvas_.width != w || canvas_.height != h || canvasSerial_ != swfPlayer_->player().Serial() || canvas_.px.empty() ||
+        canvas_.px[0] != bg) {
+        const int sw = std::max(1, swfMovie_->StageWidthTwips() / 20), sh = std::max(1, swfMovie_->StageHeightTwips() / 20);
+        StageMap m = MapStage(w, h, sw, sh, scaleMode_);
+        canvas_.Reset(w, h, bg);
+        swfPlayer_->player().Render(canvas_, swf::StageMatrix(*swfMovie_, m.sx, m.sy, m.ox, m.oy));
+        canvasSerial_ = swfPlayer_->player().Serial();
+    }
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, canvas_.px.data(), &bi, DIB_RGB_COLORS);
+    return true;
 }
 
 }  // namespace flash

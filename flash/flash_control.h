@@ -3,8 +3,8 @@
 //
 // A movie carrying the player-movie marker runs our emulation of the player movie (variables,
 // external-interface callbacks, fscommand reports, a real FLV stream with sound and, through the
-// decoder factory, video). Any other SWF is a plain movie: its header gives the stage, rate, frame
-// count and background, and a frame clock runs at its rate; no movie code runs.
+// decoder factory, video). Any other SWF is a plain movie, drawn by flash/swf/ at its frame rate on
+// the stage as ScaleMode places it, with its timeline actions; no other movie code runs.
 //
 // Frames of a plain movie count 1..TotalFrames; GotoFrame clamps to that range (0 is the first
 // frame); the clock holds on the last frame, so FrameNum reaches TotalFrames; Play there starts
@@ -22,12 +22,17 @@
 #include <vector>
 
 #include "flash/player_movie.h"
+#include "flash/swf/swf_raster.h"
 #include "flash/swf_header.h"
 #include "runtime/forms/control.h"
 
 namespace flash {
 
 class ByteSource;
+namespace swf {
+class Movie;
+class MovieClock;
+}  // namespace swf
 
 // ScaleMode values
 constexpr int kScaleShowAll = 0, kScaleNoBorder = 1, kScaleExactFit = 2, kScaleNoScale = 3;
@@ -79,7 +84,7 @@ public:
 
     // Tests: the emulated player movie, when one is loaded.
     PlayerMovie* Player() { return player_.get(); }
-    bool HasMovie() const { return player_ || timeline_; }
+    bool HasMovie() const { return player_ || swfPlayer_; }
 
 protected:
     void CreateWindows(HWND containerWindow) override;
@@ -95,6 +100,7 @@ private:
     void Paint(HDC dc);
     void RedrawIfChanged();
     void DropBackImage();
+    bool PaintMovie(HDC dc, int w, int h, uint32_t backgroundRgb);
 
     std::wstring movie_;
     long readyState_ = 4;
@@ -106,7 +112,12 @@ private:
     SwfInfo info_;
     std::unique_ptr<SoundSink> sound_;
     std::unique_ptr<PlayerMovie> player_;
-    std::unique_ptr<SwfTimeline> timeline_;
+    // a plain movie: what it holds, where its timeline is, its clock and its last drawing
+    std::unique_ptr<swf::Movie> swfMovie_;
+    std::unique_ptr<swf::MovieClock> swfPlayer_;
+    swf::Canvas canvas_;
+    uint64_t canvasSerial_ = 0;
+    uint64_t shownSerial_ = 0;
     std::unique_ptr<ByteSource> download_;  // a movie loading from an address
     std::wstring pendingFile_;              // a movie file LoadMovie reads on the next tick
     std::vector<long> readyChanges_;

@@ -98,28 +98,4 @@ private:
     int64_t nextFrame_ = 0;
 };
 
-// The frame clock of a plain SWF movie: frames 1..total at the movie's rate, holding on the last
-// frame; Play there starts over. No movie code runs.
-class SwfTimeline {
-public:
-    SwfTimeline(Clock* clock, double rate, int totalFrames);
-    int TotalFrames() const { return total_; }
-    int FrameNum();
-    bool Playing() const { return playing_; }
-    void Play();
-    void Stop();
-    void GotoFrame(long frame);  // clamped to 1..total; 0 is the first frame
-    // Moves the frame on as the clock says (no bursts after a stall); true when the frame changed.
-    bool Advance();
-    std::optional<int64_t> NextDueMicros() const;
-
-private:
-    Clock* clock_;
-    double period_;  // microseconds per frame
-    int total_;
-    int frame_ = 1;
-    bool playing_ = true;
-    int64_t nextDue_ = 0;
-};
-
 }  // namespace flash

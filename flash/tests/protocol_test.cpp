@@ -394,24 +394,4 @@ TEST(FlashProtocol, HandlerMayDropTheMovie) {
     EXPECT_EQ(after, 0);
 }
 
-TEST(FlashProtocol, SwfTimelineCountsFromOneAndHoldsOnTheLast) {
-    FakeClock clock;
-    SwfTimeline t(&clock, 10, 5);
-    EXPECT_EQ(t.FrameNum(), 1);
-    clock.now += 250'000;
-    EXPECT_EQ(t.FrameNum(), 3);
-    clock.now += 10'000'000;
-    EXPECT_EQ(t.FrameNum(), 5) << "holds on the last frame, where the host's end test fires";
-    t.Play();
-    EXPECT_EQ(t.FrameNum(), 1) << "play at the end starts over";
-    t.GotoFrame(0);
-    EXPECT_EQ(t.FrameNum(), 1);
-    t.GotoFrame(99);
-    EXPECT_EQ(t.FrameNum(), 5);
-    t.GotoFrame(2);
-    t.Stop();
-    clock.now += 1'000'000;
-    EXPECT_EQ(t.FrameNum(), 2);
-}
-
 }  // namespace

@@ -16,35 +16,14 @@
 
 #include "flash/video/flv_video_decoder.h"
 #include "flash/video/flv_video_file.h"
+#include "flash/video/tools/console_io.h"
 #include "flash/video/tools/png_encode.h"
 
-#ifdef _WIN32
-#define ARG(s) L##s
-using Char = wchar_t;
-static std::FILE* Open(const std::wstring& p, const wchar_t* mode) { return _wfopen(p.c_str(), mode); }
-static std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
-#else
-#define ARG(s) s
-using Char = char;
-static std::FILE* Open(const std::string& p, const char* mode) { return std::fopen(p.c_str(), mode); }
-static std::string Narrow(const std::string& s) { return s; }
-#endif
-using Str = std::basic_string<Char>;
 
 namespace {
 
 using namespace flash;
 using namespace flash::video;
-
-bool ReadAll(const Str& path, std::vector<uint8_t>& out) {
-    std::FILE* f = Open(path, ARG("rb"));
-    if (!f) return false;
-    uint8_t buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
 
 bool WriteAll(std::FILE* f, const uint8_t* p, size_t n) { return std::fwrite(p, 1, n, f) == n; }
 

@@ -1,0 +1,55 @@
+// The SWF container: "FWS" plain, "CWS" inflated by zlib with the output bounded by the header's
+// file length (and by kMaxExpandedBytes), "ZWS" (LZMA, a later format) refused with a reason.
+// A cut file keeps the tags it holds whole. Portable.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "flash/swf/swf_reader.h"
+
+namespace flash::swf {
+
+// Largest movie body kept after inflating, whatever the header claims.
+inline constexpr size_t kMaxExpandedBytes = 64u << 20;
+
+struct Tag {
+    int code = 0;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+};
+
+enum TagCode : int {
+    kEnd = 0, kShowFrame = 1, kDefineShape = 2, kPlaceObject = 4, kRemoveObject = 5, kDefineBits = 6,
+    kDefineButton = 7, kJpegTables = 8, kSetBackgroundColor = 9, kDefineFont = 10, kDefineText = 11,
+    kDoAction = 12, kDefineFontInfo = 13, kDefineSound = 14, kStartSound = 15, kDefineButtonSound = 17,
+    kSoundStreamHead = 18, kSoundStreamBlock = 19, kDefineBitsLossless = 20, kDefineBitsJpeg2 = 21,
+    kDefineShape2 = 22, kProtect = 24, kPlaceObject2 = 26, kRemoveObject2 = 28, kDefineShape3 = 32,
+    kDefineText2 = 33, kDefineButton2 = 34, kDefineBitsJpeg3 = 35, kDefineBitsLossless2 = 36,
+    kDefineEditText = 37, kDefineSprite = 39, kFrameLabel = 43, kSoundStreamHead2 = 45,
+    kDefineMorphShape = 46, kDefineFont2 = 48, kDefineVideoStream = 60, kVideoFrame = 61,
+    kPlaceObject3 = 70, kDefineFont3 = 75, kDefineShape4 = 83, kDefineMorphShape2 = 84,
+    kDefineBitsJpeg4 = 90,
+};
+
+struct SwfFile {
+    bool valid = false;
+    std::string error;  // why a file gives no movie
+    bool compressed = false;
+    bool cut = false;   // the body ended before the header's length (or the limit)
+    int version = 0;
+    uint32_t fileLength = 0;
+    Rect frame;
+    double frameRate = 0;  // as stored (8.8)
+    int frameCount = 0;
+    std::vector<uint8_t> body;  // the tags, after the frame rectangle, rate and count
+    std::vector<Tag> tags;      // into body, up to End or the last whole tag
+};
+
+SwfFile OpenSwf(const uint8_t* data, size_t size, size_t maxExpanded = kMaxExpandedBytes);
+
+// The tags of a stretch of bytes (a movie body or a sprite's), stopping at End or at a tag cut short.
+std::vector<Tag> ReadTags(const uint8_t* data, size_t size);
+
+}  // namespace flash::swf

@@ -1,0 +1,581 @@
+#include "flash/swf/swf_movie.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace flash::swf {
+
+namespace {
+
+constexpr int kMaxNesting = 16;        // sprites inside sprites (a sprite that places itself stops here)
+constexpr int kActionsPerTick = 1000;  // actions run in one frame period at most
+constexpr int kMaxDepth = 65535;
+constexpr int kMaxClips = 1024;        // sprite instances alive at once
+constexpr int kPlacesPerTick = 512;    // sprite instances made in one frame period at most
+
+bool IsControlTag(int code) {
+    switch (code) {
+    case kPlaceObject:
+    case kPlaceObject2:
+    case kPlaceObject3:
+    case kRemoveObject:
+    case kRemoveObject2:
+    case kDoAction:
+    case kStartSound:
+    case kSoundStreamBlock:
+    case kVideoFrame: return true;
+    default: return false;
+    }
+}
+
+// zlib data into exactly `want` bytes (false when it holds fewer). The output grows as the data
+// comes, and every byte made counts against `budget`: a lying size or many damaged pictures cost
+// what their data really holds, and no more than the budget all together.
+bool InflateExactly(const uint8_t* p, size_t n, std::vector<uint8_t>& out, size_t want, size_t& budget) {
+    out.clear();
+    z_stream zs{};
+    if (want > budget || inflateInit(&zs) != Z_OK) return false;
+    zs.next_in = const_cast<Bytef*>(p);
+    zs.avail_in = static_cast<uInt>(std::min<size_t>(n, 0x7FFFFFFF));
+    size_t made = 0;
+    int rc = Z_OK;
+    while (made < want && rc == Z_OK) {
+        if (made == out.size()) out.resize(std::min(want, std::max<size_t>(out.size() * 2, 64 * 1024)));
+        zs.next_out = out.data() + made;
+        zs.avail_out = static_cast<uInt>(out.size() - made);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        size_t got = out.size() - made - zs.avail_out;
+        if (got == 0 && rc == Z_OK) break;  // no progress: the data ran out
+        made += got;
+    }
+    inflateEnd(&zs);
+    budget -= std::min(budget, made);
+    out.resize(made);
+    return made == want;
+}
+
+}  // namespace
+
+Movie::Movie(const uint8_t* data, size_t size, JpegDecoder jpeg) : file_(OpenSwf(data, size)), jpeg_(std::move(jpeg)) {
+    if (!file_.valid) return;
+    Collect(file_.tags, root_, true);
+}
+
+int Movie::TotalFrames() const {
+    return std::max({1, file_.frameCount, static_cast<int>(root_.frames.size())});
+}
+
+void Movie::Collect(const std::vector<Tag>& tags, Timeline& tl, bool root) {
+    std::vector<Tag> frame;
+    for (const Tag& t : tags) {
+        if (t.code == kShowFrame) {
+            tl.frames.push_back(std::move(frame));
+            frame.clear();
+        } else if (t.code == kFrameLabel) {
+            Reader r(t.data, t.size);
+            std::string label = r.String();
+            if (!tl.labels.count(label)) tl.labels[label] = static_cast<int>(tl.frames.size());
+        } else if (IsControlTag(t.code)) {
+            frame.push_back(t);
+        } else if (root) {
+            Define(t);
+        }
+    }
+    if (!frame.empty()) tl.frames.push_back(std::move(frame));  // a cut file: its last frame still shows
+    if (tl.frames.empty()) tl.frames.emplace_back();
+}
+
+Movie::Kind Movie::KindOf(uint16_t id) const {
+    auto it = kinds_.find(id);
+    return it == kinds_.end() ? Kind::kNone : it->second;
+}
+
+template <class M>
+static auto Find(const M& m, uint16_t id) -> const typename M::mapped_type* {
+    auto it = m.find(id);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+const Shape* Movie::ShapeOf(uint16_t id) const { return Find(shapes_, id); }
+const MorphShape* Movie::MorphOf(uint16_t id) const { return Find(morphs_, id); }
+const Timeline* Movie::SpriteOf(uint16_t id) const { return Find(sprites_, id); }
+const Text* Movie::TextOf(uint16_t id) const { return Find(texts_, id); }
+const Font* Movie::FontOf(uint16_t id) const { return Find(fonts_, id); }
+const Bitmap* Movie::BitmapOf(uint16_t id) const { return Find(bitmaps_, id); }
+
+void Movie::Define(const Tag& t) {
+    Reader r(t.data, t.size);
+    switch (t.code) {
+    case kSetBackgroundColor: {
+        Rgba c = r.Rgb();
+        if (r.ok()) background_ = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+        break;
+    }
+    case kDefineShape:
+    case kDefineShape2:
+    case kDefineShape3:
+    case kDefineShape4: {
+        int version = t.code == kDefineShape ? 1 : t.code == kDefineShape2 ? 2 : t.code == kDefineShape3 ? 3 : 4;
+        uint16_t id = r.U16();
+        Shape s;
+        s.bounds = r.ReadRect();
+        if (version == 4) {
+            r.ReadRect();
+            r.U8();
+        }
+        ReadShapeWithStyle(r, version, s);
+        shapes_[id] = std::move(s);
+        kinds_[id] = Kind::kShape;
+        break;
+    }
+    case kDefineMorphShape:
+    case kDefineMorphShape2: {
+        uint16_t id = r.U16();
+        MorphShape m;
+        ReadMorphShape(r, t.code == kDefineMorphShape ? 1 : 2, m);
+        morphs_[id] = std::move(m);
+        kinds_[id] = Kind::kMorph;
+        break;
+    }
+    case kDefineSprite: {
+        uint16_t id = r.U16();
+        r.U16();  // frame count: the ShowFrame tags count
+        if (!r.ok()) break;
+        Timeline tl;
+        Collect(ReadTags(r.Here(), r.Remaining()), tl, false);
+        sprites_[id] = std::move(tl);
+        kinds_[id] = Kind::kSprite;
+        break;
+    }
+    case kDefineFont: ReadFont(t, 1); break;
+    case kDefineFont2: ReadFont(t, 2); break;
+    case kDefineFont3: ReadFont(t, 3); break;
+    case kDefineText: ReadText(t, 1); break;
+    case kDefineText2: ReadText(t, 2); break;
+    case kDefineBitsLossless: ReadLossless(t, 1); break;
+    case kDefineBitsLossless2: ReadLossless(t, 2); break;
+    case kJpegTables: jpegTables_.assign(t.data, t.data + t.size); break;
+    case kDefineBits: ReadJpeg(t, 1); break;
+    case kDefineBitsJpeg2: ReadJpeg(t, 2); break;
+    case kDefineBitsJpeg3: ReadJpeg(t, 3); break;
+    case kDefineBitsJpeg4: ReadJpeg(t, 4); break;
+    default: break;
+    }
+}
+
+void Movie::ReadFont(const Tag& t, int version) {
+    Reader r(t.data, t.size);
+    uint16_t id = r.U16();
+    Font font;
+    size_t count = 0;
+    bool wide = false;
+    if (version == 1) {
+        Reader o = r;
+        uint16_t first = o.U16();
+        count = first / 2;
+    } else {
+        uint8_t flags = r.U8();
+        wide = flags & 0x08;
+        r.U8();
+        r.Skip(r.U8());
+        count = r.U16();
+        if (version == 3) font.emUnits = 20480;
+    }
+    if (!r.ok()) return;
+    const size_t tableAt = r.Pos();
+    std::vector<uint32_t> offsets;
+    for (size_t i = 0; i < count && r.ok(); ++i) offsets.push_back(wide ? r.U32() : r.U16());
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        Reader g = r.From(tableAt + offsets[i]);
+        Shape s;
+        ReadGlyph(g, s);
+        font.glyphs.push_back(std::move(s));
+    }
+    fonts_[id] = std::move(font);
+}
+
+void Movie::ReadText(const Tag& t, int version) {
+    Reader r(t.data, t.size);
+    uint16_t id = r.U16();
+    Text text;
+    r.ReadRect();
+    text.matrix = r.ReadMatrix();
+    int glyphBits = r.U8(), advanceBits = r.U8();
+    uint16_t font = 0;
+    Rgba color;
+    double x = 0, y = 0, height = 0;
+    while (r.ok()) {
+        uint8_t flags = r.U8();
+        if (flags == 0 || !r.ok()) break;
+        if (flags & 0x08) font = r.U16();
+        if (flags & 0x04) color = version >= 2 ? r.RgbaColor() : r.Rgb();
+        if (flags & 0x01) x = r.S16();
+        if (flags & 0x02) y = r.S16();
+        if (flags & 0x08) height = r.U16();
+        int n = r.U8();
+        for (int i = 0; i < n && r.ok(); ++i) {
+            TextGlyph g;
+            g.glyph = static_cast<int>(r.UB(glyphBits));
+            int advance = r.SB(advanceBits);
+            g.font = font, g.x = x, g.y = y, g.height = height, g.color = color;
+            if (text.glyphs.size() < kMaxEdges) text.glyphs.push_back(g);
+            x += advance;
+        }
+        r.Align();
+    }
+    texts_[id] = std::move(text);
+    kinds_[id] = Kind::kText;
+}
+
+void Movie::ReadLossless(const Tag& t, int version) {
+    Reader r(t.data, t.size);
+    uint16_t id = r.U16();
+    int format = r.U8();
+    int w = r.U16(), h = r.U16();
+    if (!r.ok() || w <= 0 || h <= 0) return;
+    size_t pixels = static_cast<size_t>(w) * h;
+    if (pixels > kMaxPicturePixels || picturePixels_ + pixels > kMaxAllPicturePixels) return;
+    Bitmap b;
+    b.width = w, b.height = h;
+    std::vector<uint8_t> raw;
+    auto premul = [](uint32_t a, uint32_t r8, uint32_t g8, uint32_t b8) {
+        // stored premultiplied: a channel above its alpha is damage, clamped
+        return a << 24 | std::min(r8, a) << 16 | std::min(g8, a) << 8 | std::min(b8, a);
+    };
+    if (format == 3) {
+        int colors = r.U8() + 1;
+        size_t entry = version == 2 ? 4 : 3;
+        size_t rowBytes = (static_cast<size_t>(w) + 3) & ~size_t{3};
+        if (!InflateExactly(r.Here(), r.Remaining(), raw, colors * entry + rowBytes * h, inflateBudget_)) return;
+        b.px.assign(pixels, 0);
+        std::vector<uint32_t> table(256, 0);
+        for (int i = 0; i < colors; ++i) {
+            const uint8_t* c = raw.data() + i * entry;
+            table[static_cast<size_t>(i)] = version == 2 ? premul(c[3], c[0], c[1], c[2]) : premul(255, c[0], c[1], c[2]);
+        }
+        const uint8_t* px = raw.data() + colors * entry;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) b.px[static_cast<size_t>(y) * w + x] = table[px[y * rowBytes + x]];
+    } else if (format == 4 && version == 1) {
+        size_t rowBytes = (static_cast<size_t>(w) * 2 + 3) & ~size_t{3};
+        if (!InflateExactly(r.Here(), r.Remaining(), raw, rowBytes * h, inflateBudget_)) return;
+        b.px.assign(pixels, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                unsigned v = raw[y * rowBytes + 2 * x] << 8 | raw[y * rowBytes + 2 * x + 1];
+                auto c5 = [](unsigned c) { return (c << 3) | (c >> 2); };
+                b.px[static_cast<size_t>(y) * w + x] = premul(255, c5((v >> 10) & 31), c5((v >> 5) & 31), c5(v & 31));
+            }
+    } else if (format == 5) {
+        if (!InflateExactly(r.Here(), r.Remaining(), raw, pixels * 4, inflateBudget_)) return;
+        b.px.assign(pixels, 0);
+        for (size_t i = 0; i < pixels; ++i) {
+            const uint8_t* c = raw.data() + 4 * i;
+            b.px[i] = premul(version == 2 ? c[0] : 255, c[1], c[2], c[3]);
+        }
+    } else {
+        return;
+    }
+    picturePixels_ += pixels;
+    bitmaps_[id] = std::move(b);
+}
+
+void Movie::ReadJpeg(const Tag& t, int version) {
+    if (!jpeg_) return;
+    Reader r(t.data, t.size);
+    uint16_t id = r.U16();
+    uint32_t jpegSize = static_cast<uint32_t>(r.Remaining());
+    if (version >= 3) jpegSize = r.U32();
+    if (version == 4) r.U16();  // deblocking
+    if (!r.ok() || jpegSize > r.Remaining()) return;
+    std::vector<uint8_t> data;
+    const uint8_t* p = r.Here();
+    if (version == 1) {
+        // the shared tables first, then the picture (each without its end or start marker)
+        data = jpegTables_;
+        while (data.size() >= 2 && data[data.size() - 2] == 0xFF && data.back() == 0xD9) data.resize(data.size() - 2);
+        size_t skip = jpegSize >= 2 && p[0] == 0xFF && p[1] == 0xD8 ? 2 : 0;
+        if (data.empty()) skip = 0;
+        data.insert(data.end(), p + skip, p + jpegSize);
+    } else {
+        data.assign(p, p + jpegSize);
+    }
+    // an erroneous extra end and start marker pair at the front
+    if (data.size() >= 4 && data[0] == 0xFF && data[1] == 0xD9 && data[2] == 0xFF && data[3] == 0xD8)
+        data.erase(data.begin(), data.begin() + 4);
+    Bitmap b;
+    if (!jpeg_(data.data(), data.size(), b) || b.width <= 0 || b.height <= 0) return;
+    size_t pixels = static_cast<size_t>(b.width) * b.height;
+    if (b.px.size() != pixels || pixels > kMaxPicturePixels || picturePixels_ + pixels > kMaxAllPicturePixels) return;
+    if (version >= 3) {
+        r.Skip(jpegSize);
+        std::vector<uint8_t> alpha;
+        if (r.Remaining() && InflateExactly(r.Here(), r.Remaining(), alpha, pixels, inflateBudget_)) {
+            for (size_t i = 0; i < pixels; ++i) {
+                uint32_t c = b.px[i], a = alpha[i];
+                auto m = [&](int sh) { return (((c >> sh) & 0xFF) * a + 127) / 255 << sh; };
+                b.px[i] = a << 24 | m(16) | m(8) | m(0);
+            }
+        }
+    }
+    picturePixels_ += pixels;
+    bitmaps_[id] = std::move(b);
+}
+
+// ---- the player ----
+
+struct Placed {
+    uint16_t id = 0;
+    Matrix matrix;
+    CxForm cx;
+    uint16_t ratio = 0;
+    uint16_t clipDepth = 0;
+    std::unique_ptr<Player::Clip> sprite;
+};
+
+struct Player::Clip {
+    explicit Clip(int* count) : count_(count) { ++*count_; }
+    ~Clip() { --*count_; }
+    Clip(const Clip&) = delete;
+    Clip& operator=(const Clip&) = delete;
+    int* count_;
+    const Timeline* tl = nullptr;
+    int frame = -1;  // 0-based, -1 before the first
+    bool playing = true;
+    int nesting = 0;
+    std::map<int, Placed> list;
+};
+
+Player::Player(const Movie& movie) : movie_(movie) {
+    root_ = std::make_unique<Clip>(&clips_);
+    root_->tl = &movie_.Root();
+    actionBudget_ = kActionsPerTick;
+    placeBudget_ = kPlacesPerTick;
+    Enter(*root_, 0, true);
+}
+
+Player::~Player() = default;
+
+int Player::FrameNum() const { return root_->frame + 1; }
+bool Player::Playing() const { return root_->playing; }
+
+void Player::Play() {
+    if (root_->frame + 1 >= TotalFrames()) {
+        actionBudget_ = kActionsPerTick;
+        placeBudget_ = kPlacesPerTick;
+        Goto(*root_, 0);
+    }
+    root_->playing = true;
+}
+
+void Player::Stop() { root_->playing = false; }
+
+void Player::GotoFrame(long frame) {
+    actionBudget_ = kActionsPerTick;
+    placeBudget_ = kPlacesPerTick;
+    Goto(*root_, static_cast<int>(std::clamp<long>(frame, 1, TotalFrames())) - 1);
+}
+
+void Player::Tick() {
+    actionBudget_ = kActionsPerTick;
+    placeBudget_ = kPlacesPerTick;
+    TickClip(*root_, true);
+}
+
+void Player::TickClip(Clip& c, bool isRoot) {
+    // children first move on: a sprite's frame comes before the frame its parent enters
+    for (auto& [depth, p] : c.list)
+        if (p.sprite) TickClip(*p.sprite, false);
+    if (!c.playing) return;
+    int frames = isRoot ? TotalFrames() : static_cast<int>(c.tl->frames.size());
+    if (c.frame + 1 < frames) Enter(c, c.frame + 1, true);
+    else if (!isRoot && frames > 1) Goto(c, 0);
+}
+
+void Player::Enter(Clip& c, int frame, bool actions) {
+    c.frame = frame;
+    ++serial_;
+    if (frame < 0 || frame >= static_cast<int>(c.tl->frames.size())) return;
+    std::vector<const Tag*> queued;
+    for (const Tag& t : c.tl->frames[static_cast<size_t>(frame)]) Apply(c, t, actions ? &queued : nullptr);
+    for (const Tag* t : queued) RunActions(c, *t);
+}
+
+void Player::Goto(Clip& c, int frame) {
+    if (frame == c.frame) return;
+    if (frame < c.frame) {
+        c.list.clear();
+        c.frame = -1;
+    }
+    while (c.frame + 1 < frame) Enter(c, c.frame + 1, false);
+    Enter(c, frame, true);
+}
+
+void Player::Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions) {
+    Reader r(t.data, t.size);
+    switch (t.code) {
+    case kPlaceObject: {
+        uint16_t id = r.U16();
+        int depth = r.U16();
+        Placed p;
+        p.id = id;
+        p.matrix = r.ReadMatrix();
+        if (r.Remaining()) p.cx = r.ReadCxForm(false);
+        c.list[depth] = std::move(p);
+        Instantiate(c, depth, actions != nullptr);
+        break;
+    }
+    case kPlaceObject2:
+    case kPlaceObject3: {
+        uint8_t flags = r.U8();
+        uint8_t flags2 = t.code == kPlaceObject3 ? r.U8() : 0;
+        int depth = r.U16();
+        if (!r.ok() || depth > kMaxDepth) return;
+        if (t.code == kPlaceObject3 && ((flags2 & 0x08) || ((flags2 & 0x10) && (flags & 0x02)))) r.String();
+        bool move = flags & 0x01, hasChar = flags & 0x02;
+        uint16_t id = hasChar ? r.U16() : 0;
+        auto it = c.list.find(depth);
+        if (!hasChar && it == c.list.end()) return;  // nothing there to change
+        Placed fresh;
+        Placed& p = (move && it != c.list.end()) ? it->second : fresh;
+        if (hasChar && p.id != id) {
+            p.id = id;
+            p.sprite.reset();
+        }
+        if (flags & 0x04) p.matrix = r.ReadMatrix();
+        if (flags & 0x08) p.cx = r.ReadCxForm(true);
+        if (flags & 0x10) p.ratio = r.U16();
+        if (flags & 0x20) r.String();
+        if (flags & 0x40) p.clipDepth = r.U16();
+        if (&p == &fresh) c.list[depth] = std::move(fresh);
+        Instantiate(c, depth, actions != nullptr);
+        break;
+    }
+    case kRemoveObject:
+        r.U16();
+        c.list.erase(r.U16());
+        break;
+    case kRemoveObject2: c.list.erase(r.U16()); break;
+    case kDoAction:
+        if (actions) actions->push_back(&t);
+        break;
+    default: break;
+    }
+}
+
+void Player::Instantiate(Clip& c, int depth, bool actions) {
+    // a sprite placed anew starts its own timeline at its first frame
+    auto it = c.list.find(depth);
+    if (it == c.list.end()) return;
+    Placed& p = it->second;
+    if (p.sprite || movie_.KindOf(p.id) != Movie::Kind::kSprite || c.nesting + 1 >= kMaxNesting || clips_ >= kMaxClips ||
+        placeBudget_ <= 0)
+        return;
+    --placeBudget_;
+    p.sprite = std::make_unique<Clip>(&clips_);
+    p.sprite->tl = movie_.SpriteOf(p.id);
+    p.sprite->nesting = c.nesting + 1;
+    Enter(*p.sprite, 0, actions);
+}
+
+void Player::RunActions(Clip& c, const Tag& t) {
+    Reader r(t.data, t.size);
+    const int frames = &c == root_.get() ? TotalFrames() : static_cast<int>(c.tl->frames.size());
+    while (r.ok() && actionBudget_-- > 0) {
+        uint8_t code = r.U8();
+        if (code == 0 || !r.ok()) break;
+        size_t length = code >= 0x80 ? r.U16() : 0;
+        Reader a = r.From(r.Pos());
+        r.Skip(length);
+        switch (code) {
+        case 0x04:  // next frame
+            c.playing = false;
+            if (c.frame + 1 < frames) Goto(c, c.frame + 1);
+            break;
+        case 0x05:  // previous frame
+            c.playing = false;
+            if (c.frame > 0) Goto(c, c.frame - 1);
+            break;
+        case 0x06: c.playing = true; break;
+        case 0x07: c.playing = false; break;
+        case 0x81: {  // go to frame
+            int f = a.U16();
+            c.playing = false;
+            if (f < frames) Goto(c, f);
+            break;
+        }
+        case 0x8C: {  // go to label
+            auto it = c.tl->labels.find(a.String());
+            c.playing = false;
+            if (it != c.tl->labels.end()) Goto(c, it->second);
+            break;
+        }
+        default: break;  // the script engine's actions are not run
+        }
+    }
+}
+
+void Player::Render(Canvas& cv, const Matrix& toDevice) {
+    Mask none;
+    RenderClip(cv, *root_, toDevice, CxForm{}, none, 0);
+}
+
+void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, const Mask& mask, int level) {
+    if (level > kMaxNesting) return;
+    std::vector<std::pair<int, Mask>> clips;  // (last depth clipped, mask)
+    const BitmapLookup bitmaps = [this](uint16_t id) { return movie_.BitmapOf(id); };
+    for (auto& [depth, p] : c.list) {
+        while (!clips.empty() && clips.back().first < depth) clips.pop_back();
+        const Mask& current = clips.empty() ? mask : clips.back().second;
+        Matrix pm = m * p.matrix;
+        CxForm pc = cx * p.cx;
+        Movie::Kind kind = movie_.KindOf(p.id);
+        if (p.clipDepth) {
+            Mask layer;
+            if (kind == Movie::Kind::kShape) {
+                renderer_.DrawMask(layer, cv.width, cv.height, *movie_.ShapeOf(p.id), pm, current);
+            } else if (kind == Movie::Kind::kMorph) {
+                renderer_.DrawMask(layer, cv.width, cv.height, MorphAt(*movie_.MorphOf(p.id), p.ratio / 65535.0), pm, current);
+            } else {
+                layer.assign(static_cast<size_t>(cv.width) * cv.height, 0);  // nothing shows through
+            }
+            clips.emplace_back(p.clipDepth, std::move(layer));
+            continue;
+        }
+        switch (kind) {
+        case Movie::Kind::kShape: renderer_.Draw(cv, *movie_.ShapeOf(p.id), pm, pc, current, bitmaps); break;
+        case Movie::Kind::kMorph:
+            renderer_.Draw(cv, MorphAt(*movie_.MorphOf(p.id), p.ratio / 65535.0), pm, pc, current, bitmaps);
+            break;
+        case Movie::Kind::kSprite:
+            if (p.sprite) RenderClip(cv, *p.sprite, pm, pc, current, level + 1);
+            break;
+        case Movie::Kind::kText: DrawText(cv, *movie_.TextOf(p.id), pm, pc, current); break;
+        default: break;  // an id that names nothing draws nothing
+        }
+    }
+}
+
+void Player::DrawText(Canvas& cv, const Text& t, const Matrix& m, const CxForm& cx, const Mask& mask) {
+    const Matrix tm = m * t.matrix;
+    for (const TextGlyph& g : t.glyphs) {
+        const Font* font = movie_.FontOf(g.font);
+        if (!font || g.glyph < 0 || g.glyph >= static_cast<int>(font->glyphs.size())) continue;
+        double s = g.height / font->emUnits;
+        Matrix gm{s, 0, 0, s, g.x, g.y};
+        CxForm color;
+        color.rm = g.color.r / 255.0, color.gm = g.color.g / 255.0, color.bm = g.color.b / 255.0;
+        color.am = g.color.a / 255.0;
+        // the glyph's one fill is white: the colour comes through the transform
+        renderer_.Draw(cv, font->glyphs[static_cast<size_t>(g.glyph)], tm * gm, cx * color, mask, nullptr);
+    }
+}
+
+Matrix StageMatrix(const Movie& movie, double sx, double sy, double ox, double oy) {
+    const Rect& f = movie.File().frame;
+    return {sx / 20, 0, 0, sy / 20, ox - f.xMin * sx / 20, oy - f.yMin * sy / 20};
+}
+
+}  // namespace flash::swf

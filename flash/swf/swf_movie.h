@@ -1,0 +1,145 @@
+// An SWF movie: its dictionary of characters (shapes, morph shapes, sprites, lossless pictures,
+// fonts and static text) and its timeline, and a Player that runs the timeline (display list with
+// PlaceObject/RemoveObject 1-3, sprites with their own timelines, the timeline actions stop, play,
+// go to frame or label, next and previous frame) and draws a frame. Portable.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "flash/swf/swf_file.h"
+#include "flash/swf/swf_raster.h"
+#include "flash/swf/swf_shape.h"
+
+namespace flash::swf {
+
+struct Timeline {
+    std::vector<std::vector<Tag>> frames;  // the control tags of each frame
+    std::map<std::string, int> labels;     // label -> frame index (0-based)
+};
+
+struct Font {
+    std::vector<Shape> glyphs;
+    double emUnits = 1024;  // 20480 for DefineFont3
+};
+
+struct TextGlyph {
+    uint16_t font = 0;
+    int glyph = 0;
+    double x = 0, y = 0, height = 0;  // twips
+    Rgba color;
+};
+
+struct Text {
+    Matrix matrix;
+    std::vector<TextGlyph> glyphs;
+};
+
+// A JPEG decoder the platform gives: premultiplied BGRA, false when it cannot decode.
+using JpegDecoder = std::function<bool(const uint8_t* data, size_t size, Bitmap& out)>;
+
+// Largest picture decoded (pixels), and all pictures of a movie together.
+inline constexpr size_t kMaxPicturePixels = 16u << 20;
+inline constexpr size_t kMaxAllPicturePixels = 64u << 20;
+
+class Movie {
+public:
+    // Reads the whole file; `valid` is false (with `error`) when it gives no movie.
+    Movie(const uint8_t* data, size_t size, JpegDecoder jpeg = nullptr);
+    Movie(const Movie&) = delete;  // the tags point into the body it holds
+    Movie& operator=(const Movie&) = delete;
+    bool valid() const { return file_.valid; }
+    const std::string& error() const { return file_.error; }
+    const SwfFile& File() const { return file_; }
+    int StageWidthTwips() const { return file_.frame.xMax - file_.frame.xMin; }
+    int StageHeightTwips() const { return file_.frame.yMax - file_.frame.yMin; }
+    uint32_t BackgroundRgb() const { return background_; }
+    const Timeline& Root() const { return root_; }
+    // Frames of the movie: as the header says, or as many as it holds when it holds more.
+    int TotalFrames() const;
+
+    enum class Kind { kNone, kShape, kMorph, kSprite, kText };
+    Kind KindOf(uint16_t id) const;
+    const Shape* ShapeOf(uint16_t id) const;
+    const MorphShape* MorphOf(uint16_t id) const;
+    const Timeline* SpriteOf(uint16_t id) const;
+    const Text* TextOf(uint16_t id) const;
+    const Font* FontOf(uint16_t id) const;
+    const Bitmap* BitmapOf(uint16_t id) const;
+
+private:
+    void Define(const Tag& t);
+    void Collect(const std::vector<Tag>& tags, Timeline& tl, bool root);
+    void ReadFont(const Tag& t, int version);
+    void ReadText(const Tag& t, int version);
+    void ReadLossless(const Tag& t, int version);
+    void ReadJpeg(const Tag& t, int version);
+
+    SwfFile file_;
+    JpegDecoder jpeg_;
+    uint32_t background_ = 0xFFFFFF;
+    Timeline root_;
+    std::unordered_map<uint16_t, Kind> kinds_;
+    std::unordered_map<uint16_t, Shape> shapes_;
+    std::unordered_map<uint16_t, MorphShape> morphs_;
+    std::unordered_map<uint16_t, Timeline> sprites_;
+    std::unordered_map<uint16_t, Font> fonts_;
+    std::unordered_map<uint16_t, Text> texts_;
+    std::unordered_map<uint16_t, Bitmap> bitmaps_;
+    std::vector<uint8_t> jpegTables_;
+    size_t picturePixels_ = 0;
+    size_t inflateBudget_ = kMaxAllPicturePixels * 4;  // bytes all pictures may inflate to
+};
+
+class Player {
+public:
+    explicit Player(const Movie& movie);
+    ~Player();
+
+    // The frame clock of the control: frames count 1..TotalFrames; GotoFrame clamps (0 is the first
+    // frame) and holds; the root holds on its last frame; Play there starts over.
+    int TotalFrames() const { return movie_.TotalFrames(); }
+    int FrameNum() const;
+    bool Playing() const;
+    void Play();
+    void Stop();
+    void GotoFrame(long frame);
+    // One frame period: the root moves on when it plays, every sprite moves on when it plays.
+    void Tick();
+    // A number that changes whenever what Render draws may have changed.
+    uint64_t Serial() const { return serial_; }
+
+    // Draws the current frame: `toDevice` maps stage twips to canvas pixels (the background is the
+    // caller's).
+    void Render(Canvas& canvas, const Matrix& toDevice);
+
+    struct Clip;
+
+private:
+    const Movie& movie_;
+    int clips_ = 0;  // sprite instances alive (before root_: they count down as it goes)
+    std::unique_ptr<Clip> root_;
+    ShapeRenderer renderer_;
+    uint64_t serial_ = 0;
+    int actionBudget_ = 0;
+    int placeBudget_ = 0;
+
+    void Enter(Clip& c, int frame, bool actions);
+    void Goto(Clip& c, int frame);
+    void Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions);
+    void Instantiate(Clip& c, int depth, bool actions);
+    void RunActions(Clip& c, const Tag& t);
+    void TickClip(Clip& c, bool isRoot);
+    void RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, const Mask& mask, int level);
+    void DrawText(Canvas& cv, const Text& t, const Matrix& m, const CxForm& cx, const Mask& mask);
+};
+
+// Stage twips -> canvas pixels for a stage drawn at `sx`, `sy` canvas pixels a stage pixel, its
+// top-left corner at (ox, oy).
+Matrix StageMatrix(const Movie& movie, double sx, double sy, double ox, double oy);
+
+}  // namespace flash::swf

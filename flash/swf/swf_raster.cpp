@@ -1,0 +1,537 @@
+#include "flash/swf/swf_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace flash::swf {
+
+uint32_t Premultiply(Rgba c) {
+    auto m = [&](uint8_t v) { return static_cast<uint32_t>((v * c.a + 127) / 255); };
+    return uint32_t{c.a} << 24 | m(c.r) << 16 | m(c.g) << 8 | m(c.b);
+}
+
+void Rasterizer::Clear() {
+    minX_ = minY_ = std::numeric_limits<int>::max();
+    maxX_ = maxY_ = -1;
+}
+
+void Rasterizer::Size(int w, int h) {
+    if (w == w_ && h == h_) return;
+    w_ = std::max(0, w), h_ = std::max(0, h);
+    acc_.assign(static_cast<size_t>(w_ + 2) * h_, 0.0f);
+    row_.assign(static_cast<size_t>(w_ + 2), 0.0f);
+    Clear();
+}
+
+void Rasterizer::Line(double x0, double y0, double x1, double y1) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    if (y0 == y1 || w_ <= 0 || h_ <= 0) return;
+    // vertical clip: rows outside the canvas count for nothing
+    if ((y0 <= 0 && y1 <= 0) || (y0 >= h_ && y1 >= h_)) return;
+    auto cut = [](double ya, double yb, double xa, double xb, double y) { return xa + (xb - xa) * (y - ya) / (yb - ya); };
+    if (y0 < 0) x0 = cut(y0, y1, x0, x1, 0), y0 = 0;
+    else if (y1 < 0) x1 = cut(y0, y1, x0, x1, 0), y1 = 0;
+    if (y0 > h_) x0 = cut(y0, y1, x0, x1, h_), y0 = h_;
+    else if (y1 > h_) x1 = cut(y0, y1, x0, x1, h_), y1 = h_;
+    Clipped(x0, y0, x1, y1);
+}
+
+// Horizontal clip: left of the canvas an edge still counts, as a vertical edge at x = 0; right of
+// it, at x = w (where it changes no pixel).
+void Rasterizer::Clipped(double x0, double y0, double x1, double y1) {
+    const double W = w_;
+    double xs[2] = {0, W};
+    // split at the crossings of x = 0 and x = W, in order along the edge
+    double ts[2];
+    int nt = 0;
+    for (double xc : xs)
+        if ((x0 < xc && x1 > xc) || (x0 > xc && x1 < xc)) ts[nt++] = (xc - x0) / (x1 - x0);
+    if (nt == 2 && ts[0] > ts[1]) std::swap(ts[0], ts[1]);
+    double px = x0, py = y0;
+    for (int i = 0; i <= nt; ++i) {
+        double t = i < nt ? ts[i] : 1.0;
+        double qx = i < nt ? x0 + (x1 - x0) * t : x1, qy = i < nt ? y0 + (y1 - y0) * t : y1;
+        double mx = (px + qx) / 2;
+        double ax = std::clamp(px, 0.0, W), bx = std::clamp(qx, 0.0, W);
+        if (mx <= 0) ax = bx = 0;
+        else if (mx >= W) ax = bx = W;
+        Accumulate(ax, py, bx, qy);
+        px = qx, py = qy;
+    }
+}
+
+void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
+    if (y0 == y1) return;
+    double dir = 1;
+    if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1), dir = -1;
+    const double dxdy = (x1 - x0) / (y1 - y0);
+    double x = x0;
+    int yStart = static_cast<int>(y0), yEnd = std::min(h_, static_cast<int>(std::ceil(y1)));
+    const int stride = w_ + 2;
+    minY_ = std::min(minY_, yStart), maxY_ = std::max(maxY_, yEnd - 1);
+    for (int y = yStart; y < yEnd; ++y) {
+        float* row = acc_.data() + static_cast<size_t>(y) * stride;
+        double dy = std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0);
+        double xnext = x + dxdy * dy;
+        double d = dy * dir;
+        double a0x = std::min(x, xnext), a1x = std::max(x, xnext);
+        double x0f = std::floor(a0x);
+        int x0i = static_cast<int>(x0f);
+        double x1c = std::ceil(a1x);
+        int x1i = static_cast<int>(x1c);
+        x0i = std::clamp(x0i, 0, w_), x1i = std::clamp(x1i, 0, w_ + 1);
+        minX_ = std::min(minX_, x0i), maxX_ = std::max(maxX_, x1i + 1);
+        if (x1i <= x0i + 1) {
+            double xmf = 0.5 * (x + xnext) - x0f;
+            row[x0i] += static_cast<float>(d - d * xmf);
+            row[std::min(x0i + 1, w_ + 1)] += static_cast<float>(d * xmf);
+        } else {
+            double s = 1.0 / (a1x - a0x);
+            double fx0 = a0x - x0f;
+            double a0 = 0.5 * s * (1 - fx0) * (1 - fx0);
+            double fx1 = a1x - x1c + 1;
+            double am = 0.5 * s * fx1 * fx1;
+            row[x0i] += static_cast<float>(d * a0);
+            if (x1i == x0i + 2) {
+                row[x0i + 1] += static_cast<float>(d * (1 - a0 - am));
+            } else {
+                double a1 = s * (1.5 - fx0);
+                row[x0i + 1] += static_cast<float>(d * (a1 - a0));
+                for (int xi = x0i + 2; xi < x1i - 1; ++xi) row[xi] += static_cast<float>(d * s);
+                double a2 = a1 + (x1i - x0i - 3) * s;
+                row[x1i - 1] += static_cast<float>(d * (1 - a2 - am));
+            }
+            row[std::min(x1i, w_ + 1)] += static_cast<float>(d * am);
+        }
+        x = xnext;
+    }
+}
+
+void Rasterizer::Quad(double x0, double y0, double cx, double cy, double x1, double y1) {
+    double ddx = x0 - 2 * cx + x1, ddy = y0 - 2 * cy + y1;
+    double dd = std::sqrt(ddx * ddx + ddy * ddy);
+    if (!std::isfinite(dd)) return;
+    int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(dd / (8 * 0.1)))), 1, 64);
+    double px = x0, py = y0;
+    for (int i = 1; i <= n; ++i) {
+        double t = static_cast<double>(i) / n, u = 1 - t;
+        double qx = u * u * x0 + 2 * u * t * cx + t * t * x1, qy = u * u * y0 + 2 * u * t * cy + t * t * y1;
+        Line(px, py, qx, qy);
+        px = qx, py = qy;
+    }
+}
+
+void Rasterizer::Sweep(const std::function<void(int, int, int, const float*)>& fn) {
+    if (maxY_ < minY_ || maxX_ < minX_) {
+        Clear();
+        return;
+    }
+    const int stride = w_ + 2;
+    int xa = std::max(0, minX_), xb = std::min(w_ + 1, maxX_);
+    for (int y = std::max(0, minY_); y <= std::min(h_ - 1, maxY_); ++y) {
+        float* row = acc_.data() + static_cast<size_t>(y) * stride;
+        float a = 0;
+        int first = -1, last = -1;
+        for (int x = xa; x <= xb; ++x) {
+            a += row[x];
+            row[x] = 0;
+            // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
+            float c = std::fabs(a);
+            c = c < 1.0f ? c : 1.0f;
+            if (x < w_) {
+                row_[x] = c;
+                if (c > 1.0f / 512) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            }
+        }
+        if (first >= 0) fn(y, first, last - first + 1, row_.data() + first);
+    }
+    Clear();
+}
+
+namespace {
+
+inline uint32_t Div255(uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+
+// Both 8-bit lanes pairs of v times k / 255, rounded (two channels a multiply).
+inline uint32_t Scale(uint32_t v, uint32_t k) {
+    uint32_t rb = (v & 0x00FF00FFu) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((v >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// dst = src * k + dst * (1 - srcA * k), k in 0..255, both premultiplied
+inline void Blend(uint32_t& dst, uint32_t src, uint32_t k) {
+    if (k == 255 && (src >> 24) == 255) {
+        dst = src;
+        return;
+    }
+    uint32_t s = k == 255 ? src : Scale(src, k);
+    dst = s + Scale(dst, 255 - (s >> 24));
+}
+
+struct Pt {
+    double x, y;
+};
+
+struct Paint {
+    enum Kind { kNone, kSolid, kGradient, kBitmap } kind = kNone;
+    uint32_t color = 0;
+    uint32_t lut[256];
+    int gradient = 0;  // FillStyle::Kind
+    int spread = 0;
+    double focal = 0;
+    Matrix inverse;  // device -> gradient square or bitmap pixels
+    const Bitmap* bitmap = nullptr;
+    bool repeat = true, smooth = true;
+    CxForm cx;
+    bool cxIdentity = true;
+};
+
+void BuildLut(const FillStyle& f, const CxForm& cx, uint32_t* lut) {
+    const auto& st = f.stops;
+    const bool identity = cx.Identity();
+    for (int i = 0; i < 256; ++i) {
+        Rgba c;
+        if (st.size() == 1 || i <= st.front().ratio) {
+            c = st.front().color;
+        } else if (i >= st.back().ratio) {
+            c = st.back().color;
+        } else {
+            size_t k = 1;
+            while (k < st.size() && st[k].ratio < i) ++k;
+            const GradientStop& a = st[k - 1];
+            const GradientStop& b = st[k];
+            double t = b.ratio > a.ratio ? static_cast<double>(i - a.ratio) / (b.ratio - a.ratio) : 1.0;
+            auto mix = [t](uint8_t p, uint8_t q) { return static_cast<uint8_t>(p + (q - p) * t + 0.5); };
+            c = {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)};
+        }
+        lut[i] = Premultiply(identity ? c : cx.Apply(c));
+    }
+}
+
+bool MakePaint(const FillStyle& f, const Matrix& toDevice, const CxForm& cx, const BitmapLookup& bitmaps, Paint& p) {
+    p.cx = cx;
+    p.cxIdentity = cx.Identity();
+    switch (f.kind) {
+    case FillStyle::kSolid: p.kind = Paint::kSolid; p.color = Premultiply(cx.Apply(f.color)); return (p.color >> 24) != 0;
+    case FillStyle::kLinear:
+    case FillStyle::kRadial:
+    case FillStyle::kFocal:
+        if (f.stops.empty()) return false;
+        if (!(toDevice * f.matrix).Invert(p.inverse)) return false;
+        p.kind = Paint::kGradient;
+        p.gradient = f.kind;
+        p.spread = f.spread;
+        p.focal = f.kind == FillStyle::kFocal ? f.focal : 0;
+        BuildLut(f, cx, p.lut);
+        return true;
+    case FillStyle::kBitmap:
+        p.bitmap = bitmaps ? bitmaps(f.bitmapId) : nullptr;
+        if (!p.bitmap || p.bitmap->width <= 0 || p.bitmap->height <= 0) return false;
+        if (!(toDevice * f.matrix).Invert(p.inverse)) return false;
+        p.kind = Paint::kBitmap;
+        p.repeat = f.repeat;
+        p.smooth = f.smooth;
+        return true;
+    }
+    return false;
+}
+
+inline int Spread(double t, int spread) {  // t in gradient units (0..1 across the ramp)
+    if (spread == 0) return t <= 0 ? 0 : t >= 1 ? 255 : static_cast<int>(t * 255 + 0.5);
+    if (!std::isfinite(t)) t = 0;
+    if (spread == 1) {
+        t = std::fmod(std::fabs(t), 2.0);
+        if (t > 1) t = 2 - t;
+    } else if (spread == 2) {
+        t -= std::floor(t);
+    }
+    return std::clamp(static_cast<int>(t * 255 + 0.5), 0, 255);
+}
+
+inline uint32_t BitmapTexel(const Bitmap& b, int x, int y, bool repeat) {
+    if (repeat) {
+        x %= b.width, y %= b.height;
+        if (x < 0) x += b.width;
+        if (y < 0) y += b.height;
+    } else {
+        x = std::clamp(x, 0, b.width - 1), y = std::clamp(y, 0, b.height - 1);
+    }
+    return b.px[static_cast<size_t>(y) * b.width + x];
+}
+
+uint32_t ApplyCx(uint32_t c, const CxForm& cx) {
+    uint32_t a = c >> 24;
+    if (!a) return c & 0;
+    Rgba in{static_cast<uint8_t>(((c >> 16) & 0xFF) * 255 / a), static_cast<uint8_t>(((c >> 8) & 0xFF) * 255 / a),
+            static_cast<uint8_t>((c & 0xFF) * 255 / a), static_cast<uint8_t>(a)};
+    return Premultiply(cx.Apply(in));
+}
+
+uint32_t Sample(const Paint& p, double x, double y) {
+    double u = p.inverse.X(x, y), v = p.inverse.Y(x, y);
+    if (p.kind == Paint::kGradient) {
+        double t;
+        if (p.gradient == FillStyle::kLinear) {
+            t = (u + 16384) / 32768;
+        } else {
+            u /= 16384, v /= 16384;
+            if (p.focal == 0) {
+                t = std::sqrt(u * u + v * v);
+            } else {
+                double dx = u - p.focal, dy = v;
+                double dd = dx * dx + dy * dy;
+                if (dd < 1e-12) {
+                    t = 0;
+                } else {
+                    double fd = p.focal * dx;
+                    double disc = fd * fd - dd * (p.focal * p.focal - 1);
+                    double s = (-fd + std::sqrt(std::max(0.0, disc))) / dd;
+                    t = s > 0 ? 1 / s : 1;
+                }
+            }
+        }
+        return p.lut[Spread(t, p.spread)];
+    }
+    const Bitmap& b = *p.bitmap;
+    uint32_t c;
+    if (!p.smooth) {
+        c = BitmapTexel(b, static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)), p.repeat);
+    } else {
+        double fx = u - 0.5, fy = v - 0.5;
+        double x0 = std::floor(fx), y0 = std::floor(fy);
+        if (!std::isfinite(x0) || !std::isfinite(y0) || std::fabs(x0) > 1e9 || std::fabs(y0) > 1e9) return 0;
+        int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
+        uint32_t wx = static_cast<uint32_t>((fx - x0) * 256), wy = static_cast<uint32_t>((fy - y0) * 256);
+        uint32_t c00 = BitmapTexel(b, ix, iy, p.repeat), c10 = BitmapTexel(b, ix + 1, iy, p.repeat);
+        uint32_t c01 = BitmapTexel(b, ix, iy + 1, p.repeat), c11 = BitmapTexel(b, ix + 1, iy + 1, p.repeat);
+        c = 0;
+        for (int sh = 0; sh < 32; sh += 8) {
+            uint32_t top = ((c00 >> sh) & 0xFF) * (256 - wx) + ((c10 >> sh) & 0xFF) * wx;
+            uint32_t bot = ((c01 >> sh) & 0xFF) * (256 - wx) + ((c11 >> sh) & 0xFF) * wx;
+            c |= ((top * (256 - wy) + bot * wy + 32768) >> 16) << sh;
+        }
+    }
+    return p.cxIdentity ? c : ApplyCx(c, p.cx);
+}
+
+void PaintSpan(Canvas& cv, const Paint& p, const Mask& mask, int y, int x, int n, const float* cov) {
+    uint32_t* dst = cv.px.data() + static_cast<size_t>(y) * cv.width + x;
+    const uint8_t* mk = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * cv.width + x;
+    if (p.kind == Paint::kSolid) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
+            if (mk) k = Div255(k * mk[i]);
+            if (k) Blend(dst[i], p.color, k);
+        }
+        return;
+    }
+    if (p.kind == Paint::kGradient && p.focal == 0) {
+        // the gradient's coordinates move by a constant step along the row
+        const double du = p.inverse.a, dv = p.inverse.b;
+        double u = p.inverse.X(x + 0.5, y + 0.5), v = p.inverse.Y(x + 0.5, y + 0.5);
+        const bool linear = p.gradient == FillStyle::kLinear;
+        for (int i = 0; i < n; ++i, u += du, v += dv) {
+            uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
+            if (mk) k = Div255(k * mk[i]);
+            if (!k) continue;
+            double t = linear ? (u + 16384) * (1.0 / 32768) : std::sqrt(u * u + v * v) * (1.0 / 16384);
+            Blend(dst[i], p.lut[Spread(t, p.spread)], k);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
+        if (mk) k = Div255(k * mk[i]);
+        if (k) Blend(dst[i], Sample(p, x + i + 0.5, y + 0.5), k);
+    }
+}
+
+// Polygons of a stroke all wind one way, so where they overlap the union is drawn once.
+void Polygon(Rasterizer& ras, const Matrix& m, const Pt* p, size_t n) {
+    double area = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Pt& a = p[i];
+        const Pt& b = p[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Pt& a = area >= 0 ? p[i] : p[n - 1 - i];
+        const Pt& b = area >= 0 ? p[(i + 1) % n] : p[(2 * n - 2 - i) % n];
+        ras.Line(m.X(a.x, a.y), m.Y(a.x, a.y), m.X(b.x, b.y), m.Y(b.x, b.y));
+    }
+}
+
+void Disc(Rasterizer& ras, const Matrix& m, Pt c, double r, double scale) {
+    int n = std::clamp(static_cast<int>(std::ceil(r * scale * 1.5)) + 8, 8, 128);
+    std::vector<Pt> pts(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * std::numbers::pi * i / n;
+        pts[static_cast<size_t>(i)] = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    }
+    Polygon(ras, m, pts.data(), pts.size());
+}
+
+}  // namespace
+
+void ShapeRenderer::FillPath(const Shape& s, uint32_t fill, const Matrix& m, double) {
+    auto lo = std::lower_bound(byFill_.begin(), byFill_.end(), std::make_pair(fill, 0u));
+    for (auto it = lo; it != byFill_.end() && it->first == fill; ++it) {
+        const Edge& e = s.edges[it->second >> 1];
+        bool rev = it->second & 1;
+        double ax = m.X(e.x0, e.y0), ay = m.Y(e.x0, e.y0), bx = m.X(e.x1, e.y1), by = m.Y(e.x1, e.y1);
+        if (rev) std::swap(ax, bx), std::swap(ay, by);
+        if (e.curve) ras_.Quad(ax, ay, m.X(e.cx, e.cy), m.Y(e.cx, e.cy), bx, by);
+        else ras_.Line(ax, ay, bx, by);
+    }
+}
+
+void ShapeRenderer::StrokePath(const Shape& s, uint32_t line, const Matrix& m, double scale) {
+    const LineStyle& ls = s.lines[line - 1];
+    // at least one device pixel wide (a width of 0 is a hairline)
+    double hw = std::max(ls.width / 2.0, 0.5 / std::max(scale, 1e-9));
+    double tol = 0.2 / std::max(scale, 1e-9);
+    std::vector<Pt> poly;
+    auto flush = [&] {
+        if (poly.size() < 2) {
+            poly.clear();
+            return;
+        }
+        bool closed = std::fabs(poly.front().x - poly.back().x) < 0.5 && std::fabs(poly.front().y - poly.back().y) < 0.5;
+        size_t n = poly.size();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            Pt a = poly[i], b = poly[i + 1];
+            double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+            if (len < 1e-9) continue;
+            double nx = -dy / len * hw, ny = dx / len * hw;
+            double ex = 0, ey = 0, sx = 0, sy = 0;
+            if (!closed && ls.startCap == 2 && i == 0) sx = dx / len * hw, sy = dy / len * hw;
+            if (!closed && ls.endCap == 2 && i + 2 == n) ex = dx / len * hw, ey = dy / len * hw;
+            Pt q[4] = {{a.x + nx - sx, a.y + ny - sy}, {b.x + nx + ex, b.y + ny + ey}, {b.x - nx + ex, b.y - ny + ey},
+                       {a.x - nx - sx, a.y - ny - sy}};
+            Polygon(ras_, m, q, 4);
+        }
+        // joins at inner points (and at the closing point)
+        for (size_t i = closed ? 0 : 1; i + 1 < n || (closed && i < n - 1); ++i) {
+            Pt p = poly[i];
+            Pt prev = i == 0 ? poly[n - 2] : poly[i - 1];
+            Pt next = poly[i + 1];
+            if (ls.join == 0) {
+                Disc(ras_, m, p, hw, scale);
+                continue;
+            }
+            double d1x = p.x - prev.x, d1y = p.y - prev.y, d2x = next.x - p.x, d2y = next.y - p.y;
+            double l1 = std::hypot(d1x, d1y), l2 = std::hypot(d2x, d2y);
+            if (l1 < 1e-9 || l2 < 1e-9) continue;
+            double cross = d1x * d2y - d1y * d2x;
+            double side = cross > 0 ? -1 : 1;  // the outer side
+            Pt n1{-d1y / l1 * hw * side, d1x / l1 * hw * side}, n2{-d2y / l2 * hw * side, d2x / l2 * hw * side};
+            Pt a{p.x + n1.x, p.y + n1.y}, b{p.x + n2.x, p.y + n2.y};
+            if (ls.join == 2) {
+                double mx = n1.x + n2.x, my = n1.y + n2.y, ml = std::hypot(mx, my);
+                if (ml > 1e-9) {
+                    double cosHalf = ml / (2 * hw);
+                    double reach = hw / std::max(cosHalf, 1e-9);
+                    if (reach <= ls.miter * hw) {
+                        Pt tip{p.x + mx / ml * reach, p.y + my / ml * reach};
+                        Pt q[4] = {p, a, tip, b};
+                        Polygon(ras_, m, q, 4);
+                        continue;
+                    }
+                }
+            }
+            Pt q[3] = {p, a, b};
+            Polygon(ras_, m, q, 3);
+        }
+        if (!closed) {
+            if (ls.startCap == 0) Disc(ras_, m, poly.front(), hw, scale);
+            if (ls.endCap == 0) Disc(ras_, m, poly.back(), hw, scale);
+        }
+        poly.clear();
+    };
+    bool any = false;
+    for (const Edge& e : s.edges) {
+        if (e.line != line) continue;
+        any = true;
+        if (!poly.empty() && (poly.back().x != e.x0 || poly.back().y != e.y0)) flush();
+        if (poly.empty()) poly.push_back({e.x0, e.y0});
+        if (e.curve) {
+            double ddx = e.x0 - 2 * e.cx + e.x1, ddy = e.y0 - 2 * e.cy + e.y1;
+            int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(std::hypot(ddx, ddy) / (8 * tol)))), 1, 64);
+            for (int i = 1; i <= n; ++i) {
+                double t = static_cast<double>(i) / n, u = 1 - t;
+                poly.push_back({u * u * e.x0 + 2 * u * t * e.cx + t * t * e.x1, u * u * e.y0 + 2 * u * t * e.cy + t * t * e.y1});
+            }
+        } else {
+            poly.push_back({e.x1, e.y1});
+        }
+    }
+    if (any) flush();
+}
+
+void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxForm& cx, const Mask& mask,
+                         const BitmapLookup& bitmaps) {
+    if (cv.width <= 0 || cv.height <= 0 || s.edges.empty()) return;
+    ras_.Size(cv.width, cv.height);
+    byFill_.clear();
+    for (size_t i = 0; i < s.edges.size(); ++i) {
+        const Edge& e = s.edges[i];
+        if (e.fill0 == e.fill1) continue;
+        if (e.fill1) byFill_.push_back({e.fill1, static_cast<uint32_t>(i * 2)});
+        if (e.fill0) byFill_.push_back({e.fill0, static_cast<uint32_t>(i * 2 + 1)});
+    }
+    std::sort(byFill_.begin(), byFill_.end());
+    const double scale = std::sqrt(std::fabs(m.Det()));
+    for (size_t set = 0; set < s.fillSets.size(); ++set) {
+        uint32_t f0 = s.fillSets[set], f1 = set + 1 < s.fillSets.size() ? s.fillSets[set + 1] : s.fills.size();
+        for (uint32_t f = f0 + 1; f <= f1 && f <= s.fills.size(); ++f) {
+            Paint p;
+            if (!MakePaint(s.fills[f - 1], m, cx, bitmaps, p)) {
+                FillPath(s, f, m, 0);
+                ras_.Sweep([](int, int, int, const float*) {});  // nothing to draw: clear
+                continue;
+            }
+            FillPath(s, f, m, 0);
+            ras_.Sweep([&](int y, int x, int n, const float* cov) { PaintSpan(cv, p, mask, y, x, n, cov); });
+        }
+        if (set >= s.lineSets.size()) continue;
+        uint32_t l0 = s.lineSets[set], l1 = set + 1 < s.lineSets.size() ? s.lineSets[set + 1] : s.lines.size();
+        for (uint32_t l = l0 + 1; l <= l1 && l <= s.lines.size(); ++l) {
+            Paint p;
+            FillStyle solid;
+            solid.color = s.lines[l - 1].color;
+            if (!MakePaint(solid, m, cx, bitmaps, p)) continue;
+            StrokePath(s, l, m, scale);
+            ras_.Sweep([&](int y, int x, int n, const float* cov) { PaintSpan(cv, p, mask, y, x, n, cov); });
+        }
+    }
+}
+
+void ShapeRenderer::DrawMask(Mask& mask, int w, int h, const Shape& s, const Matrix& m, const Mask& parent) {
+    mask.assign(static_cast<size_t>(w) * h, 0);
+    if (w <= 0 || h <= 0) return;
+    ras_.Size(w, h);
+    for (const Edge& e : s.edges) {
+        // the outline of the filled area once, oriented by its filled side
+        if ((e.fill0 != 0) == (e.fill1 != 0)) continue;
+        double ax = m.X(e.x0, e.y0), ay = m.Y(e.x0, e.y0), bx = m.X(e.x1, e.y1), by = m.Y(e.x1, e.y1);
+        if (!e.fill1) std::swap(ax, bx), std::swap(ay, by);
+        if (e.curve) ras_.Quad(ax, ay, m.X(e.cx, e.cy), m.Y(e.cx, e.cy), bx, by);
+        else ras_.Line(ax, ay, bx, by);
+    }
+    ras_.Sweep([&](int y, int x, int n, const float* cov) {
+        uint8_t* row = mask.data() + static_cast<size_t>(y) * w + x;
+        for (int i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(cov[i] * 255 + 0.5f);
+    });
+    if (!parent.empty())
+        for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(Div255(uint32_t{mask[i]} * parent[i]));
+}
+
+}  // namespace flash::swf

@@ -1,0 +1,176 @@
+// The Flash control drawing a plain SWF movie on its stage under Wine: frames move what is drawn,
+// the scale modes place the stage ("show all" letterboxes), and painting leaves no drawing object
+// behind. The drawings are saved as BMP under the build folder (flash-swf-shots) to look at.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "flash/flash_control.h"
+#include "flash/swf/swf_file.h"
+#include "flash/swf/swf_writer.h"
+#include "runtime/forms/forms.h"
+#include "testsupport/gdicount.h"
+#include "testsupport/testsupport.h"
+#include "testsupport/watchdog.h"
+
+namespace {
+
+using namespace runtime;
+namespace w = flash::swf::writer;
+
+[[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(60), true);
+
+class FrmSwf : public FormOf<FrmSwf> {
+public:
+    FrmSwf() {
+        Caption(L"swf");
+        ScaleMode(vbPixels);
+        Move(0, 0, 500 * 15, 400 * 15);
+        SWF.Move(0, 0, 400, 240);
+    }
+    flash::FlashControl SWF{*this};
+};
+
+// A 200 x 200 stage on grey: frame 1 a red square on its left half, frame 2 on its right half
+// and a "stop" action; frame 3 empty.
+std::wstring WriteMovie() {
+    w::Bytes tags;
+    w::Tag(tags, flash::swf::kSetBackgroundColor, {0x80, 0x80, 0x80});
+    w::Bytes shape;
+    w::U16(shape, 1);
+    w::Rect(shape, 0, 2000, 0, 4000);
+    w::U8(shape, 1), w::U8(shape, 0), w::Rgba(shape, 0xFF0000FF, true), w::U8(shape, 0);
+    {
+        w::Records r(shape, 1, 0);
+        r.Move(0, 0, 0, 1), r.Line(2000, 0), r.Line(2000, 4000), r.Line(0, 4000), r.Line(0, 0);
+        r.End();
+    }
+    w::Tag(tags, flash::swf::kDefineShape3, shape);
+    auto place = [&](bool move, int tx) {
+        w::Bytes b;
+        w::U8(b, move ? 0x05 : 0x06);
+        w::U16(b, 1);
+        if (!move) w::U16(b, 1);
+        w::Matrix(b, 1, 0, 0, 1, tx, 0);
+        w::Tag(tags, flash::swf::kPlaceObject2, b);
+    };
+    place(false, 0);
+    w::Tag(tags, flash::swf::kShowFrame, {});
+    place(true, 2000);
+    w::Tag(tags, flash::swf::kDoAction, {0x07, 0x00});
+    w::Tag(tags, flash::swf::kShowFrame, {});
+    w::Tag(tags, flash::swf::kRemoveObject2, {1, 0});
+    w::Tag(tags, flash::swf::kShowFrame, {});
+    w::Bytes file = w::Movie(tags, 8, true, 4000, 4000, 20, 3);
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    std::wstring path = std::wstring(dir) + L"swf-测试-" + std::to_wstring(GetCurrentProcessId()) + L".swf";
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD wrote = 0;
+    WriteFile(h, file.data(), static_cast<DWORD>(file.size()), &wrote, nullptr);
+    CloseHandle(h);
+    return path;
+}
+
+// The control's drawing, read back as 0xRRGGBB pixels; saved as a BMP named `name`.
+struct Drawing {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    uint32_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF; }
+};
+
+Drawing Capture(flash::FlashControl& swf, const std::string& name) {
+    RECT rc;
+    GetClientRect(swf.hWnd(), &rc);
+    Drawing d;
+    d.w = rc.right, d.h = rc.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), d.w, -d.h, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    SendMessageW(swf.hWnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    GdiFlush();
+    d.px.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + d.w * d.h);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+    std::string dir = testsupport::BinaryDir() + "\\flash-swf-shots";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    std::ofstream f(dir + "\\" + name + ".bmp", std::ios::binary);
+    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader + d.px.size() * 4), 0, 0,
+                        sizeof fh + sizeof bi.bmiHeader};
+    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+    f.write(reinterpret_cast<const char*>(d.px.data()), static_cast<std::streamsize>(d.px.size() * 4));
+    return d;
+}
+
+class FlashSwf : public ::testing::Test {
+protected:
+    void TearDown() override {
+        UnloadAllForms();
+        DoEvents();
+    }
+};
+
+TEST_F(FlashSwf, FramesAreDrawnOnTheStageAsTheScaleModeSays) {
+    std::wstring path = WriteMovie();
+    // one drawing first: what the system makes once, on first use (its own brushes), is not ours
+    FrmSwf::Get().Show();
+    FrmSwf::Get().SWF.Movie(path);
+    Capture(FrmSwf::Get().SWF, "warm");
+    UnloadAllForms();
+    DoEvents();
+    testsupport::GdiObjects before;
+    FrmSwf& f = FrmSwf::Get();
+    f.Show();
+    f.SWF.Movie(path);
+    DeleteFileW(path.c_str());
+    ASSERT_TRUE(f.SWF.HasMovie());
+    EXPECT_EQ(f.SWF.TotalFrames(), 3);
+    f.SWF.Stop();
+    f.SWF.GotoFrame(1);
+    // show all: the 200 x 200 stage becomes 240 x 240 at x = 80, grey letterboxes at both sides
+    Drawing d = Capture(f.SWF, "frame1_showall");
+    EXPECT_EQ(d.At(40, 120), 0x808080u) << "letterbox";
+    EXPECT_EQ(d.At(80 + 60, 120), 0xFF0000u);
+    EXPECT_EQ(d.At(80 + 180, 120), 0x808080u);
+    EXPECT_EQ(d.At(360, 120), 0x808080u);
+    f.SWF.GotoFrame(2);
+    EXPECT_FALSE(f.SWF.Playing()) << "the frame's stop action";
+    d = Capture(f.SWF, "frame2_showall");
+    EXPECT_EQ(d.At(80 + 60, 120), 0x808080u);
+    EXPECT_EQ(d.At(80 + 180, 120), 0xFF0000u);
+    // exact fit: the stage fills the control, the square the right half
+    f.SWF.ScaleMode(flash::kScaleExactFit);
+    d = Capture(f.SWF, "frame2_exactfit");
+    EXPECT_EQ(d.At(190, 120), 0x808080u);
+    EXPECT_EQ(d.At(210, 120), 0xFF0000u);
+    EXPECT_EQ(d.At(395, 5), 0xFF0000u);
+    // no border: scaled to fill, the stage's middle shown (400 x 400 from y = -80)
+    f.SWF.ScaleMode(flash::kScaleNoBorder);
+    d = Capture(f.SWF, "frame2_noborder");
+    EXPECT_EQ(d.At(190, 120), 0x808080u);
+    EXPECT_EQ(d.At(210, 120), 0xFF0000u);
+    f.SWF.BackgroundColor(0x0000FF);
+    f.SWF.GotoFrame(3);
+    d = Capture(f.SWF, "frame3_blue");
+    EXPECT_EQ(d.At(210, 120), 0x0000FFu) << "the control's background colour, nothing placed";
+    // playing from the first frame: the movie's own stop holds it on frame 2
+    f.SWF.GotoFrame(1);
+    f.SWF.Play();
+    EXPECT_TRUE(PumpUntil([&] { return !f.SWF.Playing(); }, 5000));
+    EXPECT_EQ(f.SWF.FrameNum(), 2);
+    UnloadAllForms();
+    DoEvents();
+    EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// swfplay_frames: draws frames of an SWF movie with the player's own renderer.
+//
+//   swfplay_frames [--png DIR] [--frames N] [--scale S] INPUT.swf
+//     --png DIR     each frame drawn as DIR/frame_NNNNN.png (1-based), as it plays from the start
+//     --frames N    how many frames to play (default: the movie's frame count)
+//     --scale S     canvas pixels a stage pixel (default 1)
+// Prints the movie's stage, rate and frame count, then one line a frame. Exit code 0 on success,
+// 1 when the file gives no movie (with the reason), 2 on a usage or file error.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "flash/swf/swf_movie.h"
+#include "flash/video/tools/png_encode.h"
+
+#include "flash/video/tools/console_io.h"
+
+#ifdef _WIN32
+static double ToDouble(const std::wstring& s) { return std::wcstod(s.c_str(), nullptr); }
+#else
+static double ToDouble(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+#endif
+
+namespace {
+
+using namespace flash::swf;
+
+int Usage() {
+    std::fprintf(stderr, "usage: swfplay_frames [--png DIR] [--frames N] [--scale S] INPUT.swf\n");
+    return 2;
+}
+
+int Run(int argc, Char** argv) {
+    Str input, pngDir;
+    long frames = -1;
+    double scale = 1;
+    for (int i = 1; i < argc; ++i) {
+        Str a = argv[i];
+        auto next = [&](Str& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        Str v;
+        if (a == ARG("--png")) {
+            if (!next(pngDir)) return Usage();
+        } else if (a == ARG("--frames")) {
+            if (!next(v)) return Usage();
+            frames = static_cast<long>(ToDouble(v));
+        } else if (a == ARG("--scale")) {
+            if (!next(v)) return Usage();
+            scale = ToDouble(v);
+            if (!(scale > 0 && scale <= 16)) return Usage();
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage();
+        } else {
+            input = a;
+        }
+    }
+    if (input.empty()) return Usage();
+    std::vector<uint8_t> bytes;
+    if (!ReadAll(input, bytes)) {
+        std::fprintf(stderr, "swfplay_frames: cannot read the input\n");
+        return 2;
+    }
+    Movie movie(bytes.data(), bytes.size());
+    if (!movie.valid()) {
+        std::printf("no movie: %s\n", movie.error().c_str());
+        return 1;
+    }
+    const int w = static_cast<int>(movie.StageWidthTwips() / 20.0 * scale + 0.5);
+    const int h = static_cast<int>(movie.StageHeightTwips() / 20.0 * scale + 0.5);
+    std::printf("stage %dx%d rate %.3f frames %d%s\n", w, h, movie.File().frameRate, movie.TotalFrames(),
+                movie.File().cut ? " (cut)" : "");
+    if (w <= 0 || h <= 0 || static_cast<double>(w) * h > 64e6) {
+        std::printf("no movie: the stage has no drawable size\n");
+        return 1;
+    }
+    if (frames < 0) frames = movie.TotalFrames();
+    Player player(movie);
+    Canvas canvas;
+    const uint32_t bg = 0xFF000000u | movie.BackgroundRgb();
+    const Matrix toCanvas = StageMatrix(movie, scale, scale, 0, 0);
+    for (long f = 1; f <= frames; ++f) {
+        if (f > 1) player.Tick();
+        canvas.Reset(w, h, bg);
+        player.Render(canvas, toCanvas);
+        std::printf("frame %ld: movie frame %d%s\n", f, player.FrameNum(), player.Playing() ? "" : " (stopped)");
+        if (!pngDir.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame_%05ld.png", f);
+            Str path = pngDir;
+            for (const char* p = name; *p; ++p) path.push_back(static_cast<Char>(*p));
+            std::vector<uint8_t> png = flash::video::EncodePngFromBgra(
+                reinterpret_cast<const uint8_t*>(canvas.px.data()), w, h, static_cast<ptrdiff_t>(w) * 4);
+            std::FILE* out = Open(path, ARG("wb"));
+            if (!out || std::fwrite(png.data(), 1, png.size(), out) != png.size() || std::fclose(out) != 0) {
+                std::fprintf(stderr, "swfplay_frames: cannot write a frame\n");
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) { return Run(argc, argv); }
+#else
+int main(int argc, char** argv) { return Run(argc, argv); }
+#endif
