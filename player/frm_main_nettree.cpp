@@ -41,7 +41,14 @@ void Frmmain::DesignNetTree() {
     NetTree.onMouseUp = [this](int button, int shift, float x, float y) { NetTree_MouseUp(button, shift, x, y); };
     // undoes a resize pointer the window's edges may have set
     NetTree.onMouseMove = [this](int, int, float, float) { MousePointer(runtime::vbDefault); };
-    online::InstallSearchPlaceholder();
+    online::InstallSearch({[]() -> playlist::PlayListModel* {
+                               Frmmain* f = Frmmain::Instance();
+                               return f ? &f->PlayList : nullptr;
+                           },
+                           [] { return &commands::FrmMenu::Get().mPopupSearch; },
+                           [] {
+                               if (gCreditsStepB) gCreditsStepC = true;
+                           }});
 }
 
 std::wstring Frmmain::NetRequest(const std::wstring& path) {

@@ -13,6 +13,7 @@ usage: make_art.py TOOLS_DIR OUT_DIR
   channel_*.ico    the channel tree's images, 16x16
   menu_*.ico       the menu form's two item icons (home page, help), 16x16
   button_*.ico     the small dialogs' button pictures (ok, cancel, play, add, clear, back, folder), 16x16
+  search_row.ico   the small icon of every row of the search window's result list, 16x16
 """
 import os
 import subprocess
@@ -66,3 +67,4 @@ for m in ("homepage", "help"):
     ico("menu_" + m, [("menu_%s.svg" % m, 16)], binary_alpha=True)
 for b in ("ok", "cancel", "play", "add", "clear", "back", "folder"):
     ico("button_" + b, [("button_%s.svg" % b, 16)])
+ico("search_row", [("search_row.svg", 16)])

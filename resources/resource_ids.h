@@ -32,3 +32,6 @@
 #define IDI_BUTTON_CLEAR 405
 #define IDI_BUTTON_BACK 406
 #define IDI_BUTTON_FOLDER 407
+
+/* The small icon of the search window's result rows (16x16). */
+#define IDI_SEARCH_ROW 501
