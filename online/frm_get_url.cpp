@@ -25,6 +25,7 @@ FrmGetURL::FrmGetURL() {
     Label3.Move(128, 8);
     Label4.Caption(L"0个文件");
     Label4.Move(224, 8);
+    Box1.ScaleMode(runtime::vbPixels);
     Box1.Move(16, 32, 369, 17);
     ProgressBar1.Move(1, 1, 367, 15);
     // the work list lies below the visible client area

@@ -92,6 +92,7 @@ FrmSearch::FrmSearch() {
     Frame1.Move(8, 40, 569, 289);
     GIFPlay1.Move(448, 0, 109, 13);
     GIFPlay1.Visible(false);
+    Box1.ScaleMode(runtime::vbPixels);
     Box1.Move(8, 16, 553, 249);
     ListView1.Move(1, 1, 551, 247);
     ListView1.View(runtime::lvwReport);
