@@ -28,6 +28,8 @@ std::wstring HistoryFile() { return PubModel::GetAppPath() + L"InfoList.dat"; }
 constexpr runtime::OleColor kRed = 0x0000FF;   // RGB(255,0,0)
 constexpr runtime::OleColor kBlue = 0xFF0000;  // RGB(0,0,255)
 constexpr runtime::OleColor kButtonFace = 0x8000000F;
+constexpr ULONGLONG kTurnMs = 10;   // the message loop's turn during a walk
+constexpr ULONGLONG kShowMs = 200;  // the list shown again during a walk
 
 // The browser's document read as the rules read a page; every property that fails reads "".
 class BrowserElement : public search::PageElement {
@@ -66,6 +68,31 @@ private:
 };
 
 SearchLink gLink;
+
+// Holds a list view's drawing while rows go in; shows it again when asked and at its end.
+class ListQuiet {
+public:
+    explicit ListQuiet(HWND list) : list_(list) { Hold(); }
+    ~ListQuiet() { Show(); }
+    ListQuiet(const ListQuiet&) = delete;
+    ListQuiet& operator=(const ListQuiet&) = delete;
+    void Hold() {
+        if (held_ || !IsWindow(list_)) return;
+        SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+        held_ = true;
+    }
+    void Show() {
+        if (!held_) return;
+        held_ = false;
+        if (!IsWindow(list_)) return;
+        SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list_, nullptr, FALSE);
+    }
+
+private:
+    HWND list_;
+    bool held_ = false;
+};
 
 }  // namespace
 
@@ -245,10 +272,25 @@ void FrmSearch::Web_DocumentComplete(const std::wstring&) {
 
     const unsigned long search = search_;
     BrowserPage page(*doc);
+    // The message loop gets a turn every few milliseconds, so input is answered at once to the
+    // eye. The list is shown again only five times a second: a list view that repaints for
+    // every row it gains takes tens of milliseconds a row.
+    ULONGLONG lastTurn = GetTickCount64(), lastShown = lastTurn;
+    ListQuiet quiet(ListView1.hWnd());
     const bool whole = search::CollectRows(
         *site, hosts_, page,
         [&] {
-            runtime::DoEventsIfPending();
+            const ULONGLONG now = GetTickCount64();
+            if (now - lastTurn >= kTurnMs) {
+                const bool show = now - lastShown >= kShowMs;
+                if (show) quiet.Show();
+                runtime::DoEventsIfPending();
+                if (show) {
+                    if (!Closing()) quiet.Hold();
+                    lastShown = GetTickCount64();
+                }
+                lastTurn = GetTickCount64();
+            }
             return !Closing() && search == search_;
         },
         [&](const search::ResultRow& row) {
@@ -257,6 +299,7 @@ void FrmSearch::Web_DocumentComplete(const std::wstring&) {
                 item.SubItems(1, row.address);
             });
         });
+    if (!Closing()) quiet.Show();
     if (!whole) return;  // the window closed or another search began
     const long rows = ListView1.ListItems().Count();
     Frame1.Caption(search::ProgressCaption(rows));
