@@ -14,6 +14,19 @@ namespace {
 std::wstring Files(long n) { return std::to_wstring(n) + L"个文件"; }
 }  // namespace
 
+void AddResultColumns(runtime::ListView& list) {
+    runtime::Step([&] {
+        const float w = list.Width();
+        list.ColumnHeaders().Add(L"标题", w * 0.5f);
+        list.ColumnHeaders().Add(L"播放地址", w * 0.45f);
+    });
+}
+
+void DressBox(controls::Box& box) {
+    runtime::Step([&] { box.BackColor(0xFFFFFF); });
+    runtime::Step([&] { box.AllLineColor(0xB99D7F); });  // RGB(127,157,185)
+}
+
 FrmGetURL::FrmGetURL() {
     controls::DialogWindow(*this, L"解析视频地址", false);
     for (runtime::Label* l : {&Label1, &Label2, &Label3, &Label4}) l->AutoSize(true);
@@ -37,13 +50,8 @@ FrmGetURL::FrmGetURL() {
 
 void FrmGetURL::Form_Load() {
     controls::SetClientSize(*this, 401, 69);
-    runtime::Step([&] { Box1.BackColor(0xFFFFFF); });
-    runtime::Step([&] { Box1.AllLineColor(0xB99D7F); });  // RGB(127,157,185)
-    runtime::Step([&] {
-        const float w = ListView1.Width();
-        ListView1.ColumnHeaders().Add(L"标题", w * 0.5f);
-        ListView1.ColumnHeaders().Add(L"播放地址", w * 0.45f);
-    });
+    DressBox(Box1);
+    AddResultColumns(ListView1);
     ProgressBar1.Min(0);
     ProgressBar1.Max(100);
 }

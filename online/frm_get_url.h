@@ -13,6 +13,11 @@
 
 namespace online {
 
+// What the two windows' lists and boxes share: the columns "标题" (half the list's width) and
+// "播放地址" (0.45 of it), and the white box with its blue-grey line.
+void AddResultColumns(runtime::ListView& list);
+void DressBox(controls::Box& box);
+
 class FrmGetURL : public runtime::FormOf<FrmGetURL> {
 public:
     FrmGetURL();

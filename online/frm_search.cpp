@@ -16,6 +16,7 @@
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
 #include "startup/pub_model_flat.h"
+#include "startup/settings.h"
 #include "startup/sub_load_skin.h"
 
 namespace online {
@@ -173,11 +174,7 @@ void FrmSearch::Form_Load() {
     controls::SetClientSize(*this, 587, 366);
     runtime::Step([&] { PubModel::FlatFormControls(*this); });
     Web.Silent(true);
-    runtime::Step([&] {
-        const float w = ListView1.Width();
-        ListView1.ColumnHeaders().Add(L"标题", w * 0.5f);
-        ListView1.ColumnHeaders().Add(L"播放地址", w * 0.45f);
-    });
+    AddResultColumns(ListView1);
     runtime::Step([&] { PubModel::SkinListControl(ListView1.hWnd()); });
     runtime::Step([&] {
         ImageList1.ImageWidth(16);
@@ -186,8 +183,7 @@ void FrmSearch::Form_Load() {
                 LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SEARCH_ROW), IMAGE_ICON, 16, 16, 0)))
             ImageList1.Add(runtime::Picture::FromIcon(icon));
     });
-    runtime::Step([&] { Box1.BackColor(0xFFFFFF); });
-    runtime::Step([&] { Box1.AllLineColor(0xB99D7F); });  // RGB(127,157,185)
+    DressBox(Box1);
 
     // The busy animation: a fresh file of the temporary folder, loaded and deleted again.
     GIFPlay1.Visible(false);
@@ -208,7 +204,7 @@ void FrmSearch::Form_Load() {
 
     for (const wchar_t* site : search::kSiteCaptions) Combo1.AddItem(site);
     std::wstring stored = runtime::StepValue<std::wstring>(
-        [] { return PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", L"search"); }, L"");
+        [] { return startup::Settings(SubLoad::gConfigFile).Read(startup::Setting::Search); }, L"");
     Combo1.ListIndex(search::StoredSiteIndex(stored));
 }
 
@@ -250,7 +246,7 @@ void FrmSearch::XpCommand1_Click() {
     const int index = Combo1.ListIndex();
     if (auto site = search::SiteOfCaption(Combo1.Text()))
         Web.Navigate(search::SearchAddress(*site, hosts_, EncodedKeyword(), 1));
-    runtime::Step([&] { PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"search", std::to_wstring(index)); });
+    runtime::Step([&] { startup::Settings(SubLoad::gConfigFile).Write(startup::Setting::Search, std::to_wstring(index)); });
 }
 
 void FrmSearch::XpCommand4_Click() {

@@ -47,7 +47,8 @@ void Frmmain::DesignNetTree() {
                            },
                            [] { return &commands::FrmMenu::Get().mPopupSearch; },
                            [] {
-                               if (gCreditsStepB) gCreditsStepC = true;
+                               Frmmain* f = Frmmain::Instance();
+                               if (f && f->CreditsStepB) f->CreditsStepC = true;
                            }});
 }
 
