@@ -1,6 +1,6 @@
-// The window every small dialog has (the menu form's dialogs and the online windows): fixed single
-// border, no maximise button, keys seen by the form before its controls, centred on the screen,
-// inside measured in pixels; a client area of an exact size; the dialog buttons' design values.
+// The window every small dialog has: fixed single border, no maximise button, keys seen by the
+// form before its controls, centred on the screen, inside measured in pixels; a client area of an
+// exact size; the dialog buttons' design values.
 #pragma once
 #include <windows.h>
 
