@@ -42,7 +42,15 @@ void Frmmain::DesignNetTree() {
     NetTree.onMouseUp = [this](int button, int shift, float x, float y) { NetTree_MouseUp(button, shift, x, y); };
     // undoes a resize pointer the window's edges may have set
     NetTree.onMouseMove = [this](int, int, float, float) { MousePointer(runtime::vbDefault); };
-    online::InstallSearchPlaceholder();
+    online::InstallSearch({[]() -> playlist::PlayListModel* {
+                               Frmmain* f = Frmmain::Instance();
+                               return f ? &f->PlayList : nullptr;
+                           },
+                           [] { return &commands::FrmMenu::Get().mPopupSearch; },
+                           [] {
+                               Frmmain* f = Frmmain::Instance();
+                               if (f && f->CreditsStepB) f->CreditsStepC = true;
+                           }});
     online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { TiShi(t, i); });
 }
 

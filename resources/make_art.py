@@ -15,6 +15,7 @@ usage: make_art.py TOOLS_DIR OUT_DIR
   button_*.ico     the small dialogs' button pictures (ok, cancel, play, add, clear, back, folder), 16x16
   download_*.ico   the download manager's task states and toolbar, 16x16 and 24x24
   download_banner.bmp  the download manager's banner, 587x59
+  search_row.ico   the small icon of every row of the search window's result list, 16x16
 """
 import os
 import subprocess
@@ -74,3 +75,4 @@ for d in ("downloading", "play", "paused", "failed", "waiting", "stopped", "exit
 banner = os.path.join(work, "download_banner.png")
 run("rsvg-convert", "-o", banner, os.path.join(here, "icons", "download_banner.svg"))
 run("convert", banner, "-background", "#245ea8", "-flatten", "BMP3:" + os.path.join(out, "download_banner.bmp"))
+ico("search_row", [("search_row.svg", 16)])

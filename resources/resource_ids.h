@@ -43,3 +43,6 @@
 #define IDI_DOWNLOAD_WAITING 515
 #define IDI_DOWNLOAD_STOPPED 516
 #define IDI_DOWNLOAD_EXIT 517
+
+/* The small icon of the search window's result rows (16x16). */
+#define IDI_SEARCH_ROW 601

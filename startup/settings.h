@@ -23,11 +23,13 @@ enum class Setting {
     AltKey,
     ShiftKey,
     Key,
+    Search,           // the search window's site: its index in the site list
 };
 
-inline constexpr std::array<const wchar_t*, 14> kSettingNames = {
+inline constexpr std::array<const wchar_t*, 15> kSettingNames = {
     L"max",      L"playerwnd", L"hwnd1",    L"hwnd2",   L"playlistvisible", L"playlistwidth", L"ontop",
     L"lastfolder", L"hint",    L"bosskey",  L"ctrlkey", L"altkey",          L"shiftkey",      L"key",
+    L"search",
 };
 inline constexpr wchar_t kSettingsElement[] = L"player";
 

@@ -276,7 +276,21 @@ ROUTES = [
 
 # --- the search window ---
 
-SEARCH_ROUTES = []
+def search_big(req, m):
+    """酷6 网 result pages of N links each under the keyword "bigN"; every page links to the next."""
+    n, p = int(m.group(1)), int(m.group(2) or 1)
+    h = host(req)
+    rows = "".join('<li><a href="%s/show/b%d_%d.html">big %d-%d</a> <a href="%s/show/b%d_%d.html">立即播放</a>'
+                   % (h, p, i, p, i, h, p, i) for i in range(1, n + 1))
+    nxt = '<a href="%s/video_do@key_big%d&p=%d">下一页</a>' % (h, n, p + 1)
+    return page("酷6 搜索", "<ul>" + rows + "</ul>" + nxt)
+
+
+SEARCH_ROUTES = [
+    ("GET", r"/video_do@key_big(\d+)(?:&p=(\d+))?$", search_big),
+]
+# ahead of the sites' own search pages, whose patterns take every keyword
+ROUTES[:0] = SEARCH_ROUTES
 
 
 # --- the download control ---

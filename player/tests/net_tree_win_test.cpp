@@ -437,7 +437,7 @@ TEST_F(NetTreeTest, SearchButtonShowsTheSearchWindowModeless) {
     EXPECT_EQ(s.Caption(), L"视频搜索");
     EXPECT_TRUE(f.Enabled());  // modeless: the main window goes on
     EXPECT_EQ(GetWindow(s.hWnd(), GW_OWNER), nullptr);
-    s.cmdClose.onClick();
+    s.XpCommand3.onClick();
     runtime::DoEvents();
     EXPECT_FALSE(online::FrmSearch::IsLoaded());
 }

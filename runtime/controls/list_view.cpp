@@ -292,6 +292,14 @@ void ListView::CreateWindows(HWND containerWindow) {
     for (int i = 0; i < items_.Count(); ++i) InsertNativeItem(i);
 }
 
+void ListView::DestroyWindows() {
+    // the control makes this list itself for its check boxes; the program never sets one
+    HWND h = hWnd();
+    auto state = h ? reinterpret_cast<HIMAGELIST>(SendMessageW(h, LVM_GETIMAGELIST, LVSIL_STATE, 0)) : nullptr;
+    ItemView::DestroyWindows();
+    if (state) ImageList_Destroy(state);
+}
+
 void ListView::View(int view) {
     view_ = view;
     if (HWND h = hWnd()) {

@@ -156,6 +156,8 @@ public:
 
 protected:
     void CreateWindows(HWND containerWindow) override;
+    // Also destroys the check boxes' state image list, which the shared-image-list style leaves.
+    void DestroyWindows() override;
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
