@@ -25,6 +25,8 @@ ctxSkinMenu* gActiveMenuControl = nullptr;
 // Popup menu windows created while no menu loop ran. Wine creates a popup's window before the
 // owner's WM_ENTERMENULOOP; the loop that starts next is the one that shows them.
 std::vector<HWND> gPendingPopups;
+// Controls whose host runs its menu loop now.
+int gControlsInMenu = 0;
 
 bool SameKey(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
@@ -39,25 +41,48 @@ void Step(F&& f) {
     }
 }
 
+bool IsPopupMenuWindow(HWND hwnd) {
+    wchar_t cls[128] = {};
+    return GetClassNameW(hwnd, cls, 128) && wcscmp(cls, L"#32768") == 0;
+}
+
+void NotePending(HWND hwnd) {
+    for (auto it = gPendingPopups.begin(); it != gPendingPopups.end();)
+        it = IsWindow(*it) ? std::next(it) : gPendingPopups.erase(it);
+    if (std::find(gPendingPopups.begin(), gPendingPopups.end(), hwnd) == gPendingPopups.end())
+        gPendingPopups.push_back(hwnd);
+}
+
 // The one thread hook of the process: hands each new popup menu window to the active control.
+// Every message sent on the thread passes a hook, and outside a menu loop no popup is taken
+// over, so the hook is installed only while a host runs its menu loop; the popups made before
+// the loop began are the thread's popup menu windows that exist when it is installed.
 struct cMenuHook : winkit::DispatchSink<IHookingSink, IID_IHookingSink> {
     cHookingThunk thunk;
-    cMenuHook() { thunk.Hook(WH_CALLWNDPROC, this); }
+    void Watch(bool on) {
+        if (!on) {
+            thunk.Unhook();
+            return;
+        }
+        if (!thunk.Hook(WH_CALLWNDPROC, this)) return;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM) -> BOOL {
+                if (IsPopupMenuWindow(hwnd)) NotePending(hwnd);
+                return TRUE;
+            },
+            0);
+    }
     HRESULT STDMETHODCALLTYPE After(LRESULT*, int nCode, WPARAM, LPARAM lParam) override {
         if (nCode != HC_ACTION) return S_OK;
         const CWPSTRUCT cwp = thunk.CWPSTRUCT(lParam);
         // the message number first: almost every message of the thread passes here
         if (cwp.message != WM_CREATE && cwp.message != kMenuSizeMsg) return S_OK;
-        wchar_t cls[128] = {};
-        if (!GetClassNameW(cwp.hwnd, cls, 128) || wcscmp(cls, L"#32768") != 0) return S_OK;
-        if (gActiveMenuControl && gActiveMenuControl->InMenu()) {
+        if (!IsPopupMenuWindow(cwp.hwnd)) return S_OK;
+        if (gActiveMenuControl && gActiveMenuControl->InMenu())
             Step([&] { gActiveMenuControl->HookMenuWindow(cwp.hwnd); });
-        } else {
-            for (auto it = gPendingPopups.begin(); it != gPendingPopups.end();)
-                it = IsWindow(*it) ? std::next(it) : gPendingPopups.erase(it);
-            if (std::find(gPendingPopups.begin(), gPendingPopups.end(), cwp.hwnd) == gPendingPopups.end())
-                gPendingPopups.push_back(cwp.hwnd);
-        }
+        else
+            NotePending(cwp.hwnd);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Before(VARIANT_BOOL*, LRESULT*, int*, WPARAM*, LPARAM*) override { return S_OK; }
@@ -67,7 +92,7 @@ cMenuHook* gMenuHook = nullptr;
 }  // namespace
 
 // The hooks' sink: holds the control without owning it; the control clears it when it ends.
-struct ctxSkinMenu::Sink : winkit::DispatchSink<ISubclassingSink, IID_ISubclassingSink> {
+struct ctxSkinMenu::Sink : winkit::DispatchSink<winkit::ISubclassingSink, winkit::IID_ISubclassingSink> {
     ctxSkinMenu* owner = nullptr;
     HRESULT STDMETHODCALLTYPE After(LRESULT*, HWND hwnd, UINT uMsg, WPARAM, LPARAM) override {
         if (!owner) return S_OK;
@@ -134,6 +159,7 @@ ctxSkinMenu::ctxSkinMenu(runtime::Form& form, runtime::Control* container)
 
 ctxSkinMenu::~ctxSkinMenu() {
     if (gActiveMenuControl == this) gActiveMenuControl = nullptr;
+    SetInMenu(false);
     m_colPopups.clear();
     m_colFrames.clear();
     m_colScreens.clear();
@@ -144,6 +170,15 @@ ctxSkinMenu::~ctxSkinMenu() {
 }
 
 ctxSkinMenu* ctxSkinMenu::ActiveMenuControl() { return gActiveMenuControl; }
+
+bool ctxSkinMenu::WatchingPopups() { return gMenuHook && gMenuHook->thunk.Hooked(); }
+
+void ctxSkinMenu::SetInMenu(bool on) {
+    if (on == m_bInMenu) return;
+    m_bInMenu = on;
+    gControlsInMenu += on ? 1 : -1;
+    if (gMenuHook && gControlsInMenu == (on ? 1 : 0)) gMenuHook->Watch(on);
+}
 
 runtime::Font ctxSkinMenu::DefaultFont() { return runtime::Font(L"Tahoma", 8); }
 
@@ -270,7 +305,7 @@ void ctxSkinMenu::HostMessage(bool& bHandled, LRESULT& lReturn, HWND hwnd, UINT 
                 return;
             }
         }
-        m_bInMenu = true;
+        SetInMenu(true);
         {
             std::vector<HWND> pending;
             pending.swap(gPendingPopups);
@@ -284,7 +319,7 @@ void ctxSkinMenu::HostMessage(bool& bHandled, LRESULT& lReturn, HWND hwnd, UINT 
             bHandled = true;
             lReturn = 1;
         } else {
-            m_bInMenu = false;
+            SetInMenu(false);
         }
         RaiseHighlight(L"");
         return;
@@ -298,9 +333,9 @@ void ctxSkinMenu::HostMessage(bool& bHandled, LRESULT& lReturn, HWND hwnd, UINT 
         switch (wParam & 0xFFFF) {
         case 0: pvInitMenu(reinterpret_cast<HMENU>(lParam), false); break;
         case 1: pvInitMenu(reinterpret_cast<HMENU>(lParam), true); break;
-        case 2: m_bInMenu = false; break;
+        case 2: SetInMenu(false); break;
         case 3:
-            m_bInMenu = true;
+            SetInMenu(true);
             m_hMenu = reinterpret_cast<HMENU>(lParam);
             break;
         case 4: m_hWndFrame = reinterpret_cast<HWND>(lParam); break;

@@ -51,9 +51,7 @@ NativeControl::NativeControl(Form& form, Control* container) : Control(form, con
 
 NativeControl::~NativeControl() {
     // the window outlives this part of the object for a moment: it must not call back into it
-    for (HWND h : hooked_)
-        if (IsWindow(h)) RemoveWindowSubclass(h, &NativeControl::SubclassProc, 1);
-    hooked_.clear();
+    hooks_.clear();
     if (hWnd()) SendMessageW(hWnd(), WM_SETFONT, 0, FALSE);
     fontWatch_.Reset();
     if (brush_) DeleteObject(brush_);
@@ -82,23 +80,23 @@ HWND NativeControl::CreateNative(HWND parent, const wchar_t* cls, DWORD style, D
 }
 
 void NativeControl::HookWindow(HWND hwnd) {
-    if (SetWindowSubclass(hwnd, &NativeControl::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this)))
-        hooked_.push_back(hwnd);
+    auto hook = std::make_unique<WindowHook>();
+    if (hook->Attach(hwnd, &NativeControl::HookProc, this)) hooks_.push_back(std::move(hook));
 }
 
-LRESULT CALLBACK NativeControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<NativeControl*>(data);
+LRESULT NativeControl::HookProc(void* context, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = static_cast<NativeControl*>(context);
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, &NativeControl::SubclassProc, 1);
-        auto& v = self->hooked_;
-        v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
+        // the hook has let the window go already
+        auto& v = self->hooks_;
+        v.erase(std::remove_if(v.begin(), v.end(), [](const auto& h) { return !h->hwnd(); }), v.end());
         if (self->hWnd() == hwnd) self->DetachWindow();
-        return DefSubclassProc(hwnd, msg, wp, lp);
+        return WindowHook::CallNext(hwnd, msg, wp, lp);
     }
     Pin pin(self->Parent());
     LRESULT r = 0;
     if (!Fenced(L"control window procedure", [&] { r = self->Handle(hwnd, msg, wp, lp); }))
-        r = DefSubclassProc(hwnd, msg, wp, lp);
+        r = WindowHook::CallNext(hwnd, msg, wp, lp);
     return r;
 }
 
@@ -129,26 +127,26 @@ LRESULT NativeControl::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         auto& fn = down ? onKeyDown : onKeyUp;
         if (fn) RaiseEvent(down ? L"KeyDown" : L"KeyUp", [&] { fn(code, ShiftState()); });
         if (code == 0) return 0;
-        return DefSubclassProc(hwnd, msg, static_cast<WPARAM>(code), lp);
+        return WindowHook::CallNext(hwnd, msg, static_cast<WPARAM>(code), lp);
     }
     case WM_CHAR: {
         int code = static_cast<int>(wp);
         if (Canvas::PreviewForChild(this, msg, code, ShiftState())) return 0;
         if (onKeyPress) RaiseEvent(L"KeyPress", [&] { onKeyPress(code); });
         if (code == 0) return 0;
-        return DefSubclassProc(hwnd, msg, static_cast<WPARAM>(code), lp);
+        return WindowHook::CallNext(hwnd, msg, static_cast<WPARAM>(code), lp);
     }
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
         sawRelease_ = true;
         RaiseMouse(hwnd, msg, wp, lp);
-        return DefSubclassProc(hwnd, msg, wp, lp);
+        return WindowHook::CallNext(hwnd, msg, wp, lp);
     case WM_MOUSEMOVE:
         RaiseMouse(hwnd, msg, wp, lp);
-        return DefSubclassProc(hwnd, msg, wp, lp);
+        return WindowHook::CallNext(hwnd, msg, wp, lp);
     case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: {
         RaiseMouse(hwnd, msg, wp, lp);
         sawRelease_ = false;
-        LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        LRESULT r = WindowHook::CallNext(hwnd, msg, wp, lp);
         // List and tree views track a press in a loop of their own that eats the release: it is
         // raised here once the loop has returned with the button up.
         int vk = msg == WM_LBUTTONDOWN ? VK_LBUTTON : msg == WM_RBUTTONDOWN ? VK_RBUTTON : VK_MBUTTON;
@@ -162,22 +160,22 @@ LRESULT NativeControl::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return r;
     }
     case WM_LBUTTONDBLCLK: {
-        LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        LRESULT r = WindowHook::CallNext(hwnd, msg, wp, lp);
         if (onDblClick) RaiseEvent(L"DblClick", [&] { onDblClick(); });
         return r;
     }
     case WM_SETFOCUS: {
-        LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        LRESULT r = WindowHook::CallNext(hwnd, msg, wp, lp);
         if (onGotFocus) RaiseEvent(L"GotFocus", [&] { onGotFocus(); });
         return r;
     }
     case WM_KILLFOCUS: {
-        LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        LRESULT r = WindowHook::CallNext(hwnd, msg, wp, lp);
         if (onLostFocus) RaiseEvent(L"LostFocus", [&] { onLostFocus(); });
         return r;
     }
     default:
-        return DefSubclassProc(hwnd, msg, wp, lp);
+        return WindowHook::CallNext(hwnd, msg, wp, lp);
     }
 }
 
@@ -415,13 +413,13 @@ void CommandButton::Caption(const std::wstring& text) {
 
 void CommandButton::Default(bool on) {
     default_ = on;
-    if (on) WatchAccessKeys();
+    keyWatch_.Need(default_ || cancel_);
     if (hWnd()) SendMessageW(hWnd(), BM_SETSTYLE, on ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 void CommandButton::Cancel(bool on) {
     cancel_ = on;
-    if (on) WatchAccessKeys();
+    keyWatch_.Need(default_ || cancel_);
 }
 
 void CommandButton::Value(bool on) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "runtime/controls/font.h"
 #include "runtime/controls/keys.h"
 #include "runtime/forms/control.h"
+#include "runtime/subclass/window_hooks.h"
 
 namespace runtime {
 
@@ -62,7 +64,7 @@ protected:
     bool colorsSet_ = false;  // colours given by the program, not the system's
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+    static LRESULT HookProc(void* context, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void RaiseMouse(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -74,7 +76,7 @@ private:
     std::wstring toolTip_;
     bool tabStop_ = true;
     bool sawRelease_ = false;
-    std::vector<HWND> hooked_;
+    std::vector<std::unique_ptr<WindowHook>> hooks_;
 };
 
 // ---------------------------------------------------------------- text box
@@ -167,6 +169,7 @@ private:
     void ShowPicture();
     std::wstring caption_;
     bool default_ = false, cancel_ = false;
+    AccessKeyWatch keyWatch_;
     int style_ = 0;
     runtime::Picture picture_;
 };
