@@ -195,6 +195,8 @@ private:
     void Teardown();
     void RaiseHighlight(std::wstring text);
     void SetInMenu(bool on);
+    void TakePendingPopups();
+    static void EnsurePopupWatch();
 
     void pvInitMenu(HMENU hMenu, bool bTop);
     ULONG_PTR pvAddItemRecord(HMENU hMenu, const std::wstring& text, UINT type, bool top, UINT id);
