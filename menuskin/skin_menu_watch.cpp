@@ -32,6 +32,11 @@ void NotePending(HWND hwnd) {
         gPendingPopups.push_back(hwnd);
 }
 
+BOOL CALLBACK NoteIfPopup(HWND hwnd, LPARAM) {
+    if (IsPopupMenuWindow(hwnd)) NotePending(hwnd);
+    return TRUE;
+}
+
 // The one thread hook of the process: hands each new popup menu window to the active control.
 // Every message sent on the thread passes a hook, and outside a menu loop no popup is taken
 // over, so the hook is installed only while a host runs its menu loop; the popups made before
@@ -44,13 +49,7 @@ struct cMenuHook : winkit::DispatchSink<IHookingSink, IID_IHookingSink> {
             return;
         }
         if (!thunk.Hook(WH_CALLWNDPROC, this)) return;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM) -> BOOL {
-                if (IsPopupMenuWindow(hwnd)) NotePending(hwnd);
-                return TRUE;
-            },
-            0);
+        EnumThreadWindows(GetCurrentThreadId(), &NoteIfPopup, 0);
     }
     HRESULT STDMETHODCALLTYPE After(LRESULT*, int nCode, WPARAM, LPARAM lParam) override {
         if (nCode != HC_ACTION) return S_OK;
