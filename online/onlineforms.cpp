@@ -6,10 +6,25 @@ namespace {
 
 OnlineForms gStandIn;
 OnlineForms* gForms = &gStandIn;
+DownLoadWindows* gDownLoad = nullptr;
 
 }  // namespace
 
 OnlineForms& Online() { return *gForms; }
+
+void SetDownLoadWindows(DownLoadWindows* windows) { gDownLoad = windows; }
+
+void OnlineForms::CancelDownLoad() {
+    if (gDownLoad) gDownLoad->CancelDownLoad();
+}
+
+void OnlineForms::ShowDownLoad() {
+    if (gDownLoad) gDownLoad->ShowDownLoad();
+}
+
+void OnlineForms::NewDownLoad(const std::wstring& name, const std::wstring& address, const std::wstring& kind) {
+    if (gDownLoad) gDownLoad->NewDownLoad(name, address, kind);
+}
 
 OnlineForms* SetOnlineForms(OnlineForms* forms) {
     OnlineForms* old = gForms == &gStandIn ? nullptr : gForms;

@@ -13,6 +13,8 @@ usage: make_art.py TOOLS_DIR OUT_DIR
   channel_*.ico    the channel tree's images, 16x16
   menu_*.ico       the menu form's two item icons (home page, help), 16x16
   button_*.ico     the small dialogs' button pictures (ok, cancel, play, add, clear, back, folder), 16x16
+  download_*.ico   the download manager's task states and toolbar, 16x16 and 24x24
+  download_banner.bmp  the download manager's banner, 587x59
 """
 import os
 import subprocess
@@ -66,3 +68,9 @@ for m in ("homepage", "help"):
     ico("menu_" + m, [("menu_%s.svg" % m, 16)], binary_alpha=True)
 for b in ("ok", "cancel", "play", "add", "clear", "back", "folder"):
     ico("button_" + b, [("button_%s.svg" % b, 16)])
+
+for d in ("downloading", "play", "paused", "failed", "waiting", "stopped", "exit"):
+    ico("download_" + d, [("download_%s.svg" % d, 16), ("download_%s.svg" % d, 24)])
+banner = os.path.join(work, "download_banner.png")
+run("rsvg-convert", "-o", banner, os.path.join(here, "icons", "download_banner.svg"))
+run("convert", banner, "-background", "#245ea8", "-flatten", "BMP3:" + os.path.join(out, "download_banner.bmp"))
