@@ -34,7 +34,7 @@ UINT AlignFlag(long alignment) { return alignment == 1 ? DT_CENTER : (alignment 
 
 // The wheel reaches the list through the hook on its own window; the sink holds the list only
 // while the window lives (the hook's counted reference to the sink ends at unhooking).
-struct ctxCoolList::WheelSink : winkit::DispatchSink<ISubclassingSink, IID_ISubclassingSink> {
+struct ctxCoolList::WheelSink : winkit::DispatchSink<winkit::ISubclassingSink, winkit::IID_ISubclassingSink> {
     ctxCoolList* owner = nullptr;
     HRESULT STDMETHODCALLTYPE After(LRESULT*, HWND, UINT, WPARAM, LPARAM) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Before(VARIANT_BOOL* bHandled, LRESULT* lReturn, HWND*, UINT* uMsg, WPARAM* wParam,

@@ -7,6 +7,8 @@
 
 #include "winkit/dispatch_sink.h"
 
+namespace menuskin {
+
 // {012A34BF-6FB0-418A-A94F-93B74050A680}
 inline constexpr IID IID_IHookingSink = {0x012A34BF, 0x6FB0, 0x418A,
                                         {0xA9, 0x4F, 0x93, 0xB7, 0x40, 0x50, 0xA6, 0x80}};
@@ -20,3 +22,5 @@ struct IHookingSink : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Before(VARIANT_BOOL* bHandled, LRESULT* lReturn, int* nCode, WPARAM* wParam,
                                              LPARAM* lParam) = 0;
 };
+
+}  // namespace menuskin

@@ -1,6 +1,5 @@
 #include "menuskin/hooking_thunk.h"
 
-#include <cassert>
 #include <cstring>
 
 #include "runtime/core/encoding.h"
@@ -30,7 +29,6 @@ static_assert(sizeof(::CWPSTRUCT) == 16 && sizeof(::CWPRETSTRUCT) == 20 && sizeo
 cHookingThunk::cHookingThunk() : block_(winkit::ThunkArena::Shared().Allocate(HookThunkCode())) {}
 
 cHookingThunk::~cHookingThunk() {
-    assert(thread_ == 0 || thread_ == GetCurrentThreadId());
     Unhook();
     // Freed now, or by its own code when a hook call that is still running returns.
     winkit::ThunkArena::Shared().Retire(block_);
@@ -53,7 +51,7 @@ std::wstring cHookingThunk::STRS(LPARAM lpsz) const {
 }
 
 bool cHookingThunk::Hook(int HookType, IHookingSink* Sink) {
-    if (!block_ || block_.data[w::Hook] != 0) return false;
+    if (!block_ || hook_.Installed()) return false;
     hookType_ = HookType;
     std::uintptr_t* d = block_.data;
     if (Sink) Sink->AddRef();
@@ -61,11 +59,9 @@ bool cHookingThunk::Hook(int HookType, IHookingSink* Sink) {
     d[w::CallNext] = reinterpret_cast<std::uintptr_t>(&CallNextHookEx);
     d[w::Unhook] = reinterpret_cast<std::uintptr_t>(&UnhookWindowsHookEx);
     d[w::RunMode] = 0;  // no development environment to ask
-    // The procedure lives in no module, so no module handle: a hook of this thread only.
-    HHOOK hook = SetWindowsHookExW(HookType, reinterpret_cast<HOOKPROC>(block_.code), nullptr, GetCurrentThreadId());
-    d[w::Hook] = reinterpret_cast<std::uintptr_t>(hook);
-    thread_ = hook ? GetCurrentThreadId() : 0;
-    if (!hook) {
+    hook_.Install(HookType, reinterpret_cast<HOOKPROC>(block_.code));
+    d[w::Hook] = reinterpret_cast<std::uintptr_t>(hook_.Handle());
+    if (!hook_.Installed()) {
         // Refused: nothing will ever call the sink, so it is not kept alive either.
         d[w::Sink] = 0;
         if (Sink) Sink->Release();
@@ -75,12 +71,10 @@ bool cHookingThunk::Hook(int HookType, IHookingSink* Sink) {
 }
 
 bool cHookingThunk::Unhook() {
-    if (!block_ || block_.data[w::Hook] == 0) return false;
+    if (!block_ || !hook_.Installed()) return false;
     // the block's running code keeps its depth words without a lock: the hooked thread only
-    assert(thread_ == GetCurrentThreadId());
-    thread_ = 0;
+    hook_.Remove();
     std::uintptr_t* d = block_.data;
-    UnhookWindowsHookEx(reinterpret_cast<HHOOK>(d[w::Hook]));
     auto sink = reinterpret_cast<IHookingSink*>(d[w::Sink]);
     d[w::Sink] = 0;
     d[w::Hook] = 0;

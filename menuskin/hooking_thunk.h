@@ -9,6 +9,7 @@
 
 #include "menuskin/hook_code.h"
 #include "menuskin/hooking_sink.h"
+#include "runtime/subclass/window_hooks.h"
 #include "winkit/thunk_arena.h"
 
 namespace menuskin {
@@ -22,6 +23,7 @@ public:
 
     // The type given to the last Hook (0 before any).
     int HookType() const { return hookType_; }
+    bool Hooked() const { return hook_.Installed(); }
     // The hook procedure.
     void* ThunkAddress() const { return block_.code; }
     const std::any& Tag() const { return tag_; }
@@ -41,7 +43,7 @@ public:
     // The zero-terminated ANSI text at lpsz; empty for address 0.
     std::wstring STRS(LPARAM lpsz) const;
 
-    // Installs the hook for this thread; the object keeps the sink alive until Unhook. False when
+    // Installs the hook for this thread (through runtime::ThreadHook); the object keeps the sink alive until Unhook. False when
     // hooked already or when Windows refuses the type for one thread (then the sink is let go).
     bool Hook(int HookType, IHookingSink* Sink);
     bool Unhook();
@@ -49,7 +51,7 @@ public:
 private:
     winkit::ThunkBlock block_;
     int hookType_ = 0;
-    unsigned long thread_ = 0;  // the hooked thread while hooked
+    runtime::ThreadHook hook_;  // asserts it is removed on the thread it hooks
     std::any tag_;
 };
 

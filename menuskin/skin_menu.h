@@ -4,8 +4,9 @@
 // popup menu window gets the control's own frame instead of its border.
 //
 // The host window is subclassed (winkit::cSubclassingThunk); popup menu windows (class "#32768")
-// are found by one thread hook of the process (cMenuHook on cHookingThunk) and handed to the
-// control that converted a menu last, which subclasses them while they show.
+// are found by one thread hook of the process (cMenuHook on cHookingThunk), installed while a host
+// runs its menu loop, and handed to the control that converted a menu last, which subclasses them
+// while they show.
 //
 // Items are converted just before their menu shows: each gets a record (menu, text, type, top
 // level, command id) under a stable number kept in the item data. One record exists per (menu,
@@ -161,6 +162,8 @@ public:
     bool HandleMenuChar(HMENU menu, wchar_t c, LRESULT& result) { return pvHandleMenuChar(menu, c, result); }
 
     static ctxSkinMenu* ActiveMenuControl();
+    // Whether the thread hook that finds popup menu windows is installed (only during menu loops).
+    static bool WatchingPopups();
 
 protected:
     void UserControl_InitProperties() override;
@@ -191,6 +194,9 @@ private:
     void CopyScreenBeneath(HWND hwnd, const WINDOWPOS& wp);
     void Teardown();
     void RaiseHighlight(std::wstring text);
+    void SetInMenu(bool on);
+    void TakePendingPopups();
+    static void EnsurePopupWatch();
 
     void pvInitMenu(HMENU hMenu, bool bTop);
     ULONG_PTR pvAddItemRecord(HMENU hMenu, const std::wstring& text, UINT type, bool top, UINT id);

@@ -7,6 +7,8 @@
 
 #include "winkit/dispatch_sink.h"
 
+namespace winkit {
+
 // {012A34BE-6FB0-418A-A94F-93B74050A680}
 inline constexpr IID IID_ISubclassingSink = {0x012A34BE, 0x6FB0, 0x418A,
                                             {0xA9, 0x4F, 0x93, 0xB7, 0x40, 0x50, 0xA6, 0x80}};
@@ -20,3 +22,5 @@ struct ISubclassingSink : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE Before(VARIANT_BOOL* bHandled, LRESULT* lReturn, HWND* hwnd, UINT* uMsg,
                                              WPARAM* wParam, LPARAM* lParam) = 0;
 };
+
+}  // namespace winkit

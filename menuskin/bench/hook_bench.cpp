@@ -1,6 +1,7 @@
 // The cost of the menu control's thread hook: every message sent to any window of the thread
-// passes through it. Sends 1,000,000 messages to a window without the hook, then with a menu
-// control (whose construction installs the hook) and prints the ratio with / without.
+// passes through it while a menu loop runs. Sends 1,000,000 messages to a window without the
+// hook, with a menu control outside a menu loop (no hook), and inside its host's menu loop (the
+// hook installed), and prints the ratios against no hook.
 #include <windows.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include "menuskin/skin_menu.h"
 #include "runtime/forms/forms.h"
+#include "runtime/subclass/window_hooks.h"
 
 namespace {
 
@@ -52,13 +54,21 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%d messages without the menu hook: %.3f s\n", count, without);
     std::fflush(stdout);
     // the system's own cost of a thread hook: one that only passes the message on
-    HHOOK plain = SetWindowsHookExW(WH_CALLWNDPROC, PassOn, nullptr, GetCurrentThreadId());
+    runtime::ThreadHook plain;
+    plain.Install(WH_CALLWNDPROC, PassOn);
     const double bare = Best(target, count);
-    UnhookWindowsHookEx(plain);
+    plain.Remove();
     std::printf("%d messages with a hook that only passes them on: %.3f s\n", count, bare);
     std::fflush(stdout);
-    FrmBench::Get();  // the menu control installs the hook
+    FrmBench& form = FrmBench::Get();
+    form.Load();
+    const double idle = Best(target, count);
+    std::printf("%d messages with a menu control outside a menu loop: %.3f s; ratio %.3f\n", count, idle,
+                idle / without);
+    std::fflush(stdout);
+    SendMessageW(form.hWnd(), WM_ENTERMENULOOP, FALSE, 0);  // the control installs the hook
     const double with = Best(target, count);
+    SendMessageW(form.hWnd(), WM_EXITMENULOOP, FALSE, 0);
     std::printf("%d messages with the menu hook: %.3f s; ratio %.3f (%.3f against the bare hook)\n", count, with,
                 with / without, with / bare);
     // the forms' unload may end the process before the C runtime flushes a piped stdout

@@ -23,7 +23,7 @@ using winkit::ThunkArena;
 
 constexpr UINT kPing = WM_USER + 7;
 
-class HookSink : public winkit::DispatchSink<IHookingSink, IID_IHookingSink> {
+class HookSink : public winkit::DispatchSink<menuskin::IHookingSink, menuskin::IID_IHookingSink> {
 public:
     cHookingThunk* thunk = nullptr;  // for the typed view of CWPSTRUCT
     std::string name;

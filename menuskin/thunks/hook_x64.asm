@@ -9,23 +9,14 @@
 bits 64
 default rel
 
-%ifndef DATA_DISP
-%error "DATA_DISP (code to data distance) must be defined"
-%endif
+%include "thunk_common.inc"
 
 D_HOOK      equ 0*8
 D_SINK      equ 1*8
 D_NEXT      equ 2*8             ; CallNextHookEx
 D_UNHOOK    equ 3*8             ; UnhookWindowsHookEx
 D_RUNMODE   equ 4*8
-D_RELEASE   equ 5*8
-D_HEAP      equ 6*8
-D_DEPTH     equ 7*8
-D_PENDING   equ 8*8
-
-SLOT_AFTER  equ 7*8             ; 0x38
-SLOT_BEFORE equ 8*8             ; 0x40
-BREAK_MODE  equ 2
+ARENA_WORDS 5
 
 ; Frame: one push and FRAME bytes; rsp stays 16-byte aligned at every call.
 FRAME       equ 0x50
@@ -46,8 +37,7 @@ thunk:
 .pushed_rbx:
     sub rsp, FRAME
 .prolog_end:
-    lea rbx, [thunk + DATA_DISP]
-    inc qword [rbx+D_DEPTH]
+    DATA_BASE
     xor eax, eax
     mov [HANDLED], rax
     mov [RESULT], rax
@@ -95,13 +85,7 @@ thunk:
 
     cmp qword [SKIP_AFTER], 0
     jne .exit
-    mov rax, [rbx+D_RUNMODE]
-    test rax, rax
-    jz .after
-    call rax
-    cmp eax, BREAK_MODE
-    je .exit
-.after:
+    INBREAK .exit
     mov rcx, [rbx+D_SINK]
     test rcx, rcx
     jz .exit
@@ -115,16 +99,7 @@ thunk:
 
 .exit:
     ; A block whose owner went away during this call is released once no call of it is running.
-    dec qword [rbx+D_DEPTH]
-    jnz .return
-    cmp qword [rbx+D_PENDING], 0
-    je .return
-    mov rax, [rbx+D_RELEASE]
-    test rax, rax
-    jz .return
-    mov rcx, [rbx+D_HEAP]
-    test rcx, rcx
-    jz .return
+    RELEASE_TEST .return
     ; Become a call of release(heap, block, result) made by our own caller.
     lea rdx, [thunk]
     mov r8, [RESULT]
@@ -148,5 +123,4 @@ unwind_info:
     db thunk.prolog_end - thunk, 0x02 | (((FRAME - 8) / 8) << 4)   ; UWOP_ALLOC_SMALL
     db thunk.pushed_rbx - thunk, 0x00 | (3 << 4)                    ; UWOP_PUSH_NONVOL rbx
 
-    dd code_end - thunk
-    dd unwind_info - thunk
+    TRAILER unwind_info - thunk

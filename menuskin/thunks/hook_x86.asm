@@ -8,23 +8,14 @@
 
 bits 32
 
-%ifndef DATA_DISP
-%error "DATA_DISP (code to data distance) must be defined"
-%endif
+%include "thunk_common.inc"
 
 D_HOOK      equ 0*4
 D_SINK      equ 1*4
 D_NEXT      equ 2*4             ; CallNextHookEx
 D_UNHOOK    equ 3*4             ; UnhookWindowsHookEx
 D_RUNMODE   equ 4*4
-D_RELEASE   equ 5*4
-D_HEAP      equ 6*4
-D_DEPTH     equ 7*4
-D_PENDING   equ 8*4
-
-SLOT_AFTER  equ 7*4
-SLOT_BEFORE equ 8*4
-BREAK_MODE  equ 2
+ARENA_WORDS 5
 
 %define ARG_CODE    ebp+8
 %define ARG_WPARAM  ebp+12
@@ -38,11 +29,7 @@ thunk:
     mov ebp, esp
     push ebx
     sub esp, 12
-    call .here
-.here:
-    pop ebx
-    add ebx, DATA_DISP - (.here - thunk)
-    inc dword [ebx+D_DEPTH]
+    DATA_BASE
     xor eax, eax
     mov [HANDLED], eax
     mov [RESULT], eax
@@ -94,13 +81,7 @@ thunk:
 
     cmp dword [SKIP_AFTER], 0
     jne .exit
-    mov eax, [ebx+D_RUNMODE]
-    test eax, eax
-    jz .after
-    call eax
-    cmp eax, BREAK_MODE
-    je .exit
-.after:
+    INBREAK .exit
     mov eax, [ebx+D_SINK]
     test eax, eax
     jz .exit
@@ -115,16 +96,7 @@ thunk:
 
 .exit:
     ; A block whose owner went away during this call is released once no call of it is running.
-    dec dword [ebx+D_DEPTH]
-    jnz .return
-    cmp dword [ebx+D_PENDING], 0
-    je .return
-    mov eax, [ebx+D_RELEASE]
-    test eax, eax
-    jz .return
-    mov edx, [ebx+D_HEAP]
-    test edx, edx
-    jz .return
+    RELEASE_TEST .return
     ; Become a call of release(heap, block, result) made by our own caller.
     mov [ARG_CODE], edx
     lea edx, [ebx-DATA_DISP]
@@ -144,5 +116,4 @@ thunk:
     ret 12
 code_end:
 
-    dd code_end - thunk
-    dd 0
+    TRAILER 0

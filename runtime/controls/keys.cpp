@@ -6,6 +6,7 @@
 
 #include "runtime/forms/control.h"
 #include "runtime/forms/form.h"
+#include "runtime/subclass/window_hooks.h"
 
 namespace runtime {
 
@@ -69,12 +70,28 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wp, LPARAM lp) {
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
+struct Watch {
+    ThreadHook hook;
+    int claims = 0;
+};
+
+Watch& ThreadWatch() {
+    static thread_local Watch watch;
+    return watch;
+}
+
 }  // namespace
 
-void WatchAccessKeys() {
-    static thread_local HHOOK hook =
-        SetWindowsHookExW(WH_GETMESSAGE, &GetMessageHook, nullptr, GetCurrentThreadId());
-    (void)hook;
+void AccessKeyWatch::Need(bool on) {
+    if (on == on_) return;
+    on_ = on;
+    Watch& w = ThreadWatch();
+    w.claims += on ? 1 : -1;
+    if (w.claims == 1 && on) w.hook.Install(WH_GETMESSAGE, &GetMessageHook);
+    // also from inside the hook, when a delivered key closes the last form with a role
+    if (w.claims == 0) w.hook.Remove();
 }
+
+bool AccessKeyWatch::Watching() { return ThreadWatch().hook.Installed(); }
 
 }  // namespace runtime

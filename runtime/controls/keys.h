@@ -16,7 +16,22 @@ public:
     virtual void DeliverAccessKey(int keyAscii) = 0;
 };
 
-// Installs the thread's access-key watch (once); controls with a role call it when they get one.
-void WatchAccessKeys();
+// A control's claim on its thread's access-key watch: the watch (a hook of every message the
+// thread takes from its queue) is installed while any claim of the thread holds. Controls claim
+// it while they have a role.
+class AccessKeyWatch {
+public:
+    AccessKeyWatch() = default;
+    ~AccessKeyWatch() { Need(false); }
+    AccessKeyWatch(const AccessKeyWatch&) = delete;
+    AccessKeyWatch& operator=(const AccessKeyWatch&) = delete;
+
+    void Need(bool on);
+    // Whether the thread's watch is installed now.
+    static bool Watching();
+
+private:
+    bool on_ = false;
+};
 
 }  // namespace runtime

@@ -27,18 +27,20 @@ void UserControl::PropertyChanged(const std::wstring& name) {
 
 void UserControl::Default(bool on) {
     default_ = on;
-    if (on) WatchAccessKeys();
+    ClaimAccessKeys();
 }
 
 void UserControl::Cancel(bool on) {
     cancel_ = on;
-    if (on) WatchAccessKeys();
+    ClaimAccessKeys();
 }
 
 void UserControl::AccessKeys(const std::wstring& letters) {
     accessKeys_ = letters;
-    if (!letters.empty()) WatchAccessKeys();
+    ClaimAccessKeys();
 }
+
+void UserControl::ClaimAccessKeys() { keyWatch_.Need(default_ || cancel_ || !accessKeys_.empty()); }
 
 void UserControl::DeliverAccessKey(int keyAscii) { UserControl_AccessKeyPress(keyAscii); }
 

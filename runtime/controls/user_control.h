@@ -122,6 +122,7 @@ private:
         UserControl_OLEDragDrop(d, e, b, s, x, y);
     }
     bool PreviewKey(UINT msg, int& code, int shift) override;
+    void ClaimAccessKeys();
 
     bool hasDesignValues_ = false;
     PropertyBag designValues_;
@@ -131,6 +132,7 @@ private:
     bool keyPreview_ = false;
     bool sited_ = false;
     std::wstring accessKeys_;
+    AccessKeyWatch keyWatch_;
     std::vector<std::wstring> changed_;
 };
 

@@ -1,10 +1,11 @@
 #include "runtime/subclass/subclass_host.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include "runtime/subclass/window_hooks.h"
 
 namespace runtime {
 
@@ -15,13 +16,13 @@ struct Attachment {
     UINT msg;
 };
 
-// The window's attachments; the window is subclassed through the common controls' own
-// subclassing while it has any.
-using HookedWindow = std::vector<Attachment>;
+// The window's attachments; the window is hooked while it has any.
+struct HookedWindow {
+    std::vector<Attachment> list;
+    std::unique_ptr<WindowHook> hook = std::make_unique<WindowHook>();
+};
 
-constexpr UINT_PTR kSubclassId = 0x5A53;  // one subclass of ours per window
-
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR);
+LRESULT HostProc(void*, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 std::map<HWND, HookedWindow>& Windows() {
     static auto* windows = new std::map<HWND, HookedWindow>;  // outlives static destruction
@@ -31,13 +32,11 @@ std::map<HWND, HookedWindow>& Windows() {
 bool Attached(HWND hwnd, ISubclass* sink, UINT msg) {
     auto it = Windows().find(hwnd);
     if (it == Windows().end()) return false;
-    const auto& list = it->second;
+    const auto& list = it->second.list;
     return std::any_of(list.begin(), list.end(), [&](const Attachment& a) { return a.sink == sink && a.msg == msg; });
 }
 
-void Forget(HWND hwnd) {
-    if (Windows().erase(hwnd)) RemoveWindowSubclass(hwnd, HostProc, kSubclassId);
-}
+void Forget(HWND hwnd) { Windows().erase(hwnd); }
 
 }  // namespace
 
@@ -49,7 +48,7 @@ public:
         auto it = Windows().find(hwnd);
         if (it == Windows().end()) return;
         std::vector<ISubclass*> sinks;
-        for (const Attachment& a : it->second)
+        for (const Attachment& a : it->second.list)
             if (a.msg == msg) sinks.push_back(a.sink);
         SubclassHost& host = GSubclass();
         for (ISubclass* sink : sinks) {
@@ -68,10 +67,10 @@ public:
 
 namespace {
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+LRESULT HostProc(void*, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     SubclassHostAccess::Dispatch(hwnd, msg, wp, lp, emrPreprocess);
     // the window's own result always stands
-    LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+    LRESULT result = WindowHook::CallNext(hwnd, msg, wp, lp);
     SubclassHostAccess::Dispatch(hwnd, msg, wp, lp, emrPostProcess);
     if (msg == WM_NCDESTROY) Forget(hwnd);
     return result;
@@ -86,17 +85,18 @@ bool SubclassHost::AttachMessage(ISubclass* sink, HWND hwnd, UINT msg) {
     if (it == windows.end()) {
         DWORD pid = 0;
         if (!IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &pid) || pid != GetCurrentProcessId()) return false;
-        if (!SetWindowSubclass(hwnd, HostProc, kSubclassId, 0)) return false;
-        it = windows.emplace(hwnd, HookedWindow{}).first;
+        HookedWindow w;
+        if (!w.hook->Attach(hwnd, &HostProc, nullptr)) return false;
+        it = windows.emplace(hwnd, std::move(w)).first;
     }
-    it->second.push_back({sink, msg});
+    it->second.list.push_back({sink, msg});
     return true;
 }
 
 bool SubclassHost::DetachMessage(ISubclass* sink, HWND hwnd, UINT msg) {
     auto it = Windows().find(hwnd);
     if (it == Windows().end()) return false;
-    HookedWindow& w = it->second;
+    std::vector<Attachment>& w = it->second.list;
     auto a = std::find_if(w.begin(), w.end(), [&](const Attachment& x) { return x.sink == sink && x.msg == msg; });
     if (a == w.end()) return false;
     w.erase(a);

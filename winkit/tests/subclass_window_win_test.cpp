@@ -76,7 +76,7 @@ HWND MakeAnsiWindow() {
 
 // A sink whose callbacks a test scripts; it lives on the test's stack, so the last Release only
 // marks it.
-class Sink : public winkit::DispatchSink<ISubclassingSink, IID_ISubclassingSink> {
+class Sink : public winkit::DispatchSink<winkit::ISubclassingSink, winkit::IID_ISubclassingSink> {
 public:
     std::string name;
     std::vector<std::string>* trace = nullptr;

@@ -11,9 +11,7 @@
 bits 64
 default rel
 
-%ifndef DATA_DISP
-%error "DATA_DISP (code to data distance) must be defined"
-%endif
+%include "thunk_common.inc"
 
 D_PREV      equ 1*8
 D_SINK      equ 2*8
@@ -22,15 +20,9 @@ D_BCOUNT    equ 4*8
 D_ACOUNT    equ 5*8
 D_CWP       equ 6*8
 D_RUNMODE   equ 8*8
-D_RELEASE   equ 9*8
-D_HEAP      equ 10*8
-D_DEPTH     equ 11*8
-D_PENDING   equ 12*8
+ARENA_WORDS 9
 
-SLOT_AFTER  equ 7*8             ; 0x38, after IUnknown (3) and IDispatch (4)
-SLOT_BEFORE equ 8*8             ; 0x40
 WM_NCDESTROY equ 0x82
-BREAK_MODE  equ 2
 
 ; Frame: 3 pushes and FRAME bytes; rsp stays 16-byte aligned at every call.
 FRAME       equ 0x50
@@ -62,16 +54,6 @@ FRAME       equ 0x50
 %%taken:
 %endmacro
 
-%macro INBREAK 1
-    mov rax, [rbx+D_RUNMODE]
-    test rax, rax
-    jz %%no
-    call rax
-    cmp eax, BREAK_MODE
-    je %1
-%%no:
-%endmacro
-
 ; GETSINK not_usable: rcx = sink, rax = its interface table (any non-null table is accepted)
 %macro GETSINK 1
     mov rcx, [rbx+D_SINK]
@@ -95,8 +77,7 @@ thunk:
 .pushed_rdi:
     sub rsp, FRAME
 .prolog_end:
-    lea rbx, [thunk + DATA_DISP]
-    inc qword [rbx+D_DEPTH]
+    DATA_BASE
     xor eax, eax
     mov [HANDLED], rax
     mov [RESULT], rax
@@ -158,16 +139,7 @@ thunk:
     jne .leave
     mov qword [rbx+D_PENDING], 1
 .leave:
-    dec qword [rbx+D_DEPTH]
-    jnz .return
-    cmp qword [rbx+D_PENDING], 0
-    je .return
-    mov rax, [rbx+D_RELEASE]
-    test rax, rax
-    jz .return
-    mov rcx, [rbx+D_HEAP]
-    test rcx, rcx
-    jz .return
+    RELEASE_TEST .return
     ; Become a call of release(heap, block, result, 0) made by our own caller: the release routine
     ; returns straight to it, so nothing of this block runs after the free.
     lea rdx, [thunk]
@@ -199,5 +171,4 @@ unwind_info:
     db thunk.pushed_rsi - thunk, 0x00 | (6 << 4)                     ; UWOP_PUSH_NONVOL rsi
     db thunk.pushed_rbx - thunk, 0x00 | (3 << 4)                     ; UWOP_PUSH_NONVOL rbx
 
-    dd code_end - thunk
-    dd unwind_info - thunk
+    TRAILER unwind_info - thunk

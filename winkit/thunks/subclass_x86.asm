@@ -8,9 +8,7 @@
 
 bits 32
 
-%ifndef DATA_DISP
-%error "DATA_DISP (code to data distance) must be defined"
-%endif
+%include "thunk_common.inc"
 
 D_PREV      equ 1*4
 D_SINK      equ 2*4
@@ -19,15 +17,9 @@ D_BCOUNT    equ 4*4
 D_ACOUNT    equ 5*4
 D_CWP       equ 6*4
 D_RUNMODE   equ 8*4
-D_RELEASE   equ 9*4
-D_HEAP      equ 10*4
-D_DEPTH     equ 11*4
-D_PENDING   equ 12*4
+ARENA_WORDS 9
 
-SLOT_AFTER  equ 7*4             ; after IUnknown (3) and IDispatch (4)
-SLOT_BEFORE equ 8*4
 WM_NCDESTROY equ 0x82
-BREAK_MODE  equ 2
 
 %define ARG_HWND    ebp+8
 %define ARG_MSG     ebp+12
@@ -55,17 +47,6 @@ BREAK_MODE  equ 2
 %%taken:
 %endmacro
 
-; INBREAK target: jump when the run-mode query is known and reports break mode.
-%macro INBREAK 1
-    mov eax, [ebx+D_RUNMODE]
-    test eax, eax
-    jz %%no
-    call eax
-    cmp eax, BREAK_MODE
-    je %1
-%%no:
-%endmacro
-
 ; GETSINK not_usable: eax = sink, ecx = its interface table; a table at or above 2 GB is refused.
 %macro GETSINK 1
     mov eax, [ebx+D_SINK]
@@ -84,11 +65,7 @@ thunk:
     push esi
     push edi
     sub esp, 12
-    call .here
-.here:
-    pop ebx
-    add ebx, DATA_DISP - (.here - thunk)
-    inc dword [ebx+D_DEPTH]
+    DATA_BASE
     xor eax, eax
     mov [HANDLED], eax
     mov [RESULT], eax
@@ -153,16 +130,7 @@ thunk:
     jne .leave
     mov dword [ebx+D_PENDING], 1
 .leave:
-    dec dword [ebx+D_DEPTH]
-    jnz .return
-    cmp dword [ebx+D_PENDING], 0
-    je .return
-    mov eax, [ebx+D_RELEASE]
-    test eax, eax
-    jz .return
-    mov edx, [ebx+D_HEAP]
-    test edx, edx
-    jz .return
+    RELEASE_TEST .return
     ; Become a call of release(heap, block, result, 0) made by our own caller: the release routine
     ; returns straight to it, so nothing of this block runs after the free.
     mov [ARG_HWND], edx
@@ -188,5 +156,4 @@ thunk:
     ret 16
 code_end:
 
-    dd code_end - thunk
-    dd 0
+    TRAILER 0

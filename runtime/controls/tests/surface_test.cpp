@@ -522,6 +522,20 @@ TEST_F(Surface, EnterAndEscReachTheDefaultAndCancelControls) {
     DoEvents();
     EXPECT_EQ(f.Gauge1.accessKeys, 1) << "a disabled default control takes no Enter";
     EXPECT_EQ(keys, (std::vector<int>{'A', VK_RETURN}));
+    // the watch of the thread's messages is installed only while a control has a role
+    EXPECT_TRUE(runtime::AccessKeyWatch::Watching());
+    f.Gauge1.Enabled(true);
+    f.Gauge1.Default(false);
+    EXPECT_TRUE(runtime::AccessKeyWatch::Watching());
+    f.Gauge2.Cancel(false);
+    EXPECT_FALSE(runtime::AccessKeyWatch::Watching());
+    PostMessageW(f.Pic.hWnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    DoEvents();
+    EXPECT_EQ(f.Gauge2.accessKeys, 1);
+    EXPECT_EQ(keys, (std::vector<int>{'A', VK_RETURN, VK_ESCAPE}));
+    f.Gauge1.Default(true);
+    EXPECT_TRUE(runtime::AccessKeyWatch::Watching());
+    f.Gauge1.Default(false);
 }
 
 // ------------------------------------------------------------------ frames and images
