@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "controls/buttons/dialog_button.h"
 #include "resources/resource_ids.h"
 #include "runtime/controls/font.h"
 #include "runtime/controls/property_bag.h"
@@ -33,19 +34,8 @@ inline void SetClientSize(runtime::Form& f, int w, int h) {
     f.Height(static_cast<float>((r.bottom - r.top) * runtime::TwipsPerPixel));
 }
 
-// "宋体" 9 pt, GB2312.
-inline runtime::Font DialogButtonFont() { return runtime::Font(L"宋体", 9, false, false, runtime::GB2312_CHARSET_ID); }
-
-// The stored values of a dialog button: its caption as stored (trailing blanks kept), font and
-// 16 x 16 picture (an icon of the program's resources; none when the program carries none).
-inline runtime::PropertyBag ButtonValues(const std::wstring& caption, int iconId) {
-    runtime::PropertyBag bag;
-    bag.WriteProperty(L"Caption", caption);
-    bag.WriteProperty(L"Font", DialogButtonFont());
-    if (HICON icon = static_cast<HICON>(
-            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 16, 16, 0)))
-        bag.WriteProperty(L"Picture", runtime::Picture::FromIcon(icon, true));
-    return bag;
-}
+// the dialog buttons' font and design values
+using controls::ButtonValues;
+using controls::DialogButtonFont;
 
 }  // namespace commands

@@ -6,10 +6,17 @@ namespace {
 
 OnlineForms gStandIn;
 OnlineForms* gForms = &gStandIn;
+void (*gShowUpdate)() = nullptr;
 
 }  // namespace
 
 OnlineForms& Online() { return *gForms; }
+
+void OnlineForms::ShowUpdate() {
+    if (gShowUpdate) gShowUpdate();
+}
+
+void SetUpdateWindow(void (*show)()) { gShowUpdate = show; }
 
 OnlineForms* SetOnlineForms(OnlineForms* forms) {
     OnlineForms* old = gForms == &gStandIn ? nullptr : gForms;

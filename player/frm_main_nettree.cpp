@@ -7,6 +7,7 @@
 // nothing. Unloading the window ends the wait (the control fails it) and the loop after it.
 #include "commands/frm_menu.h"
 #include "online/frm_search.h"
+#include "online/frm_update.h"
 #include "player/frm_main.h"
 #include "startup/media_state.h"
 #include "player/net_tree_rules.h"
@@ -42,6 +43,7 @@ void Frmmain::DesignNetTree() {
     // undoes a resize pointer the window's edges may have set
     NetTree.onMouseMove = [this](int, int, float, float) { MousePointer(runtime::vbDefault); };
     online::InstallSearchPlaceholder();
+    online::InstallUpdateWindow();
 }
 
 std::wstring Frmmain::NetRequest(const std::wstring& path) {

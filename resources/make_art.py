@@ -13,6 +13,7 @@ usage: make_art.py TOOLS_DIR OUT_DIR
   channel_*.ico    the channel tree's images, 16x16
   menu_*.ico       the menu form's two item icons (home page, help), 16x16
   button_*.ico     the small dialogs' button pictures (ok, cancel, play, add, clear, back, folder), 16x16
+  update_banner.bmp the update window's banner, 161x247, 24-bit
 """
 import os
 import subprocess
@@ -66,3 +67,8 @@ for m in ("homepage", "help"):
     ico("menu_" + m, [("menu_%s.svg" % m, 16)], binary_alpha=True)
 for b in ("ok", "cancel", "play", "add", "clear", "back", "folder"):
     ico("button_" + b, [("button_%s.svg" % b, 16)])
+
+# the update window's banner: a 24-bit bitmap resource
+banner = os.path.join(work, "update_banner.png")
+run("rsvg-convert", "-w", "161", "-h", "247", "-o", banner, os.path.join(here, "icons", "update_banner.svg"))
+run("convert", banner, "-background", "white", "-alpha", "remove", "-type", "TrueColor", "BMP3:" + os.path.join(out, "update_banner.bmp"))

@@ -32,3 +32,6 @@
 #define IDI_BUTTON_CLEAR 405
 #define IDI_BUTTON_BACK 406
 #define IDI_BUTTON_FOLDER 407
+
+/* The update window's banner, 161x247. */
+#define IDB_UPDATE_BANNER 501
