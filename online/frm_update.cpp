@@ -65,6 +65,7 @@ FrmUpdate::FrmUpdate() {
 
     for (runtime::PictureBox* p : {&P1_0, &P1_1}) {
         p->BorderStyle(0);
+        p->ScaleMode(runtime::vbPixels);
         p->BackColor(0xFFFFFF);
         p->Move(169, 4, 329, 241);
     }
@@ -84,7 +85,6 @@ FrmUpdate::FrmUpdate() {
     Place(Label4, L"说明：", 8, 64);
     Text1.MultiLine(true);
     Text1.ScrollBars(2);
-    Text1.Locked(true);
     Text1.Font(DialogFont());
     Text1.Move(8, 82, 313, 104);
     Place(Label10, L"状态：", 8, 194);

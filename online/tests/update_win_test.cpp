@@ -370,7 +370,11 @@ TEST_F(Update, FailureBoxScreenshot) {
                         DWORD pid = 0;
                         GetWindowThreadProcessId(box, &pid);
                         if (pid != self || !IsWindowVisible(box)) continue;
-                        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                        // the text (the box's static 0xFFFF) is up and painted before the capture
+                        HWND text = GetDlgItem(box, 0xFFFF);
+                        if (!text || !IsWindowVisible(text)) continue;
+                        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                        SendMessageW(box, WM_NULL, 0, 0);  // the box's thread has handled what came before
                         testsupport::SaveWindowBitmap(
                             box, testsupport::HostPath(testsupport::Env("ZAVFLV_SHOTS") + "/update_failure_box.bmp"));
                         PostMessageW(box, WM_COMMAND, IDOK, 0);
