@@ -13,6 +13,7 @@
 #include "startup/pub_model.h"
 #include "startup/flv_association.h"
 #include "startup/registry.h"
+#include "startup/settings.h"
 #include "startup/skin_layout.h"
 #include "startup/sub_load_skin.h"
 
@@ -35,8 +36,9 @@ bool Main() {
     SetCurrentDirectoryW(app.c_str());
     gConfigFile = app + L"Config.xml";
     gSkinXmlFile = PubModel::GetTempDir() + L"ZavFLVPlayer.xml";
+    const startup::Settings settings(gConfigFile);
     // a second start hands its file to the running copy and ends
-    if (HandOver(runtime::App.Command())) return false;
+    if (HandOver(runtime::App.Command(), settings)) return false;
     // the configured skin, else the default one written from the program when missing
     const std::wstring configured = PubModel::ReadXmlAttr(gConfigFile, L"skin", L"name");
     if (!configured.empty() && PubModel::FileExists(SkinFilePath(configured))) {
@@ -53,14 +55,15 @@ bool Main() {
     LoadSkin(gSkinName);
     if (!PubModel::FileExists(app + L"FileIcon.ico"))
         PubModel::ExtractResourceFile(L"9062", app + L"FileIcon.ico", L"CUSTOM", IDR_FILE_ICON);
-    ReadSkinLayout();
+    const SkinLayout layout = ReadSkinLayout(settings);
     PubModel::WriteIniValue(L"ZavFlvPlay", L"SetupPath", app, PubModel::GetWinDirPath() + L"ZavFlvConfig.ini");
     LoadSettings();
+    player::Frmmain::Get().Prepare(settings, layout);
     player::Frmmain::Get().Show();
     // the association, read as Windows merges it (the user's classes first, where a yes writes)
     const std::wstring self = app + runtime::App.EXEName() + L".exe";
     if (player::Frmmain::IsLoaded() && !startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) &&
-        PubModel::ReadXmlAttr(gConfigFile, L"player", L"hint") != L"false") {
+        !settings.Is(startup::Setting::Hint, L"false")) {
         commands::FrmAcc::Get().Show();
         // the window closed while the prompt loaded: the prompt alone must not keep the program running
         if (!player::Frmmain::IsLoaded() && commands::FrmAcc::IsLoaded()) commands::FrmAcc::Get().Unload();

@@ -51,13 +51,14 @@ BossKeyChoice BossKeyFromSettings(const std::wstring& bosskey, const std::wstrin
     return c;
 }
 
-std::vector<std::pair<std::wstring, std::wstring>> BossKeySettingsToWrite(const BossKeyChoice& c) {
-    if (!c.on) return {{L"player.bosskey", L"false"}};
-    return {{L"player.bosskey", L"true"},
-            {L"player.ctrlkey", c.ctrl ? L"1" : L"0"},
-            {L"player.altkey", c.alt ? L"1" : L"0"},
-            {L"player.shiftkey", c.shift ? L"1" : L"0"},
-            {L"player.key", std::to_wstring(c.key >= 0 && c.key < kBossKeyCount ? c.key : -1)}};
+std::vector<std::pair<startup::Setting, std::wstring>> BossKeySettingsToWrite(const BossKeyChoice& c) {
+    using startup::Setting;
+    if (!c.on) return {{Setting::BossKey, L"false"}};
+    return {{Setting::BossKey, L"true"},
+            {Setting::CtrlKey, c.ctrl ? L"1" : L"0"},
+            {Setting::AltKey, c.alt ? L"1" : L"0"},
+            {Setting::ShiftKey, c.shift ? L"1" : L"0"},
+            {Setting::Key, std::to_wstring(c.key >= 0 && c.key < kBossKeyCount ? c.key : -1)}};
 }
 
 const std::vector<std::wstring>& TimedActionCaptions() {

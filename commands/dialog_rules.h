@@ -7,6 +7,8 @@
 
 #include "runtime/core/format.h"
 
+#include "startup/settings.h"
+
 namespace commands {
 
 // ---- Boss key ----
@@ -26,8 +28,8 @@ struct BossKeyChoice {
 BossKeyChoice BossKeyFromSettings(const std::wstring& bosskey, const std::wstring& ctrlkey,
                                   const std::wstring& altkey, const std::wstring& shiftkey, const std::wstring& key);
 
-// The settings a confirmation writes, in order ("player.bosskey" first).
-std::vector<std::pair<std::wstring, std::wstring>> BossKeySettingsToWrite(const BossKeyChoice& choice);
+// The settings a confirmation writes, in order (the switch first).
+std::vector<std::pair<startup::Setting, std::wstring>> BossKeySettingsToWrite(const BossKeyChoice& choice);
 
 // ---- Timed actions ----
 

@@ -5,7 +5,7 @@
 #include "commands/dialog_window.h"
 #include "runtime/core/error.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
+#include "commands/mainwindow.h"
 
 namespace commands {
 
@@ -37,8 +37,7 @@ FrmAcc::FrmAcc() {
 }
 
 void FrmAcc::WriteHint() {
-    PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"hint",
-                           HintSetting(Check1.Value() == runtime::vbChecked));
+    if (MainWindow* main = Main()) main->Settings().Write(startup::Setting::Hint, HintSetting(Check1.Value() == runtime::vbChecked));
 }
 
 void FrmAcc::XpCommand1_Click() {

@@ -8,16 +8,15 @@
 #include "runtime/dialogs/msg_box.h"
 #include "startup/pub_model.h"
 #include "startup/pub_model_flat.h"
-#include "startup/sub_load_skin.h"
 
 namespace commands {
 
 namespace {
 
-// "player.key" -> "key": the attribute of the element `player`.
-std::wstring Attribute(const std::wstring& setting) { return setting.substr(setting.find(L'.') + 1); }
+using startup::Setting;
 
-std::wstring ReadSetting(const wchar_t* name) { return PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", name); }
+// The main window's settings; none without a main window (nothing read, nothing kept).
+std::wstring ReadSetting(Setting s) { return Main() ? Main()->Settings().Read(s) : std::wstring(); }
 
 }  // namespace
 
@@ -64,8 +63,9 @@ FrmBossKey::FrmBossKey() {
 void FrmBossKey::Form_Load() {
     SetClientSize(*this, 340, 110);
     runtime::Step([&] { PubModel::FlatFormControls(*this); });
-    BossKeyChoice c = BossKeyFromSettings(ReadSetting(L"bosskey"), ReadSetting(L"ctrlkey"), ReadSetting(L"altkey"),
-                                          ReadSetting(L"shiftkey"), ReadSetting(L"key"));
+    BossKeyChoice c = BossKeyFromSettings(ReadSetting(Setting::BossKey), ReadSetting(Setting::CtrlKey),
+                                          ReadSetting(Setting::AltKey), ReadSetting(Setting::ShiftKey),
+                                          ReadSetting(Setting::Key));
     runtime::Step([&] {
         if (c.on) Check1.Value(runtime::vbChecked);
     });
@@ -100,9 +100,9 @@ void FrmBossKey::cmdTimer_Click() {
     c.alt = Combo11.ListIndex() == 1;
     c.shift = Combo12.ListIndex() == 1;
     c.key = Combo13.ListIndex();
-    for (const auto& [setting, value] : BossKeySettingsToWrite(c))
-        PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", Attribute(setting), value);
     MainWindow* main = Main();
+    if (main)
+        for (const auto& [setting, value] : BossKeySettingsToWrite(c)) main->Settings().Write(setting, value);
     if (c.on) {
         // The system's reason when it refuses the combination: success is only told when held.
         std::wstring refusal;

@@ -9,7 +9,6 @@
 #include "commands/mainwindow.h"
 #include "startup/media_state.h"
 #include "runtime/core/error.h"
-#include "startup/sub_load_skin.h"
 #include "startup/pub_model.h"
 
 namespace commands {
@@ -70,48 +69,14 @@ void FrmMenu::ShowWin_Click() {
 }
 
 void FrmMenu::OnTop_Click(runtime::MenuItem& clicked) {
-    MainWindow* main = Main();
     const bool on = !clicked.Checked();
     mOnTop.Checked(on);
     mOnTop2.Checked(on);
-    if (main) {
-        if (on)
-            PubModel::SetTopMost(main->Window());
-        else
-            PubModel::SetNotTopMost(main->Window());
-    }
-    PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"ontop", on ? L"true" : L"false");
+    if (MainWindow* main = Main()) main->SetOnTop(on);
 }
 
 void FrmMenu::mShowPL_Click() {
-    MainWindow* main = Main();
-    if (!main) return;
-    runtime::Control& box = main->PicBox();
-    runtime::Control& show = main->PicShow();
-    runtime::Control& list = main->PicList();
-    runtime::Control& splitter = main->imgSplitter();
-    list.Visible(true);
-    splitter.Visible(true);
-    const std::wstring align = main->gSkinVideoAlign();
-    if (align == L"right")
-        show.Left(box.Width() - show.Width());
-    else if (align == L"left")
-        show.Left(0);
-    show.Top(0);
-    show.Height(box.Height() - main->PicInfo().Height());
-    show.Width(box.Width() - list.Width() - 2);
-    splitter.Left(show.Width());
-    splitter.Top(show.Top());
-    splitter.Height(box.Height());
-    main->picSplitter().Top(0);
-    main->picSplitter().Height(show.Height());
-    // the picture and the idle movie follow the pane, in the unit the pane measures its inside in
-    runtime::Control& logo = main->Logo();
-    const float insideW = Inside(show, show.Width()), insideH = Inside(show, show.Height());
-    logo.Left(insideW >= logo.Width() ? (insideW - logo.Width()) / 2 : 0);
-    logo.Top(insideH >= logo.Height() ? (insideH - logo.Height()) / 2 : 0);
-    main->SWF().Move(0, 0, insideW, insideH);
-    PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"playlistvisible", L"true");
+    if (MainWindow* main = Main()) main->ShowPlayList();
 }
 
 // ---------------------------------------------------------------- full screen

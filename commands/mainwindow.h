@@ -9,6 +9,8 @@
 #pragma once
 #include <string>
 
+#include "startup/settings.h"
+
 namespace runtime {
 class Control;
 class Form;
@@ -91,8 +93,13 @@ public:
     virtual void PlayNetList() = 0;
     // An information balloon at the tray icon.
     virtual void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) = 0;
-    // The skin's side of the video pane: "left" or "right".
-    virtual std::wstring gSkinVideoAlign() = 0;
+    // Keeps the window above the others (or not) and remembers the choice in the settings.
+    virtual void SetOnTop(bool on) = 0;
+    // Shows the list pane beside the video pane again and remembers that it shows.
+    virtual void ShowPlayList() = 0;
+
+    // The settings file the window was given: the dialogs keep their settings in it too.
+    virtual const startup::Settings& Settings() = 0;
 };
 
 // The registered main window, or null.

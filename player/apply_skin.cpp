@@ -100,21 +100,16 @@ void DressSlider(HDC sheet, const wchar_t* element, playlist::Progress& slider, 
         Step([&] { slider.setPicture(strip, s(10), s(11), s(12), s(13), s(14)); });
 }
 
-}  // namespace
+// The window background and the colour outside the shape.
+void DressBackground(player::Frmmain& f, HDC sheet) {
+    runtime::Picture source = Strip(sheet, PubModel::ReadXmlAttr(gSkinXmlFile, L"player_window", L"source"));
+    if (source) Step([&] { f.PicSkin.Picture(source); });
+    if (auto mask = ColourOf(PubModel::ReadXmlAttr(gSkinXmlFile, L"player_window", L"transparent_color")))
+        Step([&] { f.Skin.MaskColor(*mask); });
+}
 
-void ApplySkin() {
-    player::Frmmain& f = player::Frmmain::Get();
-    HDC sheet = commands::FrmMenu::Get().PicAll.hDC();
-    const std::wstring window = gSkinXmlFile;
-
-    // 1: the window background and the colour outside the shape
-    {
-        runtime::Picture source = Strip(sheet, PubModel::ReadXmlAttr(window, L"player_window", L"source"));
-        if (source) Step([&] { f.PicSkin.Picture(source); });
-        if (auto mask = ColourOf(PubModel::ReadXmlAttr(window, L"player_window", L"transparent_color")))
-            Step([&] { f.Skin.MaskColor(*mask); });
-    }
-    // 2: the buttons of the window
+// The buttons on the window and their twins on the full-screen bar.
+void DressWindowButtons(player::Frmmain& f, HDC sheet) {
     DressButton(sheet, L"mini", f.bMini, true);
     DressButton(sheet, L"max", f.bMax, true);
     DressButton(sheet, L"close", f.bExit, true);
@@ -131,28 +126,35 @@ void ApplySkin() {
     DressButton(sheet, L"mhelp", f.mHelp, true);
     DressButton(sheet, L"mtools", f.mTools, true);
     DressButton(sheet, L"closepl", f.bClosePL, true);
-    // 3: the splitter and the title strips
-    {
-        Element other(L"other");
-        runtime::Picture split = Strip(sheet, other.Attr(L"split"));
-        if (split) Step([&] { f.imgSplitter.Picture(split); });
-        if (auto bg = ColourOf(other.Attr(L"pltitlebg"))) {
-            Step([&] { f.PicPLT.BackColor(*bg); });
-            Step([&] { f.PListTitle.BackColor(*bg); });
-            Step([&] { f.PNetTitle.BackColor(*bg); });
-        }
-        double h = 0;
-        if (runtime::TryParseNumber(other.Attr(L"pltitleheight"), h))
-            Step([&] { f.PicPLT.Height(static_cast<float>(h)); });
+}
+
+// The splitter and the title strips of the list pane.
+void DressSplitterAndTitles(player::Frmmain& f, HDC sheet) {
+    Element other(L"other");
+    runtime::Picture split = Strip(sheet, other.Attr(L"split"));
+    if (split) Step([&] { f.imgSplitter.Picture(split); });
+    if (auto bg = ColourOf(other.Attr(L"pltitlebg"))) {
+        Step([&] { f.PicPLT.BackColor(*bg); });
+        Step([&] { f.PListTitle.BackColor(*bg); });
+        Step([&] { f.PNetTitle.BackColor(*bg); });
     }
-    // 4: the list pane's buttons
+    double h = 0;
+    if (runtime::TryParseNumber(other.Attr(L"pltitleheight"), h))
+        Step([&] { f.PicPLT.Height(static_cast<float>(h)); });
+}
+
+// The list pane's buttons.
+void DressListPaneButtons(player::Frmmain& f, HDC sheet) {
     DressButton(sheet, L"plbtn", f.bPLList, true);
     DressButton(sheet, L"blocal", f.bLocal, true);
     DressButton(sheet, L"bnet", f.bNet, true, nullptr, 2);
     DressButton(sheet, L"bsearch", f.bSearch2, true);
     DressButton(sheet, L"pladd", f.bAdd, true);
     DressButton(sheet, L"plremove", f.bReMove, true);
-    // 5: the status strip and its texts
+}
+
+// The status strip and its texts.
+void ColourStatusStrip(player::Frmmain& f) {
     if (auto bg = ColourOf(Element(L"other").Attr(L"infobg"))) {
         Step([&] { f.PicInfo.BackColor(*bg); });
         Step([&] { f.GIFPlay1.BackColor(*bg); });
@@ -161,80 +163,102 @@ void ApplySkin() {
         Step([&] { f.LabTime.ForeColor(*fore); });
         Step([&] { f.LabStatus.ForeColor(*fore); });
     }
-    // 6: the scroll bar's geometry: five columns W wide
-    const std::wstring scroll = Element(L"scrollbar").Attr(L"pos");
-    {
-        auto W = Element::Field(scroll, 5), H = Element::Field(scroll, 6), U = Element::Field(scroll, 7);
-        auto p = &f.PlayList;
-        auto i16 = [](std::optional<double> v, int times = 1) { return v ? runtime::CInt(*v * times) : 0; };
-        if (W) {
-            p->ScorllBGWidht = i16(W);
-            p->ScorllBGLeft = i16(W, 2);
-            p->ScorllBGLeftD = i16(W, 2);
-            p->ScorllBarWidth = i16(W);
-            p->ScorllBarLeft = i16(W, 3);
-            p->ScorllBarLeftD = i16(W, 4);
-            p->ScorllUpWidht = i16(W);
-            p->ScorllUpLeftD = i16(W);
-            p->ScorllDownWidht = i16(W);
-            p->ScorllDownLeftD = i16(W);
-        }
-        if (H) {
-            p->ScorllBGHeight = i16(H);
-            p->ScorllBarHeight = i16(H);
-        }
-        if (U) {
-            p->ScorllUpHeight = i16(U);
-            p->ScorllDownHeight = i16(U);
-            p->ScorllDownTop = i16(U);
-            p->ScorllDownTopD = i16(U);
-        }
-        p->ScorllBGTop = p->ScorllBGTopD = p->ScorllBarTop = p->ScorllBarTopD = 0;
-        p->ScorllUpLeft = p->GUI_ScorllUpTop = p->GUI_ScorllUpTopD = p->ScorllDownLeft = 0;
-        if (H) p->GUI_SSDrsnikMiniVina = i16(H);
-        p->GUI_SSDrsnikScale = false;
-        p->GUI_SSVednoKa = true;
+}
+
+// The playlist scroll bar's geometry: five columns W wide.
+void SizeScrollBar(player::Frmmain& f, const std::wstring& scroll) {
+    auto W = Element::Field(scroll, 5), H = Element::Field(scroll, 6), U = Element::Field(scroll, 7);
+    auto p = &f.PlayList;
+    auto i16 = [](std::optional<double> v, int times = 1) { return v ? runtime::CInt(*v * times) : 0; };
+    if (W) {
+        p->ScorllBGWidht = i16(W);
+        p->ScorllBGLeft = i16(W, 2);
+        p->ScorllBGLeftD = i16(W, 2);
+        p->ScorllBarWidth = i16(W);
+        p->ScorllBarLeft = i16(W, 3);
+        p->ScorllBarLeftD = i16(W, 4);
+        p->ScorllUpWidht = i16(W);
+        p->ScorllUpLeftD = i16(W);
+        p->ScorllDownWidht = i16(W);
+        p->ScorllDownLeftD = i16(W);
     }
-    // 7: the playlist's colours
-    {
-        Element config(L"playlistconfig");
-        struct Entry {
-            const wchar_t* attribute;
-            void (playlist::PlayListModel::*set)(playlist::Color);
-        };
-        static const Entry kColours[] = {
-            {L"color_bg", &playlist::PlayListModel::BackgroundColor},
-            {L"color_timebg", &playlist::PlayListModel::BackgroundTimeColor},
-            {L"color_time", &playlist::PlayListModel::TimeTextColor},
-            {L"color_ctime", &playlist::PlayListModel::SelectedTimeTextColor},
-            {L"color_ctimebg", &playlist::PlayListModel::SelectedTimeBackColor},
-            {L"color_ctextbg", &playlist::PlayListModel::SelectedTitleBackColor},
-            {L"color_ctext", &playlist::PlayListModel::SelectedTitleTextColor},
-            {L"color_text", &playlist::PlayListModel::TitleTextColor},
-            {L"color_cborder", &playlist::PlayListModel::SelectedBorderColor},
-            {L"color_ptext", &playlist::PlayListModel::PlayedTitleTextColor},
-            {L"color_ptime", &playlist::PlayListModel::PlayedTimeTextColor},
-        };
-        for (const Entry& e : kColours)
-            if (auto c = ColourOf(config.Attr(e.attribute))) Step([&] { (f.PlayList.*e.set)(*c); });
+    if (H) {
+        p->ScorllBGHeight = i16(H);
+        p->ScorllBarHeight = i16(H);
     }
-    // 8: the scroll bar's picture (with the palette of a palette screen) and the scroll bar
-    {
-        runtime::Picture bar = Strip(sheet, scroll, true);
-        if (bar) Step([&] { f.PlayList.Picture(bar); });
-        playlist::PlayList& p = f.PlayList;
-        Step([&] { p.AlwaysShowScroller(false); });
-        Step([&] { p.GUI(); });
-        Step([&] {
-            p.SetScroller(p.ScorllBGWidht, true, true, true, p.ScorllUpWidht, p.ScorllUpHeight, p.ScorllDownWidht,
-                          p.ScorllDownHeight, p.GUI_SSDrsnikMiniVina);
-        });
+    if (U) {
+        p->ScorllUpHeight = i16(U);
+        p->ScorllDownHeight = i16(U);
+        p->ScorllDownTop = i16(U);
+        p->ScorllDownTopD = i16(U);
     }
-    // 9: the sliders, each with a strip of its own
+    p->ScorllBGTop = p->ScorllBGTopD = p->ScorllBarTop = p->ScorllBarTopD = 0;
+    p->ScorllUpLeft = p->GUI_ScorllUpTop = p->GUI_ScorllUpTopD = p->ScorllDownLeft = 0;
+    if (H) p->GUI_SSDrsnikMiniVina = i16(H);
+    p->GUI_SSDrsnikScale = false;
+    p->GUI_SSVednoKa = true;
+}
+
+// The playlist's colours.
+void ColourPlayList(player::Frmmain& f) {
+    Element config(L"playlistconfig");
+    struct Entry {
+        const wchar_t* attribute;
+        void (playlist::PlayListModel::*set)(playlist::Color);
+    };
+    static const Entry kColours[] = {
+        {L"color_bg", &playlist::PlayListModel::BackgroundColor},
+        {L"color_timebg", &playlist::PlayListModel::BackgroundTimeColor},
+        {L"color_time", &playlist::PlayListModel::TimeTextColor},
+        {L"color_ctime", &playlist::PlayListModel::SelectedTimeTextColor},
+        {L"color_ctimebg", &playlist::PlayListModel::SelectedTimeBackColor},
+        {L"color_ctextbg", &playlist::PlayListModel::SelectedTitleBackColor},
+        {L"color_ctext", &playlist::PlayListModel::SelectedTitleTextColor},
+        {L"color_text", &playlist::PlayListModel::TitleTextColor},
+        {L"color_cborder", &playlist::PlayListModel::SelectedBorderColor},
+        {L"color_ptext", &playlist::PlayListModel::PlayedTitleTextColor},
+        {L"color_ptime", &playlist::PlayListModel::PlayedTimeTextColor},
+    };
+    for (const Entry& e : kColours)
+        if (auto c = ColourOf(config.Attr(e.attribute))) Step([&] { (f.PlayList.*e.set)(*c); });
+}
+
+// The scroll bar's picture (with the palette of a palette screen) and the scroll bar.
+void DressScrollBar(player::Frmmain& f, HDC sheet, const std::wstring& scroll) {
+    runtime::Picture bar = Strip(sheet, scroll, true);
+    if (bar) Step([&] { f.PlayList.Picture(bar); });
+    playlist::PlayList& p = f.PlayList;
+    Step([&] { p.AlwaysShowScroller(false); });
+    Step([&] { p.GUI(); });
+    Step([&] {
+        p.SetScroller(p.ScorllBGWidht, true, true, true, p.ScorllUpWidht, p.ScorllUpHeight, p.ScorllDownWidht,
+                      p.ScorllDownHeight, p.GUI_SSDrsnikMiniVina);
+    });
+}
+
+// The sliders, each with a strip of its own.
+void DressSliders(player::Frmmain& f, HDC sheet) {
     DressSlider(sheet, L"volume", f.Volume, true, false);
     DressSlider(sheet, L"progress", f.Progress, true, true);
     DressSlider(sheet, L"volume", f.Volume2, false, false);
     DressSlider(sheet, L"progress", f.Progress2, false, true);
+}
+
+}  // namespace
+
+void ApplySkin() {
+    player::Frmmain& f = player::Frmmain::Get();
+    HDC sheet = commands::FrmMenu::Get().PicAll.hDC();
+    const std::wstring scroll = Element(L"scrollbar").Attr(L"pos");
+    DressBackground(f, sheet);
+    DressWindowButtons(f, sheet);
+    DressSplitterAndTitles(f, sheet);
+    DressListPaneButtons(f, sheet);
+    ColourStatusStrip(f);
+    SizeScrollBar(f, scroll);
+    ColourPlayList(f);
+    DressScrollBar(f, sheet, scroll);
+    DressSliders(f, sheet);
 }
 
 }  // namespace SubLoad

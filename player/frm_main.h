@@ -4,8 +4,9 @@
 // menus of FrmMenu from its menu buttons and serves the commands through commands/mainwindow.h.
 //
 // The file is split by concern:
-//   frm_main.cpp          controls' design values, Load, Unload, KeyPress, the hand-over receiver,
-//                         the update check and the main-window seam;
+//   frm_main_design.cpp   the controls' design values and the handlers they raise;
+//   frm_main.cpp          Load, Unload, KeyPress, the hand-over receiver, the update check and the
+//                         main-window seam;
 //   frm_main_layout.cpp   resize handling, frame painting, splitter, border zones, caption strip;
 //   frm_main_buttons.cpp  window and menu buttons, list pane, full-screen bar, credits;
 //   frm_main_playback.cpp the playback controller (playback_controller.h) bound to the controls;
@@ -33,21 +34,12 @@
 #include "flash/flash_control.h"
 #include "runtime/forms/forms.h"
 #include "runtime/inet/inet.h"
+#include "startup/settings.h"
+#include "startup/skin_layout.h"
 
 namespace player {
 
 class PlaybackController;
-
-// The main window's own maximised state and the rectangle (twips) to return to.
-inline bool gMaximized = false;
-inline long gRestoreLeft = 0, gRestoreTop = 0, gRestoreWidth = 0, gRestoreHeight = 0;
-// The three steps of the hidden credits sequence (the search window sets the third).
-inline bool gCreditsStepA = false, gCreditsStepB = false, gCreditsStepC = false;
-// The boss-key state and the seek drag, cleared at load (playback uses them).
-inline bool IsBossMode = false;
-inline bool IsDragging = false;
-// The channel lists have been fetched.
-inline bool IsNetLoaded = false;
 
 // The window property that marks the player's main window for the hand-over sender.
 inline constexpr wchar_t kPlayerWindowProp[] = L"ZavFlvPlayerWindow";
@@ -56,6 +48,25 @@ class Frmmain : public runtime::FormOf<Frmmain> {
 public:
     Frmmain();
     ~Frmmain() override;
+
+    // Given by the entry before Show: the settings file and the skin's layout.
+    void Prepare(startup::Settings config, SubLoad::SkinLayout layout) {
+        settings = std::move(config);
+        skinLayout = std::move(layout);
+    }
+    startup::Settings settings;
+    SubLoad::SkinLayout skinLayout;  // the splitter changes its list width
+
+    // The window's own maximised state and the rectangle (twips) to return to.
+    bool Maximized = false;
+    rules::WinRect Restore;
+    // The three steps of the hidden credits sequence (the search window sets the third).
+    bool CreditsStepA = false, CreditsStepB = false, CreditsStepC = false;
+    // The boss-key state and the seek drag, cleared at load (playback uses them).
+    bool IsBossMode = false;
+    bool IsDragging = false;
+    // The channel lists have been fetched.
+    bool IsNetLoaded = false;
 
     // ---- the hand-over receiver ----
     runtime::TextBox Text1{*this};
@@ -143,6 +154,10 @@ public:
     void SetBorderCursor(float x, float y);
     // The maximise toggle of bMax and of the caption strip's double click.
     void ToggleMaximised();
+    // Keeps the window above the others (or not) and remembers the choice.
+    void SetOnTop(bool on);
+    // The list pane back beside the video pane (the pane is hidden by bClosePL); remembered.
+    void ShowPlayList();
     // The hand-over receiver's click: plays the file named in Text1.
     void Command1_Click();
     // The reset that begins every new item (times, seek bars, Logo hidden, SWF shown) and the
@@ -171,6 +186,21 @@ public:
     void RemoveChildNodes(runtime::Node& node);
 
 private:
+    // design values, in the order the constructor sets them
+    void DesignWindow();
+    void DesignHandOverReceiver();
+    void DesignHotKeys();
+    void DesignBossKeySettings();
+    void DesignFrame();
+    void DesignHomePageLink();
+    void DesignButtons();
+    void DesignPanes();
+    void DesignStatusStrip();
+    void DesignSplitter();
+    void DesignFullScreenBar();
+    void DesignHiddenParts();
+    void BindFormEvents();
+
     class Seam;
     friend class Seam;
     class Playback;
@@ -196,6 +226,14 @@ private:
     void Form_MouseDown(int button, int shift, float x, float y);
     void Form_MouseMove(int button, int shift, float x, float y);
 
+    void PublishReceiver();
+    void ClearState();
+    void FollowMixerVolume();
+    void DressInSkin();
+    void AttachWindowHelpers();
+    void HideListPane();
+    void RestoreOnTop();
+    void ArmBossKey();
     void RestorePlacement();
     void LoadBusyAnimation();
     void CheckForUpdate();

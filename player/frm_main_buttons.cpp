@@ -15,17 +15,17 @@ void Frmmain::ShowMenu(controls::Command& button, runtime::MenuItem& menu) {
 }
 
 void Frmmain::mFile_Click() {
-    const bool credits = gCreditsStepB && gCreditsStepC;
-    gCreditsStepA = true;
+    const bool credits = CreditsStepB && CreditsStepC;
+    CreditsStepA = true;
     if (credits) {
         runtime::MsgBox(L"Zav FLV播放器 1.6\r\n感谢所有参与制作与测试的朋友！", runtime::vbInformation, L"提示");
-        gCreditsStepA = gCreditsStepB = gCreditsStepC = false;
+        CreditsStepA = CreditsStepB = CreditsStepC = false;
     }
     ShowMenu(mFile, commands::FrmMenu::Get().mFile);
 }
 
 void Frmmain::GIFPlay1_DblClick() {
-    if (gCreditsStepA) gCreditsStepB = true;
+    if (CreditsStepA) CreditsStepB = true;
 }
 
 void Frmmain::Label1_Click() { PubModel::OpenUrl(hWnd(), SubLoad::PortalAddress()); }
@@ -48,12 +48,40 @@ void Frmmain::Timer4_Timer() {
 }
 
 void Frmmain::bClosePL_Click() {
-    PicList.Visible(false);
-    imgSplitter.Visible(false);
-    picSplitter.Visible(false);
-    PicShow.Width(PicBox.Width());
-    PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"playlistvisible", L"false");
+    HideListPane();
+    settings.Write(startup::Setting::PlayListVisible, L"false");
     Form_Resize();
+}
+
+void Frmmain::ShowPlayList() {
+    PicList.Visible(true);
+    imgSplitter.Visible(true);
+    if (skinLayout.VideoAlign == L"right")
+        PicShow.Left(PicBox.Width() - PicShow.Width());
+    else if (skinLayout.VideoAlign == L"left")
+        PicShow.Left(0);
+    PicShow.Top(0);
+    PicShow.Height(PicBox.Height() - PicInfo.Height());
+    PicShow.Width(PicBox.Width() - PicList.Width() - 2);
+    imgSplitter.Left(PicShow.Width());
+    imgSplitter.Top(PicShow.Top());
+    imgSplitter.Height(PicBox.Height());
+    picSplitter.Top(0);
+    picSplitter.Height(PicShow.Height());
+    // the picture and the idle movie follow the pane, whose inside is twips
+    const float insideW = PicShow.Width() * runtime::TwipsPerPixel, insideH = PicShow.Height() * runtime::TwipsPerPixel;
+    Logo.Left(insideW >= Logo.Width() ? (insideW - Logo.Width()) / 2 : 0);
+    Logo.Top(insideH >= Logo.Height() ? (insideH - Logo.Height()) / 2 : 0);
+    SWF.Move(0, 0, insideW, insideH);
+    settings.Write(startup::Setting::PlayListVisible, L"true");
+}
+
+void Frmmain::SetOnTop(bool on) {
+    if (on)
+        PubModel::SetTopMost(*this);
+    else
+        PubModel::SetNotTopMost(*this);
+    settings.Write(startup::Setting::OnTop, on ? L"true" : L"false");
 }
 
 void Frmmain::bLocal_Click() {

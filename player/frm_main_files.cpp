@@ -6,15 +6,8 @@
 #include "runtime/core/error.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
 
 namespace player {
-
-namespace {
-
-std::wstring LastFolder() { return PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", L"lastfolder"); }
-
-}  // namespace
 
 void Frmmain::BindFiles() {
     bAdd.ToolTipText(L"添加文件");
@@ -33,7 +26,7 @@ void Frmmain::BindFiles() {
 
 void Frmmain::OpenFiles(bool replace, bool flvOnly) {
     bool wasEmpty = PlayList.ListCount < 1;
-    const std::wstring last = LastFolder();
+    const std::wstring last = settings.Read(startup::Setting::LastFolder);
     if (PubModel::FolderExists(last)) cd.InitDir = last;
     cd.FileName.clear();
     cd.CancelError = true;
@@ -55,7 +48,7 @@ void Frmmain::OpenFiles(bool replace, bool flvOnly) {
         const std::wstring& name = list.Names[static_cast<size_t>(i)];
         PlayList.AddItem(list.Folder + name, L"", files::DialogTitle(name), L"0", 0, L"", L"");
     }
-    if (!list.Folder.empty()) PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"lastfolder", list.Folder);
+    if (!list.Folder.empty()) settings.Write(startup::Setting::LastFolder, list.Folder);
     if (wasEmpty && PlayList.ListCount > 0) {
         PlayList.Play(1);
         PlayList.SelectIndex(1);

@@ -42,9 +42,9 @@ void Frmmain::Form_Resize() {
     in.LogoWidth = Logo.Width() / runtime::TwipsPerPixel;
     in.LogoHeight = Logo.Height() / runtime::TwipsPerPixel;
     in.Label1Width = Label1.Width();
-    const rules::Layout layout = rules::ComputeLayout(in);
+    const rules::Layout layout = rules::ComputeLayout(in, skinLayout);
 
-    // 1: the frame snapshot becomes the window's picture and shape
+    // the frame snapshot becomes the window's picture and shape
     Skin.Transparent(false);
     Apply(P1, layout.P1);
     Apply(P2, layout.P2);
@@ -60,7 +60,7 @@ void Frmmain::Form_Resize() {
         if (bar.cx > 0 && bar.cy > 0) P2.Picture(hDCToPicture(P2.hDC(), 0, 0, bar.cx, bar.cy));
     }
     if (WindowState() != runtime::vbMinimized) Skin.Transparent(true);
-    // 2: the controls
+    // the controls
     ApplyLayout(layout);
     InvalidateRect(hWnd(), nullptr, TRUE);
 }
@@ -113,7 +113,6 @@ void Frmmain::PlaceScroller() {
 }
 
 void Frmmain::DrawSkinFrame() {
-    using namespace SubLoad;
     P1.Cls();
     P2.Cls();
     runtime::Picture skin = PicSkin.Picture();
@@ -125,8 +124,8 @@ void Frmmain::DrawSkinFrame() {
     HGDIOBJ old = SelectObject(src, bitmap);
     HDC dst = P1.hDC();
     SetStretchBltMode(dst, COLORONCOLOR);
-    const auto slices = rules::FrameSlices(p1.cx, p1.cy, SW, SH, gSkinResizeLeft, gSkinResizeTop, gSkinResizeRight,
-                                           gSkinResizeBottom);
+    const auto slices = rules::FrameSlices(p1.cx, p1.cy, SW, SH, skinLayout.ResizeLeft, skinLayout.ResizeTop, skinLayout.ResizeRight,
+                                           skinLayout.ResizeBottom);
     auto copy = [&](const rules::Slice& s) {
         if (s.Drawable()) StretchBlt(dst, s.dx, s.dy, s.dw, s.dh, src, s.sx, s.sy, s.sw, s.sh, SRCCOPY);
     };
@@ -136,8 +135,8 @@ void Frmmain::DrawSkinFrame() {
         const SIZE bar = P2.ClientPixels();
         HDC bdc = P2.hDC();
         SetStretchBltMode(bdc, COLORONCOLOR);
-        const rules::Slice box{0, 0, bar.cx, bar.cy, gSkinToolsboxX, gSkinToolsboxY, gSkinToolsboxWidth,
-                               gSkinToolsboxHeight};
+        const rules::Slice box{0, 0, bar.cx, bar.cy, skinLayout.ToolsboxX, skinLayout.ToolsboxY, skinLayout.ToolsboxWidth,
+                               skinLayout.ToolsboxHeight};
         if (box.Drawable())
             StretchBlt(bdc, box.dx, box.dy, box.dw, box.dh, src, box.sx, box.sy, box.sw, box.sh, SRCCOPY);
     }
@@ -175,13 +174,13 @@ void Frmmain::SizeControls(float& x) {
     runtime::Step([&] { imgSplitter.Left(static_cast<float>(s.imgSplitterLeft)); });
     runtime::Step([&] { PicList.Left(static_cast<float>(s.PicListLeft)); });
     runtime::Step([&] { PicList.Width(static_cast<float>(s.PicListWidth)); });
-    SubLoad::gPlayListWidth = static_cast<long>(std::nearbyint(PicList.Width()));
+    skinLayout.PlayListWidth = static_cast<long>(std::nearbyint(PicList.Width()));
     const float listW = PicList.Width();
     for (runtime::Control* c : {static_cast<runtime::Control*>(&PlayList), static_cast<runtime::Control*>(&PicPLT),
                                 static_cast<runtime::Control*>(&PListTitle), static_cast<runtime::Control*>(&PNetTitle),
                                 static_cast<runtime::Control*>(&PicNet)})
         runtime::Step([&] { c->Width(listW); });
-    PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"playlistwidth", std::to_wstring(SubLoad::gPlayListWidth));
+    settings.Write(startup::Setting::PlayListWidth, std::to_wstring(skinLayout.PlayListWidth));
     // the rows of the layout that depend on the list width
     Form_Resize();
 }
@@ -229,17 +228,12 @@ void Frmmain::SetBorderCursor(float x, float y) {
 }
 
 void Frmmain::ToggleMaximised() {
-    rules::WinRect restore{gRestoreLeft, gRestoreTop, gRestoreWidth, gRestoreHeight};
     const rules::WinRect current{static_cast<long>(std::nearbyint(Left())), static_cast<long>(std::nearbyint(Top())),
                                  static_cast<long>(std::nearbyint(Width())),
                                  static_cast<long>(std::nearbyint(Height()))};
     const rules::WinRect r =
-        rules::ToggleMaximised(gMaximized, restore, current, static_cast<long>(runtime::Screen.Width()),
+        rules::ToggleMaximised(Maximized, Restore, current, static_cast<long>(runtime::Screen.Width()),
                                static_cast<long>(runtime::Screen.Height()), PubModel::GetTaskbarHeight());
-    gRestoreLeft = restore.left;
-    gRestoreTop = restore.top;
-    gRestoreWidth = restore.width;
-    gRestoreHeight = restore.height;
     Move(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
          static_cast<float>(r.height));
 }

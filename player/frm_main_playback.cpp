@@ -139,7 +139,7 @@ public:
           bPause2(f.bPause2), bNext2(f.bNext2), bPrev2(f.bPrev2), host(f),
           controller({swf, logo, labTime, labStatus, gif, progress, progress2, bPlay, bPause, bNext, bPrev, bPlay2,
                       bPause2, bNext2, bPrev2},
-                     {f.nsTime, f.nsLen, f.sLoaded, f.nnsLen, f.nnsTime, IsDragging}, f.PlayList, host) {}
+                     {f.nsTime, f.nsLen, f.sLoaded, f.nnsLen, f.nnsTime, f.IsDragging}, f.PlayList, host) {}
 
     FlashOf swf;
     ShownOf logo;

@@ -10,8 +10,6 @@
 
 namespace player::rules {
 
-using namespace SubLoad;
-
 std::array<Slice, 9> FrameSlices(long W, long H, long SW, long SH, long L, long T, long R, long B) {
     const long right = SW - R;   // width of the right column
     const long bottom = SH - B;  // height of the bottom row
@@ -66,58 +64,56 @@ std::optional<double> TextNumber(const std::wstring& text) {
 
 }  // namespace
 
-Layout ComputeLayout(const LayoutInput& in) {
+Layout ComputeLayout(const LayoutInput& in, const SubLoad::SkinLayout& skin) {
     Layout o;
     const double W = in.W, H = in.H;
     // the frame canvases and the caption strip
     o.P1 = {0.0, 0.0, W, H};
-    o.P2 = {0.0, H - gSkinToolsboxHeight, W, static_cast<double>(gSkinToolsboxHeight)};
+    o.P2 = {0.0, H - skin.ToolsboxHeight, W, static_cast<double>(skin.ToolsboxHeight)};
     o.Image1.width = W;
 
-    // 1: the list pane's close button, measured in its strip as it is now
-    if (gSkinClosePLAlign == L"right") {
-        o.bClosePL = {in.PicPLTWidth - gSkinClosePLX - in.bClosePLWidth, static_cast<double>(gSkinClosePLY), {}, {}};
-    } else if (gSkinClosePLAlign == L"left") {
-        o.bClosePL = {static_cast<double>(gSkinClosePLX), static_cast<double>(gSkinClosePLY), {}, {}};
+    // the list pane's close button, measured in its strip as it is now
+    if (skin.ClosePLAlign == L"right") {
+        o.bClosePL = {in.PicPLTWidth - skin.ClosePLX - in.bClosePLWidth, static_cast<double>(skin.ClosePLY), {}, {}};
+    } else if (skin.ClosePLAlign == L"left") {
+        o.bClosePL = {static_cast<double>(skin.ClosePLX), static_cast<double>(skin.ClosePLY), {}, {}};
     }
-    // 2-4
-    o.bMini = WindowButton(gSkinMiniAlign, TextNumber(gSkinMiniX), gSkinMiniY, in);
-    o.bMax = WindowButton(gSkinMaxAlign, static_cast<double>(gSkinMaxX), gSkinMaxY, in);
-    o.bExit = WindowButton(gSkinCloseAlign, TextNumber(gSkinCloseX), gSkinCloseY, in);
-    // 5-11
-    o.Volume = Aligned2(gSkinVolumeAlign, gSkinVolumeX, gSkinVolumeAlign2, gSkinVolumeY, in);
-    o.bPrev = Aligned2(gSkinPrevAlign, gSkinPrevX, gSkinPrevAlign2, gSkinPrevY, in);
+    o.bMini = WindowButton(skin.MiniAlign, TextNumber(skin.MiniX), skin.MiniY, in);
+    o.bMax = WindowButton(skin.MaxAlign, static_cast<double>(skin.MaxX), skin.MaxY, in);
+    o.bExit = WindowButton(skin.CloseAlign, TextNumber(skin.CloseX), skin.CloseY, in);
+    o.Volume = Aligned2(skin.VolumeAlign, skin.VolumeX, skin.VolumeAlign2, skin.VolumeY, in);
+    o.bPrev = Aligned2(skin.PrevAlign, skin.PrevX, skin.PrevAlign2, skin.PrevY, in);
     o.bSearch2 = {in.PNetTitleWidth - 20, 3.0, {}, {}};
-    o.bPlay = Aligned2(gSkinPlayAlign, gSkinPlayX, gSkinPlayAlign2, gSkinPlayY, in);
-    o.bStop = Aligned2(gSkinStopAlign, gSkinStopX, gSkinStopAlign2, gSkinStopY, in);
-    o.bOpen = Aligned2(gSkinOpenAlign, gSkinOpenX, gSkinOpenAlign2, gSkinOpenY, in);
-    o.bNext = Aligned2(gSkinNextAlign, gSkinNextX, gSkinNextAlign2, gSkinNextY, in);
-    // 12-13: the seek sliders
+    o.bPlay = Aligned2(skin.PlayAlign, skin.PlayX, skin.PlayAlign2, skin.PlayY, in);
+    o.bStop = Aligned2(skin.StopAlign, skin.StopX, skin.StopAlign2, skin.StopY, in);
+    o.bOpen = Aligned2(skin.OpenAlign, skin.OpenX, skin.OpenAlign2, skin.OpenY, in);
+    o.bNext = Aligned2(skin.NextAlign, skin.NextX, skin.NextAlign2, skin.NextY, in);
+    // the seek sliders
     {
-        double left = gSkinProgressX;
-        o.Progress = {left, AlignedTop(gSkinProgressAlign, gSkinProgressY, H), W - left - gSkinProgressRight, {}};
-        o.Progress2.width = W - gSkinProgressRight;
+        double left = skin.ProgressX;
+        o.Progress = {left, AlignedTop(skin.ProgressAlign, skin.ProgressY, H), W - left - skin.ProgressRight, {}};
+        o.Progress2.width = W - skin.ProgressRight;
     }
-    // 14-16: the pane area, the status strip, the list pane
-    const double boxW = W - gSkinCenterRight - gSkinCenterLeft;
-    const double boxH = H - gSkinCenterTop - gSkinCenterBottom;
-    o.PicBox = {static_cast<double>(gSkinCenterLeft), static_cast<double>(gSkinCenterTop), boxW, boxH};
+    // the pane area, the status strip, the list pane
+    const double boxW = W - skin.CenterRight - skin.CenterLeft;
+    const double boxH = H - skin.CenterTop - skin.CenterBottom;
+    o.PicBox = {static_cast<double>(skin.CenterLeft), static_cast<double>(skin.CenterTop), boxW, boxH};
     o.PicInfo = {{}, boxH - in.PicInfoHeight, boxW, {}};
-    const double listW = static_cast<double>(gPlayListWidth);
+    const double listW = static_cast<double>(skin.PlayListWidth);
     const double listH = boxH - in.PicInfoHeight;
     o.PicList = {{}, 0.0, listW, listH};
-    if (gSkinPlayListAlign == L"right")
+    if (skin.PlayListAlign == L"right")
         o.PicList.left = boxW - listW;
-    else if (gSkinPlayListAlign == L"left")
+    else if (skin.PlayListAlign == L"left")
         o.PicList.left = 0.0;
-    // 17-18: the title strips and the search field
+    // the title strips and the search field
     o.PicPLT = {{}, 0.0, listW, {}};
     o.PListTitle.width = listW;
     o.PNetTitle.width = listW;
     o.Label2.top = 6.0;
     // the row's height of 6 left a search box no text fits in: it keeps its design height of 16
     o.TxtSearch = {in.Label2Left + in.Label2Width + 5, 6.0, listW - in.Label2Width - in.bSearch2Width - 23, 16.0};
-    // 19-22: the pages of the list pane
+    // the pages of the list pane
     const double pageH = listH - in.PicPLTHeight;
     // the list sits below the page's title strip, so it ends where the page ends: as tall as the
     // page it would lose its last rows and its scroll bar's down arrow under the page's edge
@@ -125,14 +121,13 @@ Layout ComputeLayout(const LayoutInput& in) {
     o.PList = {0.0, in.PicPLTHeight, listW, pageH};
     o.PicNet = o.PList;
     o.NetTree = {0.0, in.PNetTitleHeight, listW, pageH - in.PNetTitleHeight};
-    // 23
     o.PlayListWidth.width = listW;
-    // 24-25: the video pane and the splitter
+    // the video pane and the splitter
     {
         Place show;
-        if (gSkinVideoAlign == L"right")
+        if (skin.VideoAlign == L"right")
             show.left = boxW - in.PicShowWidth;
-        else if (gSkinVideoAlign == L"left")
+        else if (skin.VideoAlign == L"left")
             show.left = 0.0;
         show.top = 0.0;
         show.height = listH;
@@ -141,7 +136,6 @@ Layout ComputeLayout(const LayoutInput& in) {
         o.imgSplitter = {*show.width, 0.0, {}, boxH};
         o.picSplitter = {{}, 0.0, {}, listH};
     }
-    // 26-29
     o.Picture1.width = boxW + 50;
     {
         const double paneW = *o.PicShow.width, paneH = *o.PicShow.height;
@@ -149,10 +143,10 @@ Layout ComputeLayout(const LayoutInput& in) {
         o.Logo.top = paneH >= in.LogoHeight ? (paneH - in.LogoHeight) / 2 : 0.0;
         o.SWF = {0.0, 0.0, paneW, paneH};
     }
-    o.Label1Shown = SubLoad::gSkinHomePlaced;
+    o.Label1Shown = skin.HomePlaced;
     if (o.Label1Shown) {
-        o.Label1.left = W - in.Label1Width - SubLoad::gSkinHomeX;
-        o.Label1.top = AlignedTop(SubLoad::gSkinHomeAlign2, SubLoad::gSkinHomeY, H);
+        o.Label1.left = W - in.Label1Width - skin.HomeX;
+        o.Label1.top = AlignedTop(skin.HomeAlign2, skin.HomeY, H);
     } else {
         o.Label1.left = W - in.Label1Width - 30;
     }
@@ -177,7 +171,7 @@ SplitterLayout SplitterPanes(double x, double picBoxWidth) {
     s.imgSplitterLeft = x;
     s.PicListLeft = x + 2;
     s.PicListWidth = picBoxWidth - x - 2;
-    s.gPlayListWidth = static_cast<long>(std::nearbyint(s.PicListWidth));
+    s.PlayListWidth = static_cast<long>(std::nearbyint(s.PicListWidth));
     return s;
 }
 

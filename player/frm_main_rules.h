@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "online/update_rules.h"
+#include "startup/skin_layout.h"
 
 namespace player::rules {
 
@@ -61,14 +62,14 @@ struct Layout {
     Place bClosePL, bMini, bMax, bExit, Volume, bPrev, bSearch2, bPlay, bStop, bOpen, bNext;
     Place Progress, Progress2;
     Place PicBox, PicInfo, PicList, PicPLT, PListTitle, PNetTitle, Label2, TxtSearch;
-    Place PlayListTop;  // row 19: in PList
+    Place PlayListTop;  // in PList
     Place PList, PicNet, NetTree;
-    Place PlayListWidth;  // row 23, then the scroller
+    Place PlayListWidth;  // then the scroller
     Place PicShow, imgSplitter, picSplitter, Picture1, Logo, SWF, Label1;
     bool Label1Shown = false;  // the skin gives the home-page link a place
 };
-// The layout from the skin layout table (SubLoad's globals) and the controls' sizes.
-Layout ComputeLayout(const LayoutInput& in);
+// The layout from the skin layout and the controls' sizes.
+Layout ComputeLayout(const LayoutInput& in, const SubLoad::SkinLayout& skin);
 
 // "right": W - X; "left": X; anything else: unchanged.
 std::optional<double> AlignedLeft(std::wstring_view align, double X, double W);
@@ -85,7 +86,7 @@ double ClampSplitterDrag(double x, double picBoxWidth);
 // What SizeControls(x) sets; x already clamped.
 struct SplitterLayout {
     double PicShowWidth, imgSplitterLeft, PicListLeft, PicListWidth;
-    long gPlayListWidth;
+    long PlayListWidth;
 };
 SplitterLayout SplitterPanes(double x, double picBoxWidth);
 

@@ -43,12 +43,11 @@ bool SendToReceiver(const Receiver& receiver, const std::wstring& name, unsigned
     return SendMessageTimeoutW(receiver.button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs, &answer) != 0;
 }
 
-bool HandOver(const std::wstring& commandLine) {
+bool HandOver(const std::wstring& commandLine, const startup::Settings& settings) {
     const std::wstring name = player::rules::CommandLineName(commandLine);
     if (!PubModel::FileExists(name) || !player::rules::EndsWithFlv(name)) return false;
     Receiver receiver;
-    if (!FindReceiver(PubModel::ReadXmlAttr(gConfigFile, L"player", L"hwnd1"),
-                      PubModel::ReadXmlAttr(gConfigFile, L"player", L"hwnd2"), receiver))
+    if (!FindReceiver(settings.Read(startup::Setting::Hwnd1), settings.Read(startup::Setting::Hwnd2), receiver))
         return false;
     return SendToReceiver(receiver, name);
 }

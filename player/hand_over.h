@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "startup/settings.h"
+
 namespace SubLoad {
 
 // The running copy's receiver, when both recorded handles are live windows of one other process:
@@ -19,6 +21,6 @@ bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver
 bool SendToReceiver(const Receiver& receiver, const std::wstring& name, unsigned timeoutMs = 5000);
 // The sender's whole test for a command line: an existing file whose name ends in ".flv" (exactly),
 // a receiver in the configuration, both messages answered. True when the file went over.
-bool HandOver(const std::wstring& commandLine);
+bool HandOver(const std::wstring& commandLine, const startup::Settings& settings);
 
 }  // namespace SubLoad

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,10 +76,11 @@ void UnloadAllForms();  // runtime::UnloadAllForms
 void FlattenListHeader(HWND listView);
 // Height of the taskbar; the one found last when there is none now.
 long GetTaskbarHeight();
-// The main window's minimum size from the skin, as a message filter of its form
-// (`form.AddMessageFilter(PubModel::MinSizeWindowProc)`): answers WM_GETMINMAXINFO, lets every
+// The main window's minimum size (pixels, the skin's), as a message filter of its form
+// (`form.AddMessageFilter(PubModel::MinSizeFilter(w, h))`): answers WM_GETMINMAXINFO, lets every
 // other message through.
-bool MinSizeWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+std::function<bool(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)> MinSizeFilter(long minWidth,
+                                                                                                 long minHeight);
 
 // ---- the main window's tray hook ----------------------------------------------------------
 // The main window's handling of every message while the hook is on (Frmmain.WndProcTrayIcon);

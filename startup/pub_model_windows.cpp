@@ -89,13 +89,15 @@ long GetTaskbarHeight() {
     return rc.bottom - rc.top;
 }
 
-bool MinSizeWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (msg != WM_GETMINMAXINFO) return false;
-    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-    info->ptMinTrackSize.x = SubLoad::gSkinMinWidth;
-    info->ptMinTrackSize.y = SubLoad::gSkinMinHeight;
-    result = 0;
-    return true;
+std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)> MinSizeFilter(long minWidth, long minHeight) {
+    return [minWidth, minHeight](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
+        if (msg != WM_GETMINMAXINFO) return false;
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize.x = minWidth;
+        info->ptMinTrackSize.y = minHeight;
+        result = 0;
+        return true;
+    };
 }
 
 void OpenUrl(HWND owner, const std::wstring& target) {

@@ -29,7 +29,8 @@ bool SkinWindowUsable(std::wstring_view source, std::int64_t sheetWidth, std::in
     return v[0] >= 0 && v[1] >= 0 && v[2] > 0 && v[3] > 0 && v[0] + v[2] <= sheetWidth && v[1] + v[3] <= sheetHeight;
 }
 
-void FillSkinLayout(const SkinAttrReader& skin, const std::function<std::wstring()>& configPlayListWidth) {
+SkinLayout FillSkinLayout(const SkinAttrReader& skin, const std::function<std::wstring()>& configPlayListWidth) {
+    SkinLayout l;
     auto field = [&](std::wstring_view element, std::wstring_view attribute, long n) {
         return PubModel::GetCommaField(skin(element, attribute), n);
     };
@@ -38,29 +39,29 @@ void FillSkinLayout(const SkinAttrReader& skin, const std::function<std::wstring
     };
     auto align = [&](std::wstring_view element, std::wstring_view attribute) { return SkinAlign(skin(element, attribute)); };
 
-    gSkinResizeLeft = number(L"", L"resize_rect", 1);
-    gSkinResizeTop = number(L"", L"resize_rect", 2);
-    gSkinResizeRight = number(L"", L"resize_rect", 3);
-    gSkinResizeBottom = number(L"", L"resize_rect", 4);
+    l.ResizeLeft = number(L"", L"resize_rect", 1);
+    l.ResizeTop = number(L"", L"resize_rect", 2);
+    l.ResizeRight = number(L"", L"resize_rect", 3);
+    l.ResizeBottom = number(L"", L"resize_rect", 4);
 
-    gSkinMiniAlign = align(L"mini", L"align");
-    gSkinMiniX = field(L"mini", L"pos", 5);
-    gSkinMiniY = number(L"mini", L"pos", 6);
-    gSkinMaxAlign = align(L"max", L"align");
-    gSkinMaxX = number(L"max", L"pos", 5);
-    gSkinMaxY = number(L"max", L"pos", 6);
-    gSkinCloseAlign = align(L"close", L"align");
-    gSkinCloseX = field(L"close", L"pos", 5);
-    gSkinCloseY = number(L"close", L"pos", 6);
+    l.MiniAlign = align(L"mini", L"align");
+    l.MiniX = field(L"mini", L"pos", 5);
+    l.MiniY = number(L"mini", L"pos", 6);
+    l.MaxAlign = align(L"max", L"align");
+    l.MaxX = number(L"max", L"pos", 5);
+    l.MaxY = number(L"max", L"pos", 6);
+    l.CloseAlign = align(L"close", L"align");
+    l.CloseX = field(L"close", L"pos", 5);
+    l.CloseY = number(L"close", L"pos", 6);
 
-    gSkinVolumeAlign = align(L"volume", L"align");
-    gSkinVolumeAlign2 = align(L"volume", L"align2");
-    gSkinVolumeX = number(L"volume", L"pos", 5);
-    gSkinVolumeY = number(L"volume", L"pos", 6);
-    gSkinProgressAlign = align(L"progress", L"align");
-    gSkinProgressRight = number(L"progress", L"pos", 8);
-    gSkinProgressX = number(L"progress", L"pos", 5);
-    gSkinProgressY = number(L"progress", L"pos", 6);
+    l.VolumeAlign = align(L"volume", L"align");
+    l.VolumeAlign2 = align(L"volume", L"align2");
+    l.VolumeX = number(L"volume", L"pos", 5);
+    l.VolumeY = number(L"volume", L"pos", 6);
+    l.ProgressAlign = align(L"progress", L"align");
+    l.ProgressRight = number(L"progress", L"pos", 8);
+    l.ProgressX = number(L"progress", L"pos", 5);
+    l.ProgressY = number(L"progress", L"pos", 6);
 
     struct Button {
         const wchar_t* element;
@@ -70,11 +71,11 @@ void FillSkinLayout(const SkinAttrReader& skin, const std::function<std::wstring
         long* y;
     };
     const Button buttons[] = {
-        {L"prev", &gSkinPrevAlign, &gSkinPrevAlign2, &gSkinPrevX, &gSkinPrevY},
-        {L"play", &gSkinPlayAlign, &gSkinPlayAlign2, &gSkinPlayX, &gSkinPlayY},
-        {L"open", &gSkinOpenAlign, &gSkinOpenAlign2, &gSkinOpenX, &gSkinOpenY},
-        {L"stop", &gSkinStopAlign, &gSkinStopAlign2, &gSkinStopX, &gSkinStopY},
-        {L"next", &gSkinNextAlign, &gSkinNextAlign2, &gSkinNextX, &gSkinNextY},
+        {L"prev", &l.PrevAlign, &l.PrevAlign2, &l.PrevX, &l.PrevY},
+        {L"play", &l.PlayAlign, &l.PlayAlign2, &l.PlayX, &l.PlayY},
+        {L"open", &l.OpenAlign, &l.OpenAlign2, &l.OpenX, &l.OpenY},
+        {L"stop", &l.StopAlign, &l.StopAlign2, &l.StopX, &l.StopY},
+        {L"next", &l.NextAlign, &l.NextAlign2, &l.NextX, &l.NextY},
     };
     for (const Button& b : buttons) {
         *b.align = align(b.element, L"align");
@@ -83,27 +84,28 @@ void FillSkinLayout(const SkinAttrReader& skin, const std::function<std::wstring
         *b.y = number(b.element, L"pos", 6);
     }
 
-    gSkinPlayListAlign = align(L"playlist", L"align");
+    l.PlayListAlign = align(L"playlist", L"align");
     std::wstring configured = configPlayListWidth ? configPlayListWidth() : std::wstring();
-    gPlayListWidth = SkinNumber(configured.empty() ? skin(L"playlist", L"width") : configured);
-    gSkinVideoAlign = align(L"video", L"align");
-    gSkinCenterTop = number(L"center", L"pos", 2);
-    gSkinCenterBottom = number(L"center", L"pos", 4);
-    gSkinCenterLeft = number(L"center", L"pos", 1);
-    gSkinCenterRight = number(L"center", L"pos", 3);
-    gSkinToolsboxX = number(L"toolsbox", L"pos", 1);
-    gSkinToolsboxY = number(L"toolsbox", L"pos", 2);
-    gSkinToolsboxWidth = number(L"toolsbox", L"pos", 3);
-    gSkinToolsboxHeight = number(L"toolsbox", L"pos", 4);
-    gSkinClosePLAlign = align(L"closepl", L"align");
-    gSkinClosePLX = number(L"closepl", L"pos", 5);
-    gSkinClosePLY = number(L"closepl", L"pos", 6);
-    gSkinHomePlaced = !skin(L"homepage", L"place").empty();
-    gSkinHomeAlign2 = align(L"homepage", L"align2");
-    gSkinHomeX = number(L"homepage", L"place", 1);
-    gSkinHomeY = number(L"homepage", L"place", 2);
-    gSkinMinWidth = number(L"", L"minsize", 1);
-    gSkinMinHeight = number(L"", L"minsize", 2);
+    l.PlayListWidth = SkinNumber(configured.empty() ? skin(L"playlist", L"width") : configured);
+    l.VideoAlign = align(L"video", L"align");
+    l.CenterTop = number(L"center", L"pos", 2);
+    l.CenterBottom = number(L"center", L"pos", 4);
+    l.CenterLeft = number(L"center", L"pos", 1);
+    l.CenterRight = number(L"center", L"pos", 3);
+    l.ToolsboxX = number(L"toolsbox", L"pos", 1);
+    l.ToolsboxY = number(L"toolsbox", L"pos", 2);
+    l.ToolsboxWidth = number(L"toolsbox", L"pos", 3);
+    l.ToolsboxHeight = number(L"toolsbox", L"pos", 4);
+    l.ClosePLAlign = align(L"closepl", L"align");
+    l.ClosePLX = number(L"closepl", L"pos", 5);
+    l.ClosePLY = number(L"closepl", L"pos", 6);
+    l.HomePlaced = !skin(L"homepage", L"place").empty();
+    l.HomeAlign2 = align(L"homepage", L"align2");
+    l.HomeX = number(L"homepage", L"place", 1);
+    l.HomeY = number(L"homepage", L"place", 2);
+    l.MinWidth = number(L"", L"minsize", 1);
+    l.MinHeight = number(L"", L"minsize", 2);
+    return l;
 }
 
 }  // namespace SubLoad

@@ -1,10 +1,12 @@
-// Filling the skin layout table (skin_layout.h) from the skin description. The rules are portable:
+// Filling the skin layout (skin_layout.h) from the skin description. The rules are portable:
 // the fill takes the attribute reader as a function, so it is tested without Windows.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "startup/skin_layout.h"
 
 namespace SubLoad {
 
@@ -23,8 +25,8 @@ bool SkinWindowUsable(std::wstring_view source, std::int64_t sheetWidth, std::in
 // the child element of player_window. Missing ones read "".
 using SkinAttrReader = std::function<std::wstring(std::wstring_view element, std::wstring_view attribute)>;
 
-// Writes every entry of the table in its order. `configPlayListWidth` gives player.playlistwidth
-// of the configuration (read when its entry comes).
-void FillSkinLayout(const SkinAttrReader& skin, const std::function<std::wstring()>& configPlayListWidth);
+// The layout the description gives, read entry by entry in its order. `configPlayListWidth` gives
+// player.playlistwidth of the configuration (read when its entry comes).
+SkinLayout FillSkinLayout(const SkinAttrReader& skin, const std::function<std::wstring()>& configPlayListWidth);
 
 }  // namespace SubLoad

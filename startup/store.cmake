@@ -10,6 +10,7 @@ if(WIN32)
   target_sources(zavflv_startup PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fileio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xml_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pub_model_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pub_model_windows.cpp

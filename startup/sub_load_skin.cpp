@@ -92,16 +92,15 @@ void LoadSkin(const std::wstring& name) {
     if (sheet && gSkinSheetTarget) gSkinSheetTarget(sheet);
 }
 
-void ReadSkinLayout() {
+SkinLayout ReadSkinLayout(const startup::Settings& settings) {
     const std::wstring skinFile = gSkinXmlFile;
-    const std::wstring configFile = gConfigFile;
-    FillSkinLayout(
+    return FillSkinLayout(
         [&](std::wstring_view element, std::wstring_view attribute) {
             if (element.empty()) return PubModel::ReadXmlAttr(skinFile, L"player_window", std::wstring(attribute));
             return PubModel::ReadXmlChildAttr(skinFile, L"player_window", std::wstring(element),
                                               std::wstring(attribute));
         },
-        [&] { return PubModel::ReadXmlAttr(configFile, L"player", L"playlistwidth"); });
+        [&] { return settings.Read(startup::Setting::PlayListWidth); });
 }
 
 }  // namespace SubLoad

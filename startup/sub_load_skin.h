@@ -1,10 +1,12 @@
 // SubLoad's skin loading: the paths the entry fixes, LoadSkin (check, extract the description, load
-// the sprite sheet) and the fill of the skin layout table (skin_layout.h).
+// the sprite sheet) and the reading of the skin layout (skin_layout.h).
 #pragma once
 #include <functional>
 #include <string>
 
 #include "runtime/forms/picture.h"
+#include "startup/settings.h"
+#include "startup/skin_layout.h"
 
 namespace SubLoad {
 
@@ -29,8 +31,8 @@ inline std::function<void(const runtime::Picture& sheet)> gSkinSheetTarget;
 // used. Always switches full-window dragging on.
 void LoadSkin(const std::wstring& name);
 
-// Fills the skin layout table from gSkinXmlFile (and player.playlistwidth of gConfigFile).
-void ReadSkinLayout();
+// The skin layout of gSkinXmlFile; the list width that `settings` keep wins over the skin's.
+SkinLayout ReadSkinLayout(const startup::Settings& settings);
 
 // The path of a skin by name: program folder & "Skin\" & name & ".skn".
 std::wstring SkinFilePath(const std::wstring& name);

@@ -43,14 +43,19 @@ TEST(BossKeyRules, KeyTableSettingsAndWrites) {
         EXPECT_EQ(commands::BossKeyFromSettings(r.bosskey, r.ctrl, r.alt, r.shift, r.key), r.shown)
             << testing::PrintToString(std::wstring(r.key));
 
+    // the attributes of "player" as the configuration names them
     using Writes = std::vector<std::pair<std::wstring, std::wstring>>;
-    EXPECT_EQ(commands::BossKeySettingsToWrite({true, true, false, true, 3}),
-              (Writes{{L"player.bosskey", L"true"}, {L"player.ctrlkey", L"1"}, {L"player.altkey", L"0"},
-                      {L"player.shiftkey", L"1"}, {L"player.key", L"3"}}));
-    EXPECT_EQ(commands::BossKeySettingsToWrite({true, false, false, false, -1}).back(),
-              (std::pair<std::wstring, std::wstring>{L"player.key", L"-1"}));
+    auto written = [](const commands::BossKeyChoice& c) {
+        Writes out;
+        for (const auto& [setting, value] : commands::BossKeySettingsToWrite(c))
+            out.emplace_back(startup::SettingName(setting), value);
+        return out;
+    };
+    EXPECT_EQ(written({true, true, false, true, 3}),
+              (Writes{{L"bosskey", L"true"}, {L"ctrlkey", L"1"}, {L"altkey", L"0"}, {L"shiftkey", L"1"}, {L"key", L"3"}}));
+    EXPECT_EQ(written({true, false, false, false, -1}).back(), (std::pair<std::wstring, std::wstring>{L"key", L"-1"}));
     // Off writes the switch only: the stored combination stays.
-    EXPECT_EQ(commands::BossKeySettingsToWrite({false, true, true, true, 5}), (Writes{{L"player.bosskey", L"false"}}));
+    EXPECT_EQ(written({false, true, true, true, 5}), (Writes{{L"bosskey", L"false"}}));
 }
 
 TEST(TimedRules, TargetAcrossDayMonthAndYearEnds) {

@@ -60,6 +60,7 @@ protected:
         startup::gCurrentMedia.clear();
         DeleteFileW(InfoList().c_str());
         f = &FrmTestMain::Get();
+        f->settings = startup::Settings(config);
         seam = std::make_unique<TestSeam>(*f);
         SetMainWindow(seam.get());
     }
@@ -231,6 +232,7 @@ TEST_F(Dialogs, EveryDialogAsMade) {
         runtime::UnloadAllForms();
         runtime::DoEvents();
         f = &FrmTestMain::Get();
+        f->settings = startup::Settings(config);
         seam = std::make_unique<TestSeam>(*f);
         SetMainWindow(seam.get());
     }

@@ -50,6 +50,7 @@ protected:
         online::IsDownLoadOpen = false;
         online::SetOnlineForms(&onlineForms);
         f = &FrmTestMain::Get();
+        f->settings = startup::Settings(config);
         seam = std::make_unique<TestSeam>(*f);
         SetMainWindow(seam.get());
         menu = &FrmMenu::Get();
@@ -277,50 +278,27 @@ TEST_F(Commands, FullScreenInTwiceAndOutEveryWay) {
 
 TEST_F(Commands, WindowCommandsAndAlwaysOnTop) {
     f->Show();
-    // the two always-on-top items always agree, and the setting follows
+    // the two always-on-top items always agree, and the window is asked to follow (the window's
+    // own tests see its style and its setting)
     struct Click {
         runtime::MenuItem* item;
         bool checked;
-        const wchar_t* setting;
-    } clicks[] = {{&menu->mOnTop, false, L"false"}, {&menu->mOnTop2, true, L"true"}, {&menu->mOnTop2, false, L"false"},
-                  {&menu->mOnTop, true, L"true"}};
-    // Wine leaves a window with an owned top-most pop-up (the tree's tool tip) out of the top-most
-    // band; the tool tip is not what this test is about
-    HWND tip = TreeView_GetToolTips(f->NetTree.hWnd());
-    TreeView_SetToolTips(f->NetTree.hWnd(), nullptr);
-    if (tip) DestroyWindow(tip);
+        const wchar_t* verb;
+    } clicks[] = {{&menu->mOnTop, false, L"SetOnTop false"}, {&menu->mOnTop2, true, L"SetOnTop true"},
+                  {&menu->mOnTop2, false, L"SetOnTop false"}, {&menu->mOnTop, true, L"SetOnTop true"}};
     for (const auto& c : clicks) {
+        f->log.clear();
         c.item->Click();
         EXPECT_EQ(menu->mOnTop.Checked(), c.checked);
         EXPECT_EQ(menu->mOnTop2.Checked(), c.checked);
-        EXPECT_EQ((GetWindowLongW(f->hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.checked);
-        EXPECT_EQ(PubModel::ReadXmlAttr(config, L"player", L"ontop"), c.setting);
+        EXPECT_EQ(f->log, Log{c.verb});
     }
     menu->mOnTop.Click();
 
-    // the playlist pane comes back beside the video pane
-    f->PicList.Visible(false);
-    f->imgSplitter.Visible(false);
-    f->PicShow.Move(0, 0, 500, 360);
-    f->videoAlign = L"left";
+    // the playlist pane comes back beside the video pane: the window's verb
+    f->log.clear();
     menu->mShowPL.Click();
-    EXPECT_TRUE(f->PicList.Visible());
-    EXPECT_TRUE(f->imgSplitter.Visible());
-    EXPECT_EQ(f->PicShow.Left(), 0);
-    EXPECT_EQ(f->PicShow.Height(), 380 - 20);
-    EXPECT_EQ(f->PicShow.Width(), 500 - 198 - 2);
-    EXPECT_EQ(f->imgSplitter.Left(), 300);
-    EXPECT_EQ(f->imgSplitter.Height(), 380);
-    EXPECT_EQ(f->picSplitter.Height(), 360);
-    EXPECT_EQ(f->Logo.Left(), 100);
-    EXPECT_EQ(f->Logo.Top(), 130);
-    EXPECT_EQ(f->SWF.Width(), 300);
-    EXPECT_EQ(f->SWF.Height(), 360);
-    EXPECT_EQ(PubModel::ReadXmlAttr(config, L"player", L"playlistvisible"), L"true");
-    f->videoAlign = L"right";
-    f->PicShow.Width(280);
-    menu->mShowPL.Click();
-    EXPECT_EQ(f->PicShow.Left(), 500 - 280);
+    EXPECT_EQ(f->log, Log{L"ShowPlayList"});
 
     menu->mHideWin.Click();
     EXPECT_FALSE(IsWindowVisible(f->hWnd()));

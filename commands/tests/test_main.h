@@ -76,7 +76,7 @@ public:
     Log log;
     FakePlayList playList{log};
     bool shaped = true;
-    std::wstring videoAlign = L"left";
+    startup::Settings settings;
 };
 
 class TestSeam : public commands::MainWindow {
@@ -114,7 +114,9 @@ public:
     void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) override {
         f_.log.push_back(L"TiShi " + sTitle + L"|" + sInfo);
     }
-    std::wstring gSkinVideoAlign() override { return f_.videoAlign; }
+    void SetOnTop(bool on) override { f_.log.push_back(on ? L"SetOnTop true" : L"SetOnTop false"); }
+    void ShowPlayList() override { f_.log.push_back(L"ShowPlayList"); }
+    const startup::Settings& Settings() override { return f_.settings; }
 
 private:
     FrmTestMain& f_;

@@ -9,25 +9,27 @@ namespace {
 using namespace player::rules;
 using namespace SubLoad;
 
-// The default skin's table, as the entry fills it from resources/skin/vista.xml.
-void VistaTable() {
-    gSkinResizeLeft = 40, gSkinResizeTop = 34, gSkinResizeRight = 260, gSkinResizeBottom = 218;
-    gSkinMiniAlign = L"right", gSkinMiniX = L"90", gSkinMiniY = 6;
-    gSkinMaxAlign = L"right", gSkinMaxX = 62, gSkinMaxY = 6;
-    gSkinCloseAlign = L"right", gSkinCloseX = L"34", gSkinCloseY = 6;
-    gSkinVolumeAlign = L"right", gSkinVolumeAlign2 = L"bottom", gSkinVolumeX = 104, gSkinVolumeY = 40;
-    gSkinProgressAlign = L"bottom", gSkinProgressRight = 12, gSkinProgressX = 12, gSkinProgressY = 72;
-    gSkinPrevAlign = L"left", gSkinPrevAlign2 = L"bottom", gSkinPrevX = 10, gSkinPrevY = 48;
-    gSkinPlayAlign = L"left", gSkinPlayAlign2 = L"bottom", gSkinPlayX = 46, gSkinPlayY = 52;
-    gSkinOpenAlign = L"left", gSkinOpenAlign2 = L"bottom", gSkinOpenX = 168, gSkinOpenY = 48;
-    gSkinStopAlign = L"left", gSkinStopAlign2 = L"bottom", gSkinStopX = 90, gSkinStopY = 48;
-    gSkinNextAlign = L"left", gSkinNextAlign2 = L"bottom", gSkinNextX = 126, gSkinNextY = 48;
-    gSkinPlayListAlign = L"right", gPlayListWidth = 240, gSkinVideoAlign = L"left";
-    gSkinCenterLeft = 6, gSkinCenterTop = 34, gSkinCenterRight = 6, gSkinCenterBottom = 80;
-    gSkinToolsboxX = 100, gSkinToolsboxY = 221, gSkinToolsboxWidth = 100, gSkinToolsboxHeight = 73;
-    gSkinClosePLAlign = L"right", gSkinClosePLX = 6, gSkinClosePLY = 5;
-    gSkinMinWidth = 520, gSkinMinHeight = 360;
-    gSkinHomePlaced = true, gSkinHomeAlign2 = L"bottom", gSkinHomeX = 14, gSkinHomeY = 22;
+// The default skin's layout, as the entry reads it from resources/skin/vista.xml.
+SkinLayout VistaLayout() {
+    SkinLayout l;
+    l.ResizeLeft = 40, l.ResizeTop = 34, l.ResizeRight = 260, l.ResizeBottom = 218;
+    l.MiniAlign = L"right", l.MiniX = L"90", l.MiniY = 6;
+    l.MaxAlign = L"right", l.MaxX = 62, l.MaxY = 6;
+    l.CloseAlign = L"right", l.CloseX = L"34", l.CloseY = 6;
+    l.VolumeAlign = L"right", l.VolumeAlign2 = L"bottom", l.VolumeX = 104, l.VolumeY = 40;
+    l.ProgressAlign = L"bottom", l.ProgressRight = 12, l.ProgressX = 12, l.ProgressY = 72;
+    l.PrevAlign = L"left", l.PrevAlign2 = L"bottom", l.PrevX = 10, l.PrevY = 48;
+    l.PlayAlign = L"left", l.PlayAlign2 = L"bottom", l.PlayX = 46, l.PlayY = 52;
+    l.OpenAlign = L"left", l.OpenAlign2 = L"bottom", l.OpenX = 168, l.OpenY = 48;
+    l.StopAlign = L"left", l.StopAlign2 = L"bottom", l.StopX = 90, l.StopY = 48;
+    l.NextAlign = L"left", l.NextAlign2 = L"bottom", l.NextX = 126, l.NextY = 48;
+    l.PlayListAlign = L"right", l.PlayListWidth = 240, l.VideoAlign = L"left";
+    l.CenterLeft = 6, l.CenterTop = 34, l.CenterRight = 6, l.CenterBottom = 80;
+    l.ToolsboxX = 100, l.ToolsboxY = 221, l.ToolsboxWidth = 100, l.ToolsboxHeight = 73;
+    l.ClosePLAlign = L"right", l.ClosePLX = 6, l.ClosePLY = 5;
+    l.MinWidth = 520, l.MinHeight = 360;
+    l.HomePlaced = true, l.HomeAlign2 = L"bottom", l.HomeX = 14, l.HomeY = 22;
+    return l;
 }
 
 LayoutInput Sizes(double W, double H) {
@@ -41,8 +43,8 @@ LayoutInput Sizes(double W, double H) {
 }
 
 TEST(PlayerRules, EveryPlacementRowOfTheDefaultSkin) {
-    VistaTable();
-    const Layout o = ComputeLayout(Sizes(640, 480));
+    SkinLayout skin = VistaLayout();
+    const Layout o = ComputeLayout(Sizes(640, 480), skin);
     struct Row {
         const char* name;
         Place got, want;
@@ -71,11 +73,11 @@ TEST(PlayerRules, EveryPlacementRowOfTheDefaultSkin) {
         {"PNetTitle", o.PNetTitle, {{}, {}, 240.0, {}}},
         {"Label2", o.Label2, {{}, 6.0, {}, {}}},
         {"TxtSearch", o.TxtSearch, {8.0 + 36 + 5, 6.0, 240.0 - 36 - 16 - 23, 16.0}},
-        {"PlayList (row 19)", o.PlayListTop, {0.0, 28.0, {}, 344.0 - 28 - 28}},  // ends with its page
+        {"PlayList (top)", o.PlayListTop, {0.0, 28.0, {}, 344.0 - 28 - 28}},  // ends with its page
         {"PList", o.PList, {0.0, 28.0, 240.0, 344.0 - 28}},
         {"PicNet", o.PicNet, {0.0, 28.0, 240.0, 344.0 - 28}},
         {"NetTree", o.NetTree, {0.0, 28.0, 240.0, 344.0 - 28 - 28}},
-        {"PlayList (row 23)", o.PlayListWidth, {{}, {}, 240.0, {}}},
+        {"PlayList (width)", o.PlayListWidth, {{}, {}, 240.0, {}}},
         {"PicShow", o.PicShow, {0.0, 0.0, 628.0 - 240 - 2, 344.0}},
         {"imgSplitter", o.imgSplitter, {386.0, 0.0, {}, 366.0}},
         {"picSplitter", o.picSplitter, {{}, 0.0, {}, 344.0}},
@@ -88,7 +90,7 @@ TEST(PlayerRules, EveryPlacementRowOfTheDefaultSkin) {
 }
 
 TEST(PlayerRules, AlignmentsAndTheirOddWords) {
-    VistaTable();
+    SkinLayout skin = VistaLayout();
     struct Case {
         const wchar_t *align, *align2;
         std::optional<double> left;
@@ -100,48 +102,48 @@ TEST(PlayerRules, AlignmentsAndTheirOddWords) {
         {L"centre", L"Top", std::nullopt, 400.0 - 48},  // only "top" in lower case is the top
     };
     for (const Case& c : cases) {
-        gSkinPrevAlign = c.align, gSkinPrevAlign2 = c.align2;
-        const Layout o = ComputeLayout(Sizes(600, 400));
+        skin.PrevAlign = c.align, skin.PrevAlign2 = c.align2;
+        const Layout o = ComputeLayout(Sizes(600, 400), skin);
         EXPECT_EQ(o.bPrev.left, c.left) << c.align;
         EXPECT_EQ(o.bPrev.top, c.top) << c.align2;
     }
     // a window button moves its top only with a known alignment; an offset that is no number stays
-    VistaTable();
-    gSkinMiniAlign = L"middle";
-    gSkinCloseX = L"";
-    gSkinMaxAlign = L"left";
-    const Layout o = ComputeLayout(Sizes(600, 400));
+    skin = VistaLayout();
+    skin.MiniAlign = L"middle";
+    skin.CloseX = L"";
+    skin.MaxAlign = L"left";
+    const Layout o = ComputeLayout(Sizes(600, 400), skin);
     EXPECT_EQ(o.bMini, Place{});
     EXPECT_EQ(o.bExit, Place{});
     EXPECT_EQ(o.bMax, (Place{62.0, 6.0, {}, {}}));
     // next aligned left while stop aligns right: each from its own values
-    VistaTable();
-    gSkinStopAlign = L"right";
-    const Layout o2 = ComputeLayout(Sizes(600, 400));
+    skin = VistaLayout();
+    skin.StopAlign = L"right";
+    const Layout o2 = ComputeLayout(Sizes(600, 400), skin);
     EXPECT_EQ(o2.bNext.left, 126.0);
     EXPECT_EQ(o2.bStop.left, 600.0 - 90);
 }
 
 TEST(PlayerRules, TheHomePageLinkShowsWhereTheSkinPlacesIt) {
-    VistaTable();
-    Layout o = ComputeLayout(Sizes(600, 400));
+    SkinLayout skin = VistaLayout();
+    Layout o = ComputeLayout(Sizes(600, 400), skin);
     EXPECT_TRUE(o.Label1Shown);
     EXPECT_EQ(o.Label1, (Place{600.0 - 50 - 14, 400.0 - 22, {}, {}}));
-    gSkinHomeAlign2 = L"top", gSkinHomeX = 120, gSkinHomeY = 9;
-    o = ComputeLayout(Sizes(600, 400));
+    skin.HomeAlign2 = L"top", skin.HomeX = 120, skin.HomeY = 9;
+    o = ComputeLayout(Sizes(600, 400), skin);
     EXPECT_EQ(o.Label1, (Place{600.0 - 50 - 120, 9.0, {}, {}}));
     // a skin without a place: hidden, 30 pixels from the right edge at its designed top
-    gSkinHomePlaced = false;
-    o = ComputeLayout(Sizes(600, 400));
+    skin.HomePlaced = false;
+    o = ComputeLayout(Sizes(600, 400), skin);
     EXPECT_FALSE(o.Label1Shown);
     EXPECT_EQ(o.Label1, (Place{600.0 - 50 - 30, {}, {}, {}}));
 }
 
 TEST(PlayerRules, ResizingKeepsRightAndBottomDistances) {
-    VistaTable();
+    SkinLayout skin = VistaLayout();
     for (double W : {520.0, 777.0, 1024.0})
         for (double H : {360.0, 555.0}) {
-            const Layout o = ComputeLayout(Sizes(W, H));
+            const Layout o = ComputeLayout(Sizes(W, H), skin);
             EXPECT_EQ(W - *o.bExit.left, 34.0);
             EXPECT_EQ(H - *o.bPlay.top, 52.0);
             EXPECT_EQ(W - (*o.Volume.left), 104.0);
@@ -150,19 +152,19 @@ TEST(PlayerRules, ResizingKeepsRightAndBottomDistances) {
 }
 
 TEST(PlayerRules, HiddenListAndVideoOnTheRight) {
-    VistaTable();
+    SkinLayout skin = VistaLayout();
     LayoutInput in = Sizes(640, 480);
     in.PicListVisible = false;
-    EXPECT_EQ(ComputeLayout(in).PicShow.width, 628.0);
-    gSkinVideoAlign = L"right";
+    EXPECT_EQ(ComputeLayout(in, skin).PicShow.width, 628.0);
+    skin.VideoAlign = L"right";
     in.PicShowWidth = 300;
-    EXPECT_EQ(ComputeLayout(in).PicShow.left, 328.0);
-    gSkinVideoAlign = L"";
-    EXPECT_EQ(ComputeLayout(in).PicShow.left, std::nullopt);
+    EXPECT_EQ(ComputeLayout(in, skin).PicShow.left, 328.0);
+    skin.VideoAlign = L"";
+    EXPECT_EQ(ComputeLayout(in, skin).PicShow.left, std::nullopt);
     // a logo larger than the pane sits at the pane's corner
-    VistaTable();
+    skin = VistaLayout();
     in = Sizes(200, 200);
-    const Layout small = ComputeLayout(in);
+    const Layout small = ComputeLayout(in, skin);
     EXPECT_EQ(small.Logo.left, 0.0);
     EXPECT_EQ(small.Logo.top, 0.0);
     EXPECT_LT(*small.PicShow.width, 0.0);  // a negative size: the applier skips the step
@@ -222,7 +224,7 @@ TEST(PlayerRules, SplitterClamps) {
     EXPECT_EQ(s.PicShowWidth, 150);
     EXPECT_EQ(s.PicListLeft, 152);
     EXPECT_EQ(s.PicListWidth, 476);
-    EXPECT_EQ(s.gPlayListWidth, 476);
+    EXPECT_EQ(s.PlayListWidth, 476);
 }
 
 TEST(PlayerRules, BorderZonesAndPointers) {

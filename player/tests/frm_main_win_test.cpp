@@ -3,6 +3,7 @@
 // receiver.
 #include <winsock2.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,8 @@ protected:
                                      "/><skin name=\"Vista\"/></config>");
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(skin);
-        SubLoad::ReadSkinLayout();
+        const startup::Settings config(SubLoad::gConfigFile);
+        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         runtime::DoEvents();
@@ -234,17 +236,55 @@ TEST_F(MainWindowTest, MaximiseTwiceReturnsToTheExactRectangle) {
             f.bMax.onClick();
         else
             f.Image1.onDblClick();
-        EXPECT_TRUE(player::gMaximized);
+        EXPECT_TRUE(player::Frmmain::Get().Maximized);
         EXPECT_EQ(f.Width(), runtime::Screen.Width());
         EXPECT_EQ(f.Top(), 0.0f);
         if (round == 0)
             f.bMax.onClick();
         else
             f.Image1.onDblClick();
-        EXPECT_FALSE(player::gMaximized);
+        EXPECT_FALSE(player::Frmmain::Get().Maximized);
         const float after[4] = {f.Left(), f.Top(), f.Width(), f.Height()};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
     }
+}
+
+// The menu's always-on-top and list-pane items reach the window through the main-window seam.
+TEST_F(MainWindowTest, OnTopAndTheListPaneComeBackThroughTheSeam) {
+    Frmmain& f = Start();
+    commands::MainWindow* main = commands::Main();
+    ASSERT_NE(main, nullptr);
+    // Wine leaves a window with an owned top-most pop-up (the tree's tool tip) out of the top-most
+    // band; the tool tip is not what this test is about
+    HWND tip = TreeView_GetToolTips(f.NetTree.hWnd());
+    TreeView_SetToolTips(f.NetTree.hWnd(), nullptr);
+    if (tip) DestroyWindow(tip);
+    for (bool on : {true, false, true, false}) {
+        main->SetOnTop(on);
+        EXPECT_EQ((GetWindowLongW(f.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on);
+        EXPECT_EQ(Cfg(L"ontop"), on ? L"true" : L"false");
+    }
+
+    const float listW = f.PicList.Width();
+    f.bClosePL.onClick();
+    EXPECT_FALSE(f.PicList.Visible());
+    EXPECT_EQ(Cfg(L"playlistvisible"), L"false");
+    EXPECT_EQ(f.PicShow.Width(), f.PicBox.Width());
+    main->ShowPlayList();
+    EXPECT_TRUE(f.PicList.Visible());
+    EXPECT_TRUE(f.imgSplitter.Visible());
+    EXPECT_EQ(Cfg(L"playlistvisible"), L"true");
+    // the Vista skin keeps the video pane on the left
+    EXPECT_EQ(f.PicShow.Left(), 0);
+    EXPECT_EQ(f.PicShow.Top(), 0);
+    EXPECT_EQ(f.PicShow.Width(), f.PicBox.Width() - listW - 2);
+    EXPECT_EQ(f.PicShow.Height(), f.PicBox.Height() - f.PicInfo.Height());
+    EXPECT_EQ(f.imgSplitter.Left(), f.PicShow.Width());
+    EXPECT_EQ(f.imgSplitter.Height(), f.PicBox.Height());
+    EXPECT_EQ(f.picSplitter.Height(), f.PicShow.Height());
+    EXPECT_EQ(f.SWF.Width(), f.PicShow.Width() * runtime::TwipsPerPixel);
+    EXPECT_EQ(f.SWF.Height(), f.PicShow.Height() * runtime::TwipsPerPixel);
+    EXPECT_EQ(f.Logo.Left(), (f.SWF.Width() - f.Logo.Width()) / 2);
 }
 
 TEST_F(MainWindowTest, ExitKeepsTheRectangleToComeBackTo) {

@@ -124,7 +124,8 @@ protected:
         flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
-        SubLoad::ReadSkinLayout();
+        const startup::Settings config(SubLoad::gConfigFile);
+        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         SetForegroundWindow(f.hWnd());
@@ -139,7 +140,7 @@ protected:
         startup::gMediaKind.clear();
         startup::gCurrentMedia.clear();
         startup::gStopped = false;
-        player::gMaximized = false;
+        player::Frmmain::Get().Maximized = false;
     }
     static bool Until(const std::function<bool()>& done, unsigned long ms = 10000) {
         return runtime::PumpUntil(done, ms);
@@ -235,7 +236,7 @@ TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
         check("normal");
 
         f.ToggleMaximised();
-        ASSERT_TRUE(player::gMaximized);
+        ASSERT_TRUE(player::Frmmain::Get().Maximized);
         check("maximised");
         f.ToggleMaximised();
 
@@ -359,10 +360,10 @@ TEST_F(ScreenTest, DialogsOpenInFrontAfterTheBossKey) {
     ASSERT_TRUE(f.HotKey2.Enabled());
     const LPARAM keys = MAKELPARAM(MOD_CONTROL | MOD_SHIFT, f.HotKey2.VKey());
     PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()), keys);
-    ASSERT_TRUE(Until([] { return player::IsBossMode; }));
+    ASSERT_TRUE(Until([] { return player::Frmmain::Get().IsBossMode; }));
     EXPECT_FALSE(IsWindowVisible(f.hWnd()));
     PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()), keys);
-    ASSERT_TRUE(Until([] { return !player::IsBossMode; }));
+    ASSERT_TRUE(Until([] { return !player::Frmmain::Get().IsBossMode; }));
     EXPECT_TRUE(IsWindowVisible(f.hWnd()));
 
     commands::FrmMenu& menu = commands::FrmMenu::Get();

@@ -285,11 +285,9 @@ TEST(Windows, TaskbarHeightIsKeptWhenTheTaskbarGoes) {
 class FrmMain : public runtime::FormOf<FrmMain> {};
 
 // The minimum size is a filter of the main form: no window procedure of its own to chain.
-TEST(Windows, MinSizeWindowProcAnswersTheMinimumAndPassesTheRest) {
+TEST(Windows, MinSizeFilterAnswersTheMinimumAndPassesTheRest) {
     FrmMain& f = FrmMain::Get();
-    SubLoad::gSkinMinWidth = 400;
-    SubLoad::gSkinMinHeight = 300;
-    int id = f.AddMessageFilter(&MinSizeWindowProc);
+    int id = f.AddMessageFilter(MinSizeFilter(400, 300));
     MINMAXINFO info{};
     SendMessageW(f.hWnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMinTrackSize.x, 400);

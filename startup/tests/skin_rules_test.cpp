@@ -171,81 +171,80 @@ TEST(SkinLayout, FillFollowsTheTableRules) {
         const char* name;
         Attrs skin;               // "element.attribute" -> text ("" element: player_window)
         std::wstring configWidth;
-        std::function<void()> check;
+        std::function<void(const SubLoad::SkinLayout& l)> check;
     };
     const std::vector<Case> cases = {
         {"numbers, blanks and fractions",
          {{L".resize_rect", L" 20,20px,2.5,3.5"}, {L".minsize", L"1e2,&H10"}},
          L"",
-         [] {
-             EXPECT_EQ(SubLoad::gSkinResizeLeft, 20);
-             EXPECT_EQ(SubLoad::gSkinResizeTop, 0);
-             EXPECT_EQ(SubLoad::gSkinResizeRight, 2);
-             EXPECT_EQ(SubLoad::gSkinResizeBottom, 4);
-             EXPECT_EQ(SubLoad::gSkinMinWidth, 100);
-             EXPECT_EQ(SubLoad::gSkinMinHeight, 16);
+         [](const SubLoad::SkinLayout& l) {
+             EXPECT_EQ(l.ResizeLeft, 20);
+             EXPECT_EQ(l.ResizeTop, 0);
+             EXPECT_EQ(l.ResizeRight, 2);
+             EXPECT_EQ(l.ResizeBottom, 4);
+             EXPECT_EQ(l.MinWidth, 100);
+             EXPECT_EQ(l.MinHeight, 16);
          }},
         {"separators: runs, leading, tab, line break, no-break space",
          {{L"center.pos", L",5,,\t7\r\n9\u00A011"}, {L"toolsbox.pos", L"99999999999,1,2"}},
          L"",
-         [] {
-             EXPECT_EQ(SubLoad::gSkinCenterLeft, 5);
-             EXPECT_EQ(SubLoad::gSkinCenterTop, 7);
-             EXPECT_EQ(SubLoad::gSkinCenterRight, 9);
-             EXPECT_EQ(SubLoad::gSkinCenterBottom, 11);
-             EXPECT_EQ(SubLoad::gSkinToolsboxX, 0);  // does not fit 32 bits
-             EXPECT_EQ(SubLoad::gSkinToolsboxY, 1);
-             EXPECT_EQ(SubLoad::gSkinToolsboxHeight, 0);
+         [](const SubLoad::SkinLayout& l) {
+             EXPECT_EQ(l.CenterLeft, 5);
+             EXPECT_EQ(l.CenterTop, 7);
+             EXPECT_EQ(l.CenterRight, 9);
+             EXPECT_EQ(l.CenterBottom, 11);
+             EXPECT_EQ(l.ToolsboxX, 0);  // does not fit 32 bits
+             EXPECT_EQ(l.ToolsboxY, 1);
+             EXPECT_EQ(l.ToolsboxHeight, 0);
          }},
         {"alignments lower-cased, X kept as text",
          {{L"mini.align", L"RIGHT"}, {L"mini.pos", L"1,2,3,4, 90 ,6"}, {L"close.pos", L"1,2,3,4,3x,6"},
           {L"play.align2", L"Top"}, {L"volume.align", L"Left"}, {L"progress.pos", L"1,2,3,4,5,6,7,8"}},
          L"",
-         [] {
-             EXPECT_EQ(SubLoad::gSkinMiniAlign, L"right");
-             EXPECT_EQ(SubLoad::gSkinMiniX, L" 90 ");
-             EXPECT_EQ(SubLoad::gSkinMiniY, 6);
-             EXPECT_EQ(SubLoad::gSkinCloseX, L"3x");
-             EXPECT_EQ(SubLoad::gSkinPlayAlign2, L"top");
-             EXPECT_EQ(SubLoad::gSkinVolumeAlign, L"left");
-             EXPECT_EQ(SubLoad::gSkinProgressX, 5);
-             EXPECT_EQ(SubLoad::gSkinProgressY, 6);
-             EXPECT_EQ(SubLoad::gSkinProgressRight, 8);
+         [](const SubLoad::SkinLayout& l) {
+             EXPECT_EQ(l.MiniAlign, L"right");
+             EXPECT_EQ(l.MiniX, L" 90 ");
+             EXPECT_EQ(l.MiniY, 6);
+             EXPECT_EQ(l.CloseX, L"3x");
+             EXPECT_EQ(l.PlayAlign2, L"top");
+             EXPECT_EQ(l.VolumeAlign, L"left");
+             EXPECT_EQ(l.ProgressX, 5);
+             EXPECT_EQ(l.ProgressY, 6);
+             EXPECT_EQ(l.ProgressRight, 8);
          }},
         {"the home-page link's place", {{L"homepage.place", L"14,22"}, {L"homepage.align2", L"Bottom"}}, L"",
-         [] {
-             EXPECT_TRUE(SubLoad::gSkinHomePlaced);
-             EXPECT_EQ(SubLoad::gSkinHomeX, 14);
-             EXPECT_EQ(SubLoad::gSkinHomeY, 22);
-             EXPECT_EQ(SubLoad::gSkinHomeAlign2, L"bottom");
+         [](const SubLoad::SkinLayout& l) {
+             EXPECT_TRUE(l.HomePlaced);
+             EXPECT_EQ(l.HomeX, 14);
+             EXPECT_EQ(l.HomeY, 22);
+             EXPECT_EQ(l.HomeAlign2, L"bottom");
          }},
-        {"no home-page place", {{L"homepage.align2", L"top"}}, L"", [] { EXPECT_FALSE(SubLoad::gSkinHomePlaced); }},
+        {"no home-page place", {{L"homepage.align2", L"top"}}, L"", [](const SubLoad::SkinLayout& l) { EXPECT_FALSE(l.HomePlaced); }},
         {"a pos of four fields", {{L"mini.pos", L"1,2,3,4"}}, L"",
-         [] {
-             EXPECT_EQ(SubLoad::gSkinMiniX, L"");
-             EXPECT_EQ(SubLoad::gSkinMiniY, 0);
+         [](const SubLoad::SkinLayout& l) {
+             EXPECT_EQ(l.MiniX, L"");
+             EXPECT_EQ(l.MiniY, 0);
          }},
         {"configured list width 0 wins", {{L"playlist.width", L"240"}}, L"0",
-         [] { EXPECT_EQ(SubLoad::gPlayListWidth, 0); }},
+         [](const SubLoad::SkinLayout& l) { EXPECT_EQ(l.PlayListWidth, 0); }},
         {"empty configured width takes the skin's", {{L"playlist.width", L"240"}}, L"",
-         [] { EXPECT_EQ(SubLoad::gPlayListWidth, 240); }},
+         [](const SubLoad::SkinLayout& l) { EXPECT_EQ(l.PlayListWidth, 240); }},
         {"nothing at all", {}, L"",
-         [] {
-             EXPECT_EQ(SubLoad::gSkinNextX, 0);
-             EXPECT_EQ(SubLoad::gSkinVideoAlign, L"");
-             EXPECT_EQ(SubLoad::gSkinMinWidth, 0);
+         [](const SubLoad::SkinLayout& l) {
+             EXPECT_EQ(l.NextX, 0);
+             EXPECT_EQ(l.VideoAlign, L"");
+             EXPECT_EQ(l.MinWidth, 0);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SubLoad::gSkinMinWidth = 77;  // every entry is written, also from nothing
-        SubLoad::FillSkinLayout(
+        const SubLoad::SkinLayout l = SubLoad::FillSkinLayout(
             [&](std::wstring_view element, std::wstring_view attribute) {
                 auto it = c.skin.find(std::wstring(element) + L"." + std::wstring(attribute));
                 return it == c.skin.end() ? std::wstring() : it->second;
             },
             [&] { return c.configWidth; });
-        c.check();
+        c.check(l);
     }
 }
 

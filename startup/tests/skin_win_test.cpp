@@ -418,7 +418,7 @@ TEST(SkinLayout, FillReadsTheDescriptionFile) {
     struct Case {
         const char* name;
         std::string skin, config;
-        std::function<void()> check;
+        std::function<void(const SubLoad::SkinLayout& l)> check;
     };
     const std::vector<Case> cases = {
         {"root of any name",
@@ -426,38 +426,36 @@ TEST(SkinLayout, FillReadsTheDescriptionFile) {
          "align=\"RiGhT\"/><center pos=\"6&#9;34&#10;6&#160;80\"/><playlist width=\"240\" align=\"Right\"/>"
          "</player_window></anything>",
          "<config><player/></config>",
-         [] {
-             EXPECT_EQ(SubLoad::gSkinResizeLeft, 1);
-             EXPECT_EQ(SubLoad::gSkinResizeTop, 2);
-             EXPECT_EQ(SubLoad::gSkinResizeRight, 4);
-             EXPECT_EQ(SubLoad::gSkinResizeBottom, 2);
-             EXPECT_EQ(SubLoad::gSkinMiniAlign, L"right");
-             EXPECT_EQ(SubLoad::gSkinMiniX, L"90");
-             EXPECT_EQ(SubLoad::gSkinCenterLeft, 6);
-             EXPECT_EQ(SubLoad::gSkinCenterTop, 34);
-             EXPECT_EQ(SubLoad::gSkinCenterRight, 6);
-             EXPECT_EQ(SubLoad::gSkinCenterBottom, 80);
-             EXPECT_EQ(SubLoad::gPlayListWidth, 240);
-             EXPECT_EQ(SubLoad::gSkinPlayListAlign, L"right");
-             EXPECT_EQ(SubLoad::gSkinMinWidth, 520);
+         [](const SubLoad::SkinLayout& l) {
+             EXPECT_EQ(l.ResizeLeft, 1);
+             EXPECT_EQ(l.ResizeTop, 2);
+             EXPECT_EQ(l.ResizeRight, 4);
+             EXPECT_EQ(l.ResizeBottom, 2);
+             EXPECT_EQ(l.MiniAlign, L"right");
+             EXPECT_EQ(l.MiniX, L"90");
+             EXPECT_EQ(l.CenterLeft, 6);
+             EXPECT_EQ(l.CenterTop, 34);
+             EXPECT_EQ(l.CenterRight, 6);
+             EXPECT_EQ(l.CenterBottom, 80);
+             EXPECT_EQ(l.PlayListWidth, 240);
+             EXPECT_EQ(l.PlayListAlign, L"right");
+             EXPECT_EQ(l.MinWidth, 520);
          }},
         {"player_window deeper than the root's child",
          "<skin><x><player_window minsize=\"520,360\"/></x></skin>", "<config><player/></config>",
-         [] { EXPECT_EQ(SubLoad::gSkinMinWidth, 0); }},
+         [](const SubLoad::SkinLayout& l) { EXPECT_EQ(l.MinWidth, 0); }},
         {"configured width 0 wins", "<skin><player_window><playlist width=\"240\"/></player_window></skin>",
-         "<config><player playlistwidth=\"0\"/></config>", [] { EXPECT_EQ(SubLoad::gPlayListWidth, 0); }},
-        {"no files", "", "", [] { EXPECT_EQ(SubLoad::gPlayListWidth, 0); }},
+         "<config><player playlistwidth=\"0\"/></config>", [](const SubLoad::SkinLayout& l) { EXPECT_EQ(l.PlayListWidth, 0); }},
+        {"no files", "", "", [](const SubLoad::SkinLayout& l) { EXPECT_EQ(l.PlayListWidth, 0); }},
     };
     for (const Case& c : cases) {
         DeleteFileW(SubLoad::gSkinXmlFile.c_str());
         DeleteFileW(SubLoad::gConfigFile.c_str());
         if (!c.skin.empty()) WriteBytes(SubLoad::gSkinXmlFile, c.skin);
         if (!c.config.empty()) WriteBytes(SubLoad::gConfigFile, c.config);
-        SubLoad::gPlayListWidth = 55;
-        SubLoad::gSkinMinWidth = 55;
-        SubLoad::ReadSkinLayout();
+        const SubLoad::SkinLayout l = SubLoad::ReadSkinLayout(startup::Settings(SubLoad::gConfigFile));
         SCOPED_TRACE(c.name);
-        c.check();
+        c.check(l);
     }
 }
 

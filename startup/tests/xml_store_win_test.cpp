@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "runtime/core/encoding.h"
 #include "startup/pub_model.h"
+#include "startup/settings.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/testsupport.h"
 
@@ -60,6 +62,29 @@ TEST_F(ConfigStore, ValuesRoundTripIncludingChineseAndEmptyText) {
     EXPECT_EQ(ReadXmlAttr(file, L"player", L"max"), L"false");
     EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
     EXPECT_EQ(ReadXmlAttr(file, L"general", L"starttotray"), L"false");
+}
+
+// Every setting of the player is one attribute of "player", named once, read back as written.
+TEST_F(ConfigStore, SettingsAreTheAttributesOfThePlayerElement) {
+    const startup::Settings settings(file);
+    EXPECT_EQ(settings.Read(startup::Setting::Hwnd1), L"123");
+    EXPECT_TRUE(settings.Is(startup::Setting::Max, L"false"));
+    std::set<std::wstring> names;
+    for (size_t i = 0; i < startup::kSettingNames.size(); ++i) {
+        const auto s = static_cast<startup::Setting>(i);
+        const std::wstring value = L"值" + std::to_wstring(i);
+        settings.Write(s, value);
+        EXPECT_EQ(ReadXmlAttr(file, L"player", startup::SettingName(s)), value);
+        names.insert(startup::SettingName(s));
+    }
+    EXPECT_EQ(names.size(), startup::kSettingNames.size());
+    EXPECT_EQ(startup::SettingName(startup::Setting::Key), std::wstring(L"key"));
+    EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
+    // no file: nothing read, nothing created
+    const startup::Settings none(dir / L"none.xml");
+    none.Write(startup::Setting::OnTop, L"true");
+    EXPECT_EQ(none.Read(startup::Setting::OnTop), L"");
+    EXPECT_EQ(GetFileAttributesW((dir / L"none.xml").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(ConfigStore, WritingToAMissingElementLeavesEveryByte) {
