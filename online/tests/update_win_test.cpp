@@ -500,3 +500,14 @@ TEST_F(Update, TheSeamShowsTheWindowModal) {
     EXPECT_TRUE(gSeenModal);
     online::SetUpdateWindow(nullptr);
 }
+
+TEST_F(Update, TheProxyAccountAndAddressAreSettings) {
+    Config(W(Key("PUB_SHA256")), L"proxy=\"10.0.0.7\" proxyuser=\"alice\" proxypassword=\"s3cret\"");
+    FrmUpdate& f = FrmUpdate::Get();
+    f.Show(runtime::vbModeless);
+    EXPECT_EQ(f.txtProxy.Text(), L"10.0.0.7");
+    EXPECT_EQ(f.txtUsername.Text(), L"alice");
+    EXPECT_EQ(f.txtPassword.Text(), L"s3cret");
+    // the password never shows: the box draws stars
+    EXPECT_EQ(SendMessageW(f.txtPassword.hWnd(), EM_GETPASSWORDCHAR, 0, 0), L'*');
+}
