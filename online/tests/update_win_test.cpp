@@ -2,7 +2,6 @@
 // direct and through the proxies of the HTTP client's tests, and run now with packages signed at
 // test time (update_packages.py) under a test root this program adds to the prefix's Root store.
 #include <gtest/gtest.h>
-#include <winsock2.h>
 #include <windows.h>
 #include <wincrypt.h>
 
@@ -212,19 +211,8 @@ TEST_F(Update, PanesAndProxyPanel) {
 }
 
 TEST_F(Update, TheCheck) {
-    // a port nothing listens on, for a fetch that fails
-    SOCKET s = INVALID_SOCKET;
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(1, 1), &wsa);
-    s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = inet_addr("127.0.0.1");
-    bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    int len = sizeof sa;
-    getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-    const std::wstring closed = L"http://127.0.0.1:" + std::to_wstring(ntohs(sa.sin_port));
-    closesocket(s);
+    // port 9: nothing listens there (the player's tests use it the same way)
+    const std::wstring closed = L"http://127.0.0.1:9";
 
     enum Outcome { UpToDate, Newer, Error };
     struct Case {
