@@ -3,7 +3,7 @@
 # ./test.sh). The portable code is timed as users run it: the "bench" preset is native -O2 without
 # sanitizers; the Windows programs come from the win64 build and run under Wine.
 #   ./bench.sh            everything
-#   ./bench.sh gif|flv|http|video|inet|start|browser
+#   ./bench.sh gif|flv|http|video|inet|start|browser|download|queue
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -11,7 +11,7 @@ what=${1:-all}
 [ -x scripts/install-deps.sh ] && [ -z "${ZAVFLV_NO_DEPS:-}" ] && scripts/install-deps.sh >/dev/null
 log=$root/build/bench.log
 mkdir -p build
-if [ "$what" != http ] && [ "$what" != inet ]; then
+if [ "$what" != http ] && [ "$what" != inet ] && [ "$what" != download ] && [ "$what" != queue ]; then
   cmake --preset bench >"$log" 2>&1 && cmake --build --preset bench -j4 >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
@@ -28,9 +28,18 @@ if [ "$what" = all ] || [ "$what" = inet ]; then
   cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target inet_bench >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
+if [ "$what" = all ] || [ "$what" = download ]; then
+  cmake --preset win64 >>"$log" 2>&1 && \
+    cmake --build --preset win64 -j4 --target online_download_bench inet_bench >>"$log" 2>&1 \
+    || { tail -30 "$log" >&2; exit 1; }
+fi
 if [ "$what" = all ] || [ "$what" = start ]; then
   cmake --preset win64 >>"$log" 2>&1 && \
     cmake --build --preset win64 -j4 --target ZavFlv player_start_bench player_trivial_window >>"$log" 2>&1 \
+    || { tail -30 "$log" >&2; exit 1; }
+fi
+if [ "$what" = all ] || [ "$what" = queue ]; then
+  cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target online_queue_bench >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
 if [ "$what" = all ] || [ "$what" = gif ]; then
@@ -57,6 +66,15 @@ if [ "$what" = all ] || [ "$what" = inet ]; then
     -e 's/^throughput ratio Inet\/curl: /Internet Transfer control 200 MB GetChunk(1024): throughput ratio Inet\/curl /p' \
     -e 's/^Inet GetChunk(1024) *[0-9.]* s *[0-9.]* MB\/s  peak working set *\([0-9.]*\) MB/Internet Transfer control 200 MB GetChunk(1024): peak working set \1 MB/p'
 fi
+if [ "$what" = all ] || [ "$what" = download ]; then
+  online/bench/run-download-bench.sh build/win64 | sed -n \
+    -e 's/^throughput ratio DownLoad\/floor CHUNK \([0-9]*\): /Download control 200 MB CHUNK \1: throughput ratio DownLoad\/Inet read loop /p' \
+    -e 's/^curl (native) *\([0-9.]*\) s *\([0-9.]*\) MB\/s/Download control 200 MB: curl (native, for the record) \1 s, \2 MB\/s/p'
+fi
 if [ "$what" = all ] || [ "$what" = start ]; then
   player/bench/run-start-bench.sh build/win64 | sed -n 's/^start-time ratio ours\/trivial: /Main window start under Wine: ratio ours\/trivial window /p'
+fi
+if [ "$what" = all ] || [ "$what" = queue ]; then
+  online/bench/run-queue-bench.sh build/win64 | sed -n \
+    's/^files=\([0-9]*\) window=\([a-z]*\) queue_ms=\([0-9]*\) single_ms=\([0-9]*\) ratio=/Download manager \2, a queue of \1 small files under Wine (\3 ms, bare control \4 ms): ratio queue\/single /p'
 fi

@@ -14,7 +14,6 @@
 #include "startup/flv_association.h"
 #include "startup/registry.h"
 #include "startup/settings.h"
-#include "startup/skin_layout.h"
 #include "startup/sub_load_skin.h"
 
 namespace SubLoad {
@@ -55,10 +54,8 @@ bool Main() {
     LoadSkin(gSkinName);
     if (!PubModel::FileExists(app + L"FileIcon.ico"))
         PubModel::ExtractResourceFile(L"9062", app + L"FileIcon.ico", L"CUSTOM", IDR_FILE_ICON);
-    const SkinLayout layout = ReadSkinLayout(settings);
     PubModel::WriteIniValue(L"ZavFlvPlay", L"SetupPath", app, PubModel::GetWinDirPath() + L"ZavFlvConfig.ini");
     LoadSettings();
-    player::Frmmain::Get().Prepare(settings, layout);
     player::Frmmain::Get().Show();
     // the association, read as Windows merges it (the user's classes first, where a yes writes)
     const std::wstring self = app + runtime::App.EXEName() + L".exe";

@@ -1,41 +1,12 @@
-// The window every small dialog has: fixed single border, no maximise button, keys seen by the
-// form before its controls, centred on the screen, inside measured in pixels; a client area of an
-// exact size; the dialog buttons' design values.
+// The small dialogs' window and button values, as the commands folder names them.
 #pragma once
-#include <windows.h>
-
-#include <string>
-
-#include "controls/buttons/dialog_button.h"
-#include "resources/resource_ids.h"
-#include "runtime/controls/font.h"
-#include "runtime/controls/property_bag.h"
-#include "runtime/forms/forms.h"
+#include "controls/buttons/dialog_window.h"
 
 namespace commands {
 
-inline void DialogWindow(runtime::Form& f, const std::wstring& caption, bool minButton) {
-    f.Caption(caption);
-    f.BorderStyle(runtime::vbFixedSingle);
-    f.MaxButton(false);
-    f.MinButton(minButton);
-    f.KeyPreview(true);
-    f.StartUpPosition(runtime::vbStartUpScreen);
-    f.ScaleMode(runtime::vbPixels);
-}
-
-// Sizes the loaded window so that its client area is w x h pixels, whatever its frame measures.
-inline void SetClientSize(runtime::Form& f, int w, int h) {
-    HWND hwnd = f.hWnd();
-    RECT r{0, 0, w, h};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
-    f.Width(static_cast<float>((r.right - r.left) * runtime::TwipsPerPixel));
-    f.Height(static_cast<float>((r.bottom - r.top) * runtime::TwipsPerPixel));
-}
-
-// the dialog buttons' font and design values
 using controls::ButtonValues;
 using controls::DialogButtonFont;
+using controls::DialogWindow;
+using controls::SetClientSize;
 
 }  // namespace commands

@@ -12,12 +12,8 @@
 
 namespace commands {
 
-// Full screen: on while the main window covers the screen. The saved geometry is written when full
-// screen is entered and read whenever it is left: the window in twips, PicBox and PicShow in pixels.
+// Full screen: on while the main window covers the screen (the window keeps what to return to).
 inline bool gFullScreen = false;
-inline long gSavedWinHeight = 0, gSavedWinWidth = 0, gSavedWinTop = 0, gSavedWinLeft = 0;
-inline long gSavedBoxTop = 0, gSavedBoxLeft = 0, gSavedBoxHeight = 0, gSavedBoxWidth = 0;
-inline long gSavedShowTop = 0, gSavedShowLeft = 0, gSavedShowHeight = 0, gSavedShowWidth = 0;
 
 class FrmMenu : public runtime::FormOf<FrmMenu> {
 public:
@@ -191,7 +187,6 @@ private:
     void mNetAdd_Click();
     void mNetDown_Click();
 
-    bool imgSplitterWasVisible_ = true;
 };
 
 // Points the skin loader's sprite sheet (SubLoad::gSkinSheetTarget) at PicAll; the sheet's arrival

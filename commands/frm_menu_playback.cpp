@@ -1,9 +1,6 @@
 // FrmMenu: playback, window and full-screen commands, and the screenshot.
 #include <windows.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "commands/frm_menu.h"
 #include "commands/hot_key.h"
 #include "commands/mainwindow.h"
@@ -12,17 +9,6 @@
 #include "startup/pub_model.h"
 
 namespace commands {
-
-namespace {
-
-long Rounded(float value) { return static_cast<long>(std::lround(value)); }
-
-// A length of so many pixels in the unit a pane measures its inside in (the video pane: twips).
-float Inside(const runtime::Control& pane, float pixels) {
-    return pane.ScaleMode() == runtime::vbTwips ? pixels * runtime::TwipsPerPixel : pixels;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- play, pause, stop
 
@@ -84,73 +70,20 @@ void FrmMenu::mShowPL_Click() {
 void FrmMenu::FullShow() {
     MainWindow* main = Main();
     if (!main || startup::gCurrentMedia.empty() || gFullScreen) return;
-    runtime::Form& window = main->Window();
-    runtime::Control& box = main->PicBox();
-    runtime::Control& show = main->PicShow();
-
+    // on before the window moves: its resize handling sees full screen
     gFullScreen = true;
-    main->HotKey1().Enabled(true);
-
-    gSavedWinHeight = Rounded(window.Height());
-    gSavedWinWidth = Rounded(window.Width());
-    gSavedWinTop = Rounded(window.Top());
-    gSavedWinLeft = Rounded(window.Left());
-    gSavedBoxTop = Rounded(box.Top());
-    gSavedBoxLeft = Rounded(box.Left());
-    gSavedBoxHeight = Rounded(box.Height());
-    gSavedBoxWidth = Rounded(box.Width());
-    gSavedShowTop = Rounded(show.Top());
-    gSavedShowLeft = Rounded(show.Left());
-    gSavedShowHeight = Rounded(show.Height());
-    gSavedShowWidth = Rounded(show.Width());
-
-    imgSplitterWasVisible_ = main->imgSplitter().Visible();
-    main->imgSplitter().Visible(false);
-    main->picSplitter().Visible(false);
-
-    const float screenWidth = runtime::Screen.Width();
-    const float screenHeight = runtime::Screen.Height();
-    window.Move(0, 0, screenWidth, screenHeight);
-    const float widthPx = screenWidth / runtime::TwipsPerPixel;
-    const float heightPx = screenHeight / runtime::TwipsPerPixel;
-    box.Move(0, 0, widthPx, heightPx);
-    show.Move(0, 0, widthPx, heightPx);
-    main->SWF().Width(Inside(show, widthPx));
-    main->SWF().Height(Inside(show, heightPx));
-
-    // after the size change: the window's resize handling puts the shape back on every change
-    main->SkinTransparent(false);
-
+    main->EnterFullScreen();
     mNormalWin.Visible(true);
     LineBBB.Visible(true);
-    runtime::Control& bar = main->P2();
-    bar.Visible(true);
-    bar.Top(window.ScaleHeight() - bar.Height() + 51);
 }
 
 void FrmMenu::NoramlShow() {
     MainWindow* main = Main();
     if (!main || !gFullScreen) return;
-    runtime::Form& window = main->Window();
-    runtime::Control& box = main->PicBox();
-    runtime::Control& show = main->PicShow();
-
-    // Esc is never held system-wide outside full screen
-    main->HotKey1().Enabled(false);
-    window.Move(static_cast<float>(gSavedWinLeft), static_cast<float>(gSavedWinTop), static_cast<float>(gSavedWinWidth),
-                static_cast<float>(gSavedWinHeight));
-    box.Move(static_cast<float>(gSavedBoxLeft), static_cast<float>(gSavedBoxTop), static_cast<float>(gSavedBoxWidth),
-             static_cast<float>(gSavedBoxHeight));
-    show.Move(static_cast<float>(gSavedShowLeft), static_cast<float>(gSavedShowTop),
-              static_cast<float>(gSavedShowWidth), static_cast<float>(gSavedShowHeight));
-    main->SWF().Width(Inside(show, static_cast<float>(gSavedShowWidth)));
-    main->SWF().Height(Inside(show, static_cast<float>(gSavedShowHeight)));
-    // the splitter comes back as it was (hidden with the playlist pane)
-    main->imgSplitter().Visible(imgSplitterWasVisible_);
+    main->LeaveFullScreen();
     gFullScreen = false;
     mNormalWin.Visible(false);
     LineBBB.Visible(false);
-    main->P2().Visible(false);
 }
 
 // ---------------------------------------------------------------- screenshot
@@ -163,18 +96,7 @@ void FrmMenu::mSavePic_Click() {
 
     runtime::Picture picture;
     runtime::Step([&] {
-        runtime::Control& swf = main->SWF();
-        RECT place{};
-        if (swf.hWnd()) {
-            GetWindowRect(swf.hWnd(), &place);
-        } else {
-            POINT origin{0, 0};
-            ClientToScreen(main->Window().hWnd(), &origin);
-            place.left = origin.x + static_cast<LONG>(main->PicBox().Left() + main->PicShow().Left() + swf.Left());
-            place.top = origin.y + static_cast<LONG>(main->PicBox().Top() + main->PicShow().Top() + swf.Top());
-            place.right = place.left + static_cast<LONG>(swf.Width());
-            place.bottom = place.top + static_cast<LONG>(swf.Height());
-        }
+        const RECT place = main->VideoScreenRect();
         HWND desktop = GetDesktopWindow();
         HDC screen = GetDC(desktop);
         if (!screen) return;

@@ -12,10 +12,9 @@ namespace {
 
 // The selected channel node's title and web address; nothing for another kind of address.
 bool SelectedChannel(MainWindow& main, std::wstring& title, std::wstring& address) {
-    runtime::Node* node = main.NetTree().SelectedItem();
-    if (!node) return false;
-    title = node->Text();
-    address = rules::ChannelAddress(node->Key());
+    std::wstring key;
+    if (!main.SelectedChannel(title, key)) return false;
+    address = rules::ChannelAddress(key);
     // only pages of the web are played, added or downloaded
     return PubModel::rules::IsWebAddress(address);
 }

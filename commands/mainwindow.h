@@ -1,20 +1,19 @@
 // The main window as the menu commands, the pop-up menus and the small dialogs use it.
 //
 // The main window registers one MainWindow at its load (SetMainWindow) and removes it at its
-// unload; until then Main() is null and the commands do nothing. Panes, labels, the channel tree
-// and the Esc hot key are the window's runtime controls themselves; the playlist is reached
-// through the small interface below; playback, opening files and exit are the window's own verbs,
-// so a menu item and the window's button run one piece of code. Units: the window's own place and
-// size in twips, its inside (ScaleHeight) and every pane in pixels.
+// unload; until then Main() is null and the commands do nothing. The commands ask the window for
+// what it does (playback, opening files, exit, full screen, the list pane, staying on top) and never
+// move its panes themselves, so a menu item and the window's button run one piece of code; the
+// playlist is reached through the small interface below.
 #pragma once
+#include <windows.h>
+
 #include <string>
 
 #include "startup/settings.h"
 
 namespace runtime {
-class Control;
 class Form;
-class TreeView;
 }  // namespace runtime
 
 namespace commands {
@@ -51,27 +50,11 @@ public:
     // `Frmmain` itself: Left, Top, Width, Height, ScaleHeight, WindowState, Hide, Show and the
     // pop-up menus shown over it.
     virtual runtime::Form& Window() = 0;
-    // The box of the video and list panes, the video pane, the list pane, the status strip under
-    // the video, the full-screen bar, the splitter image and its drag bar.
-    virtual runtime::Control& PicBox() = 0;
-    virtual runtime::Control& PicShow() = 0;
-    virtual runtime::Control& PicList() = 0;
-    virtual runtime::Control& PicInfo() = 0;
-    virtual runtime::Control& P2() = 0;
-    virtual runtime::Control& imgSplitter() = 0;
-    virtual runtime::Control& picSplitter() = 0;
-    // The channel tree: its selected node's Text and Key.
-    virtual runtime::TreeView& NetTree() = 0;
-    // Esc while in full screen.
-    virtual HotKey& HotKey1() = 0;
+    // The channel tree's selected node: its Text and Key; false when none is selected.
+    virtual bool SelectedChannel(std::wstring& text, std::wstring& key) = 0;
     // The boss key, programmed by the boss-key dialog.
     virtual HotKey& HotKey2() = 0;
-    // The Flash control of the media and the one of the idle movie, as controls.
-    virtual runtime::Control& SWF() = 0;
-    virtual runtime::Control& Logo() = 0;
     virtual PlayListOps& PlayList() = 0;
-    // `Skin.Transparent`: the window's shape on (true) or off.
-    virtual void SkinTransparent(bool on) = 0;
 
     // The window's own commands, as its buttons run them: the menus reach the same code.
     virtual void Play() = 0;
@@ -93,6 +76,12 @@ public:
     virtual void PlayNetList() = 0;
     // An information balloon at the tray icon.
     virtual void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) = 0;
+    // Full screen: the window covers the screen with the video, Esc is held and the full-screen bar
+    // shows; leaving it puts the window, its panes and the splitter back as they were.
+    virtual void EnterFullScreen() = 0;
+    virtual void LeaveFullScreen() = 0;
+    // Where the video shows on the screen (pixels), for the screenshot.
+    virtual RECT VideoScreenRect() = 0;
     // Keeps the window above the others (or not) and remembers the choice in the settings.
     virtual void SetOnTop(bool on) = 0;
     // Shows the list pane beside the video pane again and remembers that it shows.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "designtime/down_load_page.h"
 #include "designtime/pag_bitmaps.h"
 #include "runtime/controls/hand_cursor.h"
 #include "runtime/designer/standard_font_page.h"
@@ -70,6 +71,9 @@ void RegisterPropertyPages() {
     });
     RegisterPropertyPage(L"About", [](runtime::Form& f, runtime::Control* c) {
         return std::unique_ptr<runtime::designer::PropertyPage>(new About(f, c));
+    });
+    RegisterPropertyPage(L"DownLoad_Properties", [](runtime::Form& f, runtime::Control* c) {
+        return std::unique_ptr<runtime::designer::PropertyPage>(new DownLoad_Properties(f, c));
     });
 }
 

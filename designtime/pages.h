@@ -1,6 +1,7 @@
 // The menu control's property pages for the designer stand-in: the colours page pagColors and
 // the About page. RegisterPropertyPages() makes them known to the designer's page registry by the
-// names the menu control lists (SkinMenuPageNames).
+// names the menu control lists (SkinMenuPageNames), together with the download control's page
+// (down_load_page.h).
 #pragma once
 #include <array>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "controls/buttons/dialog_window.h"
 #include "online/http/file_down.h"
 #include "online/onlineforms.h"
 #include "online/update_verifier.h"
@@ -175,14 +176,7 @@ void FrmUpdate::Form_Load() {
     ClientSize(kCollapsedHeight);
 }
 
-void FrmUpdate::ClientSize(int height) {
-    HWND hwnd = hWnd();
-    RECT r{0, 0, kClientWidth, height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
-    Width(static_cast<float>((r.right - r.left) * runtime::TwipsPerPixel));
-    Height(static_cast<float>((r.bottom - r.top) * runtime::TwipsPerPixel));
-}
+void FrmUpdate::ClientSize(int height) { controls::SetClientSize(*this, kClientWidth, height); }
 
 void FrmUpdate::Form_Unload() {
     // a download still running ends here and its events never reach the closed window

@@ -23,16 +23,16 @@ public:
 
     // The download manager: cancel its running download (`FrmDownLoad.DL1.Cancel`) and stop its
     // queue timer (`FrmDownLoad.Timer1`) so that no queued download starts.
-    virtual void CancelDownLoad() {}
+    virtual void CancelDownLoad();
     // Shows the download manager in the normal window state (a minimised one comes back).
-    virtual void ShowDownLoad() {}
+    virtual void ShowDownLoad();
     // Shows the search window, modeless.
     virtual void ShowSearch() {}
     // Shows the update window, modal (the one SetUpdateWindow installed; nothing before).
     virtual void ShowUpdate();
     // The new-download dialog: `Text1` := name, `Text2` := address, shown modeless, then
     // `GetUrl` with `kind` (a site name, "Swf" or "Local").
-    virtual void NewDownLoad(const std::wstring& name, const std::wstring& address, const std::wstring& kind) {}
+    virtual void NewDownLoad(const std::wstring& name, const std::wstring& address, const std::wstring& kind);
 
     // The search window's results: how many rows, the selected row, the site searched (the text of
     // its site list `Combo1`).
@@ -44,6 +44,18 @@ public:
     // every row with the recipe of `site` (`FrmGetURL.GetUrl`).
     virtual void ResolveSearchResult(const std::optional<SearchResult>& result, const std::wstring& site) {}
 };
+
+// The download windows answer the three download calls of any installed set (the defaults above
+// forward to them; nothing happens while none are installed).
+class DownLoadWindows {
+public:
+    virtual ~DownLoadWindows() = default;
+    virtual void CancelDownLoad() = 0;
+    virtual void ShowDownLoad() = 0;
+    virtual void NewDownLoad(const std::wstring& name, const std::wstring& address, const std::wstring& kind) = 0;
+};
+// Installs them (nullptr: none). Not owned.
+void SetDownLoadWindows(DownLoadWindows* windows);
 
 // The installed online windows, or the stand-in.
 OnlineForms& Online();

@@ -35,20 +35,15 @@ public:
     explicit Seam(Frmmain& f) : f_(f) {}
 
     runtime::Form& Window() override { return f_; }
-    runtime::Control& PicBox() override { return f_.PicBox; }
-    runtime::Control& PicShow() override { return f_.PicShow; }
-    runtime::Control& PicList() override { return f_.PicList; }
-    runtime::Control& PicInfo() override { return f_.PicInfo; }
-    runtime::Control& P2() override { return f_.P2; }
-    runtime::Control& imgSplitter() override { return f_.imgSplitter; }
-    runtime::Control& picSplitter() override { return f_.picSplitter; }
-    runtime::TreeView& NetTree() override { return f_.NetTree; }
-    commands::HotKey& HotKey1() override { return f_.HotKey1; }
+    bool SelectedChannel(std::wstring& text, std::wstring& key) override {
+        runtime::Node* node = f_.NetTree.SelectedItem();
+        if (!node) return false;
+        text = node->Text();
+        key = node->Key();
+        return true;
+    }
     commands::HotKey& HotKey2() override { return f_.HotKey2; }
-    runtime::Control& SWF() override { return f_.SWF; }
-    runtime::Control& Logo() override { return f_.Logo; }
     commands::PlayListOps& PlayList() override { return *this; }
-    void SkinTransparent(bool on) override { f_.Skin.Transparent(on); }
 
     void Play() override { f_.Controller().Play(); }
     void PlaySelected() override { f_.Controller().PlaySelected(); }
@@ -65,6 +60,9 @@ public:
     void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) override { f_.TiShi(sTitle, sInfo); }
     void SetOnTop(bool on) override { f_.SetOnTop(on); }
     void ShowPlayList() override { f_.ShowPlayList(); }
+    void EnterFullScreen() override { f_.EnterFullScreen(); }
+    RECT VideoScreenRect() override { return f_.VideoScreenRect(); }
+    void LeaveFullScreen() override { f_.LeaveFullScreen(); }
     const startup::Settings& Settings() override { return f_.settings; }
 
     // the playlist
@@ -101,6 +99,7 @@ void Frmmain::ChangeWindowStyle(HWND hwnd) {
 
 // ---- Load --------------------------------------------------------------------------------------
 void Frmmain::Form_Load() {
+    ReadSettingsAndLayout();
     PublishReceiver();
     ClearState();
     RestorePlacement();
@@ -127,6 +126,11 @@ void Frmmain::Form_Load() {
     CreateChannelCategories();
     if (!seam_) seam_ = new Seam(*this);
     commands::SetMainWindow(seam_);
+}
+
+void Frmmain::ReadSettingsAndLayout() {
+    settings = startup::Settings(SubLoad::gConfigFile);
+    skinLayout = SubLoad::ReadSkinLayout(settings);
 }
 
 // The hand-over receiver's windows go into the settings; the property marks this window as the
@@ -291,8 +295,7 @@ void Frmmain::Form_Unload(int&) {
         rules::WinRect r{static_cast<long>(std::nearbyint(Left())), static_cast<long>(std::nearbyint(Top())),
                          static_cast<long>(std::nearbyint(Width())), static_cast<long>(std::nearbyint(Height()))};
         if (commands::gFullScreen) {
-            r = {commands::gSavedWinLeft, commands::gSavedWinTop, commands::gSavedWinWidth,
-                 commands::gSavedWinHeight};
+            r = fullScreenReturn_.window;
         } else if (IsIconic(hwnd)) {
             WINDOWPLACEMENT wp{sizeof wp};
             if (GetWindowPlacement(hwnd, &wp)) {

@@ -49,13 +49,10 @@ public:
     Frmmain();
     ~Frmmain() override;
 
-    // Given by the entry before Show: the settings file and the skin's layout.
-    void Prepare(startup::Settings config, SubLoad::SkinLayout layout) {
-        settings = std::move(config);
-        skinLayout = std::move(layout);
-    }
+    // The settings file and the skin's layout, read at load from the places the entry fixed
+    // (SubLoad::gConfigFile, SubLoad::gSkinXmlFile); the splitter changes the list width.
     startup::Settings settings;
-    SubLoad::SkinLayout skinLayout;  // the splitter changes its list width
+    SubLoad::SkinLayout skinLayout;
 
     // The window's own maximised state and the rectangle (twips) to return to.
     bool Maximized = false;
@@ -158,6 +155,12 @@ public:
     void SetOnTop(bool on);
     // The list pane back beside the video pane (the pane is hidden by bClosePL); remembered.
     void ShowPlayList();
+    // The window over the whole screen with the video, Esc held and the full-screen bar shown; and
+    // back to the window, panes and splitter it was.
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    // Where the video shows on the screen, in pixels.
+    RECT VideoScreenRect();
     // The hand-over receiver's click: plays the file named in Text1.
     void Command1_Click();
     // The reset that begins every new item (times, seek bars, Logo hidden, SWF shown) and the
@@ -226,6 +229,7 @@ private:
     void Form_MouseDown(int button, int shift, float x, float y);
     void Form_MouseMove(int button, int shift, float x, float y);
 
+    void ReadSettingsAndLayout();
     void PublishReceiver();
     void ClearState();
     void FollowMixerVolume();
@@ -273,6 +277,11 @@ private:
     bool netBusy_ = false;  // a channel request runs
 
     bool IsSplitterDown = false;
+    // What full screen returns to: the window in twips, PicBox and PicShow in pixels.
+    struct FullScreenReturn {
+        rules::WinRect window, box, show;
+        bool splitterVisible = true;
+    } fullScreenReturn_;
     Seam* seam_ = nullptr;
 };
 

@@ -1,12 +1,13 @@
 // The window buttons, the menu buttons, the list pane's buttons, the full-screen bar and the
 // credits sequence of the main window.
+#include <cmath>
+
 #include "commands/frm_menu.h"
 #include "online/onlineforms.h"
 #include "player/frm_main.h"
 #include "runtime/dialogs/msg_box.h"
 #include "startup/maker_server.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
 
 namespace player {
 
@@ -74,6 +75,73 @@ void Frmmain::ShowPlayList() {
     Logo.Top(insideH >= Logo.Height() ? (insideH - Logo.Height()) / 2 : 0);
     SWF.Move(0, 0, insideW, insideH);
     settings.Write(startup::Setting::PlayListVisible, L"true");
+}
+
+namespace {
+
+long Rounded(float value) { return static_cast<long>(std::lround(value)); }
+
+rules::WinRect RectOf(const runtime::Control& c) {
+    return {Rounded(c.Left()), Rounded(c.Top()), Rounded(c.Width()), Rounded(c.Height())};
+}
+
+template <class Movable>
+void MoveTo(Movable& c, const rules::WinRect& r) {
+    c.Move(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
+           static_cast<float>(r.height));
+}
+
+}  // namespace
+
+void Frmmain::EnterFullScreen() {
+    HotKey1.Enabled(true);
+    fullScreenReturn_.window = {Rounded(Left()), Rounded(Top()), Rounded(Width()), Rounded(Height())};
+    fullScreenReturn_.box = RectOf(PicBox);
+    fullScreenReturn_.show = RectOf(PicShow);
+    fullScreenReturn_.splitterVisible = imgSplitter.Visible();
+    imgSplitter.Visible(false);
+    picSplitter.Visible(false);
+    const float screenWidth = runtime::Screen.Width(), screenHeight = runtime::Screen.Height();
+    Move(0, 0, screenWidth, screenHeight);
+    const float widthPx = screenWidth / runtime::TwipsPerPixel, heightPx = screenHeight / runtime::TwipsPerPixel;
+    PicBox.Move(0, 0, widthPx, heightPx);
+    PicShow.Move(0, 0, widthPx, heightPx);
+    SWF.Width(widthPx * runtime::TwipsPerPixel);
+    SWF.Height(heightPx * runtime::TwipsPerPixel);
+    // after the size change: the resize handling puts the shape back on every change
+    Skin.Transparent(false);
+    P2.Visible(true);
+    P2.Top(ScaleHeight() - P2.Height() + 51);
+}
+
+void Frmmain::LeaveFullScreen() {
+    // Esc is never held system-wide outside full screen
+    HotKey1.Enabled(false);
+    const FullScreenReturn& back = fullScreenReturn_;
+    MoveTo(*this, back.window);
+    MoveTo(PicBox, back.box);
+    MoveTo(PicShow, back.show);
+    SWF.Width(static_cast<float>(back.show.width) * runtime::TwipsPerPixel);
+    SWF.Height(static_cast<float>(back.show.height) * runtime::TwipsPerPixel);
+    // the splitter comes back as it was (hidden with the playlist pane)
+    imgSplitter.Visible(back.splitterVisible);
+    P2.Visible(false);
+}
+
+RECT Frmmain::VideoScreenRect() {
+    RECT place{};
+    if (SWF.hWnd()) {
+        GetWindowRect(SWF.hWnd(), &place);
+        return place;
+    }
+    // a control without a window of its own: its place in the video pane, whose inside is twips
+    POINT origin{0, 0};
+    ClientToScreen(hWnd(), &origin);
+    place.left = origin.x + static_cast<LONG>(PicBox.Left() + PicShow.Left() + SWF.Left() / runtime::TwipsPerPixel);
+    place.top = origin.y + static_cast<LONG>(PicBox.Top() + PicShow.Top() + SWF.Top() / runtime::TwipsPerPixel);
+    place.right = place.left + static_cast<LONG>(SWF.Width() / runtime::TwipsPerPixel);
+    place.bottom = place.top + static_cast<LONG>(SWF.Height() / runtime::TwipsPerPixel);
+    return place;
 }
 
 void Frmmain::SetOnTop(bool on) {

@@ -5,7 +5,6 @@
 #include "player/frm_main.h"
 #include "startup/pub_model.h"
 #include "startup/skin_layout.h"
-#include "startup/sub_load_skin.h"
 
 namespace player {
 

@@ -6,6 +6,7 @@
 // meanwhile. One request at a time: while one runs, bNet only switches the pane and a search does
 // nothing. Unloading the window ends the wait (the control fails it) and the loop after it.
 #include "commands/frm_menu.h"
+#include "online/frm_down_load.h"
 #include "online/frm_search.h"
 #include "online/frm_update.h"
 #include "player/frm_main.h"
@@ -44,6 +45,7 @@ void Frmmain::DesignNetTree() {
     NetTree.onMouseMove = [this](int, int, float, float) { MousePointer(runtime::vbDefault); };
     online::InstallSearchPlaceholder();
     online::InstallUpdateWindow();
+    online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { TiShi(t, i); });
 }
 
 std::wstring Frmmain::NetRequest(const std::wstring& path) {

@@ -13,6 +13,8 @@ usage: make_art.py TOOLS_DIR OUT_DIR
   channel_*.ico    the channel tree's images, 16x16
   menu_*.ico       the menu form's two item icons (home page, help), 16x16
   button_*.ico     the small dialogs' button pictures (ok, cancel, play, add, clear, back, folder), 16x16
+  download_*.ico   the download manager's task states and toolbar, 16x16 and 24x24
+  download_banner.bmp  the download manager's banner, 587x59
   update_banner.bmp the update window's banner, 161x247, 24-bit
 """
 import os
@@ -68,7 +70,13 @@ for m in ("homepage", "help"):
 for b in ("ok", "cancel", "play", "add", "clear", "back", "folder"):
     ico("button_" + b, [("button_%s.svg" % b, 16)])
 
+for d in ("downloading", "play", "paused", "failed", "waiting", "stopped", "exit"):
+    ico("download_" + d, [("download_%s.svg" % d, 16), ("download_%s.svg" % d, 24)])
+banner = os.path.join(work, "download_banner.png")
+run("rsvg-convert", "-o", banner, os.path.join(here, "icons", "download_banner.svg"))
+run("convert", banner, "-background", "#245ea8", "-flatten", "BMP3:" + os.path.join(out, "download_banner.bmp"))
+
 # the update window's banner: a 24-bit bitmap resource
-banner = os.path.join(work, "update_banner.png")
-run("rsvg-convert", "-w", "161", "-h", "247", "-o", banner, os.path.join(here, "icons", "update_banner.svg"))
-run("convert", banner, "-background", "white", "-alpha", "remove", "-type", "TrueColor", "BMP3:" + os.path.join(out, "update_banner.bmp"))
+update_banner = os.path.join(work, "update_banner.png")
+run("rsvg-convert", "-w", "161", "-h", "247", "-o", update_banner, os.path.join(here, "icons", "update_banner.svg"))
+run("convert", update_banner, "-background", "white", "-alpha", "remove", "-type", "TrueColor", "BMP3:" + os.path.join(out, "update_banner.bmp"))

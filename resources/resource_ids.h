@@ -33,5 +33,16 @@
 #define IDI_BUTTON_BACK 406
 #define IDI_BUTTON_FOLDER 407
 
+/* The download manager: its banner (587x59), the six task-state icons in the order of its image
+   list (16x16, with a 24x24 picture for the toolbar), and the toolbar's exit picture. */
+#define IDB_DOWNLOAD_BANNER 501
+#define IDI_DOWNLOAD_DOWNLOADING 511
+#define IDI_DOWNLOAD_PLAY 512
+#define IDI_DOWNLOAD_PAUSED 513
+#define IDI_DOWNLOAD_FAILED 514
+#define IDI_DOWNLOAD_WAITING 515
+#define IDI_DOWNLOAD_STOPPED 516
+#define IDI_DOWNLOAD_EXIT 517
+
 /* The update window's banner, 161x247. */
-#define IDB_UPDATE_BANNER 501
+#define IDB_UPDATE_BANNER 502

@@ -9,7 +9,6 @@
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/form.h"
 #include "startup/pub_model.h"
-#include "startup/skin_layout.h"
 
 namespace PubModel {
 

@@ -1,6 +1,6 @@
-// The skin layout: values of the skin description that the main window needs at every resize,
-// read once by the start-up (SubLoad::ReadSkinLayout) and handed to the main window, which keeps
-// its own copy. Numbers are 32-bit (pixels), texts are the description's words; alignments are
+// The skin layout: values of the skin description that the main window needs at every resize. The
+// main window reads it at its load (SubLoad::ReadSkinLayout), keeps its own copy and hands it to the
+// layout rules. Numbers are 32-bit (pixels), texts are the description's words; alignments are
 // lower case. Only the splitter changes an entry afterwards (PlayListWidth).
 #pragma once
 #include <string>

@@ -281,7 +281,51 @@ SEARCH_ROUTES = []
 
 # --- the download control ---
 
-DOWNLOAD_ROUTES = []
+def dl_file(req, m):
+    """An FLV over HTTP/1.1 with ranges: /dl/NAME.flv?size=N[&cut=K][&rate=R]. cut closes the
+    connection after K body bytes (fewer than the Content-Length); rate sends R bytes a second."""
+    import io
+    q = urllib.parse.parse_qs(m.group(2) or "")
+    size = int(q.get("size", ["4096"])[0])
+    cut = int(q["cut"][0]) if "cut" in q else None
+    rate = int(q["rate"][0]) if "rate" in q else None
+    body = flv(size)
+    headers = [("Content-Type", "video/x-flv"), ("Accept-Ranges", "bytes"), ("Connection", "close")]
+    status = "200 OK"
+    asked = re.match(r"bytes=(\d+)-$", req.headers.get("Range", ""))
+    if asked and int(asked.group(1)) < size:
+        start = int(asked.group(1))
+        status = "206 Partial Content"
+        headers.append(("Content-Range", "bytes %d-%d/%d" % (start, size - 1, size)))
+        body = body[start:]
+    elif asked:
+        status = "416 Range Not Satisfiable"
+        headers.append(("Content-Range", "bytes */%d" % size))
+        body = b""
+    headers.append(("Content-Length", str(len(body))))
+    if cut is not None:
+        body = body[:cut]
+    head = "HTTP/1.1 %s\r\n%s\r\n" % (status, "".join("%s: %s\r\n" % h for h in headers))
+    try:
+        req.wfile.write(head.encode("latin-1"))
+        step = max(1, rate // 10) if rate else len(body) or 1
+        for i in range(0, len(body), step):
+            req.wfile.write(body[i:i + step])
+            req.wfile.flush()
+            if rate and i + step < len(body):
+                time.sleep(0.1)
+        req.wfile.flush()
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+    # the reply is written: what the common code sends after it goes nowhere
+    req.close_connection = True
+    req.wfile = io.BytesIO()
+    return Reply(b"")
+
+
+DOWNLOAD_ROUTES = [
+    ("GET", r"/dl/([\w.-]+\.flv)(?:\?(.*))?$", dl_file),
+]
 
 
 # --- the download manager ---

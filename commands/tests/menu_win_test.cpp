@@ -200,75 +200,39 @@ TEST_F(Commands, AddFolderTakesFlvAndSwfFilesInNameOrder) {
     EXPECT_EQ(f->playList.Rows(), found);
 }
 
-struct Geometry {
-    float left, top, width, height;
-    RECT box, show, swf;
-    bool splitter;
-    bool operator==(const Geometry& o) const {
-        return left == o.left && top == o.top && width == o.width && height == o.height && EqualRect(&box, &o.box) &&
-               EqualRect(&show, &o.show) && EqualRect(&swf, &o.swf) && splitter == o.splitter;
-    }
-};
-
-Geometry Snapshot(FrmTestMain& f) {
-    return Geometry{f.Left(), f.Top(), f.Width(), f.Height(), f.PicBox.PixelRect(), f.PicShow.PixelRect(),
-                    f.SWF.PixelRect(), f.imgSplitter.Visible()};
-}
-
-// True when Esc without modifiers is free for this program to register.
-bool EscIsFree() {
-    if (!RegisterHotKey(nullptr, 0x0BAD, 0, VK_ESCAPE)) return false;
-    UnregisterHotKey(nullptr, 0x0BAD);
-    return true;
-}
-
+// The window's side (its rectangles, the Esc key, the bar) is tested with the window itself.
 TEST_F(Commands, FullScreenInTwiceAndOutEveryWay) {
     f->Show();
     // nothing loaded: nothing happens
     menu->mFullScreen.Click();
     EXPECT_FALSE(gFullScreen);
     EXPECT_TRUE(f->log.empty());
-    ASSERT_TRUE(EscIsFree());
 
     struct Way {
         const char* name;
         runtime::MenuItem* item;
-    } ways[] = {{"mNormalWin", &menu->mNormalWin}, {"mNormal2", &menu->mNormal2}, {"mNormal", &menu->mNormal},
-                {"stop", &menu->mStopMovie}};
-    for (int hidden = 0; hidden < 2; ++hidden) {
-        // with the playlist pane shown, and hidden (its splitter hidden with it)
-        f->imgSplitter.Visible(hidden == 0);
-        for (const auto& way : ways) {
-            SCOPED_TRACE(way.name);
-            startup::gCurrentMedia = L"C:\\a.flv";
-            const Geometry before = Snapshot(*f);
-            menu->mFullScreen2.Click();
-            const Geometry full = Snapshot(*f);
-            menu->mFullScreen.Click();  // the tray's item while full screen is on
-            EXPECT_TRUE(Snapshot(*f) == full);
-            EXPECT_TRUE(gFullScreen);
-            EXPECT_NE(f->HotKey1.hAtom(), 0);
-            EXPECT_FALSE(EscIsFree());
-            EXPECT_EQ(f->Left(), 0);
-            EXPECT_EQ(f->Width(), runtime::Screen.Width());
-            EXPECT_EQ(f->PicShow.Width(), runtime::Screen.Width() / runtime::TwipsPerPixel);
-            EXPECT_FALSE(f->shaped);
-            EXPECT_FALSE(f->imgSplitter.Visible());
-            EXPECT_TRUE(f->P2.Visible());
-            EXPECT_EQ(f->P2.Top(), f->ScaleHeight() - f->P2.Height() + 51);
-            EXPECT_TRUE(menu->mNormalWin.Visible());
-            EXPECT_TRUE(menu->LineBBB.Visible());
+        Log verbs;
+    } ways[] = {{"mNormalWin", &menu->mNormalWin, {L"LeaveFullScreen"}},
+                {"mNormal2", &menu->mNormal2, {L"LeaveFullScreen"}},
+                {"mNormal", &menu->mNormal, {L"LeaveFullScreen"}},
+                {"stop", &menu->mStopMovie, {L"Stop", L"LeaveFullScreen"}}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        startup::gCurrentMedia = L"C:\\a.flv";
+        f->log.clear();
+        menu->mFullScreen2.Click();
+        menu->mFullScreen.Click();  // the tray's item while full screen is on
+        EXPECT_EQ(f->log, Log{L"EnterFullScreen"});
+        EXPECT_TRUE(gFullScreen);
+        EXPECT_TRUE(menu->mNormalWin.Visible());
+        EXPECT_TRUE(menu->LineBBB.Visible());
 
-            way.item->Click();
-            EXPECT_FALSE(gFullScreen);
-            EXPECT_TRUE(Snapshot(*f) == before);
-            EXPECT_FALSE(f->P2.Visible());
-            EXPECT_FALSE(menu->mNormalWin.Visible());
-            EXPECT_FALSE(menu->LineBBB.Visible());
-            EXPECT_EQ(f->HotKey1.hAtom(), 0);
-            EXPECT_TRUE(EscIsFree());
-            f->shaped = true;
-        }
+        f->log.clear();
+        way.item->Click();
+        EXPECT_EQ(f->log, way.verbs);
+        EXPECT_FALSE(gFullScreen);
+        EXPECT_FALSE(menu->mNormalWin.Visible());
+        EXPECT_FALSE(menu->LineBBB.Visible());
     }
     // leaving when full screen is off does nothing
     f->log.clear();

@@ -16,21 +16,16 @@ void FakePlayList::Clear() {
     log_.push_back(L"Clear");
 }
 
+// The control's own rules (what a removal does to the playing and selected rows, which play
+// requests it ignores) are the playlist's, tested with it: the double only records and keeps rows.
 void FakePlayList::Remove(int Index) {
-    if (Index < 1 || Index > ListCount()) return;
-    rows.erase(rows.begin() + (Index - 1));
-    if (playing == Index)
-        playing = 0;
-    else if (playing > Index)
-        --playing;
-    if (selected > ListCount()) selected = ListCount();
     log_.push_back(L"Remove " + std::to_wstring(Index));
+    if (Index >= 1 && Index <= ListCount()) rows.erase(rows.begin() + (Index - 1));
 }
 
 void FakePlayList::Play(int Index) {
-    if (Index < 1 || Index > ListCount() || Index == playing) return;
-    playing = Index;
     log_.push_back(L"Play " + std::to_wstring(Index));
+    playing = Index;
 }
 
 void FakePlayList::GetData(int Index) {
@@ -56,7 +51,7 @@ FrmTestMain::FrmTestMain() {
     Move(100 * runtime::TwipsPerPixel, 80 * runtime::TwipsPerPixel, 500 * runtime::TwipsPerPixel,
          400 * runtime::TwipsPerPixel);
     // the panes measure in pixels, as the main window's do
-    for (runtime::PictureBox* pane : {&PicBox, &PicShow, &PicList, &PicInfo, &P2}) pane->ScaleMode(runtime::vbPixels);
+    for (runtime::PictureBox* pane : {&PicBox, &PicShow}) pane->ScaleMode(runtime::vbPixels);
     PicBox.Move(0, 0, 500, 380);
     PicBox.BorderStyle(0);
     PicShow.Move(0, 0, 300, 360);
@@ -65,27 +60,8 @@ FrmTestMain::FrmTestMain() {
     SWF.BorderStyle(0);
     SWF.BackColor(kSwfColor);
     SWF.Visible(false);
-    Logo.Move(100, 130, 100, 100);
-    Logo.BorderStyle(0);
-    PicList.Move(302, 0, 198, 380);
-    PicList.BorderStyle(0);
-    PicInfo.Move(0, 360, 300, 20);
-    PicInfo.BorderStyle(0);
-    LabTime.Move(0, 0, 100, 20);
-    LabStatus.Move(100, 0, 100, 20);
-    imgSplitter.Move(300, 0, 2, 380);
-    picSplitter.Move(300, 0, 2, 360);
-    picSplitter.Visible(false);
-    P2.Move(0, 350, 500, 50);
-    P2.Visible(false);
     NetTree.Move(302, 0, 198, 100);
     NetTree.Visible(false);
-    runtime::PropertyBag esc;
-    esc.WriteProperty(L"AltKey", false, true);
-    esc.WriteProperty(L"CtrlKey", false, true);
-    esc.WriteProperty(L"VKey", 27L, 65L);
-    esc.WriteProperty(L"Enabled", false, true);
-    HotKey1.DesignValues(esc);
     // the boss key's stored Ctrl+Alt+D, off until a test switches it on
     runtime::PropertyBag boss;
     boss.WriteProperty(L"VKey", 68L, 65L);

@@ -1,6 +1,6 @@
-// A stand-in for the main window in the Wine tests of the commands: a form with the panes, labels,
-// tree and Esc hot key the commands use, a recording double for the playlist, and the seam that
-// hands them to the commands and records the window's verbs.
+// A stand-in for the main window in the Wine tests of the commands: a form with the video pane (its
+// Flash window's place), the channel tree and the boss key the commands use, a recording double for
+// the playlist, and the seam that records the window's verbs.
 #pragma once
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@ namespace commands_test {
 // What the doubles were asked to do, in order.
 using Log = std::vector<std::wstring>;
 
-// A playlist as the control behaves: rows from 1, Play raises the play request (logged here).
+// The playlist as the commands see it: rows from 1, the requests recorded in order.
 class FakePlayList : public commands::PlayListOps {
 public:
     explicit FakePlayList(Log& log) : log_(log) {}
@@ -60,22 +60,12 @@ public:
     runtime::PictureBox PicBox{*this};
     runtime::PictureBox PicShow{*this, &PicBox};
     runtime::PictureBox SWF{*this, &PicShow};
-    runtime::PictureBox Logo{*this, &PicShow};
-    runtime::PictureBox PicList{*this, &PicBox};
-    runtime::PictureBox PicInfo{*this, &PicBox};
-    runtime::Label LabTime{*this, &PicInfo};
-    runtime::Label LabStatus{*this, &PicInfo};
-    runtime::Image imgSplitter{*this, &PicBox};
-    runtime::PictureBox picSplitter{*this, &PicBox};
-    runtime::PictureBox P2{*this};
     runtime::TreeView NetTree{*this};
-    commands::HotKey HotKey1{*this};
     commands::HotKey HotKey2{*this};
     runtime::CommonDialog cd;
 
     Log log;
     FakePlayList playList{log};
-    bool shaped = true;
     startup::Settings settings;
 };
 
@@ -83,23 +73,14 @@ class TestSeam : public commands::MainWindow {
 public:
     explicit TestSeam(FrmTestMain& f) : f_(f) {}
     runtime::Form& Window() override { return f_; }
-    runtime::Control& PicBox() override { return f_.PicBox; }
-    runtime::Control& PicShow() override { return f_.PicShow; }
-    runtime::Control& PicList() override { return f_.PicList; }
-    runtime::Control& PicInfo() override { return f_.PicInfo; }
-    runtime::Control& P2() override { return f_.P2; }
-    runtime::Control& imgSplitter() override { return f_.imgSplitter; }
-    runtime::Control& picSplitter() override { return f_.picSplitter; }
-    runtime::TreeView& NetTree() override { return f_.NetTree; }
-    commands::HotKey& HotKey1() override { return f_.HotKey1; }
-    commands::HotKey& HotKey2() override { return f_.HotKey2; }
-    runtime::Control& SWF() override { return f_.SWF; }
-    runtime::Control& Logo() override { return f_.Logo; }
-    commands::PlayListOps& PlayList() override { return f_.playList; }
-    void SkinTransparent(bool on) override {
-        f_.shaped = on;
-        f_.log.push_back(on ? L"Skin.Transparent True" : L"Skin.Transparent False");
+    // the tree holds the tests' channels
+    bool SelectedChannel(std::wstring& text, std::wstring& key) override {
+        const runtime::Node* node = f_.NetTree.SelectedItem();
+        if (node) text = node->Text(), key = node->Key();
+        return node != nullptr;
     }
+    commands::HotKey& HotKey2() override { return f_.HotKey2; }
+    commands::PlayListOps& PlayList() override { return f_.playList; }
     // the window's verbs are recorded; their rules are the window's, tested there
     void Play() override { f_.log.push_back(L"Play"); }
     void PlaySelected() override { f_.log.push_back(L"PlaySelected"); }
@@ -116,6 +97,13 @@ public:
     }
     void SetOnTop(bool on) override { f_.log.push_back(on ? L"SetOnTop true" : L"SetOnTop false"); }
     void ShowPlayList() override { f_.log.push_back(L"ShowPlayList"); }
+    RECT VideoScreenRect() override {
+        RECT r{};
+        GetWindowRect(f_.SWF.hWnd(), &r);
+        return r;
+    }
+    void EnterFullScreen() override { f_.log.push_back(L"EnterFullScreen"); }
+    void LeaveFullScreen() override { f_.log.push_back(L"LeaveFullScreen"); }
     const startup::Settings& Settings() override { return f_.settings; }
 
 private:

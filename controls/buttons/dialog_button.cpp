@@ -5,18 +5,6 @@
 
 namespace controls {
 
-runtime::Font DialogButtonFont() { return runtime::Font(L"宋体", 9, false, false, runtime::GB2312_CHARSET_ID); }
-
-runtime::PropertyBag ButtonValues(const std::wstring& caption, int iconId) {
-    runtime::PropertyBag bag;
-    bag.WriteProperty(L"Caption", caption);
-    bag.WriteProperty(L"Font", DialogButtonFont());
-    if (HICON icon = static_cast<HICON>(
-            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 16, 16, 0)))
-        bag.WriteProperty(L"Picture", runtime::Picture::FromIcon(icon, true));
-    return bag;
-}
-
 COLORREF OleColorToRGB(runtime::OleColor c) {
     if (c <= 0xFFFFFF) return static_cast<COLORREF>(c);
     return GetSysColor(static_cast<int>(c & 0xFFFFFF));

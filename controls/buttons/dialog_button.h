@@ -13,12 +13,6 @@
 
 namespace controls {
 
-// "宋体" 9 pt, GB2312: the dialogs' button font.
-runtime::Font DialogButtonFont();
-// The stored values of a dialog button: its caption as stored (trailing blanks kept), font and
-// 16 x 16 picture (an icon of the program's resources; none when the program carries none).
-runtime::PropertyBag ButtonValues(const std::wstring& caption, int iconId);
-
 // A colour value as RGB: 0..0xFFFFFF unchanged, anything else the system colour its low 24 bits
 // name.
 COLORREF OleColorToRGB(runtime::OleColor c);

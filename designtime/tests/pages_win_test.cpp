@@ -1,6 +1,7 @@
 // The menu control's colour and About pages in the designer stand-in, answered by a scripted
 // colour dialog. The edited control sits on a host form in design mode; after Apply its stored
-// set goes into a fresh run-mode control, which must read back the picked colours.
+// set goes into a fresh run-mode control, which must read back the picked colours. The download
+// control's page edits the first of two selected download controls.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "designtime/down_load_page.h"
 #include "designtime/pag_bitmaps.h"
 #include "designtime/pages.h"
 #include "menuskin/skin_menu.h"
@@ -19,6 +21,7 @@
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/responder.h"
+#include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -105,18 +108,16 @@ void SaveShot(HWND window, const std::string& name) {
     SavePicture(Picture::FromBitmap(bmp), Wide(testsupport::HostPath(dir + "/" + name + ".bmp")));
 }
 
-class Pages : public ::testing::Test {
+// A page window of the designer on one control, and what it stores.
+class PageHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetUnhandledExceptionHandler(
             [this](const std::wstring& where, const std::wstring& what) { unhandled.push_back(where + L": " + what); });
         designtime::RegisterPropertyPages();
-        FrmDesign::Get().Show();
-        Reopen();
     }
-    // A fresh page window on the designed control, with the named pages (all by default; a test of
-    // one page opens only that one, which keeps it quick).
-    void Reopen(std::vector<std::wstring> names = designtime::SkinMenuPageNames()) {
+    // A fresh page window on `control` with the named pages.
+    void OpenOn(runtime::UserControl& control, const std::vector<std::wstring>& names) {
         if (host) {
             host->Unload();
             DoEvents();
@@ -126,7 +127,7 @@ protected:
             stored = bag;
             ++stores;
         };
-        host->Open(FrmDesign::Get().XpMenu, names);
+        host->Open(control, names);
         host->Show();
     }
     void TearDown() override {
@@ -134,6 +135,25 @@ protected:
         DoEvents();
         SetUnhandledExceptionHandler(nullptr);
         for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
+    }
+
+    PropertyPageHost* host = nullptr;
+    PropertyBag stored;
+    int stores = 0;
+    std::vector<std::wstring> unhandled;
+};
+
+class Pages : public PageHostTest {
+protected:
+    void SetUp() override {
+        PageHostTest::SetUp();
+        FrmDesign::Get().Show();
+        Reopen();
+    }
+    // A fresh page window on the designed control, with the named pages (all by default; a test of
+    // one page opens only that one, which keeps it quick).
+    void Reopen(std::vector<std::wstring> names = designtime::SkinMenuPageNames()) {
+        OpenOn(FrmDesign::Get().XpMenu, names);
     }
     template <class Page>
     Page& Find() {
@@ -144,11 +164,6 @@ protected:
     pagColors& Colours() { return Find<pagColors>(); }
     designtime::pagBitmaps& Icons() { return Find<designtime::pagBitmaps>(); }
     menuskin::ctxSkinMenu& Edited() { return FrmDesign::Get().XpMenu; }
-
-    PropertyPageHost* host = nullptr;
-    PropertyBag stored;
-    int stores = 0;
-    std::vector<std::wstring> unhandled;
 };
 
 }  // namespace
@@ -543,4 +558,156 @@ TEST_F(Pages, FontPageEditsTheControlsFont) {
     EXPECT_FALSE(f.Strikethrough());
     EXPECT_FALSE(page.Changed());
     EXPECT_EQ(stored.ReadProperty(L"Font", runtime::Font()).Size(), 12);
+}
+
+// ---------------------------------------------------------------- the download control's page
+
+namespace {
+
+// Two download controls on a form in the designer.
+class FrmDownLoadDesign : public FormOf<FrmDownLoadDesign> {
+public:
+    FrmDownLoadDesign() {
+        Caption(L"download design");
+        DL1.DesignerHost(true);
+        DL2.DesignerHost(true);
+    }
+    online::DownLoad DL1{*this};
+    online::DownLoad DL2{*this};
+};
+
+// Characters typed into an edit window (the combo box's own edit child for a combo box).
+void Type(HWND window, const std::wstring& text) {
+    HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+    if (!edit) edit = window;
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+    for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 0);
+}
+
+// The window as the screen shows it (check boxes and push buttons draw only there).
+void SaveScreenShot(HWND window, const std::string& name) {
+    std::string dir = testsupport::Env("ZAVFLV_DESIGNTIME_SHOTS");
+    if (dir.empty()) return;
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/" + name + ".bmp"));
+}
+
+class DownLoadPage : public PageHostTest {
+protected:
+    void SetUp() override {
+        PageHostTest::SetUp();
+        FrmDownLoadDesign& f = FrmDownLoadDesign::Get();
+        f.Show();
+        f.DL1.Url(L"http://one.example/a.flv");
+        f.DL1.CHUNK(2048);
+        f.DL1.SaveLocation(L"C:\\下载\\a.tmp");
+        f.DL1.KeepType(true);
+        f.DL2.PromptOverwrite(true);
+        Open();
+    }
+    void Open() { OpenOn(FrmDownLoadDesign::Get().DL1, designtime::DownLoadPageNames()); }
+    designtime::DownLoad_Properties& Page() { return dynamic_cast<designtime::DownLoad_Properties&>(host->Page(0)); }
+};
+
+}  // namespace
+
+TEST_F(DownLoadPage, ShowsTheFirstSelectedControlAndAppliesToItAlone) {
+    auto& page = Page();
+    ASSERT_EQ(host->PageCount(), 1);
+    EXPECT_EQ(page.Caption(), L"DownLoad_Properties");
+    ASSERT_EQ(page.ChunkCombo.ListCount(), 4);
+    EXPECT_EQ(page.ChunkCombo.List(0), L"256");
+    EXPECT_EQ(page.ChunkCombo.List(3), L"2048");
+    EXPECT_EQ(page.txtUrl.Text(), L"http://one.example/a.flv");
+    EXPECT_EQ(page.ChunkCombo.Text(), L"2048");
+    EXPECT_EQ(page.txtSaveLocation.Text(), L"C:\\下载\\a.tmp");
+    EXPECT_EQ(page.Chkpreserve.Value(), vbChecked);
+    EXPECT_EQ(page.ChkOC.Value(), vbUnchecked);
+    EXPECT_EQ(page.ChkPC.Value(), vbUnchecked);
+    EXPECT_FALSE(page.Changed()) << "showing the values is no edit";
+    SaveShot(host->hWnd(), "page_download");
+
+    FrmDownLoadDesign& f = FrmDownLoadDesign::Get();
+    host->Select({&f.DL2, &f.DL1});
+    EXPECT_EQ(page.txtUrl.Text(), L"http://www.example.com/video.flv");
+    EXPECT_EQ(page.ChunkCombo.Text(), L"1024");
+    EXPECT_EQ(page.txtSaveLocation.Text(), L"C:\\File1.tmp");
+    EXPECT_EQ(page.Chkpreserve.Value(), vbUnchecked);
+    EXPECT_EQ(page.ChkPC.Value(), vbChecked);
+    EXPECT_FALSE(page.Changed());
+
+    Type(page.txtUrl.hWnd(), L"http://two.example/视频.flv");
+    EXPECT_TRUE(page.Changed());
+    EXPECT_TRUE(host->cmdApply.Enabled());
+    Type(page.ChunkCombo.hWnd(), L"512");
+    page.ChkOC.Value(vbChecked);
+    page.ChkPC.Value(vbUnchecked);
+    EXPECT_TRUE(page.PropertyBag_.OnlineCheck);
+    EXPECT_FALSE(page.PropertyBag_.PromptOverwrite);
+    page.txtSaveLocation.Text(L"D:\\v\\b.flv");
+    SaveShot(host->hWnd(), "page_download_edited");
+    SaveScreenShot(host->hWnd(), "page_download_edited_screen");
+    host->Apply();
+    EXPECT_EQ(f.DL2.Url(), L"http://two.example/视频.flv");
+    EXPECT_EQ(f.DL2.CHUNK(), 512);
+    EXPECT_EQ(f.DL2.SaveLocation(), L"D:\\v\\b.flv");
+    EXPECT_TRUE(f.DL2.OnlineCheck());
+    EXPECT_FALSE(f.DL2.PromptOverwrite());
+    EXPECT_FALSE(f.DL2.KeepType());
+    // the second selected control is untouched
+    EXPECT_EQ(f.DL1.Url(), L"http://one.example/a.flv");
+    EXPECT_EQ(f.DL1.CHUNK(), 2048);
+    EXPECT_FALSE(f.DL1.OnlineCheck());
+}
+
+TEST_F(DownLoadPage, AChunkTextThatIsNoNumberIsRefusedAndTheRestApplied) {
+    auto& page = Page();
+    Type(page.ChunkCombo.hWnd(), L"abc");
+    Type(page.txtUrl.hWnd(), L"http://x.example/b.flv");
+    host->Apply();
+    FrmDownLoadDesign& f = FrmDownLoadDesign::Get();
+    EXPECT_EQ(f.DL1.CHUNK(), 2048);
+    EXPECT_EQ(f.DL1.Url(), L"http://x.example/b.flv");
+    EXPECT_TRUE(f.DL1.KeepType());
+    EXPECT_EQ(stored.ReadProperty(L"URL", std::wstring()), L"http://x.example/b.flv");
+    EXPECT_EQ(stored.ReadProperty(L"CHUNK", 0), 2048);
+    // a size picked from the list counts as an edit
+    Open();
+    EXPECT_FALSE(Page().Changed());
+    Page().ChunkCombo.ListIndex(0);
+    EXPECT_TRUE(Page().Changed());
+    host->Apply();
+    EXPECT_EQ(f.DL1.CHUNK(), 256);
+}
+
+TEST_F(DownLoadPage, TheSaveDialogFillsTheLocationAndItsCancelKeepsIt) {
+    auto& page = Page();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring chosen = std::wstring(temp) + L"新 [1].flv";
+    testsupport::TestResponder answers;
+    answers.SaveFile(chosen).Cancel(DialogKind::SaveFile);
+    page.CSD.Value(true);
+    EXPECT_EQ(page.txtSaveLocation.Text(), chosen);
+    EXPECT_TRUE(page.Changed());
+    ASSERT_EQ(answers.Requests().size(), 1u);
+    EXPECT_EQ(answers.Requests()[0].title, L"Please choose a place to save.");
+    EXPECT_EQ(answers.Requests()[0].filter, L"(*.*) All Files|*.*");
+    page.CSD.Value(true);
+    EXPECT_EQ(page.txtSaveLocation.Text(), chosen);
+}
+
+TEST_F(DownLoadPage, DrawingObjectsComeBack) {
+    auto round = [this] {
+        Open();
+        Page().ChkOC.Value(vbChecked);
+        host->Apply();
+    };
+    round();
+    const testsupport::GdiObjects start;
+    ASSERT_GT(start.Size(), 0u);
+    for (int i = 0; i < 2; ++i) round();
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
 }

@@ -1,8 +1,9 @@
-// skinmenu_pages: a developer tool (not shipped) that opens the menu control's property pages in
-// the designer stand-in on a demo form, and after OK pops the demo menu up with the new settings
-// and prints the stored set.
-//   skinmenu_pages [--auto SECONDS] [--page N]
-// --auto presses OK and closes the menu by itself (smoke runs); --page shows page N (from 0) first.
+// skinmenu_pages: a developer tool (not shipped) that opens the property pages of the program's
+// controls in the designer stand-in on a demo form. For the menu control (the default) it pops the
+// demo menu up with the new settings after OK; for every control it prints the stored set.
+//   skinmenu_pages [--auto SECONDS] [--page N] [--control menu|download]
+// --auto presses OK and closes the menu by itself (smoke runs); --page shows page N (from 0) first;
+// --control download opens the download control's page instead.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <variant>
 
+#include "designtime/down_load_page.h"
 #include "designtime/pages.h"
 #include "runtime/core/encoding.h"
 #include "menuskin/skin_menu.h"
@@ -57,6 +59,18 @@ public:
     FrmDemoRun() : DemoForm(false) {}
 };
 
+// The download manager's control on a form in the designer.
+class FrmDownLoadDesign : public FormOf<FrmDownLoadDesign> {
+public:
+    FrmDownLoadDesign() {
+        Caption(L"下载设计");
+        ScaleMode(vbPixels);
+        Move(560 * 15, 80 * 15, 240 * 15, 160 * 15);
+        DL1.DesignerHost(true);
+    }
+    online::DownLoad DL1{*this};
+};
+
 std::wstring Describe(const PropertyValue& v) {
     if (std::holds_alternative<bool>(v)) return std::get<bool>(v) ? L"True" : L"False";
     if (std::holds_alternative<std::int32_t>(v)) return std::to_wstring(std::get<std::int32_t>(v));
@@ -89,13 +103,13 @@ void AfterSeconds(std::function<void()> action) {
 
 int main(int argc, char** argv) {
     int page = 0;
+    bool download = false;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--auto") g_auto = std::atoi(argv[i + 1]);
         if (std::string(argv[i]) == "--page") page = std::atoi(argv[i + 1]);
+        if (std::string(argv[i]) == "--control") download = std::string(argv[i + 1]) == "download";
     }
     designtime::RegisterPropertyPages();
-    FrmDemo& design = FrmDemo::Get();
-    design.Show();
     PropertyBag stored;
     bool ok = false;
     auto& host = designer::PropertyPageHost::Get();
@@ -103,7 +117,15 @@ int main(int argc, char** argv) {
         stored = bag;
         ok = true;
     };
-    host.Open(design.XpMenu, designtime::SkinMenuPageNames());
+    if (download) {
+        FrmDownLoadDesign& design = FrmDownLoadDesign::Get();
+        design.Show();
+        host.Open(design.DL1, designtime::DownLoadPageNames());
+    } else {
+        FrmDemo& design = FrmDemo::Get();
+        design.Show();
+        host.Open(design.XpMenu, designtime::SkinMenuPageNames());
+    }
     if (page > 0 && page < host.PageCount()) host.ShowPage(page);
     AfterSeconds([] {
         auto& h = designer::PropertyPageHost::Get();
@@ -118,6 +140,10 @@ int main(int argc, char** argv) {
     for (const auto& key : stored.Keys())
         std::printf("%s = %s\n", runtime::ToUtf8(key).c_str(), runtime::ToUtf8(Describe(stored.ReadValue(key))).c_str());
     std::fflush(stdout);
+    if (download) {
+        UnloadAllForms();
+        return 0;
+    }
 
     g_runValues = stored;
     FrmDemoRun& shown = FrmDemoRun::Get();

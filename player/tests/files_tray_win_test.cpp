@@ -100,8 +100,6 @@ protected:
                                                            "/><skin name=\"Vista\"/></config>");
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
-        const startup::Settings config(SubLoad::gConfigFile);
-        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         runtime::DoEvents();
@@ -387,7 +385,7 @@ TEST_F(FilesTrayTest, BossKeyHidesSilencesAndComesBack) {
     const LPARAM keys = MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 32);
     PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()), keys);
     runtime::DoEvents();
-    EXPECT_TRUE(player::Frmmain::Get().IsBossMode);
+    EXPECT_TRUE(f.IsBossMode);
     EXPECT_FALSE(IsWindowVisible(hwnd));
     EXPECT_FALSE(IconPresent(hwnd));
     EXPECT_TRUE(f.bPlay.Visible()) << "paused";
@@ -399,7 +397,7 @@ TEST_F(FilesTrayTest, BossKeyHidesSilencesAndComesBack) {
 
     PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()), keys);
     runtime::DoEvents();
-    EXPECT_FALSE(player::Frmmain::Get().IsBossMode);
+    EXPECT_FALSE(f.IsBossMode);
     EXPECT_TRUE(IsWindowVisible(hwnd));
     EXPECT_TRUE(IconPresent(hwnd));
     EXPECT_EQ(f.VolumeControl1.Volume(), 60);
@@ -413,14 +411,13 @@ TEST_F(FilesTrayTest, UnloadInBossModeGivesTheVolumeBack) {
     PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()),
                  MAKELPARAM(MOD_CONTROL | MOD_ALT, 'D'));
     runtime::DoEvents();
-    ASSERT_TRUE(player::Frmmain::Get().IsBossMode);
+    ASSERT_TRUE(f.IsBossMode);
     ASSERT_EQ(f.VolumeControl1.Volume(), 0);
     f.Unload();
     runtime::DoEvents();
     // the wave-out line's volume control (id 50) holds a volume again
     ASSERT_TRUE(mixer.values.count(50));
     EXPECT_GT(mixer.values.at(50), 0u);
-    player::Frmmain::Get().IsBossMode = false;
 }
 
 }  // namespace

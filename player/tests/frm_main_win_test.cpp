@@ -61,8 +61,6 @@ protected:
                                      "/><skin name=\"Vista\"/></config>");
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(skin);
-        const startup::Settings config(SubLoad::gConfigFile);
-        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         runtime::DoEvents();
@@ -236,14 +234,14 @@ TEST_F(MainWindowTest, MaximiseTwiceReturnsToTheExactRectangle) {
             f.bMax.onClick();
         else
             f.Image1.onDblClick();
-        EXPECT_TRUE(player::Frmmain::Get().Maximized);
+        EXPECT_TRUE(f.Maximized);
         EXPECT_EQ(f.Width(), runtime::Screen.Width());
         EXPECT_EQ(f.Top(), 0.0f);
         if (round == 0)
             f.bMax.onClick();
         else
             f.Image1.onDblClick();
-        EXPECT_FALSE(player::Frmmain::Get().Maximized);
+        EXPECT_FALSE(f.Maximized);
         const float after[4] = {f.Left(), f.Top(), f.Width(), f.Height()};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
     }
@@ -284,7 +282,9 @@ TEST_F(MainWindowTest, OnTopAndTheListPaneComeBackThroughTheSeam) {
     EXPECT_EQ(f.picSplitter.Height(), f.PicShow.Height());
     EXPECT_EQ(f.SWF.Width(), f.PicShow.Width() * runtime::TwipsPerPixel);
     EXPECT_EQ(f.SWF.Height(), f.PicShow.Height() * runtime::TwipsPerPixel);
-    EXPECT_EQ(f.Logo.Left(), (f.SWF.Width() - f.Logo.Width()) / 2);
+    // the idle movie in the middle, or at the corner of a pane narrower than it
+    const float room = f.SWF.Width() - f.Logo.Width();
+    EXPECT_EQ(f.Logo.Left(), room >= 0 ? room / 2 : 0);
 }
 
 TEST_F(MainWindowTest, ExitKeepsTheRectangleToComeBackTo) {
@@ -348,6 +348,74 @@ TEST_F(MainWindowTest, EscAndTheFullScreenBar) {
     EXPECT_FALSE(f.P2.Visible());
     EXPECT_FALSE(f.HotKey1.Enabled());
     EXPECT_EQ(f.Width(), width);
+    startup::gCurrentMedia.clear();
+}
+
+struct Geometry {
+    float left, top, width, height;
+    RECT box, show;
+    float swfWidth, swfHeight;
+    bool splitter;
+    bool operator==(const Geometry& o) const {
+        return left == o.left && top == o.top && width == o.width && height == o.height && EqualRect(&box, &o.box) &&
+               EqualRect(&show, &o.show) && swfWidth == o.swfWidth && swfHeight == o.swfHeight &&
+               splitter == o.splitter;
+    }
+};
+
+Geometry Snapshot(Frmmain& f) {
+    return Geometry{f.Left(),        f.Top(),          f.Width(),     f.Height(), f.PicBox.PixelRect(), f.PicShow.PixelRect(),
+                    f.SWF.Width(), f.SWF.Height(), f.imgSplitter.Visible()};
+}
+
+// True when Esc without modifiers is free for this program to register.
+bool EscIsFree() {
+    if (!RegisterHotKey(nullptr, 0x0BAD, 0, VK_ESCAPE)) return false;
+    UnregisterHotKey(nullptr, 0x0BAD);
+    return true;
+}
+
+// Full screen in from the menu twice and out every way, with the list pane shown and hidden: the
+// window, its panes and the splitter come back exactly.
+TEST_F(MainWindowTest, FullScreenInTwiceAndOutEveryWay) {
+    Frmmain& f = Start();
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    ASSERT_TRUE(EscIsFree());
+    struct Way {
+        const char* name;
+        runtime::MenuItem* item;
+    } ways[] = {{"mNormalWin", &menu.mNormalWin}, {"mNormal2", &menu.mNormal2}, {"mNormal", &menu.mNormal},
+                {"stop", &menu.mStopMovie}};
+    for (int hidden = 0; hidden < 2; ++hidden) {
+        if (hidden) f.bClosePL.onClick();
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.name);
+            startup::gCurrentMedia = L"C:\\a.flv";
+            const Geometry before = Snapshot(f);
+            menu.mFullScreen2.Click();
+            const Geometry full = Snapshot(f);
+            menu.mFullScreen.Click();  // the tray's item while full screen is on
+            EXPECT_TRUE(Snapshot(f) == full);
+            EXPECT_TRUE(commands::gFullScreen);
+            EXPECT_NE(f.HotKey1.hAtom(), 0);
+            EXPECT_FALSE(EscIsFree());
+            EXPECT_EQ(f.Left(), 0);
+            EXPECT_EQ(f.Width(), runtime::Screen.Width());
+            EXPECT_EQ(f.PicShow.Width(), runtime::Screen.Width() / runtime::TwipsPerPixel);
+            EXPECT_EQ(f.SWF.Width(), runtime::Screen.Width());
+            EXPECT_FALSE(f.imgSplitter.Visible());
+            EXPECT_TRUE(f.P2.Visible());
+            EXPECT_EQ(f.P2.Top(), f.ScaleHeight() - f.P2.Height() + 51);
+
+            way.item->Click();
+            EXPECT_FALSE(commands::gFullScreen);
+            EXPECT_TRUE(Snapshot(f) == before);
+            EXPECT_EQ(f.imgSplitter.Visible(), hidden == 0);
+            EXPECT_FALSE(f.P2.Visible());
+            EXPECT_EQ(f.HotKey1.hAtom(), 0);
+            EXPECT_TRUE(EscIsFree());
+        }
+    }
     startup::gCurrentMedia.clear();
 }
 

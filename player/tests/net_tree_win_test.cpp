@@ -104,8 +104,6 @@ protected:
                                  "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
-        const startup::Settings config(SubLoad::gConfigFile);
-        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         runtime::DoEvents();
@@ -135,12 +133,12 @@ protected:
 TEST_F(NetTreeTest, FirstClickFillsTheSixCategoriesInOrderOnce) {
     Frmmain& f = Start("UP");
     const size_t before = Log().size();
-    EXPECT_FALSE(player::Frmmain::Get().IsNetLoaded);
+    EXPECT_FALSE(f.IsNetLoaded);
     f.bNet.onClick();
     std::vector<std::string> want;
     for (int k = 1; k <= 6; ++k) want.push_back("UP /flvplayer/php/getflash.php?classid=" + std::to_string(k));
     EXPECT_EQ(ListRequestsSince(before), want);
-    EXPECT_TRUE(player::Frmmain::Get().IsNetLoaded);
+    EXPECT_TRUE(f.IsNetLoaded);
     EXPECT_TRUE(f.bNet.Status());
     EXPECT_FALSE(f.bLocal.Status());
     EXPECT_TRUE(f.PicNet.Visible());
@@ -186,7 +184,7 @@ TEST_F(NetTreeTest, FirstClickFillsTheSixCategoriesInOrderOnce) {
 TEST_F(NetTreeTest, ServerDownGivesEmptyCategoriesWithFinalTextsAndNoRetry) {
     Frmmain& f = Start("DOWN");
     f.bNet.onClick();
-    EXPECT_TRUE(player::Frmmain::Get().IsNetLoaded);
+    EXPECT_TRUE(f.IsNetLoaded);
     const wchar_t* texts[] = {L"音乐 MTV", L"动漫卡通", L"小 游 戏", L"祝福贺卡", L"学习资源", L"其    他"};
     for (int k = 1; k <= 6; ++k) {
         EXPECT_EQ(Root(f, k).Text(), texts[k - 1]) << k;
@@ -235,7 +233,7 @@ TEST_F(NetTreeTest, SlowServerKeepsTheWindowWorkingAndUnloadEndsTheWait) {
     EXPECT_EQ(searchRootText, L"搜索结果");
     EXPECT_TRUE(paneSwitched);
     EXPECT_EQ(ListRequestsSince(before), std::vector<std::string>{"SLOW /flvplayer/php/getflash.php?classid=1"});
-    EXPECT_FALSE(player::Frmmain::Get().IsNetLoaded);
+    EXPECT_FALSE(f.IsNetLoaded);
     runtime::DoEvents();
     EXPECT_FALSE(Frmmain::IsLoaded());
 }
@@ -271,7 +269,7 @@ TEST_F(NetTreeTest, SearchSendsTheTextWholeAndASecondSearchReplacesTheResults) {
     EXPECT_EQ(ChildrenOf(Root(f, 7)), first);
     EXPECT_EQ(ListRequestsSince(before).size(), 3u);
     EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
-    EXPECT_TRUE(player::Frmmain::Get().IsNetLoaded);  // the search neither needs nor changes it
+    EXPECT_TRUE(f.IsNetLoaded);  // the search neither needs nor changes it
 }
 
 TEST_F(NetTreeTest, BlankSearchShowsTheMessageAndLeavesTheTree) {
@@ -291,7 +289,7 @@ TEST_F(NetTreeTest, BlankSearchShowsTheMessageAndLeavesTheTree) {
     EXPECT_EQ(Root(f, 7).Text(), L"搜索结果");
     EXPECT_EQ(Root(f, 7).Children(), 0);
     EXPECT_TRUE(ListRequestsSince(before).empty());
-    EXPECT_FALSE(player::Frmmain::Get().IsNetLoaded);
+    EXPECT_FALSE(f.IsNetLoaded);
 }
 
 TEST_F(NetTreeTest, DoubleClickPlaysASearchResultAndAddsItsRow) {

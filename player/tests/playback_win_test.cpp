@@ -60,8 +60,6 @@ protected:
         startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
-        const startup::Settings config(SubLoad::gConfigFile);
-        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         runtime::DoEvents();
@@ -110,10 +108,10 @@ TEST_F(PlaybackWinTest, TwoFlvsPlayPauseSeekEndAndWrap) {
 
     // a seek of the paused item lands within a second of the bar and stays paused
     f.Progress.onMouseDown(1, 0, 0, 0);
-    EXPECT_TRUE(player::Frmmain::Get().IsDragging);
+    EXPECT_TRUE(f.IsDragging);
     f.Progress.Value(3);
     f.Progress.onMouseUp(1, 0, 0, 0);
-    EXPECT_FALSE(player::Frmmain::Get().IsDragging);
+    EXPECT_FALSE(f.IsDragging);
     ASSERT_TRUE(Until([&] { return std::fabs(runtime::CDbl(f.nsTime) - 3) < 1; })) << runtime::ToUtf8(f.nsTime);
     EXPECT_TRUE(f.SWF.Player()->Stream().Paused());
     EXPECT_TRUE(StartsWith(f.LabTime.Caption(), L"已暂停 00:0")) << runtime::ToUtf8(f.LabTime.Caption());

@@ -124,8 +124,6 @@ protected:
         flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
         commands::ConnectSkinSheet();
         SubLoad::LoadSkin(L"Vista");
-        const startup::Settings config(SubLoad::gConfigFile);
-        player::Frmmain::Get().Prepare(config, SubLoad::ReadSkinLayout(config));
         Frmmain& f = Frmmain::Get();
         f.Show();
         SetForegroundWindow(f.hWnd());
@@ -140,7 +138,6 @@ protected:
         startup::gMediaKind.clear();
         startup::gCurrentMedia.clear();
         startup::gStopped = false;
-        player::Frmmain::Get().Maximized = false;
     }
     static bool Until(const std::function<bool()>& done, unsigned long ms = 10000) {
         return runtime::PumpUntil(done, ms);
@@ -236,7 +233,7 @@ TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
         check("normal");
 
         f.ToggleMaximised();
-        ASSERT_TRUE(player::Frmmain::Get().Maximized);
+        ASSERT_TRUE(f.Maximized);
         check("maximised");
         f.ToggleMaximised();
 
@@ -360,10 +357,10 @@ TEST_F(ScreenTest, DialogsOpenInFrontAfterTheBossKey) {
     ASSERT_TRUE(f.HotKey2.Enabled());
     const LPARAM keys = MAKELPARAM(MOD_CONTROL | MOD_SHIFT, f.HotKey2.VKey());
     PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()), keys);
-    ASSERT_TRUE(Until([] { return player::Frmmain::Get().IsBossMode; }));
+    ASSERT_TRUE(Until([&] { return f.IsBossMode; }));
     EXPECT_FALSE(IsWindowVisible(f.hWnd()));
     PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()), keys);
-    ASSERT_TRUE(Until([] { return !player::Frmmain::Get().IsBossMode; }));
+    ASSERT_TRUE(Until([&] { return !f.IsBossMode; }));
     EXPECT_TRUE(IsWindowVisible(f.hWnd()));
 
     commands::FrmMenu& menu = commands::FrmMenu::Get();

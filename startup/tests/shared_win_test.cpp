@@ -9,7 +9,6 @@
 #include "testsupport/responder.h"
 #include "runtime/forms/forms.h"
 #include "startup/pub_model.h"
-#include "startup/skin_layout.h"
 #include "startup/tests/temp_folder.h"
 
 using namespace PubModel;

@@ -1,0 +1,386 @@
+// The new-download dialog and the download manager under Wine, with the real download control
+// against the fake sites: tasks in turn, completion, failed tasks while the next runs, pause and
+// resume, exit during a transfer, the dialog's checks and its closing while it resolves, and the
+// drawing objects after a queue of ten. Screenshots go to $ZAVFLV_SHOTS.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "online/download_rules.h"
+#include "online/frm_down_load.h"
+#include "online/frm_new_down.h"
+#include "online/onlineforms.h"
+#include "runtime/controls/tests/test_util.h"
+#include "runtime/core/encoding.h"
+#include "runtime/dialogs/msg_box.h"
+#include "runtime/forms/pump.h"
+#include "startup/pub_model.h"
+#include "startup/pub_model_flat.h"
+#include "startup/sub_load_skin.h"
+#include "testsupport/fake_sites.h"
+#include "testsupport/gdicount.h"
+#include "testsupport/responder.h"
+#include "testsupport/screen_shot.h"
+#include "testsupport/testsupport.h"
+
+using online::FrmDownLoad;
+using online::FrmNewDown;
+
+namespace {
+
+std::wstring Host() { return runtime::FromUtf8(testsupport::FakeSitesHost()); }
+std::wstring Site() { return L"http://" + Host(); }
+std::wstring Store() { return PubModel::GetAppPath() + L"InfoList.dat"; }
+
+std::vector<std::wstring> StoredKeys(const std::wstring& section) {
+    std::vector<std::wstring> keys;
+    PubModel::GetIniKeys(keys, section, Store());
+    if (!keys.empty()) keys.erase(keys.begin());
+    return keys;
+}
+
+long long FileSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &d)) return -1;
+    return (static_cast<long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+}
+
+void Shot(HWND window, const char* name) {
+    const std::string dir = testsupport::Env("ZAVFLV_SHOTS");
+    if (dir.empty()) return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    runtime::DoEvents();
+    testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/" + name + ".bmp"));
+}
+
+// A press and release inside a toolbar button, as a user clicks it.
+void Click(controls::FlatCmd& b) {
+    SendMessageW(b.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(b.hWnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+void Click(controls::XpCommand& b) {
+    SendMessageW(b.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(b.hWnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+// The watchdog of a wait: a condition that never comes fails the test instead of hanging it.
+bool Until(const std::function<bool()>& done, unsigned long ms = 30000) { return runtime::PumpUntil(done, ms); }
+
+// What a thread timer does when it fires once (a user's later action).
+std::function<void()> g_later;
+void CALLBACK RunLater(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (auto f = std::move(g_later)) f();
+}
+
+// A user's actions during a transfer. The transfer runs inside a timer tick of the manager, with
+// its own message loops, so a test acts from a thread timer that those loops dispatch: each step
+// runs once its condition holds, in order.
+struct Step {
+    std::function<bool()> when;
+    std::function<void()> act;
+};
+std::vector<Step> g_steps;
+size_t g_next = 0;
+bool g_acting = false;
+UINT_PTR g_poll = 0;
+void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_acting) return;
+    g_acting = true;
+    while (g_next < g_steps.size() && g_steps[g_next].when()) g_steps[g_next++].act();
+    g_acting = false;
+}
+void Script(std::vector<Step> steps) {
+    g_steps = std::move(steps);
+    g_next = 0;
+    g_poll = SetTimer(nullptr, 0, 10, Poll);
+}
+bool ScriptDone() { return g_next >= g_steps.size(); }
+void EndScript() {
+    if (g_poll) KillTimer(nullptr, g_poll);
+    g_poll = 0;
+    g_steps.clear();
+}
+
+class DownLoadWindows : public ctltest::Fixture {
+protected:
+    void SetUp() override {
+        ctltest::Fixture::SetUp();
+        ASSERT_FALSE(Host().empty());
+        PubModel::WriteIniValue(L"DownLoadList", std::nullopt, std::nullopt, Store());
+        PubModel::WriteIniValue(L"DownLoadFolder", std::nullopt, std::nullopt, Store());
+        folder = ctltest::TempFolder(L"mgr39_下载");
+        online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { balloons.push_back(t + L"/" + i); });
+    }
+    void TearDown() override {
+        EndScript();
+        ctltest::Fixture::TearDown();
+        online::SetDownLoadWindows(nullptr);
+        EXPECT_FALSE(online::IsDownLoadOpen);
+    }
+    // A task as the dialog queues it.
+    void Add(FrmDownLoad& m, const std::wstring& name, const std::wstring& path) {
+        ASSERT_TRUE(m.AddTask(name, folder + L"\\" + name + L".flv", Site() + path, folder));
+    }
+    int Rows() { return FrmDownLoad::Get().ListView1.ListItems().Count(); }
+    runtime::ListItem& Row(int i) { return FrmDownLoad::Get().ListView1.ListItems()(i); }
+    std::string Toolbar() {
+        FrmDownLoad& m = FrmDownLoad::Get();
+        return std::string() + (m.cmdDownload.Enabled() ? "S" : "-") + (m.cmdPause.Enabled() ? "P" : "-") +
+               (m.cmdStop.Enabled() ? "T" : "-") + (m.CmdResume.Enabled() ? "R" : "-");
+    }
+    void ExitManager() {
+        testsupport::TestResponder r;
+        r.MsgBox(runtime::vbYes);
+        Click(FrmDownLoad::Get().FlatCmd2);
+        EXPECT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
+    }
+    std::wstring folder;
+    std::vector<std::wstring> balloons;
+};
+
+}  // namespace
+
+TEST_F(DownLoadWindows, ManagerWindowAsLoaded) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    EXPECT_TRUE(online::IsDownLoadOpen);
+    m.ShowNormal();
+    RECT c{};
+    GetClientRect(m.hWnd(), &c);
+    EXPECT_EQ(c.right, 586);
+    EXPECT_EQ(c.bottom, 434);
+    ASSERT_EQ(m.ListView1.ColumnHeaders().Count(), 8);
+    const wchar_t* headers[] = {L"名称", L"大小", L"已完成", L"进度", L"速度", L"剩余时间", L"保存路径", L"原始地址"};
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(m.ListView1.ColumnHeaders()(i).Text(), headers[i - 1]);
+    EXPECT_NEAR(m.ListView1.ColumnHeaders()(1).Width() / m.ListView1.Width(), 0.25, 0.01);
+    EXPECT_NEAR(m.ListView1.ColumnHeaders()(7).Width() / m.ListView1.Width(), 0.30, 0.01);
+    EXPECT_EQ(Toolbar(), "S---");
+    EXPECT_EQ(m.Label7.Caption(), L"剩余：0个未下载");
+    HMENU sys = GetSystemMenu(m.hWnd(), FALSE);
+    EXPECT_EQ(GetMenuState(sys, SC_CLOSE, MF_BYCOMMAND), static_cast<UINT>(-1)) << "no Close in the system menu";
+    EXPECT_EQ(m.ImageList1.Count(), 6);
+    Shot(m.hWnd(), "download_manager_empty");
+
+    // minimising hides it; the menu command brings it back in the normal state
+    m.WindowState(runtime::vbMinimized);
+    EXPECT_TRUE(Until([&] { return !m.Visible(); }));
+    online::Online().ShowDownLoad();
+    EXPECT_TRUE(m.Visible());
+    EXPECT_EQ(m.WindowState(), runtime::vbNormal);
+    // a timer tick over an empty queue changes nothing
+    runtime::PumpUntil([] { return false; }, 30);
+    EXPECT_EQ(m.Label7.Caption(), L"剩余：0个未下载");
+    ExitManager();
+}
+
+TEST_F(DownLoadWindows, TasksInTurnFailuresMarkedAndTheNextRuns) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.Timer1.Enabled(false);  // the four tasks are queued before the first tick
+    Add(m, L"a", L"/flv/a.flv?size=5000");
+    Add(m, L"missing", L"/status/404");
+    Add(m, L"broken", L"/status/500");
+    Add(m, L"b 视频", L"/flv/b.flv?size=3000");
+    EXPECT_EQ(StoredKeys(L"DownLoadList").size(), 4u);
+    m.Timer1.Enabled(true);
+    ASSERT_TRUE(Until([&] { return Rows() == 2 && !m.Queue().Busy(); })) << Rows();
+    EXPECT_EQ(FileSize(folder + L"\\a.flv"), 5000);
+    EXPECT_EQ(FileSize(folder + L"\\b 视频.flv"), 3000);
+    EXPECT_EQ(balloons, (std::vector<std::wstring>{L"ZavFlv播放器/a 下载完成！", L"ZavFlv播放器/b 视频 下载完成！"}));
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(Row(i).SmallIcon(), online::kIconFailed) << i;
+        EXPECT_NE(Row(i).SubItems(online::kColTimeLeft), L"99:99:99") << "the reason is shown";
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder + L"\\missing.flv")));
+    // the failed tasks keep their entries; the completed ones left the store
+    std::vector<std::wstring> keys = StoredKeys(L"DownLoadList");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].substr(0, 8), L"missing|");
+    EXPECT_EQ(Toolbar(), "-PT-") << "a completion leaves the toolbar as it was";
+    ExitManager();
+}
+
+TEST_F(DownLoadWindows, PauseResumeThenExitLeavesAPartAndAUsableEntry) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.ShowNormal();
+    Add(m, L"slow", L"/dl/slow.flv?size=4000000&rate=200000");
+    Add(m, L"next", L"/flv/next.flv");
+    testsupport::TestResponder r;
+    r.MsgBox(runtime::vbYes);  // the exit's question
+    std::wstring before;
+    Script({
+        {[&] { return Row(1).SubItems(online::kColDone) != L"0"; },
+         [&] {
+             EXPECT_EQ(Row(1).SmallIcon(), online::kIconDownloading);
+             EXPECT_EQ(Toolbar(), "-PT-");
+             EXPECT_EQ(m.LblStatus.Caption(), L"正在下载：slow");
+             EXPECT_EQ(m.Label7.Caption(), L"剩余：1个未下载");
+             Click(m.cmdPause);
+             EXPECT_TRUE(m.DL1.CPause());
+             EXPECT_EQ(Row(1).SmallIcon(), online::kIconPaused);
+             EXPECT_EQ(Toolbar(), "--TR");
+             Shot(m.hWnd(), "download_manager_paused");
+         }},
+        {[] { return true; },
+         [&] {
+             Click(m.CmdResume);
+             EXPECT_EQ(Toolbar(), "-PT-");
+             EXPECT_EQ(Row(1).SmallIcon(), online::kIconDownloading);
+             before = Row(1).SubItems(online::kColDone);
+         }},
+        {[&] { return Row(1).SubItems(online::kColDone) != before; },  // the transfer goes on
+         [&] {
+             Shot(m.hWnd(), "download_manager_running");
+             Click(m.FlatCmd2);
+         }},
+    });
+    ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
+    EXPECT_TRUE(ScriptDone());
+    EXPECT_FALSE(online::IsDownLoadOpen);
+    const std::wstring target = folder + L"\\slow.flv";
+    EXPECT_GT(FileSize(target + L".part"), 0);
+    EXPECT_EQ(FileSize(target), -1);
+    std::vector<std::wstring> keys = StoredKeys(L"DownLoadList");
+    ASSERT_EQ(keys.size(), 2u);
+    auto task = online::ParseDownLoadKey(keys[0]);
+    ASSERT_TRUE(task) << "the entry reads back as a task";
+    EXPECT_EQ(task->savePath, target);
+    EXPECT_EQ(task->address, Site() + L"/dl/slow.flv?size=4000000&rate=200000") << "an address with = survives";
+}
+
+TEST_F(DownLoadWindows, StopDeleteAndTheirQuestion) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.ShowNormal();
+    Add(m, L"slow", L"/dl/slow2.flv?size=4000000&rate=200000");
+    Add(m, L"two", L"/flv/two.flv");
+    Add(m, L"three", L"/status/404");
+    Script({{[&] { return Row(1).SubItems(online::kColDone) != L"0"; }, [&] { Click(m.cmdStop); }}});
+    ASSERT_TRUE(Until([&] { return ScriptDone() && !m.DL1.InDL() && !m.Queue().Busy(); }));
+    EXPECT_EQ(Row(1).SmallIcon(), online::kIconStopped);
+    EXPECT_EQ(Toolbar(), "S---");
+    EXPECT_EQ(Rows(), 3) << "the stopped mark holds the queue";
+    // a failed row beside a stopped and a waiting one, for the eye
+    m.ListView1.ListItems()(3).SmallIcon(online::kIconFailed);
+    m.ListView1.ListItems()(3).SubItems(online::kColTimeLeft, L"File Not Found!");
+    Shot(m.hWnd(), "download_manager_states");
+    {
+        testsupport::TestResponder r;
+        r.MsgBox(runtime::vbNo).MsgBox(runtime::vbYes);
+        m.ListView1.ListItems()(2).Selected(true);
+        Click(m.FlatCmd1);
+        EXPECT_EQ(Rows(), 3);
+        Click(m.FlatCmd1);
+        EXPECT_EQ(Rows(), 2);
+        ASSERT_EQ(r.Requests().size(), 2u);
+        EXPECT_EQ(r.Requests()[0].prompt, L"确定要删除 two 的下载任务吗？");
+    }
+    EXPECT_EQ(StoredKeys(L"DownLoadList").size(), 2u);
+    ExitManager();
+}
+
+TEST_F(DownLoadWindows, NewDownLoadDialogChecksAndQueues) {
+    std::filesystem::path config = std::filesystem::path(folder) / L"Config.xml";
+    {
+        std::ofstream out(config, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><player/><sites youtube=\""
+            << testsupport::FakeSitesHost() << "\" feishi=\"" << testsupport::FakeSitesHost() << "\"/></config>\n";
+    }
+    const std::wstring savedConfig = SubLoad::gConfigFile;
+    SubLoad::gConfigFile = config.wstring();
+    testsupport::TestResponder r;
+
+    // a page address the dialog does not resolve: refused
+    online::Online().NewDownLoad(L"页面", Site() + L"/show/1.html", L"Local");
+    FrmNewDown& d = FrmNewDown::Get();
+    EXPECT_EQ(d.Caption(), L"视频下载");
+    d.Combo1.Text(folder);
+    r.MsgBox(runtime::vbOK);
+    Click(d.XpCommand2);
+    ASSERT_EQ(r.Requests().size(), 1u);
+    EXPECT_EQ(r.Requests()[0].prompt, online::kAddressNotResolved);
+    EXPECT_TRUE(FrmNewDown::IsLoaded());
+
+    // YouTube: the resolved address ends with its query and is taken
+    online::Online().NewDownLoad(L"..\\..\\talk", Site() + L"/watch?v=abc", L"YouTube");
+    EXPECT_EQ(d.Label3.Caption(), L"点击 确定 将下载任务添加到列表");
+    EXPECT_TRUE(d.Resolved());
+    EXPECT_NE(d.Text2.Text().find(L"video_id=abc"), std::wstring::npos) << d.Text2.Text();
+    Shot(d.hWnd(), "download_new_dialog");
+    const std::wstring sub = folder + L"\\新建";
+    d.Combo1.Text(sub);
+    r.MsgBox(runtime::vbYes);  // create the folder
+    Click(d.XpCommand2);
+    EXPECT_EQ(r.Requests().back().prompt, online::kCreateFolder);
+    EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
+    EXPECT_TRUE(PubModel::FolderExists(sub));
+    FrmDownLoad& m = FrmDownLoad::Get();
+    EXPECT_TRUE(m.Visible());
+    ASSERT_GE(m.ListView1.ListItems().Count(), 1);
+    runtime::ListItem& row = m.ListView1.ListItems()(1);
+    EXPECT_EQ(row.Text(), L"_.._talk");
+    EXPECT_EQ(row.SubItems(online::kColSavePath), sub + L"\\_.._talk.flv");
+    EXPECT_EQ(StoredKeys(L"DownLoadFolder"), std::vector<std::wstring>{sub});
+    SubLoad::gConfigFile = savedConfig;
+    ExitManager();
+}
+
+TEST_F(DownLoadWindows, ClosingWhileResolvingEndsTheResolution) {
+    std::filesystem::path config = std::filesystem::path(folder) / L"Config.xml";
+    {
+        std::ofstream out(config, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><player/><sites feishi=\""
+            << testsupport::FakeSitesHost() << "\"/></config>\n";
+    }
+    const std::wstring savedConfig = SubLoad::gConfigFile;
+    SubLoad::gConfigFile = config.wstring();
+    FrmNewDown& d = FrmNewDown::Get();
+    d.Text2.Text(Site() + L"/video/never.html");
+    d.Show();
+    bool sawResolving = false;
+    g_later = [&] {
+        sawResolving = FrmNewDown::IsLoaded() && d.Resolving();
+        Click(d.XpCommand3);  // Cancel
+    };
+    SetTimer(nullptr, 0, 50, RunLater);
+    d.GetUrl(L"飞视网");  // returns once the dialog has closed
+    EXPECT_TRUE(sawResolving);
+    EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
+    SubLoad::gConfigFile = savedConfig;
+
+    // Esc closes it too
+    FrmNewDown& again = FrmNewDown::Get();
+    again.Show();
+    SetFocus(again.Text1.hWnd());
+    PostMessageW(again.Text1.hWnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageW(again.Text1.hWnd(), WM_CHAR, VK_ESCAPE, 0);
+    EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }, 5000));
+}
+
+TEST_F(DownLoadWindows, DrawingObjectsComeBackAfterAQueueOfTen) {
+    // the system's and the runtime's shared objects (cursors, skinned bars, brushes) are made once
+    FrmDownLoad::Get().ShowNormal();
+    Add(FrmDownLoad::Get(), L"warm", L"/flv/warm.flv");
+    ASSERT_TRUE(Until([&] { return Rows() == 0; }));
+    ExitManager();
+    balloons.clear();
+    runtime::DoEvents();
+    // the program keeps the skinned bars of the latest skinned list until the next one
+    PubModel::gCoolScrollBars.reset();
+    testsupport::GdiObjects before;
+    {
+        FrmDownLoad& m = FrmDownLoad::Get();
+        m.ShowNormal();
+        for (int i = 0; i < 10; ++i)
+            Add(m, L"f" + std::to_wstring(i), L"/flv/f" + std::to_wstring(i) + L".flv?size=" + std::to_wstring(2000 + i));
+        ASSERT_TRUE(Until([&] { return Rows() == 0; }));
+        EXPECT_EQ(balloons.size(), 10u);
+        ExitManager();
+    }
+    runtime::DoEvents();
+    PubModel::gCoolScrollBars.reset();
+    EXPECT_EQ(before.Kept(), std::vector<std::string>{});
+}
