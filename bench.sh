@@ -3,7 +3,7 @@
 # ./test.sh). The portable code is timed as users run it: the "bench" preset is native -O2 without
 # sanitizers; the Windows programs come from the win64 build and run under Wine.
 #   ./bench.sh            everything
-#   ./bench.sh gif|flv|http|video|inet|start|browser|download|queue
+#   ./bench.sh gif|flv|http|video|inet|start|play|browser|download|queue
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -11,7 +11,8 @@ what=${1:-all}
 [ -x scripts/install-deps.sh ] && [ -z "${ZAVFLV_NO_DEPS:-}" ] && scripts/install-deps.sh >/dev/null
 log=$root/build/bench.log
 mkdir -p build
-if [ "$what" != http ] && [ "$what" != inet ] && [ "$what" != download ] && [ "$what" != queue ]; then
+if [ "$what" != http ] && [ "$what" != inet ] && [ "$what" != play ] && [ "$what" != start ] \
+   && [ "$what" != download ] && [ "$what" != queue ]; then
   cmake --preset bench >"$log" 2>&1 && cmake --build --preset bench -j4 >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
@@ -40,6 +41,11 @@ if [ "$what" = all ] || [ "$what" = start ]; then
 fi
 if [ "$what" = all ] || [ "$what" = queue ]; then
   cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target online_queue_bench >>"$log" 2>&1 \
+    || { tail -30 "$log" >&2; exit 1; }
+fi
+if [ "$what" = all ] || [ "$what" = play ]; then
+  cmake --preset win64 >>"$log" 2>&1 && \
+    cmake --build --preset win64 -j4 --target ZavFlv player_play_floor >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
 if [ "$what" = all ] || [ "$what" = gif ]; then
@@ -72,7 +78,13 @@ if [ "$what" = all ] || [ "$what" = download ]; then
     -e 's/^curl (native) *\([0-9.]*\) s *\([0-9.]*\) MB\/s/Download control 200 MB: curl (native, for the record) \1 s, \2 MB\/s/p'
 fi
 if [ "$what" = all ] || [ "$what" = start ]; then
-  player/bench/run-start-bench.sh build/win64 | sed -n 's/^start-time ratio ours\/trivial: /Main window start under Wine: ratio ours\/trivial window /p'
+  player/bench/run-start-bench.sh build/win64 | sed -n 's/^start-time ratio ours\/floor: /Main window start under Wine: ratio ours\/floor window (manifest, DLLs, Config.xml) /p'
+fi
+if [ "$what" = all ] || [ "$what" = play ]; then
+  python3 player/bench/play_bench.py build/win64 | sed -n \
+    -e 's/^playback ratio ZavFlv\/floor, process CPU: /Playback 640x480 FLV1+MP3 in the default window: CPU ratio ours\/floor /p' \
+    -e 's/^playback ratio ZavFlv\/floor, with wineserver and X: /Playback 640x480 FLV1+MP3 in the default window, with wineserver and X: ratio ours\/floor /p' \
+    -e 's/^mpv natively/Playback, mpv natively/p'
 fi
 if [ "$what" = all ] || [ "$what" = queue ]; then
   online/bench/run-queue-bench.sh build/win64 | sed -n \

@@ -37,7 +37,10 @@ std::vector<uint8_t> ReadFilePrefix(const std::wstring& path, size_t limit) {
 
 FlashControl::FlashControl(runtime::Form& form, runtime::Control* container) : runtime::Control(form, container) {}
 
-FlashControl::~FlashControl() { Unload(); }
+FlashControl::~FlashControl() {
+    Unload();
+    DropBackImage();
+}
 
 void FlashControl::CreateWindows(HWND containerWindow) {
     static ATOM atom = [] {
@@ -60,6 +63,7 @@ void FlashControl::CreateWindows(HWND containerWindow) {
 
 void FlashControl::DestroyWindows() {
     timerArmed_ = false;
+    DropBackImage();
     Control::DestroyWindows();
 }
 
@@ -287,7 +291,17 @@ void FlashControl::RedrawIfChanged() {
     now.overlayFrame = now.overlay ? player_->OverlayFrame() : 0;
     now.video = player_->VideoRect();
     if (now == shown_) return;
+    Shown was = shown_;
     shown_ = now;
+    was.frameSerial = now.frameSerial;
+    RECT rc, r;
+    GetClientRect(hWnd(), &rc);
+    if (was == now && player_->Stream().Frame()) {
+        // only the picture changed: only its place is drawn again
+        r = VideoPlace(rc.right, rc.bottom, now.video);
+        InvalidateRect(hWnd(), &r, FALSE);
+        return;
+    }
     InvalidateRect(hWnd(), nullptr, FALSE);
 }
 
@@ -302,6 +316,9 @@ void FlashControl::Paint(HDC dc) {
     if (player_) {
         v.playerMovie = true;
         v.video = player_->VideoRect();
+        const RECT place = VideoPlace(w, h, v.video);
+        player_->Stream().FitVideo(place.right - place.left, place.bottom - place.top);
+        shown_.frameSerial = player_->Stream().FrameSerial();  // a picture made again here is drawn now
         v.frame = player_->Stream().Frame();
         v.overlay = player_->OverlayVisible();
         v.overlayFrame = player_->OverlayFrame();
@@ -311,15 +328,31 @@ void FlashControl::Paint(HDC dc) {
     }
     uint32_t movieBackground = info_.valid ? info_.backgroundRgb.value_or(0xFFFFFF) : 0;
     v.backgroundRgb = backgroundColor_ >= 0 ? static_cast<uint32_t>(backgroundColor_) & 0xFFFFFF : movieBackground;
-    // drawn off-screen first: the overlay blends over the picture without flicker
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    DrawStage(mem, w, h, v);
-    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+    // drawn off-screen first, into an image kept while the size stays: the overlay blends over
+    // the picture without flicker
+    if (!back_.dc || back_.w != w || back_.h != h) {
+        DropBackImage();
+        back_.dc = CreateCompatibleDC(dc);
+        back_.bitmap = CreateCompatibleBitmap(dc, w, h);
+        if (!back_.dc || !back_.bitmap) {
+            DropBackImage();
+            return;
+        }
+        back_.old = SelectObject(back_.dc, back_.bitmap);
+        back_.w = w;
+        back_.h = h;
+    }
+    DrawStage(back_.dc, w, h, v);
+    BitBlt(dc, 0, 0, w, h, back_.dc, 0, 0, SRCCOPY);
+}
+
+void FlashControl::DropBackImage() {
+    if (back_.dc) {
+        SelectObject(back_.dc, back_.old);
+        DeleteDC(back_.dc);
+    }
+    if (back_.bitmap) DeleteObject(back_.bitmap);
+    back_ = {};
 }
 
 }  // namespace flash

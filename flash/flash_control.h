@@ -94,6 +94,7 @@ private:
     void OnTimer();
     void Paint(HDC dc);
     void RedrawIfChanged();
+    void DropBackImage();
 
     std::wstring movie_;
     long readyState_ = 4;
@@ -112,6 +113,12 @@ private:
     bool pressed_ = false;
     bool timerArmed_ = false;
     UINT armedMs_ = 0;
+    struct BackImage {
+        HDC dc = nullptr;
+        HBITMAP bitmap = nullptr;
+        HGDIOBJ old = nullptr;
+        int w = 0, h = 0;
+    } back_;
 
     struct Shown {
         uint64_t frameSerial = 0;

@@ -43,7 +43,7 @@ void NetStream::Reset() {
     pending_.clear();
     videoDecoder_.reset();
     videoDecoderTried_ = false;
-    frame_ = {};
+    frame_ = {.fitWidth = frame_.fitWidth, .fitHeight = frame_.fitHeight};  // the stage's size stays
     frameCount_ = 0;
 }
 
@@ -369,6 +369,13 @@ void NetStream::PresentVideo(double clock, bool keyOnly) {
         if (videoDecoder_->Decode(vt, frame_)) ++frameCount_;
         if (keyOnly) break;
     }
+}
+
+void NetStream::FitVideo(int width, int height) {
+    if (width == frame_.fitWidth && height == frame_.fitHeight) return;
+    frame_.fitWidth = width;
+    frame_.fitHeight = height;
+    if (frameCount_ && videoDecoder_ && videoDecoder_->Refit(frame_)) ++frameCount_;
 }
 
 void NetStream::Pump() {

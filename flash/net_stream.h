@@ -69,6 +69,9 @@ public:
     int FirstVideoHeight() const { return firstVideoH_; }
     const VideoFrame* Frame() const { return frameCount_ ? &frame_ : nullptr; }
     uint64_t FrameSerial() const { return frameCount_; }
+    // The size the stage draws pictures at: later pictures come at it, and the one shown is
+    // made again at it when the decoder can (the counter then moves).
+    void FitVideo(int width, int height);
 
     // Tests and tools: the tag index as read so far.
     struct Tag {

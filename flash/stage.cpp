@@ -115,13 +115,19 @@ void DrawStage(HDC dc, int cw, int ch, const StageView& v) {
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
-        int oldMode = SetStretchBltMode(dc, v.smooth ? HALFTONE : COLORONCOLOR);
-        POINT oldOrg;
-        SetBrushOrgEx(dc, 0, 0, &oldOrg);
-        StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, v.frame->width, v.frame->height,
-                      v.frame->pixels.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
-        SetStretchBltMode(dc, oldMode);
-        SetBrushOrgEx(dc, oldOrg.x, oldOrg.y, nullptr);
+        if (r.right - r.left == v.frame->width && r.bottom - r.top == v.frame->height) {
+            // the decoder made the picture at the drawn size: a plain copy
+            SetDIBitsToDevice(dc, r.left, r.top, v.frame->width, v.frame->height, 0, 0, 0, v.frame->height,
+                              v.frame->pixels.data(), &bi, DIB_RGB_COLORS);
+        } else {
+            int oldMode = SetStretchBltMode(dc, v.smooth ? HALFTONE : COLORONCOLOR);
+            POINT oldOrg;
+            SetBrushOrgEx(dc, 0, 0, &oldOrg);
+            StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, v.frame->width,
+                          v.frame->height, v.frame->pixels.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+            SetStretchBltMode(dc, oldMode);
+            SetBrushOrgEx(dc, oldOrg.x, oldOrg.y, nullptr);
+        }
     }
 
     if (v.overlay) {

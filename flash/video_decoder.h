@@ -56,6 +56,10 @@ struct VideoFrame {
     int height = 0;
     int stride = 0;
     std::vector<uint8_t> pixels;  // stride × height bytes
+    // The size the stage draws the picture at (0: not known). A decoder may hand the picture
+    // at this size, which the stage then copies without stretching.
+    int fitWidth = 0;
+    int fitHeight = 0;
 };
 
 class VideoDecoder {
@@ -71,6 +75,12 @@ public:
     // frame, damaged data, a picture size it refuses) and the stage keeps what it shows.
     // Never reads outside the tag, never throws.
     virtual bool Decode(const VideoTag& tag, VideoFrame& frame) = 0;
+    // The picture last handed out, again at the frame's (changed) fit size; false when the
+    // decoder cannot, and `frame` is left as it was.
+    virtual bool Refit(VideoFrame& frame) {
+        (void)frame;
+        return false;
+    }
 };
 
 // Makes a decoder for a codec id, or null when there is none for it. Called once per stream, on

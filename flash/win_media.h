@@ -1,7 +1,8 @@
 // The real outside world of the player movie on Windows: the monotonic clock
-// (QueryPerformanceCounter), the sound device (waveOut on WAVE_MAPPER; it never sets a volume: the
-// mixer line and the boss key govern that), MP3 through the system's ACM codec, local files and
-// downloads over WinINet.
+// (QueryPerformanceCounter, qpc_clock.cpp), the sound device (waveOut on WAVE_MAPPER; it never
+// sets a volume: the mixer line and the boss key govern that; wave_out_sink.cpp), MP3 through the
+// system's ACM codec (acm_mp3_decoder.cpp), local files and downloads over runtime/inet's fetch
+// (byte_sources.cpp).
 #pragma once
 #include <memory>
 #include <string>

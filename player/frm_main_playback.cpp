@@ -44,6 +44,7 @@ public:
     void Visible(bool on) override { l_.Visible(on); }
     std::wstring Caption() override { return l_.Caption(); }
     void Caption(const std::wstring& text) override { l_.Caption(text); }
+    long Left() override { return static_cast<long>(l_.Left()); }
     void Left(long pixels) override { l_.Left(static_cast<float>(pixels)); }
 
 private:

@@ -23,6 +23,18 @@ long WholeOrZero(const std::wstring& text) {
     return runtime::CLng(value);
 }
 
+// The reports come on every movie frame: a view is only told what changes it, since every change
+// of a window costs the window system a redraw.
+void Show(ShownView& view, bool on) {
+    if (view.Visible() != on) view.Visible(on);
+}
+void Place(LabelView& label, long left) {
+    if (label.Left() != left) label.Left(left);
+}
+void SetValue(BarView& bar, long value) {
+    if (bar.Value() != value) bar.Value(value);
+}
+
 }  // namespace
 
 std::wstring MediaKindOf(const std::wstring& address) {
@@ -300,8 +312,8 @@ void PlaybackController::ListChanged() {
 void PlaybackController::PlaceLabels() {
     long left = 8;
     if (v_.GIFPlay1.Visible()) left = v_.GIFPlay1.Left() + v_.GIFPlay1.Width() + 3;
-    v_.LabTime.Left(left);
-    v_.LabStatus.Left(left);
+    Place(v_.LabTime, left);
+    Place(v_.LabStatus, left);
 }
 
 void PlaybackController::StandIn() {
@@ -318,8 +330,8 @@ void PlaybackController::TimeReport(const std::wstring& args) {
     if (runtime::CLng(s_.nsLen) == 0) StandIn();
     const long now = runtime::CLng(s_.nsTime);
     if (!s_.IsDragging) {
-        v_.Progress.Value(now);
-        v_.Progress2.Value(now);
+        SetValue(v_.Progress, now);
+        SetValue(v_.Progress2, now);
     }
     if (v_.Progress.Value() >= v_.Progress.Max()) {
         if (lengthStandIn_) {
@@ -329,8 +341,8 @@ void PlaybackController::TimeReport(const std::wstring& args) {
             v_.Progress.Max(static_cast<long>(s_.nnsLen));
             v_.Progress2.Max(static_cast<long>(s_.nnsLen));
             if (!s_.IsDragging) {
-                v_.Progress.Value(now);
-                v_.Progress2.Value(now);
+                SetValue(v_.Progress, now);
+                SetValue(v_.Progress2, now);
             }
         } else {
             v_.Progress.Value(0);
@@ -340,16 +352,16 @@ void PlaybackController::TimeReport(const std::wstring& args) {
             } else if (!s_.IsDragging) {
                 // a lone item stays at its end, also when it ends on a whole second (which the
                 // change of time below does not put back): play then starts it again
-                v_.Progress.Value(now);
-                v_.Progress2.Value(now);
+                SetValue(v_.Progress, now);
+                SetValue(v_.Progress2, now);
             }
         }
     }
     if (runtime::CDbl(s_.nsTime) != s_.nnsTime) {
         s_.nnsTime = runtime::CLng(s_.nsTime);
         if (!s_.IsDragging) {
-            v_.Progress.Value(static_cast<long>(s_.nnsTime));
-            v_.Progress2.Value(static_cast<long>(s_.nnsTime));
+            SetValue(v_.Progress, static_cast<long>(s_.nnsTime));
+            SetValue(v_.Progress2, static_cast<long>(s_.nnsTime));
         }
     }
     list_.GetData(list_.Playing);
@@ -380,8 +392,8 @@ void PlaybackController::LoadedReport(const std::wstring& args) {
     PlaceLabels();
     s_.sLoaded = runtime::CStr(static_cast<long>(runtime::CLng(args)));
     if (s_.sLoaded != L"100") {
-        v_.GIFPlay1.Visible(true);
-        v_.LabStatus.Visible(true);
+        Show(v_.GIFPlay1, true);
+        Show(v_.LabStatus, true);
         const long share = runtime::CLng(s_.sLoaded);
         v_.Progress.HCValue(share);
         v_.Progress2.HCValue(share);
@@ -389,11 +401,11 @@ void PlaybackController::LoadedReport(const std::wstring& args) {
         std::wstring text = v_.bPause.Visible() ? L"播放中 正在缓冲... 已完成：" : L"暂停播放 正在缓冲... 已完成：";
         text += s_.sLoaded + L"%" + L"  " + list_.gTitle;
         SetCaption(v_.LabStatus, text);
-        v_.LabTime.Visible(false);
+        Show(v_.LabTime, false);
     } else {
-        v_.GIFPlay1.Visible(false);
-        v_.LabStatus.Visible(false);
-        v_.LabTime.Visible(true);
+        Show(v_.GIFPlay1, false);
+        Show(v_.LabStatus, false);
+        Show(v_.LabTime, true);
     }
 }
 

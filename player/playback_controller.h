@@ -29,6 +29,7 @@ class LabelView : public ShownView {
 public:
     virtual std::wstring Caption() = 0;
     virtual void Caption(const std::wstring& text) = 0;
+    virtual long Left() = 0;
     virtual void Left(long pixels) = 0;
 };
 

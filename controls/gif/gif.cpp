@@ -172,11 +172,12 @@ void cGIF::ReadImage(Bytes s, std::size_t& pos, GIFFrame f) {
 
     const bool counted = frames_.size() < std::size_t(kMaxFrames);
     std::uint8_t minCodeSize = 0xFF;
-    std::vector<std::uint8_t> data;
+    Bytes blocks;
     if (pos < n) {
         minCodeSize = s[pos++];
-        if (counted) ReadSubBlocks(s, pos, &data);
-        else SkipSubBlocks(s, pos);
+        const std::size_t start = pos;
+        SkipSubBlocks(s, pos);
+        blocks = s.subspan(start, pos - start);  // the sub-blocks without their terminator
     } else {
         pos = n;
     }
@@ -188,17 +189,17 @@ void cGIF::ReadImage(Bytes s, std::size_t& pos, GIFFrame f) {
     if (f.Image && f.Mask && pixelsLoaded_ + pixels <= kMaxPixelsPerLoad) {
         pixelsLoaded_ += pixels;
         if (f.Image->Create(width, height, 8) && f.Mask->Create(width, height, 1))
-            DecodeGIFFrame(f, minCodeSize, data);
+            DecodeGIFFrame(f, minCodeSize, blocks);
     }
     frames_.push_back(std::move(f));
 }
 
-void cGIF::DecodeGIFFrame(GIFFrame& f, std::uint8_t minCodeSize, Bytes data) {
+void cGIF::DecodeGIFFrame(GIFFrame& f, std::uint8_t minCodeSize, Bytes blocks) {
     std::vector<std::uint8_t> palette(f.LocalPalette.begin(), f.LocalPalette.end());
     if (f.UseTransparentColor) std::fill_n(palette.begin() + f.TransparentColorIndex * 4, 3, 0);
     f.Image->SetPalette(palette);
     f.Mask->SetPalette({0, 0, 0, 0, 255, 255, 255, 0});
-    mGIFLZWDec::DecodeLZW(*f.Image, f.Interlaced, minCodeSize, data);
+    mGIFLZWDec::DecodeLZWBlocks(*f.Image, f.Interlaced, minCodeSize, blocks);
     if (f.UseTransparentColor) BuildMask(f, f.TransparentColorIndex);
 }
 

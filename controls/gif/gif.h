@@ -104,7 +104,8 @@ private:
     // The mask is white exactly where the image holds index (all black without transparency); the
     // image palette gets that entry black, so an OR of the image leaves those pixels as they were.
     static void BuildMask(GIFFrame& frame, std::uint8_t index);
-    void DecodeGIFFrame(GIFFrame& frame, std::uint8_t minCodeSize, std::span<const std::uint8_t> data);
+    // `blocks`: the image's LZW data as the file's sub-blocks
+    void DecodeGIFFrame(GIFFrame& frame, std::uint8_t minCodeSize, std::span<const std::uint8_t> blocks);
 
     SurfaceFactory factory_;
     std::array<std::uint8_t, 7> screen_{};  // the logical screen descriptor as stored

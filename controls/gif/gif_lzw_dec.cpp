@@ -14,8 +14,8 @@ constexpr std::uint8_t kUnknownCodeIndex = 2;
 // One decode's whole state; on the stack of DecodeLZW, so decodes never share anything.
 class Decoder {
 public:
-    Decoder(PixelSurface& image, bool interlaced, int minCodeSize, std::span<const std::uint8_t> data)
-        : data_(data.data()), size_(data.size()), rows_(image.lpBits()), stride_(image.BytesPerScanline()),
+    Decoder(PixelSurface& image, bool interlaced, int minCodeSize, std::span<const std::uint8_t> data, bool blocks)
+        : data_(data.data()), size_(data.size()), blocks_(blocks), rows_(image.lpBits()), stride_(image.BytesPerScanline()),
           width_(image.Width()), height_(image.Height()) {
         clear_ = 1 << minCodeSize;
         eoi_ = clear_ + 1;
@@ -137,6 +137,11 @@ private:
 
     bool GetCode(int& code) {
         while (bitCount_ < codeWidth_) {
+            if (blocks_ && blockLeft_-- == 0) {
+                // the next sub-block's size; its zero terminator ends the data
+                if (pos_ >= size_ || data_[pos_] == 0) return false;
+                blockLeft_ = data_[pos_++] - 1;
+            }
             if (pos_ >= size_) return false;
             bitBuffer_ |= std::uint32_t(data_[pos_++]) << bitCount_;
             bitCount_ += 8;
@@ -179,6 +184,8 @@ private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
+    bool blocks_;        // data_ is a chain of sub-blocks, each after its size byte
+    int blockLeft_ = 0;  // bytes left in the current sub-block
     std::uint32_t bitBuffer_ = 0;
     int bitCount_ = 0;
 
@@ -202,11 +209,25 @@ private:
 
 }  // namespace
 
-void DecodeLZW(PixelSurface& Image, bool Interlaced, std::uint8_t MinCodeSize, std::span<const std::uint8_t> Data) {
-    if (!Image.Exists() || Image.BPP() != 8 || Image.Width() <= 0 || Image.Height() <= 0) return;
-    if (MinCodeSize > kMaxCodeBits - 1) return;
-    Decoder d(Image, Interlaced, MinCodeSize, Data);
+namespace {
+
+void Decode(PixelSurface& image, bool interlaced, std::uint8_t minCodeSize, std::span<const std::uint8_t> data,
+            bool blocks) {
+    if (!image.Exists() || image.BPP() != 8 || image.Width() <= 0 || image.Height() <= 0) return;
+    if (minCodeSize > kMaxCodeBits - 1) return;
+    Decoder d(image, interlaced, minCodeSize, data, blocks);
     d.Run();
+}
+
+}  // namespace
+
+void DecodeLZW(PixelSurface& Image, bool Interlaced, std::uint8_t MinCodeSize, std::span<const std::uint8_t> Data) {
+    Decode(Image, Interlaced, MinCodeSize, Data, false);
+}
+
+void DecodeLZWBlocks(PixelSurface& Image, bool Interlaced, std::uint8_t MinCodeSize,
+                     std::span<const std::uint8_t> Blocks) {
+    Decode(Image, Interlaced, MinCodeSize, Blocks, true);
 }
 
 }  // namespace controls::mGIFLZWDec

@@ -14,5 +14,9 @@ namespace controls::mGIFLZWDec {
 // minimum code size is above 11 (its first codes would be wider than 12 bits).
 void DecodeLZW(PixelSurface& Image, bool Interlaced, std::uint8_t MinCodeSize,
                std::span<const std::uint8_t> Data);
+// The same from the sub-blocks as the file holds them (each after its size byte, up to the zero
+// terminator or the end of `Blocks`): a large image is not copied into one piece first.
+void DecodeLZWBlocks(PixelSurface& Image, bool Interlaced, std::uint8_t MinCodeSize,
+                     std::span<const std::uint8_t> Blocks);
 
 }  // namespace controls::mGIFLZWDec

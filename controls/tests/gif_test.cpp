@@ -311,13 +311,36 @@ TEST(GifDamaged, FlippedBitsDecodeAsGiflib) {
 
 // ---- hand-built code streams ----
 
-Bytes Decode(int w, int h, int minCodeSize, const Bytes& lzw, bool interlaced = false) {
+// The indices an LZW decoder (DecodeLZW or DecodeLZWBlocks) writes into a w x h surface.
+template <class DecodeFn>
+Bytes Decoded(int w, int h, DecodeFn&& decode) {
     MemSurface s;
     EXPECT_TRUE(s.Create(w, h, 8));
-    controls::mGIFLZWDec::DecodeLZW(s, interlaced, static_cast<std::uint8_t>(minCodeSize), lzw);
+    decode(s);
     Bytes out;
     for (int y = 0; y < h; ++y) out.insert(out.end(), s.lpBits() + y * s.BytesPerScanline(), s.lpBits() + y * s.BytesPerScanline() + w);
     return out;
+}
+
+Bytes Decode(int w, int h, int minCodeSize, const Bytes& lzw, bool interlaced = false) {
+    return Decoded(w, h, [&](MemSurface& s) {
+        controls::mGIFLZWDec::DecodeLZW(s, interlaced, static_cast<std::uint8_t>(minCodeSize), lzw);
+    });
+}
+
+// The same data as the file holds it: sub-blocks of `piece` bytes after their size byte, with the
+// zero terminator or cut without it.
+Bytes DecodeBlocks(int w, int h, int minCodeSize, const Bytes& lzw, std::size_t piece, bool terminated) {
+    Bytes chain;
+    for (std::size_t at = 0; at < lzw.size(); at += piece) {
+        const std::size_t n = std::min(piece, lzw.size() - at);
+        chain.push_back(static_cast<std::uint8_t>(n));
+        chain.insert(chain.end(), lzw.begin() + at, lzw.begin() + at + n);
+    }
+    if (terminated) chain.push_back(0);
+    return Decoded(w, h, [&](MemSurface& s) {
+        controls::mGIFLZWDec::DecodeLZWBlocks(s, false, static_cast<std::uint8_t>(minCodeSize), chain);
+    });
 }
 
 Bytes Codes(std::initializer_list<std::pair<int, int>> codes) {
@@ -365,6 +388,10 @@ TEST(GifLZW, HandBuiltStreams) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Decode(c.w, c.h, c.minCodeSize, c.lzw), c.want);
+        for (std::size_t piece : {1, 2, 255})
+            for (bool terminated : {true, false})
+                EXPECT_EQ(DecodeBlocks(c.w, c.h, c.minCodeSize, c.lzw, piece, terminated), c.want)
+                    << "sub-blocks of " << piece << (terminated ? "" : ", cut");
         // giflib reads the whole ones the same way.
         if (c.want.back() != 0) {
             GifRef ref(GifBuilder(c.w, c.h, 2).Image(0, 0, c.w, c.h, 0, static_cast<std::uint8_t>(c.minCodeSize), c.lzw).Trailer().bytes);

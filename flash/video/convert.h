@@ -9,6 +9,8 @@
 namespace flash::video {
 
 void YuvToBgra(const YuvPicture& picture, uint8_t* dst, ptrdiff_t dstStride);
+// The same without vectors: the reference the vector path is checked against.
+void YuvToBgraPlain(const YuvPicture& picture, uint8_t* dst, ptrdiff_t dstStride);
 void BgrToBgra(const uint8_t* bgr, int width, int height, uint8_t* dst, ptrdiff_t dstStride);
 
 }  // namespace flash::video

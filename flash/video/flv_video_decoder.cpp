@@ -4,10 +4,30 @@
 
 namespace flash::video {
 
+namespace {
+
+// At the size the stage draws it when that is smaller, else as decoded (the stage stretches a
+// picture up itself, and converting more pixels than decoded would only cost).
+void ToFrame(const YuvPicture& p, VideoFrame& frame, PictureScaler& scaler) {
+    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= p.width &&
+                     frame.fitHeight <= p.height && (frame.fitWidth != p.width || frame.fitHeight != p.height);
+    frame.width = fit ? frame.fitWidth : p.width;
+    frame.height = fit ? frame.fitHeight : p.height;
+    frame.stride = 4 * frame.width;
+    frame.pixels.resize(static_cast<size_t>(frame.stride) * frame.height);
+    if (fit)
+        scaler.ToBgra(p, frame.width, frame.height, frame.pixels.data(), frame.stride);
+    else
+        YuvToBgra(p, frame.pixels.data(), frame.stride);
+}
+
+}  // namespace
+
 void FlvVideoDecoder::Reset() {
     h263_.Reset();
     screen_.Reset();
     last_ = Result::kNone;
+    shownH263_ = false;
 }
 
 YuvPicture FlvVideoDecoder::ShownYuv() const { return filtered_ ? deblocked_.Picture() : h263_.Picture(); }
@@ -20,6 +40,7 @@ bool FlvVideoDecoder::Decode(const VideoTag& tag, VideoFrame& frame) {
     const uint8_t* data = tag.data + 1;
     size_t size = tag.size - 1;
     if (codec_ == kCodecH263) {
+        shownH263_ = false;  // the decoder's planes move on from what was handed out
         H263Decoder::Status s = h263_.Decode(data, size);
         if (s == H263Decoder::Status::kNone) return false;
         last_ = s == H263Decoder::Status::kPicture ? Result::kPicture : Result::kConcealed;
@@ -30,11 +51,9 @@ bool FlvVideoDecoder::Decode(const VideoTag& tag, VideoFrame& frame) {
             p = deblocked_.Picture();
             filtered_ = true;
         }
-        frame.width = p.width;
-        frame.height = p.height;
-        frame.stride = 4 * p.width;
-        frame.pixels.resize(static_cast<size_t>(frame.stride) * p.height);
-        YuvToBgra(p, frame.pixels.data(), frame.stride);
+        ToFrame(p, frame, scaler_);
+        handedOut_ = p;
+        shownH263_ = true;
         return true;
     }
     if (codec_ == kCodecScreen) {
@@ -50,6 +69,12 @@ bool FlvVideoDecoder::Decode(const VideoTag& tag, VideoFrame& frame) {
         return true;
     }
     return false;
+}
+
+bool FlvVideoDecoder::Refit(VideoFrame& frame) {
+    if (codec_ != kCodecH263 || !shownH263_) return false;
+    ToFrame(handedOut_, frame, scaler_);
+    return true;
 }
 
 std::unique_ptr<VideoDecoder> MakeFlvVideoDecoder(int codec) {

@@ -5,6 +5,7 @@
 
 #include "flash/video/deblock.h"
 #include "flash/video/h263_decoder.h"
+#include "flash/video/scale.h"
 #include "flash/video/screen_video.h"
 #include "flash/video_decoder.h"
 
@@ -18,6 +19,7 @@ public:
     bool Accepts(int codec) const override { return codec == codec_; }
     void Reset() override;
     bool Decode(const VideoTag& tag, VideoFrame& frame) override;
+    bool Refit(VideoFrame& frame) override;
 
     // What the last Decode gave before conversion (tools and tests).
     enum class Result { kPicture, kConcealed, kNone };
@@ -36,6 +38,9 @@ private:
     H263Decoder h263_;
     ScreenVideoDecoder screen_;
     DeblockedPicture deblocked_;
+    PictureScaler scaler_;
+    YuvPicture handedOut_;    // the H.263 picture last handed out,
+    bool shownH263_ = false;  // while the decoder's planes still hold it
 };
 
 // The factory the stand-in uses: a decoder for codecs 2 and 3, null for every other.

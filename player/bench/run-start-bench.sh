@@ -1,5 +1,5 @@
 #!/bin/bash
-# Times the start of ZavFlv.exe against a trivial window program under Wine and prints both
+# Times the start of ZavFlv.exe against its floor window (same manifest, DLLs, Config.xml) under Wine; prints both
 # medians and their ratio (the maker's server on a closed port of 127.0.0.1).
 #   player/bench/run-start-bench.sh [win64 build folder] [rounds]   (default build/win64, 10)
 set -euo pipefail

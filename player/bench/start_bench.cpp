@@ -1,5 +1,6 @@
-// Start time of ZavFlv.exe against a trivial window program: from process creation to the first
-// painted pixels of its window on the screen (polled with GetPixel), ten starts of each in turn.
+// Start time of ZavFlv.exe against its floor (a window with the same manifest, system DLLs and
+// Config.xml read through MSXML): from process creation to the first painted pixels of its window
+// on the screen (polled with GetPixel), ten starts of each in turn.
 // The first start of ZavFlv.exe, which writes the default skin into a fresh program folder, is
 // reported apart.
 //   start_bench ZavFlv.exe trivial_window.exe [rounds]
@@ -97,7 +98,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring exe = fresh + L"\\ZavFlv.exe";
     CopyFileW(argv[1], exe.c_str(), FALSE);
     CopyFileW((FolderOf(argv[1]) + L"\\Config.xml").c_str(), (fresh + L"\\Config.xml").c_str(), FALSE);
-    const std::wstring trivial = argv[2];
+    // the floor beside it, so that it reads the same Config.xml
+    const std::wstring trivial = fresh + L"\\floor_window.exe";
+    CopyFileW(argv[2], trivial.c_str(), FALSE);
 
     const double first = OneStart(exe, fresh);
     std::vector<double> ours, theirs;
@@ -107,7 +110,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("first start (writes the default skin): %.0f ms\n", first);
     std::printf("ZavFlv.exe median of %d: %.0f ms\n", rounds, Median(ours));
-    std::printf("trivial window median of %d: %.0f ms\n", rounds, Median(theirs));
-    std::printf("start-time ratio ours/trivial: %.2f\n", Median(ours) / Median(theirs));
+    std::printf("floor window median of %d: %.0f ms\n", rounds, Median(theirs));
+    std::printf("start-time ratio ours/floor: %.2f\n", Median(ours) / Median(theirs));
     return 0;
 }

@@ -39,21 +39,32 @@ struct Label : player::LabelView {
     bool on = false;
     std::wstring text;
     long left = 0;
-    int writes = 0;
+    int writes = 0, changes = 0;  // captions; every other change of the window
     bool Visible() override { return on; }
-    void Visible(bool v) override { on = v; }
+    void Visible(bool v) override {
+        on = v;
+        ++changes;
+    }
     std::wstring Caption() override { return text; }
     void Caption(const std::wstring& t) override {
         text = t;
         ++writes;
     }
-    void Left(long l) override { left = l; }
+    long Left() override { return left; }
+    void Left(long l) override {
+        left = l;
+        ++changes;
+    }
 };
 
 struct Gif : player::GifView {
     bool on = false;
+    int changes = 0;
     bool Visible() override { return on; }
-    void Visible(bool v) override { on = v; }
+    void Visible(bool v) override {
+        on = v;
+        ++changes;
+    }
     long Left() override { return 4; }
     long Width() override { return 32; }
 };
@@ -61,8 +72,12 @@ struct Gif : player::GifView {
 // Clamps as the slider does.
 struct Bar : player::BarView {
     long value = 0, max = 100, hc = 0;
+    int changes = 0;
     long Value() override { return value; }
-    void Value(long v) override { value = v < 0 ? 0 : (v > max ? max : v); }
+    void Value(long v) override {
+        value = v < 0 ? 0 : (v > max ? max : v);
+        ++changes;
+    }
     long Max() override { return max; }
     void Max(long m) override {
         max = m;
@@ -377,6 +392,32 @@ TEST_F(Playback, TimeTextAndTheStandInLength) {
     const int statusWrites = labStatus.writes;
     for (int i = 0; i < 5; ++i) c.FSCommand(L"3", L"40");
     EXPECT_EQ(labStatus.writes, statusWrites);
+}
+
+// The movie reports its time and loaded share on every frame (12 a second): within one second,
+// and with everything loaded, nothing on the window changes, so no view is told anything.
+TEST_F(Playback, ReportsThatChangeNothingTouchNoView) {
+    Rows({L"C:\\clipA.flv"});
+    Start(1);
+    c.FSCommand(L"2", L"60");
+    c.FSCommand(L"1", L"12.0");
+    c.FSCommand(L"3", L"100");
+    auto changes = [&] {
+        return labTime.changes + labStatus.changes + labTime.writes + labStatus.writes + gif.changes +
+               progress.changes + progress2.changes;
+    };
+    const int before = changes();
+    for (const wchar_t* t : {L"12.08", L"12.17", L"12.25", L"12.33", L"12.42"}) {
+        c.FSCommand(L"1", t);
+        c.FSCommand(L"3", L"100");
+    }
+    EXPECT_EQ(changes(), before);
+    // the next second moves both bars and the time text, once
+    c.FSCommand(L"1", L"13.0");
+    EXPECT_EQ(progress.value, 13);
+    EXPECT_EQ(progress2.value, 13);
+    EXPECT_EQ(labTime.text, L"播放中 00:13/01:00  clipA");
+    EXPECT_EQ(changes(), before + 3);
 }
 
 TEST_F(Playback, WithoutADurationTheItemGoesOnPastTheStandIn) {

@@ -15,6 +15,7 @@
 #include "runtime/forms/lifetime.h"
 #include "runtime/forms/message_window.h"
 #include "runtime/forms/pump.h"
+#include "runtime/inet/fetch.h"
 
 namespace runtime {
 
@@ -51,8 +52,7 @@ struct Transfer {
     bool roomWanted = false;  // the worker waits for `room`
     std::uint64_t received = 0;
 
-    std::mutex handleMutex;
-    HINTERNET open = nullptr, connect = nullptr, request = nullptr;
+    Fetch fetch;
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;
@@ -85,24 +85,7 @@ std::wstring WinInetText(DWORD code) {
     }
 }
 
-void CloseHandles(Transfer& t) {
-    std::lock_guard<std::mutex> lock(t.handleMutex);
-    if (t.request) InternetCloseHandle(t.request);
-    if (t.connect) InternetCloseHandle(t.connect);
-    if (t.open) InternetCloseHandle(t.open);
-    t.request = t.connect = t.open = nullptr;
-}
-
-// Keeps a new handle where the closing side finds it, unless the transfer was given up already.
-HINTERNET Publish(Transfer& t, HINTERNET h, HINTERNET Transfer::*slot) {
-    std::lock_guard<std::mutex> lock(t.handleMutex);
-    if (h && t.abandoned) {
-        InternetCloseHandle(h);
-        h = nullptr;
-    }
-    t.*slot = h;
-    return h;
-}
+void CloseHandles(Transfer& t) { t.fetch.Cancel(); }
 
 void Post(Transfer& t) {
     SetEvent(t.wake);
@@ -123,54 +106,25 @@ void Failed(Transfer& t, long code, std::wstring text) {
 }
 
 void FailedWinInet(Transfer& t) {
-    DWORD code = GetLastError();
-    if (code == 0) code = ERROR_INTERNET_CONNECTION_ABORTED;
+    const DWORD code = t.fetch.Error();
     Failed(t, static_cast<long>(code), WinInetText(code));
-}
-
-std::wstring QueryText(HINTERNET request, DWORD what) {
-    DWORD len = 0;
-    HttpQueryInfoW(request, what, nullptr, &len, nullptr);
-    if (len == 0) return {};
-    std::wstring text(len / sizeof(wchar_t) + 1, L'\0');
-    if (!HttpQueryInfoW(request, what, text.data(), &len, nullptr)) return {};
-    text.resize(len / sizeof(wchar_t));
-    return text;
 }
 
 void Run(const std::shared_ptr<Transfer>& s) {
     Transfer& t = *s;
-    HINTERNET open = Publish(t, InternetOpenW(L"ZavFlv", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0), &Transfer::open);
-    if (!open) return FailedWinInet(t);
-    if (t.timeoutMs) {
-        // only a backstop that ends an abandoned worker: the control keeps the time itself (name
-        // lookups ignore these), a little earlier, so its own time-out is what callers see
-        DWORD ms = t.timeoutMs + kWorkerGraceMs;
-        InternetSetOptionW(open, INTERNET_OPTION_CONNECT_TIMEOUT, &ms, sizeof ms);
-        InternetSetOptionW(open, INTERNET_OPTION_SEND_TIMEOUT, &ms, sizeof ms);
-        InternetSetOptionW(open, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms);
-    }
-    HINTERNET connect = Publish(
-        t,
-        InternetConnectW(open, t.url.host.c_str(), static_cast<INTERNET_PORT>(t.url.port),
-                         t.url.user.empty() ? nullptr : t.url.user.c_str(),
-                         t.url.password.empty() ? nullptr : t.url.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0),
-        &Transfer::connect);
-    if (!connect) return FailedWinInet(t);
-    const wchar_t* accept[] = {L"*/*", nullptr};
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_UI |
-                  (t.url.secure ? INTERNET_FLAG_SECURE : 0);
-    HINTERNET request = Publish(
-        t, HttpOpenRequestW(connect, t.verb.c_str(), t.url.object.c_str(), nullptr, nullptr, accept, flags, 0),
-        &Transfer::request);
-    if (!request) return FailedWinInet(t);
-    if (!HttpSendRequestW(request, t.headers.empty() ? nullptr : t.headers.c_str(), static_cast<DWORD>(t.headers.size()),
-                          t.body.empty() ? nullptr : t.body.data(), static_cast<DWORD>(t.body.size())))
-        return FailedWinInet(t);
+    Fetch::Request r;
+    r.url = t.url;
+    r.verb = t.verb;
+    r.headers = t.headers;
+    r.body = t.body;
+    // only a backstop that ends an abandoned worker: the control keeps the time itself (name
+    // lookups ignore these), a little earlier, so its own time-out is what callers see
+    if (t.timeoutMs) r.timeoutMs = t.timeoutMs + kWorkerGraceMs;
+    if (!t.fetch.Send(r)) return FailedWinInet(t);
 
-    std::wstring header = QueryText(request, HTTP_QUERY_RAW_HEADERS_CRLF);
-    std::string contentType = ToUtf8(QueryText(request, HTTP_QUERY_CONTENT_TYPE));
-    std::wstring lengthText = QueryText(request, HTTP_QUERY_CONTENT_LENGTH);
+    std::wstring header = t.fetch.Query(HTTP_QUERY_RAW_HEADERS_CRLF);
+    std::string contentType = ToUtf8(t.fetch.Query(HTTP_QUERY_CONTENT_TYPE));
+    std::wstring lengthText = t.fetch.Query(HTTP_QUERY_CONTENT_LENGTH);
     if (t.limit && !lengthText.empty()) {
         unsigned long long length = 0;
         bool number = lengthText.size() <= 18;
@@ -197,14 +151,10 @@ void Run(const std::shared_ptr<Transfer>& s) {
             t.roomWanted = false;
             if (t.abandoned) break;
         }
-        // a read waits until its buffer is full: ask for what has arrived, so bytes of a slow
-        // server reach the reader as they come
-        DWORD ready = 0;
-        if (!InternetQueryDataAvailable(request, &ready, 0, 0)) return FailedWinInet(t);
-        if (ready == 0) break;
-        DWORD got = 0;
-        if (!InternetReadFile(request, buf.data(), std::min<DWORD>(ready, kReadPiece), &got)) return FailedWinInet(t);
-        if (got == 0) break;
+        const long n = t.fetch.ReadSome(buf.data(), kReadPiece);
+        if (n < 0) return FailedWinInet(t);
+        if (n == 0) break;
+        const DWORD got = static_cast<DWORD>(n);
         if (t.limit && t.received + got > t.limit) return Failed(t, errTooLarge, L"The reply is too large");
         bool waiting;
         {

@@ -50,6 +50,7 @@ public:
         ++calls_;
         return shown;
     }
+    bool Refit(VideoFrame& frame) override { return inner_.Refit(frame); }
 
 private:
     video::FlvVideoDecoder inner_;

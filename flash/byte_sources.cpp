@@ -1,0 +1,203 @@
+// The stream bytes of the player movie: local files, read through a block cache, and http(s)
+// addresses fetched by a download thread into a delete-on-close spool file.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "flash/win_media.h"
+#include "runtime/core/text.h"
+#include "runtime/inet/fetch.h"
+
+namespace flash {
+
+namespace {
+
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(HANDLE h, std::wstring path) : h_(h), path_(std::move(path)) {}
+    ~FileSource() override { CloseHandle(h_); }
+    int64_t Available() override {
+        if (complete_ && finalSize_ >= 0) return finalSize_;
+        LARGE_INTEGER size{};
+        int64_t n = GetFileSizeEx(h_, &size) ? size.QuadPart : 0;
+        if (complete_) finalSize_ = n;  // nobody writes it any more
+        return n;
+    }
+    int64_t Total() override { return Available(); }
+    bool Complete() override {
+        if (complete_) return true;
+        // a file somebody still writes cannot be opened without sharing write access
+        ULONGLONG now = GetTickCount64();
+        if (now - lastCheck_ < 500) return false;
+        lastCheck_ = now;
+        HANDLE probe = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+        if (probe != INVALID_HANDLE_VALUE) {
+            CloseHandle(probe);
+            complete_ = true;
+        } else if (GetLastError() != ERROR_SHARING_VIOLATION) {
+            complete_ = true;  // gone or unreadable by name: what the open handle holds is all
+        }
+        return complete_;
+    }
+    bool Failed() override { return false; }
+    // The stream reads a tag's header and its payload apart, tens of times a second, and every
+    // ReadFile is a server call under Wine: whole blocks are read and served from memory.
+    size_t Read(int64_t offset, uint8_t* dst, size_t n) override {
+        if (n >= kBlock) return ReadAtOffset(h_, offset, dst, n);
+        size_t done = 0;
+        while (done < n) {
+            const int64_t at = offset + static_cast<int64_t>(done);
+            if (at < blockAt_ || at >= blockAt_ + static_cast<int64_t>(block_.size())) {
+                // a file still growing: a short block is read again when more is asked of it
+                block_.resize(kBlock);
+                blockAt_ = at - at % kBlock;
+                block_.resize(ReadAtOffset(h_, blockAt_, block_.data(), kBlock));
+                if (at >= blockAt_ + static_cast<int64_t>(block_.size())) break;
+            }
+            const size_t from = static_cast<size_t>(at - blockAt_);
+            const size_t take = std::min(n - done, block_.size() - from);
+            std::copy_n(block_.data() + from, take, dst + done);
+            done += take;
+        }
+        return done;
+    }
+
+    static size_t ReadAtOffset(HANDLE h, int64_t offset, uint8_t* dst, size_t n) {
+        size_t done = 0;
+        while (done < n) {
+            OVERLAPPED ov{};
+            int64_t at = offset + static_cast<int64_t>(done);
+            ov.Offset = static_cast<DWORD>(at);
+            ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+            DWORD got = 0;
+            DWORD want = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 30));
+            if (!ReadFile(h, dst + done, want, &got, &ov) || got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+private:
+    HANDLE h_;
+    std::wstring path_;
+    bool complete_ = false;
+    int64_t finalSize_ = -1;
+    ULONGLONG lastCheck_ = 0;
+    static constexpr size_t kBlock = 256 * 1024;
+    std::vector<uint8_t> block_;
+    int64_t blockAt_ = 0;
+};
+
+// The download runs on a thread of its own and spools to a delete-on-close file. Cancelling closes
+// its handles, which ends a blocked read on Windows; where a read stays blocked anyway (Wine), the
+// thread is left to end by itself within the receive time-out, holding what it uses.
+class HttpSource : public ByteSource {
+public:
+    explicit HttpSource(const std::wstring& url) : s_(std::make_shared<Shared>()) {
+        std::optional<runtime::inet::UrlParts> parts = runtime::inet::ParseUrl(url);
+        wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
+        if (parts && GetTempPathW(MAX_PATH, dir) && GetTempFileNameW(dir, L"zfl", 0, name))
+            s_->spool = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (s_->spool == INVALID_HANDLE_VALUE) {
+            s_->failed = s_->complete = true;
+            return;
+        }
+        s_->request.url = *parts;
+        s_->request.timeoutMs = kDownloadStallMs;
+        s_->request.flags = INTERNET_FLAG_NO_COOKIES;
+        worker_ = std::thread([s = s_] { Run(*s); });
+    }
+    ~HttpSource() override {
+        s_->fetch.Cancel();
+        if (!worker_.joinable()) return;
+        for (ULONGLONG start = GetTickCount64(); !s_->done && GetTickCount64() - start < 500;) ::Sleep(10);
+        if (s_->done) worker_.join();
+        else worker_.detach();
+    }
+    int64_t Available() override { return s_->available.load(); }
+    int64_t Total() override { return s_->total.load(); }
+    bool Complete() override { return s_->complete.load(); }
+    bool Failed() override { return s_->failed.load(); }
+    size_t Read(int64_t offset, uint8_t* dst, size_t n) override {
+        int64_t avail = s_->available.load();
+        if (offset < 0 || offset >= avail) return 0;
+        n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), avail - offset));
+        return FileSource::ReadAtOffset(s_->spool, offset, dst, n);
+    }
+
+private:
+    struct Shared {
+        ~Shared() {
+            if (spool != INVALID_HANDLE_VALUE) CloseHandle(spool);
+        }
+        runtime::inet::Fetch::Request request;
+        runtime::inet::Fetch fetch;
+        HANDLE spool = INVALID_HANDLE_VALUE;
+        std::atomic<bool> complete{false}, failed{false}, done{false};
+        std::atomic<int64_t> available{0}, total{-1};
+    };
+
+    static void Finish(Shared& s, bool failed) {
+        s.fetch.Cancel();
+        if (failed && s.available.load() == 0) s.failed = true;
+        s.complete = true;
+        s.done = true;
+    }
+
+    static void Run(Shared& s) {
+        if (!s.fetch.Send(s.request)) return Finish(s, true);
+        if (s.fetch.Query(HTTP_QUERY_STATUS_CODE) != L"200") return Finish(s, true);
+        const std::wstring lengthText = s.fetch.Query(HTTP_QUERY_CONTENT_LENGTH);
+        if (!lengthText.empty()) {
+            wchar_t* end = nullptr;
+            long long v = wcstoll(lengthText.c_str(), &end, 10);
+            if (end != lengthText.c_str() && *end == 0 && v >= 0) s.total = v;
+        }
+        std::vector<uint8_t> buf(64 * 1024);
+        int64_t written = 0;
+        while (!s.fetch.Cancelled()) {
+            const long got = s.fetch.ReadSome(buf.data(), static_cast<DWORD>(buf.size()));
+            if (got <= 0) break;
+            OVERLAPPED ov{};
+            ov.Offset = static_cast<DWORD>(written);
+            ov.OffsetHigh = static_cast<DWORD>(written >> 32);
+            DWORD put = 0;
+            if (!WriteFile(s.spool, buf.data(), static_cast<DWORD>(got), &put, &ov) || put != static_cast<DWORD>(got)) break;
+            written += got;
+            s.available = written;
+        }
+        // a time-out or a broken connection ends the download: what came stays playable
+        Finish(s, false);
+    }
+
+    std::shared_ptr<Shared> s_;
+    std::thread worker_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenByteSource(const std::wstring& url) {
+    if (runtime::IsHttpAddress(url)) return std::make_unique<HttpSource>(url);
+    // any other scheme ("ftp:", "file:", "javascript:") opens nothing; "C:\..." is a path
+    size_t colon = url.find(L':');
+    if (colon != std::wstring::npos && colon > 1) {
+        bool scheme = true;
+        for (size_t i = 0; i < colon; ++i)
+            if (!iswalnum(url[i]) && url[i] != L'+' && url[i] != L'-' && url[i] != L'.') scheme = false;
+        if (scheme) return nullptr;
+    }
+    if (url.empty()) return nullptr;
+    HANDLE h = CreateFileW(url.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<FileSource>(h, url);
+}
+
+}  // namespace flash
