@@ -6,12 +6,18 @@ namespace {
 
 OnlineForms gStandIn;
 OnlineForms* gForms = &gStandIn;
+void (*gShowUpdate)() = nullptr;
 DownLoadWindows* gDownLoad = nullptr;
 
 }  // namespace
 
 OnlineForms& Online() { return *gForms; }
 
+void OnlineForms::ShowUpdate() {
+    if (gShowUpdate) gShowUpdate();
+}
+
+void SetUpdateWindow(void (*show)()) { gShowUpdate = show; }
 void SetDownLoadWindows(DownLoadWindows* windows) { gDownLoad = windows; }
 
 void OnlineForms::CancelDownLoad() {

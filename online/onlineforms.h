@@ -28,8 +28,8 @@ public:
     virtual void ShowDownLoad();
     // Shows the search window, modeless.
     virtual void ShowSearch() {}
-    // Shows the update window, modal.
-    virtual void ShowUpdate() {}
+    // Shows the update window, modal (the one SetUpdateWindow installed; nothing before).
+    virtual void ShowUpdate();
     // The new-download dialog: `Text1` := name, `Text2` := address, shown modeless, then
     // `GetUrl` with `kind` (a site name, "Swf" or "Local").
     virtual void NewDownLoad(const std::wstring& name, const std::wstring& address, const std::wstring& kind);
@@ -62,5 +62,7 @@ OnlineForms& Online();
 // Installs `forms` (nullptr: the stand-in again); returns the one installed before (nullptr for
 // the stand-in). Not owned.
 OnlineForms* SetOnlineForms(OnlineForms* forms);
+// What ShowUpdate runs, whichever online windows are installed (nullptr: nothing).
+void SetUpdateWindow(void (*show)());
 
 }  // namespace online

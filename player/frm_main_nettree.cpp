@@ -8,6 +8,7 @@
 #include "commands/frm_menu.h"
 #include "online/frm_down_load.h"
 #include "online/frm_search.h"
+#include "online/frm_update.h"
 #include "player/frm_main.h"
 #include "startup/media_state.h"
 #include "player/net_tree_rules.h"
@@ -51,6 +52,7 @@ void Frmmain::DesignNetTree() {
                                Frmmain* f = Frmmain::Instance();
                                if (f && f->CreditsStepB) f->CreditsStepC = true;
                            }});
+    online::InstallUpdateWindow();
     online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { TiShi(t, i); });
 }
 

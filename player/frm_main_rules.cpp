@@ -245,16 +245,6 @@ std::wstring PlacementText(const WinRect& r) {
     return px(r.left) + L"," + px(r.top) + L"," + px(r.width) + L"," + px(r.height);
 }
 
-bool IsNewerVersion(std::wstring_view reply) {
-    size_t b = 0, e = reply.size();
-    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
-    while (b < e && blank(reply[b])) ++b;
-    while (e > b && blank(reply[e - 1])) --e;
-    std::wstring_view text = reply.substr(b, e - b);
-    if (text.empty() || !runtime::IsNumeric(text)) return false;
-    return text.compare(kOwnVersion) > 0;
-}
-
 std::wstring CommandLineName(std::wstring_view commandLine) {
     std::wstring out;
     for (wchar_t c : commandLine)

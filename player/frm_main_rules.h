@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "online/update_rules.h"
 #include "startup/skin_layout.h"
 
 namespace player::rules {
@@ -119,11 +120,9 @@ std::optional<WinRect> StoredPlacement(std::wstring_view playerWnd);
 // The rectangle (twips) as player.playerwnd writes it: pixels, half to even, joined by ",".
 std::wstring PlacementText(const WinRect& rect);
 
-// ---- update check ---------------------------------------------------------------------------
-inline constexpr wchar_t kOwnVersion[] = L"1.6";
-// The reply, trimmed of blanks and line breaks, is a number that compares greater than "1.6" as
-// text, character code by character code.
-bool IsNewerVersion(std::wstring_view reply);
+// ---- update check: the update window's own verdict ------------------------------------------
+using online::IsNewerVersion;
+using online::kOwnVersion;
 
 // ---- command line and hand-over -------------------------------------------------------------
 // The command line with every double quote removed.

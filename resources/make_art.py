@@ -16,6 +16,7 @@ usage: make_art.py TOOLS_DIR OUT_DIR
   download_*.ico   the download manager's task states and toolbar, 16x16 and 24x24
   download_banner.bmp  the download manager's banner, 587x59
   search_row.ico   the small icon of every row of the search window's result list, 16x16
+  update_banner.bmp the update window's banner, 161x247, 24-bit
 """
 import os
 import subprocess
@@ -76,3 +77,8 @@ banner = os.path.join(work, "download_banner.png")
 run("rsvg-convert", "-o", banner, os.path.join(here, "icons", "download_banner.svg"))
 run("convert", banner, "-background", "#245ea8", "-flatten", "BMP3:" + os.path.join(out, "download_banner.bmp"))
 ico("search_row", [("search_row.svg", 16)])
+
+# the update window's banner: a 24-bit bitmap resource
+update_banner = os.path.join(work, "update_banner.png")
+run("rsvg-convert", "-w", "161", "-h", "247", "-o", update_banner, os.path.join(here, "icons", "update_banner.svg"))
+run("convert", update_banner, "-background", "white", "-alpha", "remove", "-type", "TrueColor", "BMP3:" + os.path.join(out, "update_banner.bmp"))

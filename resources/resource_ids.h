@@ -46,3 +46,6 @@
 
 /* The small icon of the search window's result rows (16x16). */
 #define IDI_SEARCH_ROW 601
+
+/* The update window's banner, 161x247. */
+#define IDB_UPDATE_BANNER 502

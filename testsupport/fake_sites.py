@@ -348,8 +348,54 @@ MANAGER_ROUTES = []
 
 
 # --- the update window ---
+# /upd/VERSION/PACKAGE/flvplayer/update/{Ver,VerDescription,VerList}.txt: the maker's update files
+# with that version text ("fail": 404) and a package address: PACKAGE names a file of
+# DIR/update/ (the tests' signed packages), "bytes-N" N bytes, "slow-N" N bytes at 64 KiB/s, or
+# "notweb" (an address that is not the web's).
 
-UPDATE_ROUTES = []
+UPDATE_NOTES = "修正了播放列表的问题\r\n增加了在线升级功能"
+
+
+def update_version(req, m):
+    version = urllib.parse.unquote(m.group(1))
+    if version == "fail":
+        return Reply("<html><body>not found</body></html>", status=404)
+    return Reply(version, content_type="text/plain")
+
+
+def update_notes(req, m):
+    return Reply(UPDATE_NOTES, content_type="text/plain")
+
+
+def update_list(req, m):
+    package = m.group(2)
+    if package == "notweb":
+        return Reply("file:///c:/windows/system32/calc.exe", content_type="text/plain")
+    return Reply(host(req) + "/updpkg/" + package, content_type="text/plain")
+
+
+def update_package(req, m):
+    name = m.group(1)
+    kind, _, n = name.partition("-")
+    if kind in ("bytes", "slow") and n.isdigit():
+        body = bytes((i * 31 + 7) & 0xFF for i in range(int(n)))
+        return Reply(body, content_type="application/octet-stream", rate=65536 if kind == "slow" else None)
+    folder = os.path.join(os.path.dirname(Handler.log_path or ""), "update")
+    path = os.path.join(folder, name)
+    if not Handler.log_path or not os.path.isfile(path):
+        return Reply("<html><body>not found</body></html>", status=404)
+    with open(path, "rb") as f:
+        return Reply(f.read(), content_type="application/octet-stream")
+
+
+# (the HTTP client sends the whole address as its request target, proxy or not)
+UPDATE_ORIGIN = r"(?:http://[^/]+)?"
+UPDATE_ROUTES = [
+    ("GET", UPDATE_ORIGIN + r"/upd/([^/]+)/([\w.-]+)/flvplayer/update/Ver\.txt$", update_version),
+    ("GET", UPDATE_ORIGIN + r"/upd/([^/]+)/([\w.-]+)/flvplayer/update/VerDescription\.txt$", update_notes),
+    ("GET", UPDATE_ORIGIN + r"/upd/([^/]+)/([\w.-]+)/flvplayer/update/VerList\.txt$", update_list),
+    ("GET", UPDATE_ORIGIN + r"/updpkg/([\w][\w.-]*)$", update_package),
+]
 
 
 ROUTES += SEARCH_ROUTES + DOWNLOAD_ROUTES + MANAGER_ROUTES + UPDATE_ROUTES

@@ -1,0 +1,135 @@
+// The update window's rules: versions, the setup address, the percentage, the proxy panel and the
+// decision whether a downloaded setup package may run (with a verifier that answers as told).
+#include <gtest/gtest.h>
+
+#include "online/update_rules.h"
+
+using namespace online;
+
+TEST(UpdateRules, Versions) {
+    struct Case {
+        const wchar_t* reply;
+        VersionVerdict verdict;
+    } cases[] = {
+        {L"1.6", VersionVerdict::UpToDate},    {L"1.61", VersionVerdict::Newer},
+        {L"1.10", VersionVerdict::UpToDate},   {L"1.06", VersionVerdict::UpToDate},
+        {L"1.7", VersionVerdict::Newer},       {L"2", VersionVerdict::Newer},
+        {L"1.7\r\n", VersionVerdict::Newer},   {L"", VersionVerdict::NotANumber},
+        {L"<html>", VersionVerdict::NotANumber}, {L"abc", VersionVerdict::NotANumber},
+        {L" \r\n", VersionVerdict::NotANumber},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JudgeVersion(c.reply), c.verdict) << c.reply;
+        EXPECT_EQ(IsNewerVersion(c.reply), c.verdict == VersionVerdict::Newer) << c.reply;
+    }
+}
+
+TEST(UpdateRules, SetupAddressIsOneWebAddress) {
+    struct Case {
+        const wchar_t* reply;
+        const wchar_t* address;
+    } cases[] = {
+        {L"http://host/UpdateSetup.exe", L"http://host/UpdateSetup.exe"},
+        {L"HTTPS://host:8443/a.exe\r\n", L"HTTPS://host:8443/a.exe"},
+        {L"file:///c:/windows/system32/calc.exe", L""},
+        {L"\\\\server\\share\\x.exe", L""},
+        {L"C:\\x.exe", L""},
+        {L"http://", L""},
+        {L"http:///x", L""},
+        {L"http://host/a b.exe", L""},
+        {L"http://host/a\r\nhttp://other/b", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SetupAddress(c.reply), c.address) << c.reply;
+}
+
+TEST(UpdateRules, Percent) {
+    EXPECT_EQ(DownloadPercent(333333, 1000000), 33);
+    EXPECT_EQ(DownloadPercent(0, 1000000), 0);
+    EXPECT_EQ(DownloadPercent(1000000, 1000000), 100);
+    EXPECT_EQ(DownloadPercent(5, 1000), 0);     // 0.5 to the even neighbour
+    EXPECT_EQ(DownloadPercent(15, 1000), 2);    // 1.5 to the even neighbour
+    EXPECT_EQ(DownloadPercent(1972224, 3000000), 66);
+    EXPECT_EQ(DownloadPercent(100, -1), -1);   // length not known
+    EXPECT_EQ(DownloadPercent(100, 0), -1);
+}
+
+TEST(UpdateRules, ProxyPanel) {
+    struct Case {
+        int kind;
+        ProxyPanelEnabling e;  // remote names, user name, password, address and port
+    } cases[] = {
+        {kNoProxy, {false, false, false, false}},
+        {kHttpProxy, {false, false, false, true}},
+        {kSocks4, {true, true, false, true}},
+        {kSocks5, {true, true, true, true}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProxyEnabling(c.kind), c.e) << c.kind;
+    EXPECT_EQ(NextClientHeight(kCollapsedHeight), kExpandedHeight);
+    EXPECT_EQ(NextClientHeight(kExpandedHeight), kCollapsedHeight);
+    EXPECT_EQ(NextClientHeight(400), kCollapsedHeight);
+    struct Port {
+        const wchar_t* text;
+        int port;
+    } ports[] = {{L"80", 80}, {L" 1080", 1080}, {L"8080abc", 8080}, {L"abc", 0}, {L"", 0}, {L"65536", 0}, {L"-1", 0}};
+    for (const Port& p : ports) EXPECT_EQ(ProxyPortOf(p.text), p.port) << p.text;
+}
+
+namespace {
+
+const char kPin[] = "23F1A44E8030552344E95A247441E9E6CB0F57ADB44A2D502A5E3A8E8F19AF39";
+
+struct FakeVerifier : IVerifier {
+    SignatureReport report;
+    int asked = 0;
+    SignatureReport Verify() override {
+        ++asked;
+        return report;
+    }
+};
+
+}  // namespace
+
+TEST(UpdateRules, RunNowDecision) {
+    const std::wstring pin(kPin, kPin + 64);
+    std::wstring pinWithColons;
+    for (size_t i = 0; i < 64; i += 2) pinWithColons += (i ? L":" : L"") + std::wstring(pin.substr(i, 2));
+    std::string other(kPin);
+    other[0] = '3';
+    struct Case {
+        const char* name;
+        SetupFacts facts;
+        SignatureReport::Status status;
+        std::string signer;
+        RunNow verdict;
+        bool verifierAsked;
+    } cases[] = {
+        {"pinned publisher, size known", {true, true, 1000, 1000, pin}, SignatureReport::Valid, kPin, RunNow::Start, true},
+        {"pinned publisher, size unknown", {true, true, 1000, -1, pin}, SignatureReport::Valid, kPin, RunNow::Start, true},
+        {"pin written with colons, lower case", {true, true, 5, 5, pinWithColons}, SignatureReport::Valid, kPin,
+         RunNow::Start, true},
+        {"missing", {false, false, -1, 1000, pin}, SignatureReport::Valid, kPin, RunNow::Missing, false},
+        {"held by another program", {true, false, -1, 1000, pin}, SignatureReport::Valid, kPin, RunNow::Busy, false},
+        {"cut at the download limit", {true, true, 1972224, 3000000, pin}, SignatureReport::Valid, kPin,
+         RunNow::WrongSize, false},
+        {"no pin set", {true, true, 1000, 1000, L""}, SignatureReport::Valid, kPin, RunNow::NoPin, false},
+        {"pin not a fingerprint", {true, true, 1000, 1000, L"abc"}, SignatureReport::Valid, kPin, RunNow::BadPin, false},
+        {"other publisher", {true, true, 1000, 1000, pin}, SignatureReport::Valid, other, RunNow::OtherPublisher, true},
+        {"unsigned", {true, true, 1000, 1000, pin}, SignatureReport::Unsigned, "", RunNow::Unsigned, true},
+        {"changed after signing", {true, true, 1000, 1000, pin}, SignatureReport::BadDigest, "", RunNow::Damaged, true},
+        {"forged signature", {true, true, 1000, 1000, pin}, SignatureReport::BadSignature, kPin, RunNow::Damaged, true},
+        {"unknown root", {true, true, 1000, 1000, pin}, SignatureReport::Untrusted, kPin, RunNow::Untrusted, true},
+        {"unreadable", {true, true, 1000, 1000, pin}, SignatureReport::Unreadable, "", RunNow::Damaged, true},
+    };
+    for (const Case& c : cases) {
+        FakeVerifier v;
+        v.report.status = c.status;
+        v.report.signerSha256 = c.signer;
+        EXPECT_EQ(DecideRunNow(c.facts, v), c.verdict) << c.name;
+        EXPECT_EQ(v.asked > 0, c.verifierAsked) << c.name;
+        EXPECT_EQ(RunNowMessage(c.verdict).empty(), c.verdict == RunNow::Start) << c.name;
+    }
+    EXPECT_EQ(RunNowMessage(RunNow::Missing), L"升级包文件不存在,请重新下载升级包！");
+    EXPECT_EQ(NormalisedFingerprint(std::wstring(64, L'g')), "");
+    EXPECT_EQ(NormalisedFingerprint(std::wstring(63, L'a')), "");
+}
