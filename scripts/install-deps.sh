@@ -13,6 +13,7 @@ packages=(
   nginx-light microsocks tinyproxy dante-server curl
   clang libclang-rt-14-dev
   python3-html5lib libgumbo-dev  # the browser stand-in's oracle and benchmark
+  openssl osslsigncode  # the update tests sign their packages
 )
 missing=()
 for p in "${packages[@]}"; do
