@@ -17,8 +17,6 @@ constexpr UINT kMenuSizeMsg = 0x1E2;  // the popup menu window's own size messag
 // Popup menu windows created while no menu loop ran. Wine creates a popup's window before the
 // owner's WM_ENTERMENULOOP; the loop that starts next is the one that shows them.
 std::vector<HWND> gPendingPopups;
-// Controls whose host runs its menu loop now.
-int gControlsInMenu = 0;
 
 bool IsPopupMenuWindow(HWND hwnd) {
     wchar_t cls[128] = {};
@@ -38,18 +36,12 @@ BOOL CALLBACK NoteIfPopup(HWND hwnd, LPARAM) {
 }
 
 // The one thread hook of the process: hands each new popup menu window to the active control.
-// Every message sent on the thread passes a hook, and outside a menu loop no popup is taken
-// over, so the hook is installed only while a host runs its menu loop; the popups made before
-// the loop began are the thread's popup menu windows that exist when it is installed.
+// Installed by the first menu control and kept for the life of the process; popups made outside
+// a menu loop (and those already there when it is installed) wait for the loop that shows them.
 struct cMenuHook : winkit::DispatchSink<IHookingSink, IID_IHookingSink> {
     cHookingThunk thunk;
-    void Watch(bool on) {
-        if (!on) {
-            thunk.Unhook();
-            return;
-        }
-        if (!thunk.Hook(WH_CALLWNDPROC, this)) return;
-        EnumThreadWindows(GetCurrentThreadId(), &NoteIfPopup, 0);
+    void Install() {
+        if (thunk.Hook(WH_CALLWNDPROC, this)) EnumThreadWindows(GetCurrentThreadId(), &NoteIfPopup, 0);
     }
     HRESULT STDMETHODCALLTYPE After(LRESULT*, int nCode, WPARAM, LPARAM lParam) override {
         if (nCode != HC_ACTION) return S_OK;
@@ -74,14 +66,14 @@ ctxSkinMenu* ctxSkinMenu::ActiveMenuControl() { return gActiveMenuControl; }
 bool ctxSkinMenu::WatchingPopups() { return gMenuHook && gMenuHook->thunk.Hooked(); }
 
 void ctxSkinMenu::EnsurePopupWatch() {
-    if (!gMenuHook) gMenuHook = new cMenuHook;  // for the life of the process
+    if (gMenuHook) return;
+    gMenuHook = new cMenuHook;  // for the life of the process
+    gMenuHook->Install();
 }
 
 void ctxSkinMenu::SetInMenu(bool on) {
     if (on == m_bInMenu) return;
     m_bInMenu = on;
-    gControlsInMenu += on ? 1 : -1;
-    if (gMenuHook && gControlsInMenu == (on ? 1 : 0)) gMenuHook->Watch(on);
 }
 
 void ctxSkinMenu::HookMenuWindow(HWND hwnd) {

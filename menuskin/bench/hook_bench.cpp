@@ -1,7 +1,7 @@
 // The cost of the menu control's thread hook: every message sent to any window of the thread
-// passes through it while a menu loop runs. Sends 1,000,000 messages to a window without the
-// hook, with a menu control outside a menu loop (no hook), and inside its host's menu loop (the
-// hook installed), and prints the ratios against no hook.
+// passes through it from the first menu control on. Sends 1,000,000 messages to a window without
+// the hook, with a menu control outside a menu loop, and inside its host's menu loop, and prints
+// the ratios against no hook.
 #include <windows.h>
 
 #include <chrono>
@@ -66,7 +66,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%d messages with a menu control outside a menu loop: %.3f s; ratio %.3f\n", count, idle,
                 idle / without);
     std::fflush(stdout);
-    SendMessageW(form.hWnd(), WM_ENTERMENULOOP, FALSE, 0);  // the control installs the hook
+    SendMessageW(form.hWnd(), WM_ENTERMENULOOP, FALSE, 0);  // popups would now be taken over
     const double with = Best(target, count);
     SendMessageW(form.hWnd(), WM_EXITMENULOOP, FALSE, 0);
     std::printf("%d messages with the menu hook: %.3f s; ratio %.3f (%.3f against the bare hook)\n", count, with,

@@ -37,8 +37,8 @@ TEST_F(SkinMenuDesktop, RealPopupTakeOverFrameKeysAndTeardown) {
     std::vector<long> frame;
     int fw = 0, fh = 0;
     testsupport::PopupRecord rec;
-    // the thread hook that finds popup windows is there only while a menu is up
-    EXPECT_FALSE(menuskin::ctxSkinMenu::WatchingPopups());
+    // the thread hook that finds popup windows stays installed from the first menu control on
+    EXPECT_TRUE(menuskin::ctxSkinMenu::WatchingPopups());
     bool watching = false;
     Pop(f,
         [&](HWND) {
@@ -60,7 +60,7 @@ TEST_F(SkinMenuDesktop, RealPopupTakeOverFrameKeysAndTeardown) {
         rec);
     EXPECT_TRUE(rec.driven);
     EXPECT_TRUE(watching);
-    EXPECT_FALSE(menuskin::ctxSkinMenu::WatchingPopups());
+    EXPECT_TRUE(menuskin::ctxSkinMenu::WatchingPopups());
     EXPECT_EQ(popups, 1);
     EXPECT_FALSE(style & WS_BORDER);
     EXPECT_FALSE(exStyle & (WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
