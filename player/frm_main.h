@@ -269,6 +269,7 @@ private:
 
     // channel tree
     void DesignNetTree();
+    void InstallOnlineWindows();
     std::wstring NetRequest(const std::wstring& path);
     void bNet_Click();
     void bSearch2_Click();

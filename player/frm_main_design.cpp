@@ -1,6 +1,9 @@
 // Frmmain's controls at design time: captions, sizes, colours, first places and the handlers they
 // raise. The skin dresses them at load (SubLoad::ApplySkin) and the layout places them at every size.
 #include "commands/frm_menu.h"
+#include "online/frm_down_load.h"
+#include "online/frm_search.h"
+#include "online/frm_update.h"
 #include "player/frm_main.h"
 #include "resources/resource_ids.h"
 #include "startup/pub_model.h"
@@ -21,8 +24,25 @@ Frmmain::Frmmain() {
     DesignFullScreenBar();
     DesignHiddenParts();
     DesignNetTree();
+    InstallOnlineWindows();
     BindFormEvents();
     BindPlayback();
+}
+
+// The search, download and update windows live below the player: they reach its playlist, the
+// result pop-up, the credits and the tray tip through what is handed to them here
+void Frmmain::InstallOnlineWindows() {
+    online::InstallSearch({[]() -> playlist::PlayListModel* {
+                               Frmmain* f = Frmmain::Instance();
+                               return f ? &f->PlayList : nullptr;
+                           },
+                           [] { return &commands::FrmMenu::Get().mPopupSearch; },
+                           [] {
+                               Frmmain* f = Frmmain::Instance();
+                               if (f && f->CreditsStepB) f->CreditsStepC = true;
+                           }});
+    online::InstallUpdateWindow();
+    online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { TiShi(t, i); });
 }
 
 // The window itself: no system frame, pixels inside, keys seen first

@@ -6,9 +6,7 @@
 // meanwhile. One request at a time: while one runs, bNet only switches the pane and a search does
 // nothing. Unloading the window ends the wait (the control fails it) and the loop after it.
 #include "commands/frm_menu.h"
-#include "online/frm_down_load.h"
-#include "online/frm_search.h"
-#include "online/frm_update.h"
+#include "online/onlineforms.h"
 #include "player/frm_main.h"
 #include "startup/media_state.h"
 #include "player/net_tree_rules.h"
@@ -43,17 +41,6 @@ void Frmmain::DesignNetTree() {
     NetTree.onMouseUp = [this](int button, int shift, float x, float y) { NetTree_MouseUp(button, shift, x, y); };
     // undoes a resize pointer the window's edges may have set
     NetTree.onMouseMove = [this](int, int, float, float) { MousePointer(runtime::vbDefault); };
-    online::InstallSearch({[]() -> playlist::PlayListModel* {
-                               Frmmain* f = Frmmain::Instance();
-                               return f ? &f->PlayList : nullptr;
-                           },
-                           [] { return &commands::FrmMenu::Get().mPopupSearch; },
-                           [] {
-                               Frmmain* f = Frmmain::Instance();
-                               if (f && f->CreditsStepB) f->CreditsStepC = true;
-                           }});
-    online::InstallUpdateWindow();
-    online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { TiShi(t, i); });
 }
 
 std::wstring Frmmain::NetRequest(const std::wstring& path) {
