@@ -212,6 +212,13 @@ void Control::SetPixelRect(const RECT& r) {
 }
 
 void Control::ApplyRect() {
+    // A window already in place is left alone: setting the same rectangle again (as setting Left,
+    // Top, Width and Height one by one does) still costs the window system several round trips
+    // and the window its position messages.
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd_, GA_PARENT), reinterpret_cast<POINT*>(&now), 2);
+    if (EqualRect(&now, &rect_)) return;
     SetWindowPos(hwnd_, nullptr, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
