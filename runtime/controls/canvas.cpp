@@ -324,7 +324,7 @@ void Canvas::BackColor(OleColor color) {
     backColor_ = color;
     ApplyAllDCs();
     if (imageDC_) ClearImage();
-    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
+    InvalidateShown(hWnd(), nullptr, false);
 }
 
 void Canvas::ForeColor(OleColor color) {
@@ -363,7 +363,7 @@ void Canvas::ToolTipText(const std::wstring& text) {
 void Canvas::Picture(const runtime::Picture& picture) {
     picture_ = picture;
     if (imageDC_) ClearImage();
-    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
+    InvalidateShown(hWnd(), nullptr, false);
 }
 
 void Canvas::OLEDropMode(int mode) {
@@ -515,7 +515,7 @@ HDC Canvas::TargetDC() {
 }
 
 void Canvas::Drew() {
-    if (autoRedraw_ && hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
+    if (autoRedraw_) InvalidateShown(hWnd(), nullptr, false);
 }
 
 runtime::Picture Canvas::Image() {
@@ -555,10 +555,10 @@ void Canvas::Cls() {
 }
 
 void Canvas::Refresh() {
-    if (HWND h = hWnd()) {
-        InvalidateRect(h, nullptr, FALSE);
-        UpdateWindow(h);
-    }
+    HWND h = hWnd();
+    if (!h || !IsWindowVisible(h)) return;  // a hidden window is painted whole when it shows
+    InvalidateRect(h, nullptr, FALSE);
+    UpdateWindow(h);
 }
 
 void Canvas::Line(float x1, float y1, float x2, float y2, OleColor color) {

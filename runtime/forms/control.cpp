@@ -205,10 +205,14 @@ void Control::SetPixelRect(const RECT& r) {
     } else {
         HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
         if (container) {
-            InvalidateRect(container, &old, TRUE);
-            InvalidateRect(container, &rect_, TRUE);
+            InvalidateShown(container, &old, true);
+            InvalidateShown(container, &rect_, true);
         }
     }
+}
+
+void InvalidateShown(HWND hwnd, const RECT* rect, bool erase) {
+    if (hwnd && IsWindowVisible(hwnd)) InvalidateRect(hwnd, rect, erase ? TRUE : FALSE);
 }
 
 void Control::ApplyRect() {
@@ -238,11 +242,11 @@ void Control::Enabled(bool on) {
 
 void Control::Refresh() {
     if (hwnd_) {
-        InvalidateRect(hwnd_, nullptr, TRUE);
+        InvalidateShown(hwnd_, nullptr, true);
         return;
     }
     HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
-    if (container) InvalidateRect(container, &rect_, TRUE);
+    if (container) InvalidateShown(container, &rect_, true);
 }
 
 }  // namespace runtime
