@@ -24,15 +24,6 @@ namespace commands {
 
 using runtime::MenuItem;
 
-namespace {
-
-// A new playlist row as every command adds one.
-void AddRow(PlayListOps& list, const std::wstring& address, const std::wstring& title) {
-    list.AddItem(address, L"", title, L"0", 0, L"", L"");
-}
-
-}  // namespace
-
 FrmMenu::FrmMenu() {
     Caption(L"FrmMenu");
     ScaleMode(runtime::vbPixels);
@@ -202,16 +193,12 @@ void FrmMenu::mAddFolder_Click() {
 void FrmMenu::AddFoundFilesToPlayList() {
     MainWindow* main = Main();
     if (!main) return;
-    PlayListOps& list = main->PlayList();
-    bool wasEmpty = list.ListCount() <= 0;
+    std::vector<rules::Entry> rows;
     for (int i = 0; i < ListFile.ListCount(); ++i) {
         std::wstring path = ListFile.List(i);
-        runtime::Step([&] { AddRow(list, path, rules::TitleOf(path)); });  // a failing row is skipped
+        rows.push_back({rules::TitleOf(path), path});
     }
-    if (wasEmpty && list.ListCount() > 0) {
-        list.Play(1);
-        list.SelectIndex(1);
-    }
+    main->AddToPlayList(rows, false);
 }
 
 // ---------------------------------------------------------------- exit

@@ -183,6 +183,11 @@ public:
     // Programs HotKey2 (the boss key) from the hidden settings controls.
     void SetHotKey();
 
+    // ---- the playlist ----
+    // Appends the rows (after emptying the list when `replace`); a list that was empty then plays
+    // and selects its first row.
+    void AddRows(const std::vector<commands::rules::Entry>& rows, bool replace);
+
     // ---- the channel tree ----
     // Plays the selected channel or search result as a Flash movie and appends it to the playlist.
     void PlayNetList();
@@ -218,6 +223,8 @@ private:
     // The open dialogs: `replace` clears the list first (bOpen, bOpen2); `flvOnly` is bOpen2's.
     void OpenFiles(bool replace, bool flvOnly);
     void DropFiles(runtime::DataObject& data, bool replace);
+    // A list that was empty plays and selects its first row.
+    void PlayFirstRowOf(bool wasEmpty);
 
     // Closing the window from outside (the taskbar, Alt+F4) ends the program as the exit does.
     bool closedFromOutside_ = false;

@@ -502,6 +502,7 @@ TEST_F(Dialogs, TimedActionsOnAFakeClock) {
 TEST_F(Dialogs, AddressesReplaceOrJoinThePlaylistAndTheHistoryKeepsThemWhole) {
     const std::wstring query = L"http://127.0.0.1/get.php?id=7&k=%41b/";
     Rows(5);
+    f->log.clear();
     {
         auto& d = FrmAddUrl::Get();
         EXPECT_EQ(d.Combo1.ListCount(), 0);
@@ -512,13 +513,12 @@ TEST_F(Dialogs, AddressesReplaceOrJoinThePlaylistAndTheHistoryKeepsThemWhole) {
         runtime::DoEvents();
     }
     EXPECT_FALSE(FrmAddUrl::IsLoaded());
-    EXPECT_EQ(f->playList.Rows(), std::vector<std::wstring>{L"|" + query});  // ends in "/": empty title
-    EXPECT_EQ(f->playList.playing, 1);
-    EXPECT_EQ(f->playList.selected, 1);
+    // ends in "/": empty title
+    EXPECT_EQ(f->log, (Log{L"AddToPlayList replace", L"|" + query}));
+    EXPECT_EQ(f->playList.Rows(), std::vector<std::wstring>{L"|" + query});
 
     f->log.clear();
     Rows(5);
-    f->playList.playing = 2;
     {
         auto& d = FrmAddUrl2::Get();
         ASSERT_EQ(d.Combo1.ListCount(), 1);
@@ -529,8 +529,7 @@ TEST_F(Dialogs, AddressesReplaceOrJoinThePlaylistAndTheHistoryKeepsThemWhole) {
     }
     ASSERT_EQ(f->playList.ListCount(), 6);
     EXPECT_EQ(f->playList.Rows()[5], L"six.flv|http://h/six.flv");
-    EXPECT_EQ(f->playList.playing, 2);
-    EXPECT_EQ(std::count_if(f->log.begin(), f->log.end(), [](auto& e) { return e.rfind(L"Play ", 0) == 0; }), 0);
+    EXPECT_EQ(f->log, (Log{L"AddToPlayList append", L"six.flv|http://h/six.flv"}));
 
     // the same address again keeps one entry in its place
     {

@@ -192,6 +192,55 @@ TEST_F(FilesTrayTest, OpenDialogs) {
     }
 }
 
+// The commands' rows and boss key go through the window's verbs: rows added to an empty list play
+// and select the first (as the open dialog's do), added to rows only join them.
+TEST_F(FilesTrayTest, TheCommandsRowsAndBossKeyThroughTheWindow) {
+    Frmmain& f = Start();
+    commands::MainWindow* main = commands::Main();
+    ASSERT_NE(main, nullptr);
+    main->AddToPlayList({{L"a", L"C:\\v\\a.flv"}, {L"b|c [&]", L"http://h/b.flv"}}, false);
+    EXPECT_EQ(Files(f), (std::vector<std::wstring>{L"C:\\v\\a.flv=a", L"http://h/b.flv=b|c [&]"}));
+    EXPECT_EQ(f.PlayList.Playing, 1);
+    EXPECT_EQ(f.PlayList.Selected, 1);
+    f.PlayList.SelectIndex(2);
+    main->AddToPlayList({{L"中文", L"C:\\视频\\d.flv"}}, false);
+    EXPECT_EQ(f.PlayList.ListCount, 3);
+    EXPECT_EQ(f.PlayList.Playing, 1);
+    EXPECT_EQ(f.PlayList.Selected, 2);
+    ASSERT_TRUE(main->SelectedRow().has_value());
+    EXPECT_EQ(main->SelectedRow()->title, L"b|c [&]");
+    EXPECT_EQ(main->SelectedRow()->address, L"http://h/b.flv");
+    main->RemoveSelectedRow();
+    const auto rows = main->PlayListRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].title, L"中文");
+    EXPECT_EQ(rows[1].address, L"C:\\视频\\d.flv");
+    main->AddToPlayList({{L"e", L"C:\\e.flv"}}, true);
+    EXPECT_EQ(Files(f), (std::vector<std::wstring>{L"C:\\e.flv=e"}));
+    EXPECT_EQ(f.PlayList.Playing, 1);
+    main->ClearPlayList();
+    EXPECT_EQ(f.PlayList.ListCount, 0);
+    EXPECT_FALSE(main->SelectedRow().has_value());
+    EXPECT_TRUE(main->PlayListRows().empty());
+    main->RemoveSelectedRow();  // nothing to remove
+    EXPECT_EQ(f.PlayList.ListCount, 0);
+
+    // on: registered with the system; off: released, the combination kept
+    std::wstring refusal;
+    commands::BossHotKey key{true, true, true, false, 'Q'};
+    EXPECT_TRUE(main->SetBossKey(key, refusal));
+    EXPECT_NE(f.HotKey2.HKEY(), 0);
+    EXPECT_FALSE(RegisterHotKey(nullptr, 0x5A5C, MOD_CONTROL | MOD_ALT, 'Q')) << "held";
+    EXPECT_EQ(f.HotKey2.VKey(), 'Q');
+    EXPECT_TRUE(f.HotKey2.CtrlKey() && f.HotKey2.AltKey() && !f.HotKey2.ShiftKey());
+    key.enabled = false;
+    EXPECT_TRUE(main->SetBossKey(key, refusal));
+    EXPECT_FALSE(f.HotKey2.Enabled());
+    EXPECT_TRUE(RegisterHotKey(nullptr, 0x5A5C, MOD_CONTROL | MOD_ALT, 'Q')) << "released";
+    UnregisterHotKey(nullptr, 0x5A5C);
+    EXPECT_EQ(f.HotKey2.VKey(), 'Q');
+}
+
 // The control menu and the window's buttons run one path per command: from the same start, each
 // leaves the window, its menus and the media state alike.
 TEST_F(FilesTrayTest, PlaybackFromTheMenuAndFromTheButtonAlike) {
