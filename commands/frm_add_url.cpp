@@ -26,7 +26,7 @@ AddUrlDialog::AddUrlDialog(runtime::Form& form, bool append)
     Label1.Move(16, 16);
     Label3.Caption(L"例如：");
     Label3.Move(16, 32);
-    Label2.Caption(SubLoad::MakerServer() + L"/flvplayer/sample.flv");
+    Label2.Caption(SubLoad::MakerServer(MainSettings()) + L"/flvplayer/sample.flv");
     Label2.ForeColor(0xFF0000);  // blue
     Label2.MousePointer(runtime::vbCustom);
     Label2.MouseIcon(runtime::HandCursorPicture());

@@ -16,7 +16,7 @@ namespace {
 using startup::Setting;
 
 // The main window's settings; none without a main window (nothing read, nothing kept).
-std::wstring ReadSetting(Setting s) { return Main() ? Main()->Settings().Read(s) : std::wstring(); }
+std::wstring ReadSetting(Setting s) { return MainSettings().Read(s); }
 
 }  // namespace
 

@@ -209,10 +209,10 @@ void FrmMenu::Exit_Click() {
 
 // ---------------------------------------------------------------- web pages
 
-void FrmMenu::OpenWebPage(const wchar_t* path) { PubModel::OpenUrl(hWnd(), SubLoad::MakerServer() + path); }
+void FrmMenu::OpenWebPage(const wchar_t* path) { PubModel::OpenUrl(hWnd(), SubLoad::MakerServer(MainSettings()) + path); }
 
 void FrmMenu::mSetHomePage_Click() {
-    const std::wstring portal = SubLoad::PortalAddress();
+    const std::wstring portal = SubLoad::PortalAddress(MainSettings());
     bool written = Registry::SetRegValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Internet Explorer\\Main",
                                          L"Start Page", portal);
     if (!written) {
@@ -222,8 +222,8 @@ void FrmMenu::mSetHomePage_Click() {
     runtime::MsgBox(L"已经成功将 " + portal + L" 设置为主页！", runtime::vbInformation, L"提示");
 }
 
-void ConnectSkinSheet() {
-    SubLoad::gSkinSheetTarget = [](const runtime::Picture& sheet) { FrmMenu::Get().PicAll.Picture(sheet); };
+SubLoad::SheetTarget SkinSheetTarget() {
+    return [](const runtime::Picture& sheet) { FrmMenu::Get().PicAll.Picture(sheet); };
 }
 
 }  // namespace commands

@@ -84,6 +84,8 @@ public:
 
 // The registered main window, or null.
 MainWindow* Main();
+// The registered main window's settings; none (an empty file name) without one.
+startup::Settings MainSettings();
 // Registers `window` (nullptr: none); returns the one registered before. Not owned.
 MainWindow* SetMainWindow(MainWindow* window);
 

@@ -110,7 +110,7 @@ void Frmmain::ChangeWindowStyle(HWND hwnd) {
 
 // ---- Load --------------------------------------------------------------------------------------
 void Frmmain::Form_Load() {
-    ReadSettingsAndLayout();
+    ReadSkinLayout();
     PublishReceiver();
     ClearState();
     RestorePlacement();
@@ -122,7 +122,7 @@ void Frmmain::Form_Load() {
     LoadBusyAnimation();
     if (settings.Is(Setting::PlayListVisible, L"false")) HideListPane();
     // the idle movie loads in the background
-    Logo.LoadMovie(0, SubLoad::MakerServer() + L"/flvplayer/Wait.swf");
+    Logo.LoadMovie(0, SubLoad::MakerServer(settings) + L"/flvplayer/Wait.swf");
     Form_Resize();
     CheckForUpdate();
     RestoreOnTop();
@@ -139,10 +139,7 @@ void Frmmain::Form_Load() {
     commands::SetMainWindow(seam_);
 }
 
-void Frmmain::ReadSettingsAndLayout() {
-    settings = startup::Settings(SubLoad::gConfigFile);
-    skinLayout = SubLoad::ReadSkinLayout(settings);
-}
+void Frmmain::ReadSkinLayout() { skinLayout = SubLoad::ReadSkinLayout(skin.descriptionFile, settings); }
 
 // The hand-over receiver's windows go into the settings; the property marks this window as the
 // player's for the sender.
@@ -170,7 +167,7 @@ void Frmmain::FollowMixerVolume() {
 }
 
 void Frmmain::DressInSkin() {
-    SubLoad::ApplySkin();
+    SubLoad::ApplySkin(skin.descriptionFile);
     Skin.Transparent(true);
     // the panes over the window's buttons and the full-screen bar over the panes: in full screen the
     // picture covers the whole screen and the bar slides in over it
@@ -241,7 +238,7 @@ void Frmmain::CheckForUpdate() {
     // a failed fetch (no server, time-out, refused address) counts as no newer version
     std::wstring reply;
     try {
-        reply = Inet1.OpenURL(SubLoad::MakerServer() + L"/flvplayer/update/Ver.txt");
+        reply = Inet1.OpenURL(SubLoad::MakerServer(settings) + L"/flvplayer/update/Ver.txt");
     } catch (const runtime::Error&) {
         reply.clear();
     }

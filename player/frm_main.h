@@ -36,6 +36,7 @@
 #include "runtime/inet/inet.h"
 #include "startup/settings.h"
 #include "startup/skin_layout.h"
+#include "startup/sub_load_skin.h"
 
 namespace player {
 
@@ -49,9 +50,16 @@ public:
     Frmmain();
     ~Frmmain() override;
 
-    // The settings file and the skin's layout, read at load from the places the entry fixed
-    // (SubLoad::gConfigFile, SubLoad::gSkinXmlFile); the splitter changes the list width.
+    // The window made and loaded with `settings` and `skin` (by the entry, or a test); a window
+    // already there takes them as they are.
+    static Frmmain& With(const startup::Settings& settings, const SubLoad::Skin& skin);
+    // The settings of the window there is; none without one.
+    static startup::Settings CurrentSettings();
+
+    // The settings file and the skin in use, as handed over; the skin's layout, read at load (the
+    // splitter changes the list width).
     startup::Settings settings;
+    SubLoad::Skin skin;
     SubLoad::SkinLayout skinLayout;
 
     // The window's own maximised state and the rectangle (twips) to return to.
@@ -236,7 +244,7 @@ private:
     void Form_MouseDown(int button, int shift, float x, float y);
     void Form_MouseMove(int button, int shift, float x, float y);
 
-    void ReadSettingsAndLayout();
+    void ReadSkinLayout();
     void PublishReceiver();
     void ClearState();
     void FollowMixerVolume();

@@ -56,7 +56,6 @@ protected:
             [](const std::wstring& where, const std::wstring& what) { g_unhandled.push_back(where + L": " + what); });
         config = folder / L"Config.xml";
         WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        SubLoad::gConfigFile = config;
         startup::gCurrentMedia.clear();
         DeleteFileW(InfoList().c_str());
         f = &FrmTestMain::Get();
@@ -191,7 +190,7 @@ TEST_F(Dialogs, EveryDialogAsMade) {
             EXPECT_EQ(d.Timer.Interval(), 500u);
             EXPECT_FALSE(d.Timer.Enabled());
         }
-        const std::wstring example = SubLoad::MakerServer() + L"/flvplayer/sample.flv";
+        const std::wstring example = SubLoad::MakerServer(f->settings) + L"/flvplayer/sample.flv";
         {
             auto& d = FrmAddUrl::Get();
             CheckWindow(d, L"播放URL", 322, 128, false,
@@ -507,7 +506,7 @@ TEST_F(Dialogs, AddressesReplaceOrJoinThePlaylistAndTheHistoryKeepsThemWhole) {
         auto& d = FrmAddUrl::Get();
         EXPECT_EQ(d.Combo1.ListCount(), 0);
         d.Label2.onClick();
-        EXPECT_EQ(d.Combo1.Text(), SubLoad::MakerServer() + L"/flvplayer/sample.flv");
+        EXPECT_EQ(d.Combo1.Text(), SubLoad::MakerServer(f->settings) + L"/flvplayer/sample.flv");
         d.Combo1.Text(query);
         d.XpCommand1.onClick();
         runtime::DoEvents();

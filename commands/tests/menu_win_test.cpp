@@ -42,7 +42,6 @@ protected:
             [](const std::wstring& where, const std::wstring& what) { g_unhandled.push_back(where + L": " + what); });
         config = folder / L"Config.xml";
         WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        SubLoad::gConfigFile = config;
         startup::gMediaKind = L"flv";
         startup::gCurrentMedia.clear();
         startup::gStopped = false;
@@ -101,7 +100,7 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     EXPECT_TRUE(menu->PicAll.AutoSize());
 
     // the skin loader's sprite sheet lands in PicAll, and its arrival is what loads the menu form
-    ConnectSkinSheet();
+    const SubLoad::SheetTarget target = SkinSheetTarget();
     ASSERT_TRUE(menu->Unload());
     runtime::DoEvents();
     ASSERT_FALSE(FrmMenu::IsLoaded());
@@ -117,8 +116,7 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     SetPixel(dc, 6, 4, RGB(0xFF, 0, 0));
     SelectObject(dc, old);
     DeleteDC(dc);
-    SubLoad::gSkinSheetTarget(runtime::Picture::FromBitmap(bitmap));
-    SubLoad::gSkinSheetTarget = nullptr;
+    target(runtime::Picture::FromBitmap(bitmap));
     ASSERT_TRUE(FrmMenu::IsLoaded());
     FrmMenu& loaded = FrmMenu::Get();
     EXPECT_EQ(loaded.PicAll.Point(0, 0), RGB(0x40, 0x90, 0x10));

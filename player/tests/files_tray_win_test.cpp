@@ -88,19 +88,19 @@ HDROP MakeDrop(const std::vector<std::wstring>& files, POINT pt) {
 class FilesTrayTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
+    std::wstring configFile, descriptionFile;
     slidertest::FakeMixer mixer;
 
     Frmmain& Start(const std::string& player = "") {
         mixer.AddLine(ModuleVolume::kLineSpeakers, 1, 10);
         mixer.AddLine(ModuleVolume::kLineWaveOut, 5, 50);
         ModuleVolume::UseDevice(&mixer);
-        SubLoad::gConfigFile = tmp / L"Config.xml";
-        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player " + player +
+        configFile = tmp / L"Config.xml";
+        descriptionFile = tmp / L"ZavFLVPlayer.xml";
+        startup_test::WriteBytes(configFile, "<?xml version=\"1.0\"?><config><player " + player +
                                                            "/><skin name=\"Vista\"/></config>");
-        commands::ConnectSkinSheet();
-        SubLoad::LoadSkin(L"Vista");
-        Frmmain& f = Frmmain::Get();
+        const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
+        Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
         f.Show();
         runtime::DoEvents();
         return f;
@@ -114,7 +114,7 @@ protected:
         startup::gCurrentMedia.clear();
         startup::gStopped = false;
     }
-    std::wstring Cfg(const wchar_t* attribute) { return PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", attribute); }
+    std::wstring Cfg(const wchar_t* attribute) { return PubModel::ReadXmlAttr(configFile, L"player", attribute); }
     static void Rows(Frmmain& f, int n) {
         for (int i = 1; i <= n; ++i) {
             std::wstring name = L"C:\\old\\r" + std::to_wstring(i) + L".flv";

@@ -92,19 +92,19 @@ std::vector<Item> ChildrenOf(runtime::Node& node) {
 class NetTreeTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
+    std::wstring configFile, descriptionFile;
     std::vector<std::wstring> unhandled;
 
     Frmmain& Start(const std::string& server) {
         SetEnvironmentVariableW(L"ZAVFLV_SERVER", Server(server).c_str());
         runtime::SetUnhandledExceptionHandler(
             [this](const std::wstring& w, const std::wstring& e) { unhandled.push_back(w + L": " + e); });
-        SubLoad::gConfigFile = tmp / L"Config.xml";
-        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(SubLoad::gConfigFile,
+        configFile = tmp / L"Config.xml";
+        descriptionFile = tmp / L"ZavFLVPlayer.xml";
+        startup_test::WriteBytes(configFile,
                                  "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        commands::ConnectSkinSheet();
-        SubLoad::LoadSkin(L"Vista");
-        Frmmain& f = Frmmain::Get();
+        const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
+        Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
         f.Show();
         runtime::DoEvents();
         return f;

@@ -51,16 +51,16 @@ void Shot(HWND window, const char* name) {
 class PlaybackWinTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
+    std::wstring configFile, descriptionFile;
     std::wstring history = PubModel::GetAppPath() + L"InfoList.dat";
 
     Frmmain& Start() {
         DeleteFileW(history.c_str());
-        SubLoad::gConfigFile = tmp / L"Config.xml";
-        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        commands::ConnectSkinSheet();
-        SubLoad::LoadSkin(L"Vista");
-        Frmmain& f = Frmmain::Get();
+        configFile = tmp / L"Config.xml";
+        descriptionFile = tmp / L"ZavFLVPlayer.xml";
+        startup_test::WriteBytes(configFile, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
+        const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
+        Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
         f.Show();
         runtime::DoEvents();
         return f;

@@ -113,18 +113,18 @@ RECT Letterboxed(int w, int h, int vw, int vh) {
 class ScreenTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
+    std::wstring configFile, descriptionFile;
 
     Frmmain& Start(const std::string& player = "") {
         DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
-        SubLoad::gConfigFile = tmp / L"Config.xml";
-        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player playerwnd=\"60,50,640,480\" " + player +
+        configFile = tmp / L"Config.xml";
+        descriptionFile = tmp / L"ZavFLVPlayer.xml";
+        startup_test::WriteBytes(configFile, "<?xml version=\"1.0\"?><config><player playerwnd=\"60,50,640,480\" " + player +
                                                            "/><skin name=\"Vista\"/></config>");
         // the program's decoders, as its entry installs them
         flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
-        commands::ConnectSkinSheet();
-        SubLoad::LoadSkin(L"Vista");
-        Frmmain& f = Frmmain::Get();
+        const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
+        Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
         f.Show();
         SetForegroundWindow(f.hWnd());
         runtime::DoEvents();
