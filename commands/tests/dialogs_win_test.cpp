@@ -47,32 +47,15 @@ namespace {
 
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(60), true);
 
-std::vector<std::wstring> g_unhandled;
-
-class Dialogs : public ::testing::Test {
+class Dialogs : public MainFixture {
 protected:
     void SetUp() override {
-        runtime::SetUnhandledExceptionHandler(
-            [](const std::wstring& where, const std::wstring& what) { g_unhandled.push_back(where + L": " + what); });
-        config = folder / L"Config.xml";
-        WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        startup::gCurrentMedia.clear();
         DeleteFileW(InfoList().c_str());
-        f = &FrmTestMain::Get();
-        f->settings = startup::Settings(config);
-        seam = std::make_unique<TestSeam>(*f);
-        SetMainWindow(seam.get());
+        MainFixture::SetUp();
     }
     void TearDown() override {
-        SetMainWindow(nullptr);
-        runtime::UnloadAllForms();
-        runtime::DoEvents();
-        EXPECT_EQ(runtime::FormCount(), 0);
+        MainFixture::TearDown();
         DeleteFileW(InfoList().c_str());
-        SetCurrentDirectoryW(PubModel::GetAppPath().c_str());
-        for (auto& u : g_unhandled) ADD_FAILURE() << "unhandled: " << testing::PrintToString(u);
-        g_unhandled.clear();
-        runtime::SetUnhandledExceptionHandler(nullptr);
     }
     static std::wstring InfoList() { return PubModel::GetAppPath() + L"InfoList.dat"; }
     std::wstring Setting(const wchar_t* name) { return PubModel::ReadXmlAttr(config, L"player", name); }
@@ -82,10 +65,6 @@ protected:
             f->playList.rows.push_back({L"http://h/" + std::to_wstring(i) + L".flv", std::to_wstring(i) + L".flv"});
     }
 
-    TempFolder folder;
-    std::wstring config;
-    FrmTestMain* f = nullptr;
-    std::unique_ptr<TestSeam> seam;
 };
 
 // ---------------------------------------------------------------- places, sizes, captions
@@ -230,10 +209,7 @@ TEST_F(Dialogs, EveryDialogAsMade) {
         }
         runtime::UnloadAllForms();
         runtime::DoEvents();
-        f = &FrmTestMain::Get();
-        f->settings = startup::Settings(config);
-        seam = std::make_unique<TestSeam>(*f);
-        SetMainWindow(seam.get());
+        Register();
     }
     EXPECT_EQ(gdiStart->Kept(), std::vector<std::string>{});
 }

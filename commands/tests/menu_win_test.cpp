@@ -31,40 +31,23 @@ namespace {
 
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(30), true);
 
-std::vector<std::wstring> g_unhandled;
-
 bool Has(const Log& log, const std::wstring& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); }
 
-class Commands : public ::testing::Test {
+class Commands : public MainFixture {
 protected:
     void SetUp() override {
-        runtime::SetUnhandledExceptionHandler(
-            [](const std::wstring& where, const std::wstring& what) { g_unhandled.push_back(where + L": " + what); });
-        config = folder / L"Config.xml";
-        WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
         startup::gMediaKind = L"flv";
-        startup::gCurrentMedia.clear();
         startup::gStopped = false;
         gFullScreen = false;
         online::IsDownLoadOpen = false;
         online::SetOnlineForms(&onlineForms);
-        f = &FrmTestMain::Get();
-        f->settings = startup::Settings(config);
-        seam = std::make_unique<TestSeam>(*f);
-        SetMainWindow(seam.get());
+        MainFixture::SetUp();
         menu = &FrmMenu::Get();
     }
     void TearDown() override {
-        SetMainWindow(nullptr);
         online::SetOnlineForms(nullptr);
         online::IsDownLoadOpen = false;
-        runtime::UnloadAllForms();
-        runtime::DoEvents();
-        EXPECT_EQ(runtime::FormCount(), 0);
-        SetCurrentDirectoryW(PubModel::GetAppPath().c_str());  // the dialogs leave it in the temporary folder
-        for (auto& u : g_unhandled) ADD_FAILURE() << "unhandled: " << testing::PrintToString(u);
-        g_unhandled.clear();
-        runtime::SetUnhandledExceptionHandler(nullptr);
+        MainFixture::TearDown();
     }
 
     void Rows(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> rows) {
@@ -72,11 +55,7 @@ protected:
         for (auto& [title, address] : rows) f->playList.rows.push_back({address, title});
     }
 
-    TempFolder folder;
-    std::wstring config;
     FakeOnline onlineForms;
-    FrmTestMain* f = nullptr;
-    std::unique_ptr<TestSeam> seam;
     FrmMenu* menu = nullptr;
 };
 

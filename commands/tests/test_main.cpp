@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "commands/frm_boss_key.h"
+#include "runtime/core/error.h"
+#include "startup/media_state.h"
+#include "startup/pub_model.h"
 
 namespace commands_test {
 
@@ -52,6 +55,34 @@ void TestSeam::RemoveSelectedRow() {
 bool TestSeam::SetBossKey(const commands::BossHotKey& key, std::wstring& refusal) {
     Record(key.enabled ? L"SetBossKey on" : L"SetBossKey off");
     return commands::ProgramBossKey(f_.HotKey2, key, refusal);
+}
+
+void MainFixture::SetUp() {
+    runtime::SetUnhandledExceptionHandler(
+        [this](const std::wstring& where, const std::wstring& what) { unhandled_.push_back(where + L": " + what); });
+    config = folder / L"Config.xml";
+    startup_test::WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
+    startup::gCurrentMedia.clear();
+    Register();
+}
+
+void MainFixture::Register() {
+    f = &FrmTestMain::Get();
+    f->settings = startup::Settings(config);
+    seam = std::make_unique<TestSeam>(*f);
+    commands::SetMainWindow(seam.get());
+}
+
+void MainFixture::TearDown() {
+    commands::SetMainWindow(nullptr);
+    runtime::UnloadAllForms();
+    runtime::DoEvents();
+    EXPECT_EQ(runtime::FormCount(), 0);
+    // the dialogs leave the current folder in the temporary folder
+    SetCurrentDirectoryW(PubModel::GetAppPath().c_str());
+    for (auto& u : unhandled_) ADD_FAILURE() << "unhandled: " << testing::PrintToString(u);
+    unhandled_.clear();
+    runtime::SetUnhandledExceptionHandler(nullptr);
 }
 
 FrmTestMain::FrmTestMain() {

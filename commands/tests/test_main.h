@@ -2,6 +2,8 @@
 // Flash window's place), the channel tree and the boss key the commands use, a recording double for
 // the playlist, and the seam that records the window's verbs.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "runtime/controls/controls.h"
 #include "runtime/dialogs/common_dialog.h"
 #include "runtime/forms/forms.h"
+#include "startup/tests/temp_folder.h"
 
 namespace commands_test {
 
@@ -102,6 +105,24 @@ public:
 private:
     void Record(const std::wstring& verb) { f_.log.push_back(verb); }
     FrmTestMain& f_;
+};
+
+// A test with the stand-in main window registered over a fresh "Config.xml" in its own folder;
+// an exception that reaches the runtime's handler fails it, and every form is gone after it.
+class MainFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Makes the stand-in anew (after the forms were unloaded) and registers it.
+    void Register();
+
+    startup_test::TempFolder folder;
+    std::wstring config;
+    FrmTestMain* f = nullptr;
+    std::unique_ptr<TestSeam> seam;
+
+private:
+    std::vector<std::wstring> unhandled_;
 };
 
 // The online windows as recording doubles.

@@ -11,6 +11,7 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "startup/media_state.h"
 #include "player/tray_icon.h"
 #include "playlist/module_volume.h"
@@ -88,20 +89,14 @@ HDROP MakeDrop(const std::vector<std::wstring>& files, POINT pt) {
 class FilesTrayTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
-    std::wstring configFile, descriptionFile;
+    const std::wstring configFile = tmp / L"Config.xml";
     slidertest::FakeMixer mixer;
 
     Frmmain& Start(const std::string& player = "") {
         mixer.AddLine(ModuleVolume::kLineSpeakers, 1, 10);
         mixer.AddLine(ModuleVolume::kLineWaveOut, 5, 50);
         ModuleVolume::UseDevice(&mixer);
-        configFile = tmp / L"Config.xml";
-        descriptionFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(configFile, "<?xml version=\"1.0\"?><config><player " + player +
-                                                           "/><skin name=\"Vista\"/></config>");
-        const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
-        Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp, player);
         runtime::DoEvents();
         return f;
     }

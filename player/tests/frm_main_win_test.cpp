@@ -20,6 +20,7 @@
 #include "online/onlineforms.h"
 #include "runtime/dialogs/msg_box.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "startup/media_state.h"
 #include "runtime/forms/picture.h"
 #include "runtime/forms/input_dispatch.h"
@@ -52,17 +53,11 @@ std::wstring Fixture(const std::string& name) {
 class MainWindowTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
-    std::wstring configFile, descriptionFile;
+    const std::wstring configFile = tmp / L"Config.xml";
+    const std::wstring descriptionFile = tmp / L"ZavFLVPlayer.xml";
 
     Frmmain& Start(const std::wstring& skin = L"Vista", const std::wstring& player = L"") {
-        configFile = tmp / L"Config.xml";
-        descriptionFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(configFile,
-                                 "<?xml version=\"1.0\"?><config><player " + Narrow(player) +
-                                     "/><skin name=\"Vista\"/></config>");
-        const SubLoad::Skin loaded = SubLoad::LoadSkin(skin, descriptionFile, commands::SkinSheetTarget());
-        Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp, Narrow(player), skin);
         runtime::DoEvents();
         return f;
     }

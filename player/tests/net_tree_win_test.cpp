@@ -17,6 +17,7 @@
 #include "commands/frm_menu.h"
 #include "online/frm_search.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "startup/media_state.h"
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msg_box.h"
@@ -92,20 +93,13 @@ std::vector<Item> ChildrenOf(runtime::Node& node) {
 class NetTreeTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
-    std::wstring configFile, descriptionFile;
     std::vector<std::wstring> unhandled;
 
     Frmmain& Start(const std::string& server) {
         SetEnvironmentVariableW(L"ZAVFLV_SERVER", Server(server).c_str());
         runtime::SetUnhandledExceptionHandler(
             [this](const std::wstring& w, const std::wstring& e) { unhandled.push_back(w + L": " + e); });
-        configFile = tmp / L"Config.xml";
-        descriptionFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(configFile,
-                                 "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
-        Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp);
         runtime::DoEvents();
         return f;
     }

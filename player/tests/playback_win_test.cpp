@@ -14,6 +14,7 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "player/playback_controller.h"
 #include "startup/media_state.h"
 #include "runtime/core/convert.h"
@@ -51,17 +52,11 @@ void Shot(HWND window, const char* name) {
 class PlaybackWinTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
-    std::wstring configFile, descriptionFile;
     std::wstring history = PubModel::GetAppPath() + L"InfoList.dat";
 
     Frmmain& Start() {
         DeleteFileW(history.c_str());
-        configFile = tmp / L"Config.xml";
-        descriptionFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(configFile, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
-        Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp);
         runtime::DoEvents();
         return f;
     }

@@ -14,6 +14,7 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "startup/media_state.h"
 #include "runtime/core/encoding.h"
 #include "flash/mf_h264_decoder.h"
@@ -113,19 +114,12 @@ RECT Letterboxed(int w, int h, int vw, int vh) {
 class ScreenTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
-    std::wstring configFile, descriptionFile;
 
     Frmmain& Start(const std::string& player = "") {
         DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
-        configFile = tmp / L"Config.xml";
-        descriptionFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(configFile, "<?xml version=\"1.0\"?><config><player playerwnd=\"60,50,640,480\" " + player +
-                                                           "/><skin name=\"Vista\"/></config>");
         // the program's decoders, as its entry installs them
         flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
-        const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
-        Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp, "playerwnd=\"60,50,640,480\" " + player);
         SetForegroundWindow(f.hWnd());
         runtime::DoEvents();
         return f;
