@@ -64,7 +64,7 @@ public:
     void Reset() override {
         DropHeld();
         keyUnit_.clear();
-        Restart();
+        if (fed_ > 0 || !mft_) Restart();  // a transform given nothing yet is as new
     }
 
     bool HoldsPictures() const override { return true; }
