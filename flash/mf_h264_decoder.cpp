@@ -148,7 +148,7 @@ private:
         }
         CoTaskMemFree(found);
         if (!mft_) return false;
-        // a picture as soon as it is decoded: the stage shows it at its tag's time, not pictures later
+        // pictures out as soon as they are decoded, where the platform honours it (Wine does not)
         IMFAttributes* attributes = nullptr;
         if (SUCCEEDED(mft_->GetAttributes(&attributes))) {
             attributes->SetUINT32(kLowLatency, TRUE);
