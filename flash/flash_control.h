@@ -101,6 +101,8 @@ private:
     void RedrawIfChanged();
     void DropBackImage();
     bool PaintMovie(HDC dc, int w, int h, uint32_t backgroundRgb);
+    bool MovieStage(int w, int h, double& sx, double& sy, double& ox, double& oy) const;
+    void PointerToMovie(LPARAM lp, bool down);
 
     std::wstring movie_;
     long readyState_ = 4;
@@ -122,6 +124,7 @@ private:
     std::wstring pendingFile_;              // a movie file LoadMovie reads on the next tick
     std::vector<long> readyChanges_;
     bool pressed_ = false;
+    bool trackingLeave_ = false;  // a plain movie is told when the pointer leaves
     bool timerArmed_ = false;
     UINT armedMs_ = 0;
     struct BackImage {

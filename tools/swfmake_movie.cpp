@@ -16,7 +16,12 @@
 //   bitmap ID jpeg FILE            -> DefineBitsJPEG2
 //     fill bitmap ID X Y [repeat] [smooth]   (in a shape: one picture pixel a stage pixel at X, Y;
 //                                             drawn as nothing in the SVG)
+//   button ID [menu]          a button (DefineButton2), until "end"; drawn as nothing in the SVG
+//     state up|over|down|hit[,...] SHAPE [at X Y]   a record at the next depth
+//     on release|press|rollover|rollout stop|play|next|prev|goto FRAME
+//   end
 //   place ID DEPTH [at X Y] [scale SX SY] [rotate DEG] [alpha A]
+//   do stop|play|next|prev|goto FRAME   a frame action
 //   remove DEPTH
 //   show                      ends a frame
 #include <cmath>
@@ -62,6 +67,12 @@ struct ShapeDef {
     std::vector<Fill> fills;
     std::vector<LineStyle> lines;
     std::vector<Path> paths;
+};
+struct ButtonDef {
+    bool menu = false;
+    w::Bytes records;
+    int depth = 0;
+    std::vector<std::pair<unsigned, w::Bytes>> actions;  // condition bits, action records
 };
 struct Placement {
     int id;
@@ -194,6 +205,19 @@ void LosslessTag(w::Bytes& tags, int id, const w::Bytes& rgba, int width, int he
     w::Tag(tags, alpha ? 36 : 20, b, true);
 }
 
+// A timeline action from the words at `at`: stop, play, next, prev or goto FRAME (1-based).
+w::Bytes ActionBytes(const std::vector<std::string>& a, size_t at) {
+    const std::string& what = a.at(at);
+    w::Bytes act;
+    if (what == "goto") {
+        w::U8(act, 0x81), w::U16(act, 2), w::U16(act, static_cast<unsigned>(std::stoi(a.at(at + 1)) - 1));
+    } else {
+        w::U8(act, what == "stop" ? 0x07 : what == "play" ? 0x06 : what == "next" ? 0x04 : 0x05);
+    }
+    w::U8(act, 0);
+    return act;
+}
+
 std::string PathData(const Path& p) {
     std::ostringstream o;
     for (const auto& [op, v] : p.segs) {
@@ -220,6 +244,8 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
     int frames = 0;
     ShapeDef* cur = nullptr;
     int curId = 0;
+    ButtonDef* button = nullptr;
+    std::map<int, ButtonDef> buttons;
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream ls(line);
@@ -300,6 +326,41 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                 p.segs.push_back({'L', {v.at(0), v.at(1)}});
             }
             cur->paths.push_back(p);
+        } else if (cmd == "button") {
+            curId = static_cast<int>(num(0));
+            button = &buttons[curId];
+            button->menu = a.size() > 1 && a[1] == "menu";
+        } else if (cmd == "state" && button) {
+            unsigned bits = 0;
+            std::istringstream states(a.at(0));
+            for (std::string st; std::getline(states, st, ',');)
+                bits |= st == "up" ? 1 : st == "over" ? 2 : st == "down" ? 4 : st == "hit" ? 8 : 0;
+            double x = 0, y = 0;
+            if (a.size() > 4 && a[2] == "at") x = num(3), y = num(4);
+            w::U8(button->records, bits);
+            w::U16(button->records, static_cast<unsigned>(std::stoi(a.at(1))));
+            w::U16(button->records, static_cast<unsigned>(++button->depth));
+            w::Matrix(button->records, 1, 0, 0, 1, Tw(x), Tw(y));
+            w::U8(button->records, 0);  // no colour transform
+        } else if (cmd == "on" && button) {
+            const std::string& when = a.at(0);
+            unsigned cond = when == "release" ? 0x08 : when == "press" ? 0x04 : when == "rollover" ? 0x01 : 0x02;
+            button->actions.push_back({cond, ActionBytes(a, 1)});
+        } else if (cmd == "end" && button) {
+            w::Bytes b;
+            w::U16(b, static_cast<unsigned>(curId));
+            w::U8(b, button->menu ? 1 : 0);
+            w::U16(b, static_cast<unsigned>(button->actions.empty() ? 0 : 2 + button->records.size() + 1));
+            b.insert(b.end(), button->records.begin(), button->records.end());
+            w::U8(b, 0);
+            for (size_t i = 0; i < button->actions.size(); ++i) {
+                const auto& [cond, act] = button->actions[i];
+                w::U16(b, i + 1 < button->actions.size() ? static_cast<unsigned>(4 + act.size()) : 0);
+                w::U8(b, cond), w::U8(b, 0);
+                b.insert(b.end(), act.begin(), act.end());
+            }
+            w::Tag(tags, 34, b);  // DefineButton2
+            button = nullptr;
         } else if (cmd == "end" && cur) {
             w::Tag(tags, 32, ShapeTag(curId, *cur, W, H));  // DefineShape3
             cur = nullptr;
@@ -334,6 +395,8 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
             }
             w::Tag(tags, 26, b);  // PlaceObject2
             list[depth] = p;
+        } else if (cmd == "do") {
+            w::Tag(tags, 12, ActionBytes(a, 0));  // DoAction
         } else if (cmd == "remove") {
             w::Bytes b;
             w::U16(b, static_cast<unsigned>(num(0)));

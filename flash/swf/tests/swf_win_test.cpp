@@ -1,6 +1,6 @@
 // The Flash control drawing a plain SWF movie on its stage under Wine: frames move what is drawn,
-// the scale modes place the stage ("show all" letterboxes), and painting leaves no drawing object
-// behind. The drawings are saved as BMP under the build folder (flash-swf-shots) to look at.
+// the scale modes place the stage ("show all" letterboxes), the pointer moves buttons through their
+// states, and painting leaves no drawing object behind. The drawings are saved as BMP under the build folder (flash-swf-shots) to look at.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "flash/flash_control.h"
+#include "flash/swf/swf_button.h"
 #include "flash/swf/swf_file.h"
 #include "flash/swf/swf_writer.h"
 #include "runtime/forms/forms.h"
@@ -73,6 +74,67 @@ std::wstring WriteMovie() {
     WriteFile(h, file.data(), static_cast<DWORD>(file.size()), &wrote, nullptr);
     CloseHandle(h);
     return path;
+}
+
+std::wstring SaveMovie(const w::Bytes& file, const std::wstring& name) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    std::wstring path = std::wstring(dir) + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L".swf";
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD wrote = 0;
+    WriteFile(h, file.data(), static_cast<DWORD>(file.size()), &wrote, nullptr);
+    CloseHandle(h);
+    return path;
+}
+
+w::Bytes SquareShape(int id, int x, int y, int side, uint32_t rgba) {
+    w::Bytes shape;
+    w::U16(shape, static_cast<unsigned>(id));
+    w::Rect(shape, 0, 4000, 0, 4000);
+    w::U8(shape, 1), w::U8(shape, 0), w::Rgba(shape, rgba, true), w::U8(shape, 0);
+    {
+        w::Records r(shape, 1, 0);
+        r.Move(x * 20, y * 20, 0, 1), r.Line((x + side) * 20, y * 20), r.Line((x + side) * 20, (y + side) * 20);
+        r.Line(x * 20, (y + side) * 20), r.Line(x * 20, y * 20);
+        r.End();
+    }
+    w::Bytes tag;
+    w::Tag(tag, flash::swf::kDefineShape3, shape);
+    return tag;
+}
+
+// A 200 x 200 stage on grey holding a button 100 x 100 at (50, 50): up red, over green, down blue;
+// a "stop" in frame 1; the button's release goes to frame 2, which adds a yellow square at (0, 0).
+std::wstring WriteButtonMovie() {
+    w::Bytes tags;
+    w::Tag(tags, flash::swf::kSetBackgroundColor, {0x80, 0x80, 0x80});
+    const uint32_t colours[] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x000000FF};
+    for (int i = 0; i < 4; ++i) {
+        w::Bytes t = SquareShape(i + 1, 50, 50, 100, colours[i]);
+        tags.insert(tags.end(), t.begin(), t.end());
+    }
+    w::Bytes yellow = SquareShape(5, 0, 0, 20, 0xFFFF00FF);
+    tags.insert(tags.end(), yellow.begin(), yellow.end());
+    w::Bytes b;
+    w::U16(b, 10), w::U8(b, 0);
+    w::Bytes recs;
+    for (int i = 0; i < 4; ++i) {
+        w::U8(recs, 1u << i), w::U16(recs, static_cast<unsigned>(i + 1)), w::U16(recs, static_cast<unsigned>(i + 1));
+        w::Matrix(recs, 1, 0, 0, 1, 0, 0);
+        w::U8(recs, 0);
+    }
+    w::U8(recs, 0);
+    w::U16(b, static_cast<unsigned>(2 + recs.size()));
+    b.insert(b.end(), recs.begin(), recs.end());
+    w::U16(b, 0), w::U8(b, flash::swf::kOverDownToOverUp), w::U8(b, 0);
+    b.insert(b.end(), {0x81, 2, 0, 1, 0, 0});  // go to frame 2
+    w::Tag(tags, flash::swf::kDefineButton2, b);
+    w::Tag(tags, flash::swf::kPlaceObject2, {0x02, 2, 0, 10, 0});
+    w::Tag(tags, flash::swf::kDoAction, {0x07, 0x00});
+    w::Tag(tags, flash::swf::kShowFrame, {});
+    w::Tag(tags, flash::swf::kPlaceObject2, {0x02, 1, 0, 5, 0});
+    w::Tag(tags, flash::swf::kShowFrame, {});
+    return SaveMovie(w::Movie(tags, 8, false, 4000, 4000, 20, 2), L"swf-按钮");
 }
 
 // The control's drawing, read back as 0xRRGGBB pixels; saved as a BMP named `name`.
@@ -168,6 +230,51 @@ TEST_F(FlashSwf, FramesAreDrawnOnTheStageAsTheScaleModeSays) {
     f.SWF.Play();
     EXPECT_TRUE(PumpUntil([&] { return !f.SWF.Playing(); }, 5000));
     EXPECT_EQ(f.SWF.FrameNum(), 2);
+    UnloadAllForms();
+    DoEvents();
+    EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
+}
+
+TEST_F(FlashSwf, ThePointerMovesButtonsThroughTheirStatesAndAClickRunsTheirActions) {
+    std::wstring path = WriteButtonMovie();
+    FrmSwf::Get().Show();
+    FrmSwf::Get().SWF.Movie(path);
+    Capture(FrmSwf::Get().SWF, "warm_button");
+    UnloadAllForms();
+    DoEvents();
+    testsupport::GdiObjects before;
+    FrmSwf& f = FrmSwf::Get();
+    f.Show();
+    f.SWF.Movie(path);
+    DeleteFileW(path.c_str());
+    ASSERT_TRUE(f.SWF.HasMovie());
+    HWND h = f.SWF.hWnd();
+    // show all: the stage is 240 x 240 at x = 80; the button's middle at (200, 120)
+    auto send = [&](UINT msg, WPARAM keys, int x, int y) { SendMessageW(h, msg, keys, MAKELPARAM(x, y)); };
+    Drawing d = Capture(f.SWF, "button_up");
+    EXPECT_EQ(d.At(200, 120), 0xFF0000u);
+    EXPECT_EQ(d.At(104, 216), 0x808080u);
+    send(WM_MOUSEMOVE, 0, 200, 120);
+    d = Capture(f.SWF, "button_over");
+    EXPECT_EQ(d.At(200, 120), 0x00FF00u);
+    EXPECT_EQ(SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), TRUE);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND)) << "a hand over a button";
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 200, 120);
+    d = Capture(f.SWF, "button_down");
+    EXPECT_EQ(d.At(200, 120), 0x0000FFu);
+    send(WM_MOUSEMOVE, MK_LBUTTON, 104, 216);
+    d = Capture(f.SWF, "button_held_outside");
+    EXPECT_EQ(d.At(200, 120), 0x00FF00u) << "held and dragged out: over";
+    send(WM_MOUSEMOVE, MK_LBUTTON, 150, 80);
+    EXPECT_EQ(Capture(f.SWF, "button_down_again").At(200, 120), 0x0000FFu);
+    EXPECT_EQ(f.SWF.FrameNum(), 1);
+    send(WM_LBUTTONUP, 0, 150, 80);
+    EXPECT_EQ(f.SWF.FrameNum(), 2) << "the click went to frame 2";
+    d = Capture(f.SWF, "button_clicked");
+    EXPECT_EQ(d.At(200, 120), 0x00FF00u);
+    EXPECT_EQ(d.At(90, 10), 0xFFFF00u) << "frame 2's square";
+    send(WM_MOUSEMOVE, 0, 104, 216);
+    EXPECT_EQ(Capture(f.SWF, "button_left").At(200, 120), 0xFF0000u);
     UnloadAllForms();
     DoEvents();
     EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
