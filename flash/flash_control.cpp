@@ -4,6 +4,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
+#include "flash/device_text.h"
 #include "flash/picture_decoder.h"
 #include "flash/stage.h"
 #include "flash/swf/movie_clock.h"
@@ -199,6 +200,7 @@ void FlashControl::LoadBytes(const std::vector<uint8_t>& bytes) {
         swfMovie_ = std::make_unique<swf::Movie>(bytes.data(), bytes.size(), DecodeJpeg);
         if (swfMovie_->valid()) {
             swfPlayer_ = std::make_unique<swf::MovieClock>(*swfMovie_, [] { return SystemClock().NowMicros(); });
+            swfPlayer_->player().SetDeviceText(DrawDeviceText);
         } else {
             swfMovie_.reset();
             info_ = {};

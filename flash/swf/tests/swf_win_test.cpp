@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "flash/device_text.h"
 #include "flash/flash_control.h"
 #include "flash/swf/swf_button.h"
 #include "flash/swf/swf_file.h"
@@ -137,6 +138,22 @@ std::wstring WriteButtonMovie() {
     return SaveMovie(w::Movie(tags, 8, false, 4000, 4000, 20, 2), L"swf-按钮");
 }
 
+// A 200 x 200 stage on white with a text field in a device font at (10, 10)-(190, 110): Chinese
+// and Latin text, 24 px, dark blue, centred, on two lines; framed by its border.
+std::wstring WriteTextMovie() {
+    w::Bytes tags;
+    w::Tag(tags, flash::swf::kSetBackgroundColor, {0xFF, 0xFF, 0xFF});
+    w::Tag(tags, flash::swf::kDefineFont2, w::Font(4, "_sans", {}, {}));
+    w::EditTextFields f;
+    f.id = 5, f.x0 = 200, f.x1 = 3800, f.y0 = 200, f.y1 = 2200, f.font = 4, f.height = 480, f.rgba = 0x102080FF;
+    f.align = 2, f.multiline = f.wordWrap = true, f.border = true;
+    f.text = "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE5\xB9\x95 Flash\r\xE6\x92\xAD\xE6\x94\xBE\xE5\x99\xA8";  // 中文字幕 Flash / 播放器
+    w::Tag(tags, flash::swf::kDefineEditText, w::EditText(f));
+    w::Tag(tags, flash::swf::kPlaceObject2, {0x02, 1, 0, 5, 0});
+    w::Tag(tags, flash::swf::kShowFrame, {});
+    return SaveMovie(w::Movie(tags, 8, false, 4000, 4000, 20, 1), L"swf-文字");
+}
+
 // The control's drawing, read back as 0xRRGGBB pixels; saved as a BMP named `name`.
 struct Drawing {
     int w = 0, h = 0;
@@ -240,6 +257,7 @@ TEST_F(FlashSwf, ThePointerMovesButtonsThroughTheirStatesAndAClickRunsTheirActio
     FrmSwf::Get().Show();
     FrmSwf::Get().SWF.Movie(path);
     Capture(FrmSwf::Get().SWF, "warm_button");
+    LoadCursorW(nullptr, IDC_HAND);  // the system's shared cursor, made on first use
     UnloadAllForms();
     DoEvents();
     testsupport::GdiObjects before;
@@ -275,6 +293,45 @@ TEST_F(FlashSwf, ThePointerMovesButtonsThroughTheirStatesAndAClickRunsTheirActio
     EXPECT_EQ(d.At(90, 10), 0xFFFF00u) << "frame 2's square";
     send(WM_MOUSEMOVE, 0, 104, 216);
     EXPECT_EQ(Capture(f.SWF, "button_left").At(200, 120), 0xFF0000u);
+    UnloadAllForms();
+    DoEvents();
+    EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
+}
+
+TEST_F(FlashSwf, TextFieldsInDeviceFontsShowChineseText) {
+    // each character its own glyph: a font without them would draw the same empty box for both
+    auto draw = [](const char* utf8) {
+        flash::swf::DeviceText t;
+        t.text = utf8, t.size = 24, t.width = 40, t.height = 32;
+        std::vector<uint8_t> cov;
+        EXPECT_TRUE(flash::DrawDeviceText(t, cov));
+        return cov;
+    };
+    std::vector<uint8_t> zhong = draw("\xE4\xB8\xAD"), wen = draw("\xE6\x96\x87");
+    EXPECT_NE(zhong, wen);
+    EXPECT_NE(std::count(zhong.begin(), zhong.end(), 0), static_cast<ptrdiff_t>(zhong.size())) << "something drawn";
+
+    std::wstring path = WriteTextMovie();
+    FrmSwf::Get().Show();
+    FrmSwf::Get().SWF.Movie(path);
+    Capture(FrmSwf::Get().SWF, "warm_text");
+    UnloadAllForms();
+    DoEvents();
+    testsupport::GdiObjects before;
+    FrmSwf& f = FrmSwf::Get();
+    f.Show();
+    f.SWF.Movie(path);
+    DeleteFileW(path.c_str());
+    // show all: the stage is 240 x 240 at x = 80; the field's box (92, 12)-(308, 132)
+    Drawing d = Capture(f.SWF, "text_chinese");
+    EXPECT_EQ(d.At(92, 60), 0x000000u) << "the border";
+    EXPECT_EQ(d.At(95, 128), 0xFFFFFFu) << "inside the field";
+    int ink = 0;
+    for (int y = 14; y < 130; ++y)
+        for (int x = 94; x < 306; ++x) ink += (d.At(x, y) & 0xFF) > 0x60 && (d.At(x, y) >> 16) < 0x60;
+    EXPECT_GT(ink, 400) << "the text in its colour";
+    f.SWF.ScaleMode(flash::kScaleExactFit);
+    Capture(f.SWF, "text_chinese_exactfit");
     UnloadAllForms();
     DoEvents();
     EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
