@@ -20,6 +20,10 @@
 //     state up|over|down|hit[,...] SHAPE [at X Y]   a record at the next depth
 //     on release|press|rollover|rollout stop|play|next|prev|goto FRAME
 //   end
+//   font ID NAME              a device font by name ("_sans", "_serif", "_typewriter" or a family)
+//   text ID X Y W H FONT SIZE RRGGBBAA [left|right|center] [multiline] [wordwrap] [border] [html]
+//        [password] : TEXT      a text field (DefineEditText; TEXT in UTF-8, "\n" breaks the line);
+//                               drawn as nothing in the SVG
 //   place ID DEPTH [at X Y] [scale SX SY] [rotate DEG] [alpha A]
 //   do stop|play|next|prev|goto FRAME   a frame action
 //   remove DEPTH
@@ -395,6 +399,29 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
             }
             w::Tag(tags, 26, b);  // PlaceObject2
             list[depth] = p;
+        } else if (cmd == "font") {
+            w::Tag(tags, 48, w::Font(std::stoi(a.at(0)), a.at(1), {}, {}));  // DefineFont2
+        } else if (cmd == "text") {
+            w::EditTextFields f;
+            f.id = std::stoi(a.at(0));
+            f.x0 = Tw(num(1)), f.y0 = Tw(num(2)), f.x1 = Tw(num(1) + num(3)), f.y1 = Tw(num(2) + num(4));
+            f.font = std::stoi(a.at(5)), f.height = Tw(num(6)), f.rgba = Hex(a.at(7));
+            size_t i = 8;
+            for (; i < a.size() && a[i] != ":"; ++i) {
+                if (a[i] == "left") f.align = 0;
+                else if (a[i] == "right") f.align = 1;
+                else if (a[i] == "center") f.align = 2;
+                else if (a[i] == "multiline") f.multiline = true;
+                else if (a[i] == "wordwrap") f.wordWrap = true;
+                else if (a[i] == "border") f.border = true;
+                else if (a[i] == "html") f.html = true;
+                else if (a[i] == "password") f.password = true;
+            }
+            size_t colon = line.find(" : ");
+            std::string text = colon == std::string::npos ? "" : line.substr(colon + 3);
+            for (size_t k; (k = text.find("\\n")) != std::string::npos;) text.replace(k, 2, "\r");
+            f.text = text;
+            w::Tag(tags, 37, w::EditText(f), true);  // DefineEditText
         } else if (cmd == "do") {
             w::Tag(tags, 12, ActionBytes(a, 0));  // DoAction
         } else if (cmd == "remove") {
