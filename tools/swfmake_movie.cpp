@@ -14,6 +14,8 @@
 //   bitmap ID lossless FILE W H   raw RGBA pixels -> DefineBitsLossless (colour-mapped when 256
 //                                  colours or fewer, else 24-bit) or DefineBitsLossless2 (alpha)
 //   bitmap ID jpeg FILE            -> DefineBitsJPEG2
+//   bitmap ID jpeg1 FILE           -> JPEGTables (its quantisation and Huffman tables) and DefineBits
+//   bitmap ID jpeg3 FILE ALPHA     -> DefineBitsJPEG3, ALPHA one byte a pixel (zlib in the tag)
 //     fill bitmap ID X Y [repeat] [smooth]   (in a shape: one picture pixel a stage pixel at X, Y;
 //                                             drawn as nothing in the SVG)
 //   button ID [menu]          a button (DefineButton2), until "end"; drawn as nothing in the SVG
@@ -28,6 +30,7 @@
 //   do stop|play|next|prev|goto FRAME   a frame action
 //   remove DEPTH
 //   show                      ends a frame
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <cstdint>
@@ -293,7 +296,36 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
             w::Bytes data;
             if (!ReadFile(a.at(2), data)) return std::fprintf(stderr, "swfmake: cannot read %s\n", a.at(2).c_str()), 2;
             int id = std::stoi(a.at(0));
-            if (a.at(1) == "jpeg") {
+            if (a.at(1) == "jpeg1") {
+                // the tables go to JPEGTables, the rest (each part framed by its start and end)
+                // to DefineBits
+                w::Bytes tables = {0xFF, 0xD8}, image;
+                w::U16(image, static_cast<unsigned>(id));
+                image.insert(image.end(), {0xFF, 0xD8});
+                size_t pos = 2;
+                while (pos + 4 <= data.size() && data[pos] == 0xFF) {
+                    const uint8_t marker = data[pos + 1];
+                    if (marker == 0xDA) break;  // the scan: the rest is the picture
+                    size_t end = std::min(data.size(), pos + 2 + (data[pos + 2] << 8 | data[pos + 3]));
+                    w::Bytes& to = marker == 0xDB || marker == 0xC4 ? tables : image;
+                    to.insert(to.end(), data.begin() + static_cast<ptrdiff_t>(pos), data.begin() + static_cast<ptrdiff_t>(end));
+                    pos = end;
+                }
+                image.insert(image.end(), data.begin() + static_cast<ptrdiff_t>(pos), data.end());
+                tables.insert(tables.end(), {0xFF, 0xD9});
+                w::Tag(tags, 8, tables, true);
+                w::Tag(tags, 6, image, true);
+            } else if (a.at(1) == "jpeg3") {
+                w::Bytes alpha;
+                if (!ReadFile(a.at(3), alpha)) return std::fprintf(stderr, "swfmake: cannot read %s\n", a.at(3).c_str()), 2;
+                w::Bytes b;
+                w::U16(b, static_cast<unsigned>(id));
+                w::U32(b, static_cast<uint32_t>(data.size()));
+                b.insert(b.end(), data.begin(), data.end());
+                w::Bytes z = Compress(alpha);
+                b.insert(b.end(), z.begin(), z.end());
+                w::Tag(tags, 35, b, true);
+            } else if (a.at(1) == "jpeg") {
                 w::Bytes b;
                 w::U16(b, static_cast<unsigned>(id));
                 b.insert(b.end(), data.begin(), data.end());

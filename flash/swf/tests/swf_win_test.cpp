@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "flash/device_text.h"
 #include "flash/flash_control.h"
+#include "flash/picture_decoder.h"
 #include "flash/swf/swf_button.h"
 #include "flash/swf/swf_file.h"
+#include "flash/swf/swf_movie.h"
 #include "flash/swf/swf_writer.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
@@ -161,6 +166,17 @@ struct Drawing {
     uint32_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF; }
 };
 
+// 32-bit pixels, rows top-down, as a BMP file.
+void SaveBmp(const std::wstring& path, int w, int h, const uint32_t* px) {
+    BITMAPINFOHEADER bh{sizeof bh, w, -h, 1, 32, BI_RGB};
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof bh + bytes), 0, 0, sizeof fh + sizeof bh};
+    std::ofstream f(path.c_str(), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    f.write(reinterpret_cast<const char*>(&bh), sizeof bh);
+    f.write(reinterpret_cast<const char*>(px), static_cast<std::streamsize>(bytes));
+}
+
 Drawing Capture(flash::FlashControl& swf, const std::string& name) {
     RECT rc;
     GetClientRect(swf.hWnd(), &rc);
@@ -182,12 +198,8 @@ Drawing Capture(flash::FlashControl& swf, const std::string& name) {
     DeleteObject(bmp);
     std::string dir = testsupport::BinaryDir() + "\\flash-swf-shots";
     CreateDirectoryA(dir.c_str(), nullptr);
-    std::ofstream f(dir + "\\" + name + ".bmp", std::ios::binary);
-    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader + d.px.size() * 4), 0, 0,
-                        sizeof fh + sizeof bi.bmiHeader};
-    f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-    f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-    f.write(reinterpret_cast<const char*>(d.px.data()), static_cast<std::streamsize>(d.px.size() * 4));
+    SaveBmp(std::wstring(dir.begin(), dir.end()) + L"\\" + std::wstring(name.begin(), name.end()) + L".bmp", d.w, d.h,
+            d.px.data());
     return d;
 }
 
@@ -335,6 +347,44 @@ TEST_F(FlashSwf, TextFieldsInDeviceFontsShowChineseText) {
     UnloadAllForms();
     DoEvents();
     EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
+}
+
+// The pictures oracle (jpeg_oracle.py) runs this with a folder of movies and JPEG files: each movie's
+// first frame, its JPEG pictures decoded by the platform, is saved beside it as NAME_ours.bmp.
+TEST(FlashSwfOracle, MoviesInTheOracleFolderAreDrawnWithThePlatformsDecoder) {
+    wchar_t dir[MAX_PATH];
+    if (!GetEnvironmentVariableW(L"ZAVFLV_SWF_ORACLE_DIR", dir, MAX_PATH)) GTEST_SKIP() << "run by jpeg_oracle.py";
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((std::wstring(dir) + L"\\*.swf").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    int drawn = 0;
+    do {
+        const std::wstring path = std::wstring(dir) + L"\\" + found.cFileName;
+        std::ifstream in(path.c_str(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        flash::swf::Movie movie(bytes.data(), bytes.size(), flash::DecodeJpeg);
+        ASSERT_TRUE(movie.valid()) << movie.error();
+        flash::swf::Player player(movie);
+        flash::swf::Canvas canvas;
+        canvas.Reset(movie.StageWidthTwips() / 20, movie.StageHeightTwips() / 20, 0xFF000000u | movie.BackgroundRgb());
+        player.Render(canvas, flash::swf::StageMatrix(movie, 1, 1, 0, 0));
+        SaveBmp(path.substr(0, path.size() - 4) + L"_ours.bmp", canvas.width, canvas.height, canvas.px.data());
+        ++drawn;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    EXPECT_GT(drawn, 0);
+    // and each JPEG file as the platform's decoder gives it, as NAME_wic.bmp
+    find = FindFirstFileW((std::wstring(dir) + L"\\*.jpg").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do {
+        const std::wstring path = std::wstring(dir) + L"\\" + found.cFileName;
+        std::ifstream in(path.c_str(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        flash::swf::Bitmap picture;
+        ASSERT_TRUE(flash::DecodeJpeg(bytes.data(), bytes.size(), picture));
+        SaveBmp(path.substr(0, path.size() - 4) + L"_wic.bmp", picture.width, picture.height, picture.px.data());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
 }
 
 }  // namespace
