@@ -618,12 +618,6 @@ TEST(SwfButton, ActionsThatRemoveTheButtonAndDamagedButtonsAreSafe) {
     }
 }
 
-}  // namespace
-}  // namespace flash::swf
-
-namespace flash::swf {
-namespace {
-
 TEST(SwfEditText, HtmlFieldsShowTheirTextWithoutTags) {
     struct Case {
         const char* html;

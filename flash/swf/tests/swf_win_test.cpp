@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,21 +210,32 @@ protected:
         UnloadAllForms();
         DoEvents();
     }
+    // The movie drawn once first (what the system makes once, on first use, is not ours: its own
+    // brushes, the hand cursor), then loaded in a fresh form, the drawing objects counted from there.
+    FrmSwf& Open(const std::wstring& path, const std::string& warm) {
+        FrmSwf::Get().Show();
+        FrmSwf::Get().SWF.Movie(path);
+        Capture(FrmSwf::Get().SWF, warm);
+        LoadCursorW(nullptr, IDC_HAND);
+        UnloadAllForms();
+        DoEvents();
+        before_.emplace();
+        FrmSwf& f = FrmSwf::Get();
+        f.Show();
+        f.SWF.Movie(path);
+        DeleteFileW(path.c_str());
+        return f;
+    }
+    void ExpectNothingKept() {
+        UnloadAllForms();
+        DoEvents();
+        EXPECT_EQ(before_->Kept(), std::vector<std::string>{}) << "the form and the control are gone";
+    }
+    std::optional<testsupport::GdiObjects> before_;
 };
 
 TEST_F(FlashSwf, FramesAreDrawnOnTheStageAsTheScaleModeSays) {
-    std::wstring path = WriteMovie();
-    // one drawing first: what the system makes once, on first use (its own brushes), is not ours
-    FrmSwf::Get().Show();
-    FrmSwf::Get().SWF.Movie(path);
-    Capture(FrmSwf::Get().SWF, "warm");
-    UnloadAllForms();
-    DoEvents();
-    testsupport::GdiObjects before;
-    FrmSwf& f = FrmSwf::Get();
-    f.Show();
-    f.SWF.Movie(path);
-    DeleteFileW(path.c_str());
+    FrmSwf& f = Open(WriteMovie(), "warm");
     ASSERT_TRUE(f.SWF.HasMovie());
     EXPECT_EQ(f.SWF.TotalFrames(), 3);
     f.SWF.Stop();
@@ -259,24 +271,11 @@ TEST_F(FlashSwf, FramesAreDrawnOnTheStageAsTheScaleModeSays) {
     f.SWF.Play();
     EXPECT_TRUE(PumpUntil([&] { return !f.SWF.Playing(); }, 5000));
     EXPECT_EQ(f.SWF.FrameNum(), 2);
-    UnloadAllForms();
-    DoEvents();
-    EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
+    ExpectNothingKept();
 }
 
 TEST_F(FlashSwf, ThePointerMovesButtonsThroughTheirStatesAndAClickRunsTheirActions) {
-    std::wstring path = WriteButtonMovie();
-    FrmSwf::Get().Show();
-    FrmSwf::Get().SWF.Movie(path);
-    Capture(FrmSwf::Get().SWF, "warm_button");
-    LoadCursorW(nullptr, IDC_HAND);  // the system's shared cursor, made on first use
-    UnloadAllForms();
-    DoEvents();
-    testsupport::GdiObjects before;
-    FrmSwf& f = FrmSwf::Get();
-    f.Show();
-    f.SWF.Movie(path);
-    DeleteFileW(path.c_str());
+    FrmSwf& f = Open(WriteButtonMovie(), "warm_button");
     ASSERT_TRUE(f.SWF.HasMovie());
     HWND h = f.SWF.hWnd();
     // show all: the stage is 240 x 240 at x = 80; the button's middle at (200, 120)
@@ -305,9 +304,7 @@ TEST_F(FlashSwf, ThePointerMovesButtonsThroughTheirStatesAndAClickRunsTheirActio
     EXPECT_EQ(d.At(90, 10), 0xFFFF00u) << "frame 2's square";
     send(WM_MOUSEMOVE, 0, 104, 216);
     EXPECT_EQ(Capture(f.SWF, "button_left").At(200, 120), 0xFF0000u);
-    UnloadAllForms();
-    DoEvents();
-    EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
+    ExpectNothingKept();
 }
 
 TEST_F(FlashSwf, TextFieldsInDeviceFontsShowChineseText) {
@@ -323,17 +320,7 @@ TEST_F(FlashSwf, TextFieldsInDeviceFontsShowChineseText) {
     EXPECT_NE(zhong, wen);
     EXPECT_NE(std::count(zhong.begin(), zhong.end(), 0), static_cast<ptrdiff_t>(zhong.size())) << "something drawn";
 
-    std::wstring path = WriteTextMovie();
-    FrmSwf::Get().Show();
-    FrmSwf::Get().SWF.Movie(path);
-    Capture(FrmSwf::Get().SWF, "warm_text");
-    UnloadAllForms();
-    DoEvents();
-    testsupport::GdiObjects before;
-    FrmSwf& f = FrmSwf::Get();
-    f.Show();
-    f.SWF.Movie(path);
-    DeleteFileW(path.c_str());
+    FrmSwf& f = Open(WriteTextMovie(), "warm_text");
     // show all: the stage is 240 x 240 at x = 80; the field's box (92, 12)-(308, 132)
     Drawing d = Capture(f.SWF, "text_chinese");
     EXPECT_EQ(d.At(92, 60), 0x000000u) << "the border";
@@ -344,9 +331,7 @@ TEST_F(FlashSwf, TextFieldsInDeviceFontsShowChineseText) {
     EXPECT_GT(ink, 400) << "the text in its colour";
     f.SWF.ScaleMode(flash::kScaleExactFit);
     Capture(f.SWF, "text_chinese_exactfit");
-    UnloadAllForms();
-    DoEvents();
-    EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
+    ExpectNothingKept();
 }
 
 // The pictures oracle (jpeg_oracle.py) runs this with a folder of movies and JPEG files: each movie's
