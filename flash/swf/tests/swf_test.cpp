@@ -618,6 +618,21 @@ TEST(SwfButton, ActionsThatRemoveTheButtonAndDamagedButtonsAreSafe) {
     }
 }
 
+TEST(SwfButton, AButtonThatHoldsItselfStopsAtTheNestingBound) {
+    // every state of button 10 holds button 10, twice, and a shape
+    std::vector<std::pair<uint8_t, int>> records = {{0x0F, 10}, {0x0F, 10}, {0x0F, 4}};
+    w::Bytes tags = RectShape(4, 0, 0, 10, 10, 0x000000FF) + Button2(10, false, records, kOverDownToOverUp, {0x06, 0}) +
+                    Place(10, 1) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 1000, 1000, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    for (int i = 0; i < 6; ++i) {
+        p.Pointer(5 * kTw, 5 * kTw, i % 2 == 1);
+        p.Tick();
+    }
+    EXPECT_EQ(Draw(m, p, 5, 5), 0x000000u);
+}
+
 TEST(SwfEditText, HtmlFieldsShowTheirTextWithoutTags) {
     struct Case {
         const char* html;
