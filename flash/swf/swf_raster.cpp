@@ -390,12 +390,17 @@ void Polygon(Rasterizer& ras, const Matrix& m, const Pt* p, size_t n) {
 
 void Disc(Rasterizer& ras, const Matrix& m, Pt c, double r, double scale) {
     int n = std::clamp(static_cast<int>(std::ceil(r * scale * 1.5)) + 8, 8, 128);
-    std::vector<Pt> pts(static_cast<size_t>(n));
+    Pt pts[128];
+    // the circle's points by turning one step at a time (a sine and cosine a disc, not a point)
+    const double step = 2 * std::numbers::pi / n, cs = std::cos(step), sn = std::sin(step);
+    double ux = r, uy = 0;
     for (int i = 0; i < n; ++i) {
-        double a = 2 * std::numbers::pi * i / n;
-        pts[static_cast<size_t>(i)] = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+        pts[i] = {c.x + ux, c.y + uy};
+        const double nx = ux * cs - uy * sn;
+        uy = ux * sn + uy * cs;
+        ux = nx;
     }
-    Polygon(ras, m, pts.data(), pts.size());
+    Polygon(ras, m, pts, static_cast<size_t>(n));
 }
 
 }  // namespace
