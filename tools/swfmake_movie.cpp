@@ -18,7 +18,7 @@
 //   bitmap ID jpeg3 FILE ALPHA     -> DefineBitsJPEG3, ALPHA one byte a pixel (zlib in the tag)
 //     fill bitmap ID X Y [repeat] [smooth]   (in a shape: one picture pixel a stage pixel at X, Y;
 //                                             drawn as nothing in the SVG)
-//   button ID [menu]          a button (DefineButton2), until "end"; drawn as nothing in the SVG
+//   button ID [menu]          a button (DefineButton2), until "end"; the SVG draws its up state
 //     state up|over|down|hit[,...] SHAPE [at X Y]   a record at the next depth
 //     on release|press|rollover|rollout stop|play|next|prev|goto FRAME
 //   end
@@ -80,6 +80,11 @@ struct ButtonDef {
     w::Bytes records;
     int depth = 0;
     std::vector<std::pair<unsigned, w::Bytes>> actions;  // condition bits, action records
+    struct Part {
+        int shape;
+        double x, y;
+    };
+    std::vector<Part> up;  // what the up state shows (the SVG draws it)
 };
 struct Placement {
     int id;
@@ -373,6 +378,7 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                 bits |= st == "up" ? 1 : st == "over" ? 2 : st == "down" ? 4 : st == "hit" ? 8 : 0;
             double x = 0, y = 0;
             if (a.size() > 4 && a[2] == "at") x = num(3), y = num(4);
+            if (bits & 1) button->up.push_back({std::stoi(a.at(1)), Px(x), Px(y)});
             w::U8(button->records, bits);
             w::U16(button->records, static_cast<unsigned>(std::stoi(a.at(1))));
             w::U16(button->records, static_cast<unsigned>(++button->depth));
@@ -470,40 +476,46 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                 << "\"/>\n";
             int gid = 0;
             for (const auto& [depth, p] : list) {
-                const ShapeDef& s = shapes[p.id];
                 svg << "<g transform=\"matrix(" << p.a << ' ' << p.b << ' ' << p.c << ' ' << p.d << ' ' << p.tx << ' '
                     << p.ty << ")\" opacity=\"" << p.alpha << "\">\n";
-                for (size_t fi = 0; fi < s.fills.size(); ++fi) {
-                    const Fill& f = s.fills[fi];
-                    if (f.kind == "solid" || f.kind == "bitmap") continue;
-                    bool lin = f.kind == "linear";
-                    svg << "<" << (lin ? "linearGradient" : "radialGradient") << " id=\"g" << gid << '_' << fi
-                        << "\" gradientUnits=\"userSpaceOnUse\" ";
-                    if (lin) svg << "x1=\"" << Px(f.x0) << "\" y1=\"" << Px(f.y0) << "\" x2=\"" << Px(f.x1) << "\" y2=\"" << Px(f.y1) << "\">";
-                    else svg << "cx=\"" << Px(f.x0) << "\" cy=\"" << Px(f.y0) << "\" r=\"" << Px(f.r) << "\">";
-                    for (const Stop& st : f.stops)
-                        svg << "<stop offset=\"" << st.ratio / 255.0 << "\" stop-color=\"" << Color(st.rgba)
-                            << "\" stop-opacity=\"" << Opacity(st.rgba) << "\"/>";
-                    svg << "</" << (lin ? "linearGradient" : "radialGradient") << ">\n";
-                }
-                // all fills first, then all lines: the order the player draws a shape in
-                for (const Path& path : s.paths) {
-                    if (!path.fill) continue;
-                    const Fill& f = s.fills.at(static_cast<size_t>(path.fill - 1));
-                    svg << "<path d=\"" << PathData(path) << "\" ";
-                    if (f.kind == "solid") svg << "fill=\"" << Color(f.rgba) << "\" fill-opacity=\"" << Opacity(f.rgba) << "\"/>\n";
-                    else if (f.kind == "bitmap") svg << "fill=\"none\"/>\n";
-                    else svg << "fill=\"url(#g" << gid << '_' << path.fill - 1 << ")\"/>\n";
-                }
-                for (const Path& path : s.paths) {
-                    if (!path.line) continue;
-                    const LineStyle& l = s.lines.at(static_cast<size_t>(path.line - 1));
-                    svg << "<path d=\"" << PathData(path) << "\" fill=\"none\" stroke=\"" << Color(l.rgba)
-                        << "\" stroke-opacity=\"" << Opacity(l.rgba) << "\" stroke-width=\"" << Px(l.width)
-                        << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+                std::vector<ButtonDef::Part> parts{{p.id, 0, 0}};
+                if (auto b = buttons.find(p.id); b != buttons.end()) parts = b->second.up;
+                for (const ButtonDef::Part& part : parts) {
+                    const ShapeDef& s = shapes[part.shape];
+                    svg << "<g transform=\"translate(" << part.x << ' ' << part.y << ")\">\n";
+                    for (size_t fi = 0; fi < s.fills.size(); ++fi) {
+                        const Fill& f = s.fills[fi];
+                        if (f.kind == "solid" || f.kind == "bitmap") continue;
+                        bool lin = f.kind == "linear";
+                        svg << "<" << (lin ? "linearGradient" : "radialGradient") << " id=\"g" << gid << '_' << fi
+                            << "\" gradientUnits=\"userSpaceOnUse\" ";
+                        if (lin) svg << "x1=\"" << Px(f.x0) << "\" y1=\"" << Px(f.y0) << "\" x2=\"" << Px(f.x1) << "\" y2=\"" << Px(f.y1) << "\">";
+                        else svg << "cx=\"" << Px(f.x0) << "\" cy=\"" << Px(f.y0) << "\" r=\"" << Px(f.r) << "\">";
+                        for (const Stop& st : f.stops)
+                            svg << "<stop offset=\"" << st.ratio / 255.0 << "\" stop-color=\"" << Color(st.rgba)
+                                << "\" stop-opacity=\"" << Opacity(st.rgba) << "\"/>";
+                        svg << "</" << (lin ? "linearGradient" : "radialGradient") << ">\n";
+                    }
+                    // all fills first, then all lines: the order the player draws a shape in
+                    for (const Path& path : s.paths) {
+                        if (!path.fill) continue;
+                        const Fill& f = s.fills.at(static_cast<size_t>(path.fill - 1));
+                        svg << "<path d=\"" << PathData(path) << "\" ";
+                        if (f.kind == "solid") svg << "fill=\"" << Color(f.rgba) << "\" fill-opacity=\"" << Opacity(f.rgba) << "\"/>\n";
+                        else if (f.kind == "bitmap") svg << "fill=\"none\"/>\n";
+                        else svg << "fill=\"url(#g" << gid << '_' << path.fill - 1 << ")\"/>\n";
+                    }
+                    for (const Path& path : s.paths) {
+                        if (!path.line) continue;
+                        const LineStyle& l = s.lines.at(static_cast<size_t>(path.line - 1));
+                        svg << "<path d=\"" << PathData(path) << "\" fill=\"none\" stroke=\"" << Color(l.rgba)
+                            << "\" stroke-opacity=\"" << Opacity(l.rgba) << "\" stroke-width=\"" << Px(l.width)
+                            << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+                    }
+                    svg << "</g>\n";
+                    ++gid;
                 }
                 svg << "</g>\n";
-                ++gid;
             }
             svg << "</svg>\n";
             svgs.push_back(svg.str());
