@@ -14,6 +14,7 @@ constexpr int kActionsPerTick = 1000;  // actions run in one frame period at mos
 constexpr int kMaxDepth = 65535;
 constexpr int kMaxClips = 1024;        // sprite instances alive at once
 constexpr int kPlacesPerTick = 512;    // sprite instances made in one frame period at most
+constexpr int kHitsPerButton = 256;    // characters one button's hit test visits at most
 
 bool IsControlTag(int code) {
     switch (code) {
@@ -701,35 +702,65 @@ Player::Clip* Player::FindClip(Clip& c, uint64_t id) {
 }
 
 bool Player::HitButton(const Button& b, const Matrix& m, double x, double y) {
-    for (const ButtonRecord& rec : b.records) {
-        if (!(rec.states & kStateHit)) continue;
-        Matrix inv;
-        if (!(m * rec.matrix).Invert(inv)) continue;
-        const double sx = inv.X(x, y), sy = inv.Y(x, y);
-        switch (movie_.KindOf(rec.id)) {
-        case Movie::Kind::kShape:
-            if (ShapeContains(*movie_.ShapeOf(rec.id), sx, sy)) return true;
-            break;
-        case Movie::Kind::kMorph:
-            if (ShapeContains(movie_.MorphOf(rec.id)->start, sx, sy)) return true;
-            break;
-        case Movie::Kind::kText: {
-            const Text& t = *movie_.TextOf(rec.id);
-            Matrix ti;
-            if (!t.matrix.Invert(ti)) break;
-            const double tx = ti.X(sx, sy), ty = ti.Y(sx, sy);
-            for (const TextGlyph& g : t.glyphs) {
-                const Font* font = movie_.FontOf(g.font);
-                if (!font || g.glyph < 0 || g.glyph >= static_cast<int>(font->glyphs.size()) || g.height <= 0) continue;
-                const double s = g.height / font->emUnits;
-                if (ShapeContains(font->glyphs[static_cast<size_t>(g.glyph)], (tx - g.x) / s, (ty - g.y) / s)) return true;
-            }
-            break;
-        }
-        default: break;  // sprites and other characters in the hit state are not tested
-        }
-    }
+    hitBudget_ = kHitsPerButton;
+    for (const ButtonRecord& rec : b.records)
+        if ((rec.states & kStateHit) && HitCharacter(rec.id, m * rec.matrix, x, y, 0)) return true;
     return false;
+}
+
+// Whether a character of a hit state, placed by `m`, lies under (x, y); a sprite by what its first
+// frame places.
+bool Player::HitCharacter(uint16_t id, const Matrix& m, double x, double y, int level) {
+    Matrix inv;
+    if (level > kMaxNesting || --hitBudget_ < 0 || !m.Invert(inv)) return false;
+    const double sx = inv.X(x, y), sy = inv.Y(x, y);
+    switch (movie_.KindOf(id)) {
+    case Movie::Kind::kShape: return ShapeContains(*movie_.ShapeOf(id), sx, sy);
+    case Movie::Kind::kMorph: return ShapeContains(movie_.MorphOf(id)->start, sx, sy);
+    case Movie::Kind::kSprite: {
+        std::map<int, std::pair<uint16_t, Matrix>> placed;
+        for (const Tag& t : movie_.SpriteOf(id)->frames.front()) {
+            Reader r(t.data, t.size);
+            if (t.code == kPlaceObject) {
+                uint16_t child = r.U16();
+                int depth = r.U16();
+                placed[depth] = {child, r.ReadMatrix()};
+            } else if (t.code == kPlaceObject2 || t.code == kPlaceObject3) {
+                uint8_t flags = r.U8();
+                uint8_t flags2 = t.code == kPlaceObject3 ? r.U8() : 0;
+                int depth = r.U16();
+                if (t.code == kPlaceObject3 && ((flags2 & 0x08) || ((flags2 & 0x10) && (flags & 0x02)))) r.String();
+                auto& [child, matrix] = placed[depth];
+                if (flags & 0x02) child = r.U16();
+                if (flags & 0x04) matrix = r.ReadMatrix();
+            } else if (t.code == kRemoveObject || t.code == kRemoveObject2) {
+                if (t.code == kRemoveObject) r.U16();
+                placed.erase(r.U16());
+            }
+        }
+        for (const auto& [depth, what] : placed)
+            if (HitCharacter(what.first, m * what.second, x, y, level + 1)) return true;
+        return false;
+    }
+    case Movie::Kind::kText: {
+        const Text& t = *movie_.TextOf(id);
+        Matrix ti;
+        if (!t.matrix.Invert(ti)) return false;
+        const double tx = ti.X(sx, sy), ty = ti.Y(sx, sy);
+        for (const TextGlyph& g : t.glyphs) {
+            const Font* font = movie_.FontOf(g.font);
+            if (!font || g.glyph < 0 || g.glyph >= static_cast<int>(font->glyphs.size()) || g.height <= 0) continue;
+            const double s = g.height / font->emUnits;
+            if (ShapeContains(font->glyphs[static_cast<size_t>(g.glyph)], (tx - g.x) / s, (ty - g.y) / s)) return true;
+        }
+        return false;
+    }
+    case Movie::Kind::kEditText: {
+        const Rect& b = movie_.EditTextOf(id)->bounds;
+        return sx >= b.xMin && sx < b.xMax && sy >= b.yMin && sy < b.yMax;
+    }
+    default: return false;
+    }
 }
 
 Player::Clip* Player::ButtonAt(Clip& c, const Matrix& m, double x, double y, int level) {

@@ -165,6 +165,7 @@ private:
     double pointerX_ = 0, pointerY_ = 0;
     bool pointerIn_ = false, pointerDown_ = false;
     uint64_t hotId_ = 0, captureId_ = 0;
+    int hitBudget_ = 0;  // characters one button's hit test may visit (a sprite that holds itself ends there)
 
     void Enter(Clip& c, int frame, bool actions);
     void Goto(Clip& c, int frame);
@@ -175,6 +176,7 @@ private:
     Clip* FindClip(Clip& c, uint64_t id);
     Clip* ButtonAt(Clip& c, const Matrix& m, double x, double y, int level);
     bool HitButton(const Button& b, const Matrix& m, double x, double y);
+    bool HitCharacter(uint16_t id, const Matrix& m, double x, double y, int level);
     void SetButtonState(Clip& b, int state, uint16_t condition, std::vector<std::pair<uint64_t, const ButtonAction*>>& run);
     void TrackPointer();
     void TickClip(Clip& c, bool isRoot);

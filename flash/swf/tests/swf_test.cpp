@@ -633,6 +633,35 @@ TEST(SwfButton, AButtonThatHoldsItselfStopsAtTheNestingBound) {
     EXPECT_EQ(Draw(m, p, 5, 5), 0x000000u);
 }
 
+TEST(SwfButton, ASpriteInTheHitStateTakesThePointerByItsFirstFrame) {
+    // the hit state: a sprite placing the 10 x 10 square at (20, 0), then moving it in frame 2
+    w::Bytes inner = Place(4, 1, 20, 0) + kShow + Place(0, 1, 60, 60) + kShow + Plain(kEnd);
+    w::Bytes sprite = {7, 0, 2, 0};
+    sprite.insert(sprite.end(), inner.begin(), inner.end());
+    // and a sprite that places itself many times over, in a second button's hit state
+    w::Bytes selfInner;
+    for (int d = 1; d <= 50; ++d) selfInner = selfInner + Place(8, d);
+    selfInner = selfInner + kShow + Plain(kEnd);
+    w::Bytes self = {8, 0, 1, 0};
+    self.insert(self.end(), selfInner.begin(), selfInner.end());
+    w::Bytes tags = RectShape(1, 0, 0, 10, 10, 0xFF0000FF) + RectShape(4, 0, 0, 10, 10, 0x000000FF) +
+                    Plain(kDefineSprite, sprite) + Plain(kDefineSprite, self) +
+                    Button2(10, false, {{kStateUp, 1}, {kStateHit, 7}}, 0, {}) +
+                    Button2(11, false, {{kStateUp, 1}, {kStateHit, 8}}, 0, {}) + Place(10, 1) + Place(11, 2, 0, 50) +
+                    kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 2000, 2000, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    p.Pointer(25 * kTw, 5 * kTw, false);
+    EXPECT_TRUE(p.PointerOnButton());
+    p.Pointer(5 * kTw, 5 * kTw, false);
+    EXPECT_FALSE(p.PointerOnButton()) << "the up state's square is not the hit area";
+    p.Pointer(65 * kTw, 65 * kTw, false);
+    EXPECT_FALSE(p.PointerOnButton()) << "only the first frame counts";
+    p.Pointer(5 * kTw, 55 * kTw, false);
+    EXPECT_FALSE(p.PointerOnButton()) << "a sprite of itself holds nothing to hit";
+}
+
 TEST(SwfEditText, HtmlFieldsShowTheirTextWithoutTags) {
     struct Case {
         const char* html;
