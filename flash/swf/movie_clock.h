@@ -23,6 +23,15 @@ public:
     // Plays the frames due by now (a few at most after a stall).
     void CatchUp();
     int64_t NextDue() const { return clock_.NextDue(); }
+    // The pointer over the stage (the movie's twips), after the frames due.
+    void Pointer(double x, double y, bool down) {
+        CatchUp();
+        player_.Pointer(x, y, down);
+    }
+    void PointerLeft() {
+        CatchUp();
+        player_.PointerLeft();
+    }
     Player& player() { return player_; }
 
 private:

@@ -1,7 +1,10 @@
 // The SWF reader, player and renderer on damaged movies: each input is opened, played for a few
-// frames with a goto back and forth, and drawn onto a small canvas, whose size is checked after.
+// frames with the pointer moving, pressing and releasing over the stage (buttons) and a goto back
+// and forth, and drawn onto a small canvas, whose size is checked after. Text fields in device
+// fonts get a coverage picture of the size they ask for.
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "flash/swf/swf_movie.h"
 
@@ -10,7 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Movie movie(data, size);
     if (!movie.valid()) return 0;
     Player player(movie);
+    player.SetDeviceText([](const DeviceText& t, std::vector<uint8_t>& coverage) {
+        if (t.width <= 0 || t.height <= 0) std::abort();
+        coverage.assign(static_cast<size_t>(t.width) * t.height, 200);
+        return true;
+    });
     Canvas canvas;
+    const double stageW = movie.File().frame.xMax, stageH = movie.File().frame.yMax;
     const Matrix m = StageMatrix(movie, 0.25, 0.25, 3, 2);
     for (int i = 0; i < 4; ++i) {
         canvas.Reset(40, 30, 0xFF000000u);
@@ -19,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t px : canvas.px)
             if ((px >> 24) != 0xFF) std::abort();  // over an opaque background everything stays opaque
         player.Tick();
+        player.Pointer(stageW * (i + 1) / 5, stageH * (i + 1) / 5, i % 2 == 0);
     }
+    player.PointerLeft();
     player.GotoFrame(player.TotalFrames());
     player.GotoFrame(1);
     // (the first frame's own actions may go on from there, never outside the movie)
