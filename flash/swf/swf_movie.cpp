@@ -78,6 +78,7 @@ void Movie::Collect(const std::vector<Tag>& tags, Timeline& tl, bool root) {
             std::string label = r.String();
             if (!tl.labels.count(label)) tl.labels[label] = static_cast<int>(tl.frames.size());
         } else if (IsControlTag(t.code)) {
+            if (t.code == kVideoFrame) AddVideoFrame(t);
             frame.push_back(t);
         } else if (root) {
             Define(t);
@@ -104,6 +105,16 @@ const Timeline* Movie::SpriteOf(uint16_t id) const { return Find(sprites_, id); 
 const Text* Movie::TextOf(uint16_t id) const { return Find(texts_, id); }
 const Font* Movie::FontOf(uint16_t id) const { return Find(fonts_, id); }
 const Bitmap* Movie::BitmapOf(uint16_t id) const { return Find(bitmaps_, id); }
+const VideoStream* Movie::VideoOf(uint16_t id) const { return KindOf(id) == Kind::kVideo ? Find(videos_, id) : nullptr; }
+
+void Movie::AddVideoFrame(const Tag& t) {
+    uint16_t stream = 0;
+    int number = 0;
+    Tag packet;
+    if (!ReadVideoFrame(t, stream, number, packet)) return;
+    auto& packets = videos_[stream].packets;
+    if (packets.size() < kMaxVideoPackets) packets.emplace(number, packet);
+}
 
 void Movie::Define(const Tag& t) {
     Reader r(t.data, t.size);
@@ -161,6 +172,16 @@ void Movie::Define(const Tag& t) {
     case kDefineBitsJpeg2: ReadJpeg(t, 2); break;
     case kDefineBitsJpeg3: ReadJpeg(t, 3); break;
     case kDefineBitsJpeg4: ReadJpeg(t, 4); break;
+    case kDefineVideoStream: {
+        uint16_t id = 0;
+        VideoStream head;
+        if (!ReadVideoStream(t, id, head)) break;
+        VideoStream& v = videos_[id];
+        head.packets = std::move(v.packets);  // frames may come before their stream's definition
+        v = std::move(head);
+        kinds_[id] = Kind::kVideo;
+        break;
+    }
     default: break;
     }
 }
@@ -553,6 +574,10 @@ void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, 
             if (p.sprite) RenderClip(cv, *p.sprite, pm, pc, current, level + 1);
             break;
         case Movie::Kind::kText: DrawText(cv, *movie_.TextOf(p.id), pm, pc, current); break;
+        case Movie::Kind::kVideo:
+            if (const VideoStream* v = movie_.VideoOf(p.id))
+                if (const Bitmap* picture = videos_[p.id].At(*v, p.ratio)) DrawVideo(renderer_, cv, *v, *picture, pm, pc, current);
+            break;
         default: break;  // an id that names nothing draws nothing
         }
     }

@@ -14,6 +14,7 @@
 #include "flash/swf/swf_file.h"
 #include "flash/swf/swf_raster.h"
 #include "flash/swf/swf_shape.h"
+#include "flash/swf/swf_video.h"
 
 namespace flash::swf {
 
@@ -62,7 +63,7 @@ public:
     // Frames of the movie: as the header says, or as many as it holds when it holds more.
     int TotalFrames() const;
 
-    enum class Kind { kNone, kShape, kMorph, kSprite, kText };
+    enum class Kind { kNone, kShape, kMorph, kSprite, kText, kVideo };
     Kind KindOf(uint16_t id) const;
     const Shape* ShapeOf(uint16_t id) const;
     const MorphShape* MorphOf(uint16_t id) const;
@@ -70,6 +71,7 @@ public:
     const Text* TextOf(uint16_t id) const;
     const Font* FontOf(uint16_t id) const;
     const Bitmap* BitmapOf(uint16_t id) const;
+    const VideoStream* VideoOf(uint16_t id) const;
 
 private:
     void Define(const Tag& t);
@@ -78,6 +80,7 @@ private:
     void ReadText(const Tag& t, int version);
     void ReadLossless(const Tag& t, int version);
     void ReadJpeg(const Tag& t, int version);
+    void AddVideoFrame(const Tag& t);
 
     SwfFile file_;
     JpegDecoder jpeg_;
@@ -90,6 +93,7 @@ private:
     std::unordered_map<uint16_t, Font> fonts_;
     std::unordered_map<uint16_t, Text> texts_;
     std::unordered_map<uint16_t, Bitmap> bitmaps_;
+    std::unordered_map<uint16_t, VideoStream> videos_;
     std::vector<uint8_t> jpegTables_;
     size_t picturePixels_ = 0;
     size_t inflateBudget_ = kMaxAllPicturePixels * 4;  // bytes all pictures may inflate to
@@ -127,6 +131,7 @@ private:
     uint64_t serial_ = 0;
     int actionBudget_ = 0;
     int placeBudget_ = 0;
+    std::unordered_map<uint16_t, VideoPlayback> videos_;  // by character: decoding kept between frames
 
     void Enter(Clip& c, int frame, bool actions);
     void Goto(Clip& c, int frame);
