@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "flash/flash_control.h"
@@ -171,6 +173,41 @@ TEST_F(FlashSwf, FramesAreDrawnOnTheStageAsTheScaleModeSays) {
     UnloadAllForms();
     DoEvents();
     EXPECT_EQ(before.Kept(), std::vector<std::string>{}) << "the form and the control are gone";
+}
+
+// Video embedded in a movie, as the control draws it: a frame of ffmpeg's movie (make_fixtures.py)
+// equals ffmpeg's decoding of it where the stage lies, "show all" centring the 320 x 240 stage.
+TEST_F(FlashSwf, EmbeddedVideoIsDrawnOnTheStage) {
+    const std::string dir = testsupport::BinaryDir() + "\\flash-swf-fixtures\\";
+    std::ifstream in(dir + "video_qvga.bgra", std::ios::binary);
+    std::vector<uint8_t> ref(std::istreambuf_iterator<char>(in), {});
+    const size_t bytes = 320 * 240 * 4;
+    ASSERT_GE(ref.size(), bytes * 50);
+    FrmSwf& f = FrmSwf::Get();
+    f.Show();
+    f.SWF.Movie(std::wstring(dir.begin(), dir.end()) + L"video_qvga.swf");
+    ASSERT_TRUE(f.SWF.HasMovie());
+    EXPECT_EQ(f.SWF.TotalFrames(), 50);
+    for (int frame : {10, 37, 4}) {
+        f.SWF.Stop();
+        f.SWF.GotoFrame(frame);
+        Drawing d = Capture(f.SWF, "video_frame" + std::to_string(frame));
+        ASSERT_EQ(d.w, 400);
+        ASSERT_EQ(d.h, 240);
+        const uint8_t* r = ref.data() + bytes * static_cast<size_t>(frame - 1);
+        double se = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                uint32_t got = d.At(40 + x, y);
+                const uint8_t* p = r + (static_cast<size_t>(y) * 320 + x) * 4;
+                double ly = 0.299 * (got >> 16) + 0.587 * ((got >> 8) & 0xFF) + 0.114 * (got & 0xFF);
+                double lr = 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
+                se += (ly - lr) * (ly - lr);
+            }
+        double psnr = se == 0 ? 99 : 10 * std::log10(255.0 * 255 * 320 * 240 / se);
+        EXPECT_GE(psnr, 45) << "frame " << frame;
+        EXPECT_EQ(d.At(20, 120), 0xFFFFFFu) << "the movie's white background beside the stage";
+    }
 }
 
 }  // namespace
