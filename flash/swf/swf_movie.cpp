@@ -105,6 +105,7 @@ const Timeline* Movie::SpriteOf(uint16_t id) const { return Find(sprites_, id); 
 const Text* Movie::TextOf(uint16_t id) const { return Find(texts_, id); }
 const Font* Movie::FontOf(uint16_t id) const { return Find(fonts_, id); }
 const Bitmap* Movie::BitmapOf(uint16_t id) const { return Find(bitmaps_, id); }
+const EventSound* Movie::SoundOf(uint16_t id) const { return Find(sounds_, id); }
 const VideoStream* Movie::VideoOf(uint16_t id) const { return KindOf(id) == Kind::kVideo ? Find(videos_, id) : nullptr; }
 
 void Movie::AddVideoFrame(const Tag& t) {
@@ -172,6 +173,16 @@ void Movie::Define(const Tag& t) {
     case kDefineBitsJpeg2: ReadJpeg(t, 2); break;
     case kDefineBitsJpeg3: ReadJpeg(t, 3); break;
     case kDefineBitsJpeg4: ReadJpeg(t, 4); break;
+    case kSoundStreamHead:
+    case kSoundStreamHead2:
+        if (!streamHead_.present) streamHead_ = ReadStreamHead(t);
+        break;
+    case kDefineSound: {
+        uint16_t id = 0;
+        EventSound sound;
+        if (ReadDefineSound(t, id, sound)) sounds_[id] = sound;
+        break;
+    }
     case kDefineVideoStream: {
         uint16_t id = 0;
         VideoStream head;
@@ -369,7 +380,8 @@ struct Player::Clip {
     std::map<int, Placed> list;
 };
 
-Player::Player(const Movie& movie) : movie_(movie) {
+Player::Player(const Movie& movie, std::function<void(const Tag&)> onStartSound)
+    : movie_(movie), onStartSound_(std::move(onStartSound)) {
     root_ = std::make_unique<Clip>(&clips_);
     root_->tl = &movie_.Root();
     actionBudget_ = kActionsPerTick;
@@ -481,6 +493,9 @@ void Player::Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions) {
     case kRemoveObject2: c.list.erase(r.U16()); break;
     case kDoAction:
         if (actions) actions->push_back(&t);
+        break;
+    case kStartSound:
+        if (actions && onStartSound_) onStartSound_(t);
         break;
     default: break;
     }

@@ -14,6 +14,7 @@
 #include "flash/swf/swf_file.h"
 #include "flash/swf/swf_raster.h"
 #include "flash/swf/swf_shape.h"
+#include "flash/swf/swf_sound.h"
 #include "flash/swf/swf_video.h"
 
 namespace flash::swf {
@@ -72,6 +73,9 @@ public:
     const Font* FontOf(uint16_t id) const;
     const Bitmap* BitmapOf(uint16_t id) const;
     const VideoStream* VideoOf(uint16_t id) const;
+    // The root timeline's stream sound (not present when it has none) and the event sounds.
+    const StreamHead& StreamSound() const { return streamHead_; }
+    const EventSound* SoundOf(uint16_t id) const;
 
 private:
     void Define(const Tag& t);
@@ -94,6 +98,8 @@ private:
     std::unordered_map<uint16_t, Text> texts_;
     std::unordered_map<uint16_t, Bitmap> bitmaps_;
     std::unordered_map<uint16_t, VideoStream> videos_;
+    StreamHead streamHead_;
+    std::unordered_map<uint16_t, EventSound> sounds_;
     std::vector<uint8_t> jpegTables_;
     size_t picturePixels_ = 0;
     size_t inflateBudget_ = kMaxAllPicturePixels * 4;  // bytes all pictures may inflate to
@@ -101,7 +107,9 @@ private:
 
 class Player {
 public:
-    explicit Player(const Movie& movie);
+    // `onStartSound`: called with each StartSound tag of a frame the timeline enters (not of frames
+    // a go-to passes), from the first frame on.
+    explicit Player(const Movie& movie, std::function<void(const Tag& startSound)> onStartSound = {});
     ~Player();
 
     // The frame clock of the control: frames count 1..TotalFrames; GotoFrame clamps (0 is the first
@@ -132,6 +140,7 @@ private:
     int actionBudget_ = 0;
     int placeBudget_ = 0;
     std::unordered_map<uint16_t, VideoPlayback> videos_;  // by character: decoding kept between frames
+    std::function<void(const Tag&)> onStartSound_;
 
     void Enter(Clip& c, int frame, bool actions);
     void Goto(Clip& c, int frame);

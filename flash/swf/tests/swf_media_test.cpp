@@ -1,10 +1,13 @@
-// Video embedded in movies against ffmpeg's decoding of the same files (make_fixtures.py): mean luma
-// PSNR of every frame as drawn; the ratio picks the frame, going back decodes again from a key
-// frame; smoothing as the stream says; codecs without a decoder leave their place empty.
+// Video and sound embedded in movies against ffmpeg's decoding of the same files (make_fixtures.py):
+// mean luma PSNR of every frame as drawn; the ratio picks the frame, going back decodes again from
+// a key frame; smoothing as the stream says; codecs without a decoder leave their place empty.
+// Linear PCM stream and event sounds equal ffmpeg's decoding; on a sound device the stream sound is
+// the clock the root follows, never ahead of the frame clock; event sounds are mixed in.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "flash/swf/movie_clock.h"
 #include "flash/swf/swf_movie.h"
 #include "flash/swf/swf_writer.h"
 #include "testsupport/testsupport.h"
@@ -240,6 +244,155 @@ TEST(SwfVideo, DamagedStreamsDrawWhatTheyCan) {
         p.Tick();
         Frame(m, p);
     }
+}
+
+std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes) {
+    std::vector<int16_t> out(bytes.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return out;
+}
+
+TEST(SwfSound, PcmStreamAndEventSoundEqualFfmpegDecoding) {
+    std::vector<uint8_t> file = ReadAll(Fixture("pcm_stereo.swf"));
+    std::vector<int16_t> stream = Samples(ReadAll(Fixture("pcm_stereo.s16")));
+    std::vector<int16_t> event = Samples(ReadAll(Fixture("pcm_stereo.event.s16")));
+    ASSERT_GT(stream.size(), 100000u);
+    ASSERT_GT(event.size(), 8000u);
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.StreamSound().present);
+    EXPECT_EQ(m.StreamSound().samplesPerFrame, 2205);
+    StreamDecoder d(m.StreamSound(), &MakePcmDecoder);
+    std::vector<int16_t> out;
+    for (int f = 0; f < static_cast<int>(m.Root().frames.size()); ++f)
+        if (const Tag* block = StreamBlockOf(m.Root(), f)) d.Decode(*block, out);
+    EXPECT_EQ(d.Format(), (PcmFormat{44100, 2}));
+    EXPECT_TRUE(out == stream) << out.size() << " samples against " << stream.size();
+    const EventSound* s = m.SoundOf(7);
+    ASSERT_NE(s, nullptr);
+    PcmFormat f;
+    ASSERT_TRUE(DecodeEventSound(*s, &MakePcmDecoder, f, out));
+    EXPECT_EQ(f, (PcmFormat{22050, 1}));
+    EXPECT_TRUE(out == event) << out.size() << " samples against " << event.size();
+    // MP3 needs the platform's codec: without one the stream stays silent
+    std::vector<uint8_t> mp3 = ReadAll(Fixture("video_qvga.swf"));
+    Movie v(mp3.data(), mp3.size());
+    ASSERT_TRUE(v.StreamSound().present);
+    EXPECT_EQ(v.StreamSound().format.soundFormat, kSoundMp3);
+    EXPECT_FALSE(StreamDecoder(v.StreamSound(), &MakePcmDecoder).CanDecode());
+}
+
+// A sound device that plays when the test says so; what it played is kept.
+class TestSink : public SoundSink {
+public:
+    bool Open(const PcmFormat& f) override {
+        format = f;
+        open = true;
+        return true;
+    }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    void Write(const int16_t* s, size_t frames) override { queued.insert(queued.end(), s, s + frames * 2); }
+    int64_t PlayedFrames() override { return played; }
+    void Pause(bool) override {}
+    void Flush() override {
+        queued.clear();
+        played = 0;
+        ++flushes;
+    }
+    // plays up to `frames` of what is queued
+    void Play(size_t frames) {
+        size_t n = std::min(frames * 2, queued.size());
+        heard.insert(heard.end(), queued.begin(), queued.begin() + static_cast<ptrdiff_t>(n));
+        queued.erase(queued.begin(), queued.begin() + static_cast<ptrdiff_t>(n));
+        played += static_cast<int64_t>(n / 2);
+    }
+    PcmFormat format;
+    bool open = false;
+    std::vector<int16_t> queued, heard;
+    int64_t played = 0;
+    int flushes = 0;
+};
+
+TEST(SwfSound, TheRootFollowsItsStreamSoundAndEventSoundsAreMixedIn) {
+    std::vector<uint8_t> file = ReadAll(Fixture("pcm_stereo.swf"));
+    std::vector<int16_t> stream = Samples(ReadAll(Fixture("pcm_stereo.s16")));
+    std::vector<int16_t> event = Samples(ReadAll(Fixture("pcm_stereo.event.s16")));
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    const int64_t period = 50000;  // 20 frames a second, 2205 frames of sound each
+    int64_t now = 1000000;
+    TestSink sink;
+    MovieClock clock(m, [&] { return now; }, &sink, &MakePcmDecoder);
+    EXPECT_TRUE(sink.open);
+    EXPECT_EQ(sink.format, (PcmFormat{44100, 2}));
+    EXPECT_GE(sink.queued.size() / 2, 44100u / 10) << "sound queued ahead";
+    EXPECT_LE(clock.NextDue(), now + period / 2) << "woken to feed the device";
+    // in step: the frame whose sound is heard shows
+    for (int f = 1; f <= 5; ++f) {
+        now += period;
+        sink.Play(2205);
+        EXPECT_EQ(clock.FrameNum(), f + 1);
+    }
+    // the sound slower than the clock: the root waits for it
+    now += 10 * period;
+    sink.Play(2 * 2205);
+    EXPECT_EQ(clock.FrameNum(), 8);
+    // the sound faster than the clock (a device that swallows it): the root keeps the clock's pace
+    sink.Play(10 * 2205);
+    EXPECT_LE(clock.FrameNum(), 9);
+    for (int i = 0; i < 4; ++i) {
+        now += period;
+        sink.Play(1 << 20);
+        clock.CatchUp();
+    }
+    EXPECT_LE(clock.FrameNum(), 13);
+    EXPECT_GE(clock.FrameNum(), 11);
+    // what was heard: the stream, with the event sound of frame 3 in it (22050 Hz, so every second
+    // output frame is one of its samples)
+    sink.Play(2 * 2205);
+    ASSERT_GT(sink.heard.size(), 2 * (2 * 2205 + 44100 / 4 + 2 * event.size()));
+    size_t first = 0;
+    while (first < sink.heard.size() / 2 && sink.heard[2 * first] == stream[2 * first]) ++first;
+    // the event sound begins with a zero sample: it starts one or two output frames before the first difference
+    auto misses = [&](size_t start) {
+        int wrong = 0;
+        for (size_t j = 0; j < event.size() && start + 2 * j < sink.heard.size() / 2; ++j) {
+            size_t at = 2 * (start + 2 * j);
+            wrong += sink.heard[at] - stream[at] != event[j] || sink.heard[at + 1] - stream[at + 1] != event[j];
+        }
+        return wrong;
+    };
+    size_t start = first;
+    for (size_t c = first >= 2 ? first - 2 : 0; c <= first; ++c)
+        if (misses(c) < misses(start)) start = c;
+    EXPECT_GE(start, 2 * 2205u) << "not before its frame";
+    EXPECT_LE(start, 2 * 2205u + 44100 / 4) << "within the sound queued ahead";
+    int wrong = misses(start);
+    EXPECT_EQ(wrong, 0);
+    for (size_t i = 2 * (start + 2 * event.size()); i < sink.heard.size(); ++i)
+        ASSERT_EQ(sink.heard[i], stream[i]) << "after the event sound, the stream alone, at " << i;
+
+    // stopping stops the stream sound; a go-to while playing starts it from the new frame
+    const int flushes = sink.flushes;
+    clock.Stop();
+    EXPECT_EQ(sink.flushes, flushes + 1);
+    EXPECT_TRUE(sink.queued.empty());
+    now += 5 * period;
+    clock.CatchUp();
+    EXPECT_TRUE(sink.queued.empty()) << "silent while stopped";
+    clock.GotoFrame(20);
+    clock.Play();
+    ASSERT_GE(sink.queued.size(), 2205u * 2);
+    sink.heard.clear();
+    sink.Play(2205);
+    EXPECT_TRUE(std::equal(sink.heard.begin(), sink.heard.end(), stream.begin() + 19 * 2205 * 2)) << "from frame 20";
+    // the stream's end: the frame clock takes over
+    for (int i = 0; i < 40; ++i) {
+        now += period;
+        sink.Play(2205);
+        clock.CatchUp();
+    }
+    EXPECT_EQ(clock.FrameNum(), 30);
 }
 
 }  // namespace
