@@ -4,7 +4,7 @@
     make_fixtures.py OUT_DIR
 
 video_qvga.swf (320x240, 2 s, MP3 22050 Hz mono stream sound) and video_vga.swf (640x480, 1 s, MP3
-44100 Hz stereo) are written by ffmpeg's SWF muxer: Sorenson H.263 in DefineVideoStream/VideoFrame,
+44100 Hz stereo; rising tones, so the decoders' delays are found without doubt) are written by ffmpeg's SWF muxer: Sorenson H.263 in DefineVideoStream/VideoFrame,
 placed anew each frame with the frame number as its ratio. screen_qvga.swf wraps ffmpeg's Screen
 Video (from an FLV) the same way, written here. pcm_stereo.swf holds linear PCM stream sound
 (44100 Hz, 16-bit stereo, SoundStreamHead2/SoundStreamBlock) and an event sound (DefineSound with
@@ -123,7 +123,8 @@ def main():
     }
     for name, (size, secs, video, audio, tone) in movies.items():
         run(FFMPEG + ["-f", "lavfi", "-i", SOURCE.format(size=size, rate=25, secs=secs), "-f", "lavfi", "-i",
-                      f"sine=frequency={tone}:sample_rate=44100:duration={secs}", "-c:v", "flv", *video,
+                      f"aevalsrc=0.4*sin(2*PI*({tone}+300*t)*t)|0.3*sin(2*PI*({tone}*1.5+200*t)*t):s=44100:d={secs}",
+                      "-c:v", "flv", *video,
                       "-c:a", "libmp3lame", *audio, os.path.join(out, name + ".swf")])
         reference(out, name)
         sound_reference(out, name)
