@@ -1,6 +1,7 @@
 #include "testsupport/gdicount.h"
 
 #include <windows.h>
+#include <imm.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -86,7 +87,22 @@ std::vector<GdiObjects::Object> GdiObjects::Snapshot() {
     return out;
 }
 
-GdiObjects::GdiObjects() : objects_(Snapshot()) {
+// Objects Wine makes once, on first use, and keeps for the life of the process: the system colour
+// brushes, and the input method's window icons made when a window of the process first takes the
+// focus (which another test's window closing can cause at any time on a loaded display). Made
+// before the first snapshot, they are never counted as a test's.
+static void MakeLazySystemObjects() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    for (int i = 0; i <= COLOR_MENUBAR; ++i) GetSysColorBrush(i);
+    if (HWND ime = ImmGetDefaultIMEWnd(nullptr)) {
+        SendMessageW(ime, WM_IME_SETCONTEXT, TRUE, ISC_SHOWUIALL);
+        SendMessageW(ime, WM_IME_SETCONTEXT, FALSE, ISC_SHOWUIALL);
+    }
+}
+
+GdiObjects::GdiObjects() : objects_((MakeLazySystemObjects(), Snapshot())) {
     if (objects_.empty()) count_ = LiveGdiObjects();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "testsupport/gdicount.h"
@@ -114,6 +115,25 @@ TEST(GdiCount, SnapshotNamesWhatWasKeptAndNothingElse) {
     DeleteObject(replaced);
     DestroyWindow(w);
     EXPECT_TRUE(before.Kept().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A window of the process taking the focus for the first time makes the input method's icons,
+// which used to show up as a test's leak whenever another program's window closing handed the
+// focus over in the middle of a count.
+TEST(GdiCount, FirstFocusOfTheProcessIsNoLeak) {
+    HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 100, 60, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(w);
+    const testsupport::GdiObjects gdi;
+    SetFocus(w);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
+    DestroyWindow(w);
 }
 
 }  // namespace
