@@ -99,17 +99,25 @@ const Bitmap* VideoPlayback::At(const VideoStream& s, int frame) {
     --target;
     if (target->first == decoded_) return valid_ ? &picture_ : nullptr;
     // forward: on from the packet after the last decoded unless a key frame lies between; else from
-    // the key frame before the target (the first packet when there is none)
+    // the key frame before the target (the first packet when there is none, and never more than
+    // a bounded number of pictures back, fewer the larger they are: a stream without key frames
+    // draws what that gives)
     const bool forward = decoded_ >= 0 && decoded_ < target->first;
+    const double pixels = std::max({256.0, static_cast<double>(s.width) * s.height,
+                                    static_cast<double>(frame_.width) * frame_.height});
+    const int limit = static_cast<int>(std::clamp(kMaxVideoDecodePixels / pixels, 16.0, 3000.0));
     auto start = target;
     bool fromKey = false;
-    while (true) {
+    for (int back = 0;; ++back) {
         const Tag packet = Bare(s, start->second);
         if (IsVideoKeyPacket(s.codec, packet.data, packet.size)) {
             fromKey = true;
             break;
         }
-        if (start == s.packets.begin()) break;
+        if (start == s.packets.begin() || back >= limit) {
+            fromKey = true;  // decoded afresh from here
+            break;
+        }
         auto before = std::prev(start);
         if (forward && before->first <= decoded_) break;
         start = before;

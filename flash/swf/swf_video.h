@@ -25,6 +25,8 @@ struct VideoStream {
 
 // Largest number of packets kept of one stream (a frame number occurs once).
 inline constexpr size_t kMaxVideoPackets = 1u << 16;
+// Most pixels decoded to show one frame (from the key frame before it).
+inline constexpr double kMaxVideoDecodePixels = 1 << 28;
 
 // DefineVideoStream into `out` (its packets are left alone); false when the tag is short.
 bool ReadVideoStream(const Tag& t, uint16_t& id, VideoStream& out);

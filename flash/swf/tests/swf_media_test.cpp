@@ -216,6 +216,24 @@ TEST(SwfVideo, SmoothingFollowsTheStreamAndOtherCodecsDrawNothing) {
     }
 }
 
+TEST(SwfVideo, PicturesAreDecodedFromABoundedDistance) {
+    // one key picture (red | green), then 5,000 pictures that change nothing: frame 4,900 lies too
+    // far from it and is decoded from 3,000 pictures back, which hold nothing (black); frame 2,000
+    // is decoded from the key picture
+    const w::Bytes unchanged = {0x10, 32, 0x10, 32, 0, 0};
+    w::Bytes tags = Plain(kSetBackgroundColor, {0xFF, 0xFF, 0xFF}) + Screen::Define(1, 3, false, 5001) +
+                    Screen::Frame(1, 0, Screen::Packet(0xFF0000, 0x00FF00));
+    for (int n = 1; n <= 5000; ++n) tags = tags + Screen::Frame(1, n, unchanged);
+    tags = tags + Screen::Place(1, 1, 0, 0, 4900) + kShow + Screen::Place(1, 1, 0, 0, 2000, true) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 640, 640, 10, 2);
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    Player p(m);
+    EXPECT_EQ(At(Frame(m, p), 5, 5), 0u);
+    p.Tick();
+    EXPECT_EQ(At(Frame(m, p), 5, 5), 0xFF0000u);
+}
+
 TEST(SwfVideo, DamagedStreamsDrawWhatTheyCan) {
     w::Bytes good = Screen::Packet(0xFF0000, 0x00FF00);
     w::Bytes cut(good.begin(), good.begin() + 20);
