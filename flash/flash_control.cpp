@@ -199,7 +199,13 @@ void FlashControl::LoadBytes(const std::vector<uint8_t>& bytes) {
     } else {
         swfMovie_ = std::make_unique<swf::Movie>(bytes.data(), bytes.size(), DecodeJpeg);
         if (swfMovie_->valid()) {
-            swfPlayer_ = std::make_unique<swf::MovieClock>(*swfMovie_, [] { return SystemClock().NowMicros(); });
+            // the device opens when the movie's sound first plays
+            if (!sound_) sound_ = MakeWaveOutSink();
+            swfPlayer_ = std::make_unique<swf::MovieClock>(
+                *swfMovie_, [] { return SystemClock().NowMicros(); }, sound_.get(), [](const AudioTagFormat& f) {
+                    std::unique_ptr<AudioDecoder> d = MakePcmDecoder(f);
+                    return d ? std::move(d) : MakeAcmDecoder(f);
+                });
             swfPlayer_->player().SetDeviceText(DrawDeviceText);
         } else {
             swfMovie_.reset();

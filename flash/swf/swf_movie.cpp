@@ -79,6 +79,7 @@ void Movie::Collect(const std::vector<Tag>& tags, Timeline& tl, bool root) {
             std::string label = r.String();
             if (!tl.labels.count(label)) tl.labels[label] = static_cast<int>(tl.frames.size());
         } else if (IsControlTag(t.code)) {
+            if (t.code == kVideoFrame) AddVideoFrame(t);
             frame.push_back(t);
         } else if (root) {
             Define(t);
@@ -107,6 +108,17 @@ const Font* Movie::FontOf(uint16_t id) const { return Find(fonts_, id); }
 const Bitmap* Movie::BitmapOf(uint16_t id) const { return Find(bitmaps_, id); }
 const Button* Movie::ButtonOf(uint16_t id) const { return Find(buttons_, id); }
 const EditText* Movie::EditTextOf(uint16_t id) const { return Find(edits_, id); }
+const EventSound* Movie::SoundOf(uint16_t id) const { return Find(sounds_, id); }
+const VideoStream* Movie::VideoOf(uint16_t id) const { return KindOf(id) == Kind::kVideo ? Find(videos_, id) : nullptr; }
+
+void Movie::AddVideoFrame(const Tag& t) {
+    uint16_t stream = 0;
+    int number = 0;
+    Tag packet;
+    if (!ReadVideoFrame(t, stream, number, packet)) return;
+    auto& packets = videos_[stream].packets;
+    if (packets.size() < kMaxVideoPackets) packets.emplace(number, packet);
+}
 
 void Movie::Define(const Tag& t) {
     Reader r(t.data, t.size);
@@ -186,6 +198,24 @@ void Movie::Define(const Tag& t) {
     case kDefineButtonCxform: {
         auto it = buttons_.find(r.U16());
         if (it != buttons_.end()) ApplyButtonCxform(t, it->second);
+    case kSoundStreamHead:
+    case kSoundStreamHead2:
+        if (!streamHead_.present) streamHead_ = ReadStreamHead(t);
+        break;
+    case kDefineSound: {
+        uint16_t id = 0;
+        EventSound sound;
+        if (ReadDefineSound(t, id, sound)) sounds_[id] = sound;
+        break;
+    }
+    case kDefineVideoStream: {
+        uint16_t id = 0;
+        VideoStream head;
+        if (!ReadVideoStream(t, id, head)) break;
+        VideoStream& v = videos_[id];
+        head.packets = std::move(v.packets);  // frames may come before their stream's definition
+        v = std::move(head);
+        kinds_[id] = Kind::kVideo;
         break;
     }
     default: break;
@@ -419,7 +449,8 @@ struct Player::Clip {
     int state = 0;                   // a button's: idle, over up, over down, out down
 };
 
-Player::Player(const Movie& movie) : movie_(movie) {
+Player::Player(const Movie& movie, std::function<void(const Tag&)> onStartSound)
+    : movie_(movie), onStartSound_(std::move(onStartSound)) {
     root_ = std::make_unique<Clip>(&clips_);
     root_->tl = &movie_.Root();
     root_->id = nextClipId_++;
@@ -534,6 +565,9 @@ void Player::Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions) {
     case kDoAction:
         if (actions) actions->push_back(&t);
         break;
+    case kStartSound:
+        if (actions && onStartSound_) onStartSound_(t);
+        break;
     default: break;
     }
 }
@@ -639,6 +673,10 @@ void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, 
             break;
         case Movie::Kind::kText: DrawText(cv, *movie_.TextOf(p.id), pm, pc, current); break;
         case Movie::Kind::kEditText: DrawEditText(cv, p.id, pm, pc, current); break;
+        case Movie::Kind::kVideo:
+            if (const VideoStream* v = movie_.VideoOf(p.id))
+                if (const Bitmap* picture = videos_[p.id].At(*v, p.ratio)) DrawVideo(renderer_, cv, *v, *picture, pm, pc, current);
+            break;
         default: break;  // an id that names nothing draws nothing
         }
     }

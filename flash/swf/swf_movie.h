@@ -17,6 +17,8 @@
 #include "flash/swf/swf_file.h"
 #include "flash/swf/swf_raster.h"
 #include "flash/swf/swf_shape.h"
+#include "flash/swf/swf_sound.h"
+#include "flash/swf/swf_video.h"
 
 namespace flash::swf {
 
@@ -71,7 +73,7 @@ public:
     // Frames of the movie: as the header says, or as many as it holds when it holds more.
     int TotalFrames() const;
 
-    enum class Kind { kNone, kShape, kMorph, kSprite, kText, kButton, kEditText };
+    enum class Kind { kNone, kShape, kMorph, kSprite, kText, kButton, kEditText, kVideo };
     Kind KindOf(uint16_t id) const;
     const Shape* ShapeOf(uint16_t id) const;
     const MorphShape* MorphOf(uint16_t id) const;
@@ -81,6 +83,10 @@ public:
     const Bitmap* BitmapOf(uint16_t id) const;
     const Button* ButtonOf(uint16_t id) const;
     const EditText* EditTextOf(uint16_t id) const;
+    const VideoStream* VideoOf(uint16_t id) const;
+    // The root timeline's stream sound (not present when it has none) and the event sounds.
+    const StreamHead& StreamSound() const { return streamHead_; }
+    const EventSound* SoundOf(uint16_t id) const;
 
 private:
     void Define(const Tag& t);
@@ -90,6 +96,7 @@ private:
     void ReadText(const Tag& t, int version);
     void ReadLossless(const Tag& t, int version);
     void ReadJpeg(const Tag& t, int version);
+    void AddVideoFrame(const Tag& t);
 
     SwfFile file_;
     JpegDecoder jpeg_;
@@ -104,6 +111,9 @@ private:
     std::unordered_map<uint16_t, Bitmap> bitmaps_;
     std::unordered_map<uint16_t, Button> buttons_;
     std::unordered_map<uint16_t, EditText> edits_;
+    std::unordered_map<uint16_t, VideoStream> videos_;
+    StreamHead streamHead_;
+    std::unordered_map<uint16_t, EventSound> sounds_;
     std::vector<uint8_t> jpegTables_;
     size_t picturePixels_ = 0;
     size_t inflateBudget_ = kMaxAllPicturePixels * 4;  // bytes all pictures may inflate to
@@ -111,7 +121,9 @@ private:
 
 class Player {
 public:
-    explicit Player(const Movie& movie);
+    // `onStartSound`: called with each StartSound tag of a frame the timeline enters (not of frames
+    // a go-to passes), from the first frame on.
+    explicit Player(const Movie& movie, std::function<void(const Tag& startSound)> onStartSound = {});
     ~Player();
 
     // The frame clock of the control: frames count 1..TotalFrames; GotoFrame clamps (0 is the first
@@ -166,6 +178,8 @@ private:
     bool pointerIn_ = false, pointerDown_ = false;
     uint64_t hotId_ = 0, captureId_ = 0;
     int hitBudget_ = 0;  // characters one button's hit test may visit (a sprite that holds itself ends there)
+    std::unordered_map<uint16_t, VideoPlayback> videos_;  // by character: decoding kept between frames
+    std::function<void(const Tag&)> onStartSound_;
 
     void Enter(Clip& c, int frame, bool actions);
     void Goto(Clip& c, int frame);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "flash/swf/swf_button.h"
 #include "flash/swf/swf_file.h"
 #include "flash/swf/swf_movie.h"
+#include "flash/win_media.h"
 #include "flash/swf/swf_writer.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
@@ -370,6 +373,124 @@ TEST(FlashSwfOracle, MoviesInTheOracleFolderAreDrawnWithThePlatformsDecoder) {
         SaveBmp(path.substr(0, path.size() - 4) + L"_wic.bmp", picture.width, picture.height, picture.px.data());
     } while (FindNextFileW(find, &found));
     FindClose(find);
+}
+
+// Video embedded in a movie, as the control draws it: a frame of ffmpeg's movie (make_fixtures.py)
+// equals ffmpeg's decoding of it where the stage lies, "show all" centring the 320 x 240 stage.
+TEST_F(FlashSwf, EmbeddedVideoIsDrawnOnTheStage) {
+    const std::string dir = testsupport::BinaryDir() + "\\flash-swf-fixtures\\";
+    std::ifstream in(dir + "video_qvga.bgra", std::ios::binary);
+    std::vector<uint8_t> ref(std::istreambuf_iterator<char>(in), {});
+    const size_t bytes = 320 * 240 * 4;
+    ASSERT_GE(ref.size(), bytes * 50);
+    FrmSwf& f = FrmSwf::Get();
+    f.Show();
+    f.SWF.Movie(std::wstring(dir.begin(), dir.end()) + L"video_qvga.swf");
+    ASSERT_TRUE(f.SWF.HasMovie());
+    EXPECT_EQ(f.SWF.TotalFrames(), 50);
+    for (int frame : {10, 37, 4}) {
+        f.SWF.Stop();
+        f.SWF.GotoFrame(frame);
+        Drawing d = Capture(f.SWF, "video_frame" + std::to_string(frame));
+        ASSERT_EQ(d.w, 400);
+        ASSERT_EQ(d.h, 240);
+        const uint8_t* r = ref.data() + bytes * static_cast<size_t>(frame - 1);
+        double se = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                uint32_t got = d.At(40 + x, y);
+                const uint8_t* p = r + (static_cast<size_t>(y) * 320 + x) * 4;
+                double ly = 0.299 * (got >> 16) + 0.587 * ((got >> 8) & 0xFF) + 0.114 * (got & 0xFF);
+                double lr = 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
+                se += (ly - lr) * (ly - lr);
+            }
+        double psnr = se == 0 ? 99 : 10 * std::log10(255.0 * 255 * 320 * 240 / se);
+        EXPECT_GE(psnr, 45) << "frame " << frame;
+        EXPECT_EQ(d.At(20, 120), 0xFFFFFFu) << "the movie's white background beside the stage";
+    }
+}
+
+std::vector<int16_t> ReadSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b(std::istreambuf_iterator<char>(in), {});
+    std::vector<int16_t> out(b.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int16_t>(b[2 * i] | b[2 * i + 1] << 8);
+    return out;
+}
+
+// MP3 stream sound through the system's codec against ffmpeg's decoding of the same movies.
+TEST(FlashSwfSound, Mp3StreamSoundEqualsFfmpegDecoding) {
+    const std::string dir = testsupport::BinaryDir() + "\\flash-swf-fixtures\\";
+    for (const char* name : {"video_qvga", "video_vga"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(dir + name + ".swf", std::ios::binary);
+        std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
+        std::vector<int16_t> ref = ReadSamples(dir + name + ".s16");
+        ASSERT_GT(ref.size(), 20000u);
+        flash::swf::Movie m(file.data(), file.size());
+        ASSERT_TRUE(m.StreamSound().present);
+        flash::swf::StreamDecoder d(m.StreamSound(), &flash::MakeAcmDecoder);
+        ASSERT_TRUE(d.CanDecode());
+        std::vector<int16_t> out;
+        for (int f = 0; f < static_cast<int>(m.Root().frames.size()); ++f)
+            if (const flash::swf::Tag* block = flash::swf::StreamBlockOf(m.Root(), f)) d.Decode(*block, out);
+        const long ch = d.Format().channels;
+        ASSERT_GT(ch, 0);
+        // align over the decoders' delays (whole frames of sound): the least difference
+        double least = 1e300;
+        long shift = 0;
+        for (long s = -1200; s <= 1200; ++s) {
+            double err = 0;
+            for (size_t i = 4000; i < 4000 + 8000 && i < ref.size(); ++i) {
+                long j = static_cast<long>(i) + s * ch;
+                double e = j >= 0 && static_cast<size_t>(j) < out.size() ? ref[i] - out[static_cast<size_t>(j)] : 65536.0;
+                err += e * e;
+            }
+            if (err < least) least = err, shift = s;
+        }
+        double signal = 0, noise = 0;
+        for (size_t i = 0; i < ref.size(); ++i) {
+            long j = static_cast<long>(i) + shift * ch;
+            if (j < 0 || static_cast<size_t>(j) >= out.size()) continue;
+            signal += static_cast<double>(ref[i]) * ref[i];
+            double e = static_cast<double>(ref[i]) - out[static_cast<size_t>(j)];
+            noise += e * e;
+        }
+        const double snr = 10 * std::log10(signal / std::max(noise, 1.0));
+        std::printf("%s: %zu samples, ffmpeg %zu, SNR %.1f dB, delay difference %ld\n", name, out.size(), ref.size(), snr, shift);
+        RecordProperty(std::string(name) + "_snr_db", std::to_string(snr));
+        EXPECT_GE(snr, 60);
+        EXPECT_GE(out.size() + 2304u * ch, ref.size()) << "the whole stream";
+    }
+}
+
+// A movie with stream sound plays through in the control at its frame rate: Wine's sound device
+// swallows sound at once, and the movie must not run ahead of its clock for it.
+TEST_F(FlashSwf, MoviesWithSoundPlayAtTheirFrameRate) {
+    const std::string dir = testsupport::BinaryDir() + "\\flash-swf-fixtures\\";
+    FrmSwf& f = FrmSwf::Get();
+    f.Show();
+    struct Case {
+        const char* name;
+        int frames;
+        double seconds;
+    };
+    for (const Case& c : {Case{"pcm_stereo.swf", 30, 1.5}, Case{"video_qvga.swf", 50, 2.0}}) {
+        SCOPED_TRACE(c.name);
+        f.SWF.Movie(std::wstring(dir.begin(), dir.end()) + std::wstring(c.name, c.name + strlen(c.name)));
+        ASSERT_TRUE(f.SWF.HasMovie());
+        LARGE_INTEGER q0, q1, hz;
+        QueryPerformanceFrequency(&hz);
+        QueryPerformanceCounter(&q0);
+        f.SWF.GotoFrame(1);
+        f.SWF.Play();
+        EXPECT_TRUE(PumpUntil([&] { return f.SWF.FrameNum() == c.frames; }, 20000));
+        QueryPerformanceCounter(&q1);
+        const double took = static_cast<double>(q1.QuadPart - q0.QuadPart) / static_cast<double>(hz.QuadPart);
+        std::printf("%s: %d frames in %.2f s\n", c.name, c.frames, took);
+        EXPECT_GE(took, c.seconds * 0.9) << "not faster than its frame rate";
+    }
+    f.SWF.Movie(L"");
 }
 
 }  // namespace
