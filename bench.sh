@@ -43,6 +43,10 @@ if [ "$what" = all ] || [ "$what" = queue ]; then
   cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target online_queue_bench >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
+if [ "$what" = all ] || [ "$what" = swf ]; then
+  cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target flash_swf_play_bench >>"$log" 2>&1 \
+    || { tail -30 "$log" >&2; exit 1; }
+fi
 if [ "$what" = all ] || [ "$what" = play ]; then
   cmake --preset win64 >>"$log" 2>&1 && \
     cmake --build --preset win64 -j4 --target ZavFlv player_play_floor >>"$log" 2>&1 \
@@ -56,6 +60,8 @@ if [ "$what" = all ] || [ "$what" = browser ]; then
 fi
 if [ "$what" = all ] || [ "$what" = swf ]; then
   build/bench/flash/swf/bench/flash_swf_bench | sed -n 's/^ratio frame\/interval: /SWF 550x400 30 fps, 300 shapes drawn natively: ratio frame time\/interval /p'
+  flash/swf/bench/run-swf-play-bench.sh build/win64 | sed -n \
+    's/^ratio control\/floor CPU: /SWF 550x400 30 fps, 300 shapes played in the control under Wine: CPU ratio control\/floor (prepared frames shown) /p'
 fi
 if [ "$what" = all ] || [ "$what" = flv ]; then
   flvextract/bench/run-bench.sh build/bench | sed -n 's/^  ratio ours\/ffmpeg: /FLV audio extraction: ratio ours\/ffmpeg /p'

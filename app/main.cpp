@@ -2,7 +2,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "commands/frm_menu.h"
 #include "flash/mf_h264_decoder.h"
 #include "runtime/forms/forms.h"
 #include "app/sub_load_main.h"
@@ -13,8 +12,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // the Flash stand-in draws Sorenson H.263 and Screen Video with our decoders, H.264 with the
     // system's when it has one
     flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
-    // the skin's sprite sheet goes to FrmMenu.PicAll, which loads the menu form before the main window
-    commands::ConnectSkinSheet();
     if (!SubLoad::Main()) return 0;  // the file went to the running copy
     // the process ends when the last form unloads
     return runtime::Run();

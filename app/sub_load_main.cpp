@@ -18,45 +18,44 @@
 
 namespace SubLoad {
 
-void LoadSettings() {
+void LoadSettings(const startup::Settings& settings) {
+    const std::wstring& file = settings.File();
     static const wchar_t* const kGeneral[] = {L"starttotray",  L"showiconintray", L"showtitleintaskbar",
                                               L"showplayinfo", L"tranwindow",     L"autoshutdown",
                                               L"shutdowntime", L"fromcmdclearlist"};
     static const wchar_t* const kPlaylist[] = {L"titlecolor", L"hightcolor", L"timecolor", L"playcolor",
                                                L"backcolor",  L"backcolor2", L"border"};
-    for (const wchar_t* key : kGeneral) PubModel::ReadXmlAttr(gConfigFile, L"general", key);
-    PubModel::ReadXmlAttr(gConfigFile, L"lrc", L"downloadfolder");
-    for (const wchar_t* key : kPlaylist) PubModel::ReadXmlAttr(gConfigFile, L"playlist", key);
+    for (const wchar_t* key : kGeneral) PubModel::ReadXmlAttr(file, L"general", key);
+    PubModel::ReadXmlAttr(file, L"lrc", L"downloadfolder");
+    for (const wchar_t* key : kPlaylist) PubModel::ReadXmlAttr(file, L"playlist", key);
 }
 
 bool Main() {
     // the program folder is the working folder; the settings and the skin description have fixed places
     const std::wstring app = PubModel::GetAppPath();
     SetCurrentDirectoryW(app.c_str());
-    gConfigFile = app + L"Config.xml";
-    gSkinXmlFile = PubModel::GetTempDir() + L"ZavFLVPlayer.xml";
-    const startup::Settings settings(gConfigFile);
+    const startup::Settings settings(app + L"Config.xml");
     // a second start hands its file to the running copy and ends
     if (HandOver(runtime::App.Command(), settings)) return false;
     // the configured skin, else the default one written from the program when missing
-    const std::wstring configured = PubModel::ReadXmlAttr(gConfigFile, L"skin", L"name");
-    if (!configured.empty() && PubModel::FileExists(SkinFilePath(configured))) {
-        gSkinName = configured;
-    } else {
+    const std::wstring configured = PubModel::ReadXmlAttr(settings.File(), L"skin", L"name");
+    std::wstring chosen = configured;
+    if (configured.empty() || !PubModel::FileExists(SkinFilePath(configured))) {
         // a fresh program folder has no "Skin" folder yet: without it the first start would take
         // the default skin for damaged
         if (!PubModel::FileExists(SkinFilePath(kDefaultSkin))) {
             PubModel::MakeFolderPath(app + L"Skin");
             PubModel::ExtractResourceFile(L"533720", SkinFilePath(kDefaultSkin), L"CUSTOM", IDR_DEFAULT_SKIN);
         }
-        gSkinName = kDefaultSkin;
+        chosen = kDefaultSkin;
     }
-    LoadSkin(gSkinName);
+    // the skin's sprite sheet goes to FrmMenu.PicAll, which loads the menu form before the main window
+    const Skin skin = LoadSkin(chosen, DefaultDescriptionFile(), commands::SkinSheetTarget());
     if (!PubModel::FileExists(app + L"FileIcon.ico"))
         PubModel::ExtractResourceFile(L"9062", app + L"FileIcon.ico", L"CUSTOM", IDR_FILE_ICON);
     PubModel::WriteIniValue(L"ZavFlvPlay", L"SetupPath", app, PubModel::GetWinDirPath() + L"ZavFlvConfig.ini");
-    LoadSettings();
-    player::Frmmain::Get().Show();
+    LoadSettings(settings);
+    player::Frmmain::With(settings, skin).Show();
     // the association, read as Windows merges it (the user's classes first, where a yes writes)
     const std::wstring self = app + runtime::App.EXEName() + L".exe";
     if (player::Frmmain::IsLoaded() && !startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) &&

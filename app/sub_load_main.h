@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "startup/settings.h"
+
 namespace SubLoad {
 
 // The program's start. Returns false when the command line's file went to a running copy (the
@@ -12,6 +14,6 @@ namespace SubLoad {
 bool Main();
 
 // Reads the general settings at start (kept for the settings dialog; nothing else reads them).
-void LoadSettings();
+void LoadSettings(const startup::Settings& settings);
 
 }  // namespace SubLoad

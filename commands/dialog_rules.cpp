@@ -61,6 +61,16 @@ std::vector<std::pair<startup::Setting, std::wstring>> BossKeySettingsToWrite(co
             {Setting::Key, std::to_wstring(c.key >= 0 && c.key < kBossKeyCount ? c.key : -1)}};
 }
 
+BossHotKey BossHotKeyOf(bool checked, int ctrlIndex, int altIndex, int shiftIndex, const std::wstring& keyName) {
+    BossHotKey k;
+    k.enabled = checked;
+    k.ctrl = ctrlIndex == 1;
+    k.alt = altIndex == 1;
+    k.shift = shiftIndex == 1;
+    if (int code = BossKeyCodeOfName(keyName)) k.vkey = code;
+    return k;
+}
+
 const std::vector<std::wstring>& TimedActionCaptions() {
     static const std::vector<std::wstring> captions = {L"关闭播放器", L"停止播放", L"关闭计算机", L"重启计算机",
                                                        L"执行文件"};

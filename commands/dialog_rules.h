@@ -31,6 +31,14 @@ BossKeyChoice BossKeyFromSettings(const std::wstring& bosskey, const std::wstrin
 // The settings a confirmation writes, in order (the switch first).
 std::vector<std::pair<startup::Setting, std::wstring>> BossKeySettingsToWrite(const BossKeyChoice& choice);
 
+// What the boss key's hot-key control is given from a switch, three Yes/No lists and a key name.
+struct BossHotKey {
+    bool enabled = false;
+    bool ctrl = false, alt = false, shift = false;
+    std::optional<long> vkey;  // none: the key name is unknown and the key stays as it was
+};
+BossHotKey BossHotKeyOf(bool checked, int ctrlIndex, int altIndex, int shiftIndex, const std::wstring& keyName);
+
 // ---- Timed actions ----
 
 enum class TimedAction { PowerOff, Restart, ClosePlayer, StopPlay, OpenFile, None };

@@ -40,7 +40,7 @@ LRESULT FlashMenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_RBUTTONDOWN) {
         runtime::Fenced(L"FlashMenuWndProc", [] {
             if (commands::MainWindow* main = commands::Main())
-                main->Window().PopupMenu(commands::FrmMenu::Get().mControl);
+                main->PopupMenu(commands::FrmMenu::Get().mControl);
         });
         return 0;
     }

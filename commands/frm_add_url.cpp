@@ -26,7 +26,7 @@ AddUrlDialog::AddUrlDialog(runtime::Form& form, bool append)
     Label1.Move(16, 16);
     Label3.Caption(L"例如：");
     Label3.Move(16, 32);
-    Label2.Caption(SubLoad::MakerServer() + L"/flvplayer/sample.flv");
+    Label2.Caption(SubLoad::MakerServer(MainSettings()) + L"/flvplayer/sample.flv");
     Label2.ForeColor(0xFF0000);  // blue
     Label2.MousePointer(runtime::vbCustom);
     Label2.MouseIcon(runtime::HandCursorPicture());
@@ -71,20 +71,8 @@ void AddUrlDialog::LoadURL(const std::wstring& s, const std::wstring& file) {
 
 void AddUrlDialog::XpCommand1_Click() {
     const std::wstring t = Combo1.Text();
-    MainWindow* main = Main();
-    if (main) {
-        PlayListOps& list = main->PlayList();
-        if (!append_) list.Clear();
-        int before = list.ListCount();
-        list.AddItem(t, L"", PubModel::GetUrlFileName(t), L"0", 0, L"", L"");
-        PubModel::WriteIniValue(kSection, t, std::wstring(L"1"), HistoryFile());
-        if (before < 1 && list.ListCount() > 0) {
-            list.Play(1);
-            list.SelectIndex(1);
-        }
-    } else {
-        PubModel::WriteIniValue(kSection, t, std::wstring(L"1"), HistoryFile());
-    }
+    if (MainWindow* main = Main()) main->AddToPlayList({{PubModel::GetUrlFileName(t), t}}, !append_);
+    PubModel::WriteIniValue(kSection, t, std::wstring(L"1"), HistoryFile());
     form_.Unload();
 }
 

@@ -16,7 +16,7 @@ namespace {
 using startup::Setting;
 
 // The main window's settings; none without a main window (nothing read, nothing kept).
-std::wstring ReadSetting(Setting s) { return Main() ? Main()->Settings().Read(s) : std::wstring(); }
+std::wstring ReadSetting(Setting s) { return MainSettings().Read(s); }
 
 }  // namespace
 
@@ -83,16 +83,6 @@ void FrmBossKey::EnableLists() {
     for (runtime::ComboBox* list : {&Combo10, &Combo11, &Combo12, &Combo13}) list->Enabled(on);
 }
 
-void FrmBossKey::SetHotKey() {
-    MainWindow* main = Main();
-    if (!main) return;
-    HotKey& key = main->HotKey2();
-    key.CtrlKey(Combo10.ListIndex() == 1);
-    key.AltKey(Combo11.ListIndex() == 1);
-    key.ShiftKey(Combo12.ListIndex() == 1);
-    if (int code = BossKeyCodeOfName(Combo13.Text())) key.VKey(code);
-}
-
 void FrmBossKey::cmdTimer_Click() {
     BossKeyChoice c;
     c.on = Check1.Value() == runtime::vbChecked;
@@ -103,28 +93,33 @@ void FrmBossKey::cmdTimer_Click() {
     MainWindow* main = Main();
     if (main)
         for (const auto& [setting, value] : BossKeySettingsToWrite(c)) main->Settings().Write(setting, value);
-    if (c.on) {
-        // The system's reason when it refuses the combination: success is only told when held.
-        std::wstring refusal;
-        HotKey* key = main ? &main->HotKey2() : nullptr;
-        if (key) {
-            auto previous = key->onErrorOccured;
-            key->onErrorOccured = [&](const std::wstring& message, const std::wstring& source) {
-                refusal = message;
-                if (previous) previous(message, source);
-            };
-            SetHotKey();
-            key->Enabled(true);
-            key->onErrorOccured = previous;
-        }
-        if (key && key->HKEY() != 0)
-            runtime::MsgBox(L"老板键设置成功！", runtime::vbInformation, L"提示");
-        else
-            runtime::MsgBox(refusal, runtime::vbExclamation, L"警告");
-    } else if (main) {
-        main->HotKey2().Enabled(false);
-    }
+    const BossHotKey key = BossHotKeyOf(c.on, Combo10.ListIndex(), Combo11.ListIndex(), Combo12.ListIndex(), Combo13.Text());
+    std::wstring refusal;
+    const bool held = main && main->SetBossKey(key, refusal);
+    // success is only told when the system holds the combination
+    if (c.on && held)
+        runtime::MsgBox(L"老板键设置成功！", runtime::vbInformation, L"提示");
+    else if (c.on)
+        runtime::MsgBox(refusal, runtime::vbExclamation, L"警告");
     Unload();
+}
+
+bool ProgramBossKey(HotKey& hotKey, const BossHotKey& key, std::wstring& refusal) {
+    refusal.clear();
+    auto previous = hotKey.onErrorOccured;
+    hotKey.onErrorOccured = [&](const std::wstring& message, const std::wstring& source) {
+        refusal = message;
+        if (previous) previous(message, source);
+    };
+    // off before and on after the keys change, so no combination between is ever registered
+    if (!key.enabled) hotKey.Enabled(false);
+    hotKey.CtrlKey(key.ctrl);
+    hotKey.AltKey(key.alt);
+    hotKey.ShiftKey(key.shift);
+    if (key.vkey) hotKey.VKey(*key.vkey);
+    if (key.enabled) hotKey.Enabled(true);
+    hotKey.onErrorOccured = previous;
+    return !key.enabled || hotKey.HKEY() != 0;
 }
 
 }  // namespace commands

@@ -1,6 +1,9 @@
 // FrmBossKey: switches the boss key on or off and chooses its combination; saved in "Config.xml"
 // and applied at once to the main window's HotKey2.
 #pragma once
+#include <string>
+
+#include "commands/dialog_rules.h"
 #include "controls/buttons/xp_command.h"
 #include "runtime/controls/controls.h"
 #include "runtime/forms/forms.h"
@@ -10,10 +13,6 @@ namespace commands {
 class FrmBossKey : public runtime::FormOf<FrmBossKey> {
 public:
     FrmBossKey();
-
-    // Copies the choice into the main window's HotKey2: Ctrl, Alt, Shift, then the key (left as it
-    // is when no key of the table is shown).
-    void SetHotKey();
 
     runtime::CheckBox Check1{*this};
     runtime::ComboBox Combo10{*this};
@@ -31,5 +30,11 @@ private:
     void EnableLists();
     void cmdTimer_Click();
 };
+
+class HotKey;
+
+// Gives `hotKey` the combination and switch of `key` (the key code is left as it is when `key` has
+// none). False, with the system's reason in `refusal`, when it is to be on and is not registered.
+bool ProgramBossKey(HotKey& hotKey, const BossHotKey& key, std::wstring& refusal);
 
 }  // namespace commands

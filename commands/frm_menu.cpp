@@ -24,15 +24,6 @@ namespace commands {
 
 using runtime::MenuItem;
 
-namespace {
-
-// A new playlist row as every command adds one.
-void AddRow(PlayListOps& list, const std::wstring& address, const std::wstring& title) {
-    list.AddItem(address, L"", title, L"0", 0, L"", L"");
-}
-
-}  // namespace
-
 FrmMenu::FrmMenu() {
     Caption(L"FrmMenu");
     ScaleMode(runtime::vbPixels);
@@ -202,16 +193,12 @@ void FrmMenu::mAddFolder_Click() {
 void FrmMenu::AddFoundFilesToPlayList() {
     MainWindow* main = Main();
     if (!main) return;
-    PlayListOps& list = main->PlayList();
-    bool wasEmpty = list.ListCount() <= 0;
+    std::vector<rules::Entry> rows;
     for (int i = 0; i < ListFile.ListCount(); ++i) {
         std::wstring path = ListFile.List(i);
-        runtime::Step([&] { AddRow(list, path, rules::TitleOf(path)); });  // a failing row is skipped
+        rows.push_back({rules::TitleOf(path), path});
     }
-    if (wasEmpty && list.ListCount() > 0) {
-        list.Play(1);
-        list.SelectIndex(1);
-    }
+    main->AddToPlayList(rows, false);
 }
 
 // ---------------------------------------------------------------- exit
@@ -222,10 +209,10 @@ void FrmMenu::Exit_Click() {
 
 // ---------------------------------------------------------------- web pages
 
-void FrmMenu::OpenWebPage(const wchar_t* path) { PubModel::OpenUrl(hWnd(), SubLoad::MakerServer() + path); }
+void FrmMenu::OpenWebPage(const wchar_t* path) { PubModel::OpenUrl(hWnd(), SubLoad::MakerServer(MainSettings()) + path); }
 
 void FrmMenu::mSetHomePage_Click() {
-    const std::wstring portal = SubLoad::PortalAddress();
+    const std::wstring portal = SubLoad::PortalAddress(MainSettings());
     bool written = Registry::SetRegValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Internet Explorer\\Main",
                                          L"Start Page", portal);
     if (!written) {
@@ -235,8 +222,8 @@ void FrmMenu::mSetHomePage_Click() {
     runtime::MsgBox(L"已经成功将 " + portal + L" 设置为主页！", runtime::vbInformation, L"提示");
 }
 
-void ConnectSkinSheet() {
-    SubLoad::gSkinSheetTarget = [](const runtime::Picture& sheet) { FrmMenu::Get().PicAll.Picture(sheet); };
+SubLoad::SheetTarget SkinSheetTarget() {
+    return [](const runtime::Picture& sheet) { FrmMenu::Get().PicAll.Picture(sheet); };
 }
 
 }  // namespace commands

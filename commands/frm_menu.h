@@ -9,6 +9,7 @@
 #include "runtime/controls/controls.h"
 #include "runtime/dialogs/common_dialog.h"
 #include "runtime/forms/forms.h"
+#include "startup/sub_load_skin.h"
 
 namespace commands {
 
@@ -189,8 +190,8 @@ private:
 
 };
 
-// Points the skin loader's sprite sheet (SubLoad::gSkinSheetTarget) at PicAll; the sheet's arrival
-// is what first loads the menu form. The entry calls it before SubLoad::LoadSkin.
-void ConnectSkinSheet();
+// Where the skin loader puts the sprite sheet: PicAll, whose arrival is what first loads the menu
+// form. The entry hands it to SubLoad::LoadSkin.
+SubLoad::SheetTarget SkinSheetTarget();
 
 }  // namespace commands

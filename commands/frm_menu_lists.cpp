@@ -72,17 +72,9 @@ void FrmMenu::LoadRec(const std::wstring& s, const std::wstring& file) {
 
 void FrmMenu::mNewList_Click(int Index) {
     MainWindow* main = Main();
-    if (!main) return;
-    PlayListOps& list = main->PlayList();
-    bool wasEmpty = list.ListCount() <= 0;
-    if (Index > 0) {
-        runtime::MenuItem& item = mNewList(Index);
-        list.AddItem(item.Tag, L"", item.Caption(), L"0", 0, L"", L"");
-    }
-    if (wasEmpty && list.ListCount() > 0) {
-        list.Play(1);
-        list.SelectIndex(1);
-    }
+    if (!main || Index < 1) return;
+    runtime::MenuItem& item = mNewList(Index);
+    main->AddToPlayList({{item.Caption(), item.Tag}}, false);
 }
 
 void FrmMenu::mDelRecList_Click() {
@@ -102,14 +94,12 @@ void FrmMenu::mDelRecList_Click() {
 // ---------------------------------------------------------------- playlist and playlist files
 
 void FrmMenu::mClearList_Click() {
-    if (MainWindow* main = Main()) main->PlayList().Clear();
+    if (MainWindow* main = Main()) main->ClearPlayList();
 }
 
 void FrmMenu::mOpenPlListFile_Click() {
     MainWindow* main = Main();
     if (!main) return;
-    PlayListOps& list = main->PlayList();
-    bool wasEmpty = list.ListCount() <= 0;
     dlg.DialogTitle = L"打开播放列表";
     dlg.Filter = kPlaylistFilter;
     dlg.FileName.clear();
@@ -118,19 +108,13 @@ void FrmMenu::mOpenPlListFile_Click() {
     if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
     auto bytes = ReadPlaylistFile(dlg.FileName);
     if (!bytes) return;
-    for (const auto& row : plf::ReadRows(*bytes))
-        list.AddItem(row.address, L"", row.title, L"0", 0, L"", L"");
-    if (wasEmpty && list.ListCount() > 0) {
-        list.Play(1);
-        list.SelectIndex(1);
-    }
+    main->AddToPlayList(plf::ReadRows(*bytes), false);
 }
 
 void FrmMenu::mSavePlList_Click() {
     MainWindow* main = Main();
     if (!main) return;
-    PlayListOps& list = main->PlayList();
-    if (list.ListCount() <= 0) return;
+    if (main->PlayListRows().empty()) return;
     dlg.DialogTitle = L"保存播放列表";
     dlg.Filter = kPlaylistFilter;
     dlg.FileName.clear();
@@ -142,12 +126,7 @@ void FrmMenu::mSavePlList_Click() {
     if (PubModel::FileExists(path) &&
         runtime::MsgBox(L"列表文件已存在,是否覆盖？", runtime::vbQuestion | runtime::vbYesNo, L"提示") != runtime::vbYes)
         return;
-    std::vector<rules::Entry> rows;
-    for (int i = 1, n = list.ListCount(); i <= n; ++i) {
-        list.GetData(i);
-        rows.push_back(rules::Entry{list.gTitle(), list.gFileName()});
-    }
-    WritePlaylistFile(path, plf::WriteRows(rows));
+    WritePlaylistFile(path, plf::WriteRows(main->PlayListRows()));
 }
 
 }  // namespace commands

@@ -43,15 +43,15 @@ void FrmMenu::mNextMovie_Click() {
 // ---------------------------------------------------------------- window
 
 void FrmMenu::Minimise_Click() {
-    if (MainWindow* main = Main()) main->Window().WindowState(runtime::vbMinimized);
+    if (MainWindow* main = Main()) main->Minimise();
 }
 
 void FrmMenu::HideWin_Click() {
-    if (MainWindow* main = Main()) main->Window().Hide();
+    if (MainWindow* main = Main()) main->Hide();
 }
 
 void FrmMenu::ShowWin_Click() {
-    if (MainWindow* main = Main()) main->Window().Show();
+    if (MainWindow* main = Main()) main->Show();
 }
 
 void FrmMenu::OnTop_Click(runtime::MenuItem& clicked) {

@@ -24,19 +24,13 @@ bool SelectedChannel(MainWindow& main, std::wstring& title, std::wstring& addres
 void FrmMenu::mDownLoadFile_Click() {
     MainWindow* main = Main();
     if (!main) return;
-    PlayListOps& list = main->PlayList();
-    int selected = list.Selected();
-    if (selected == 0) return;
-    list.GetData(selected);
-    const std::wstring address = list.gFileName();
-    online::Online().NewDownLoad(list.gTitle(), address, rules::DownloadKind(address));
+    const std::optional<rules::Entry> row = main->SelectedRow();
+    if (!row) return;
+    online::Online().NewDownLoad(row->title, row->address, rules::DownloadKind(row->address));
 }
 
 void FrmMenu::mDelToList_Click() {
-    MainWindow* main = Main();
-    if (!main) return;
-    PlayListOps& list = main->PlayList();
-    if (list.ListCount() > 0 && list.Selected() > 0) list.Remove(list.Selected());
+    if (MainWindow* main = Main()) main->RemoveSelectedRow();
 }
 
 void FrmMenu::mAddListSearch_Click() {
@@ -65,13 +59,7 @@ void FrmMenu::mNetAdd_Click() {
     MainWindow* main = Main();
     std::wstring title, address;
     if (!main || !SelectedChannel(*main, title, address)) return;
-    PlayListOps& list = main->PlayList();
-    bool wasEmpty = list.ListCount() <= 0;
-    list.AddItem(address, L"", title, L"0", 0, L"", L"");
-    if (wasEmpty && list.ListCount() > 0) {
-        list.Play(1);
-        list.SelectIndex(1);
-    }
+    main->AddToPlayList({{title, address}}, false);
 }
 
 void FrmMenu::mNetDown_Click() {

@@ -8,6 +8,8 @@ MainWindow* gMain = nullptr;
 
 MainWindow* Main() { return gMain; }
 
+startup::Settings MainSettings() { return gMain ? gMain->Settings() : startup::Settings(); }
+
 MainWindow* SetMainWindow(MainWindow* window) {
     MainWindow* old = gMain;
     gMain = window;

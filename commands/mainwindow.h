@@ -2,59 +2,32 @@
 //
 // The main window registers one MainWindow at its load (SetMainWindow) and removes it at its
 // unload; until then Main() is null and the commands do nothing. The commands ask the window for
-// what it does (playback, opening files, exit, full screen, the list pane, staying on top) and never
-// move its panes themselves, so a menu item and the window's button run one piece of code; the
-// playlist is reached through the small interface below.
+// what it does (playback, opening files, exit, full screen, the list pane, staying on top, the
+// playlist's rows, the boss key) and never move its panes or its rows themselves, so a menu item and
+// the window's button run one piece of code.
 #pragma once
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "commands/command_rules.h"
+#include "commands/dialog_rules.h"
 #include "startup/settings.h"
 
 namespace runtime {
-class Form;
+class MenuItem;
 }  // namespace runtime
 
 namespace commands {
-
-class HotKey;
-
-// The playlist control (`Frmmain.PlayList`). Rows are numbered from 1; 0 means none.
-class PlayListOps {
-public:
-    virtual ~PlayListOps() = default;
-    virtual int ListCount() = 0;
-    virtual int Selected() = 0;
-    virtual int Playing() = 0;
-    // Appends a row; the commands pass the address, "", the title, "0", 0, "" and "".
-    virtual void AddItem(const std::wstring& Filename, const std::wstring& FileName2, const std::wstring& Title,
-                         const std::wstring& Time, long TimeInSeconds, const std::wstring& Gs,
-                         const std::wstring& SongName) = 0;
-    virtual void Clear() = 0;
-    virtual void Remove(int Index) = 0;
-    // Makes the row the playing row and raises the play request (nothing for the playing row or
-    // an index below 1).
-    virtual void Play(int Index) = 0;
-    virtual void SelectIndex(int Index) = 0;
-    // Reads the row's fields into the playlist's public variables, of which the commands use two.
-    virtual void GetData(int Index) = 0;
-    virtual std::wstring gFileName() = 0;
-    virtual std::wstring gTitle() = 0;
-};
 
 class MainWindow {
 public:
     virtual ~MainWindow() = default;
 
-    // `Frmmain` itself: Left, Top, Width, Height, ScaleHeight, WindowState, Hide, Show and the
-    // pop-up menus shown over it.
-    virtual runtime::Form& Window() = 0;
     // The channel tree's selected node: its Text and Key; false when none is selected.
     virtual bool SelectedChannel(std::wstring& text, std::wstring& key) = 0;
-    // The boss key, programmed by the boss-key dialog.
-    virtual HotKey& HotKey2() = 0;
-    virtual PlayListOps& PlayList() = 0;
 
     // The window's own commands, as its buttons run them: the menus reach the same code.
     virtual void Play() = 0;
@@ -86,6 +59,24 @@ public:
     virtual void SetOnTop(bool on) = 0;
     // Shows the list pane beside the video pane again and remembers that it shows.
     virtual void ShowPlayList() = 0;
+    virtual void Minimise() = 0;
+    virtual void Hide() = 0;
+    virtual void Show() = 0;
+    // Shows one of the menus as a pop-up over the window.
+    virtual void PopupMenu(runtime::MenuItem& menu) = 0;
+
+    // The playlist. Appends the rows (after emptying the list when `replace`); a list that was
+    // empty before then plays and selects its first row, as the open dialog's files do.
+    virtual void AddToPlayList(const std::vector<rules::Entry>& rows, bool replace) = 0;
+    virtual void ClearPlayList() = 0;
+    virtual std::vector<rules::Entry> PlayListRows() = 0;
+    // The selected row; nothing when none is selected.
+    virtual std::optional<rules::Entry> SelectedRow() = 0;
+    virtual void RemoveSelectedRow() = 0;
+
+    // Programs the boss key as `key` says; false with the system's reason in `refusal` when the
+    // key is to be on and the system does not grant it.
+    virtual bool SetBossKey(const BossHotKey& key, std::wstring& refusal) = 0;
 
     // The settings file the window was given: the dialogs keep their settings in it too.
     virtual const startup::Settings& Settings() = 0;
@@ -93,6 +84,8 @@ public:
 
 // The registered main window, or null.
 MainWindow* Main();
+// The registered main window's settings; none (an empty file name) without one.
+startup::Settings MainSettings();
 // Registers `window` (nullptr: none); returns the one registered before. Not owned.
 MainWindow* SetMainWindow(MainWindow* window);
 

@@ -4,6 +4,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
+#include "flash/device_text.h"
 #include "flash/picture_decoder.h"
 #include "flash/stage.h"
 #include "flash/swf/movie_clock.h"
@@ -84,11 +85,33 @@ LRESULT FlashControl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
         if (wp == kTimerId) OnTimer();
         return 0;
+    case WM_MOUSEMOVE:
+        if (swfPlayer_ && !trackingLeave_) {
+            TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd, 0};
+            trackingLeave_ = TrackMouseEvent(&t);
+        }
+        PointerToMovie(lp, wp & MK_LBUTTON);
+        return 0;
+    case WM_MOUSELEAVE:
+        trackingLeave_ = false;
+        if (swfPlayer_ && GetCapture() != hwnd) {
+            swfPlayer_->PointerLeft();
+            RedrawIfChanged();
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lp) == HTCLIENT && swfPlayer_ && swfPlayer_->player().PointerOnButton()) {
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_LBUTTONDOWN:
         pressed_ = true;
         SetCapture(hwnd);
+        PointerToMovie(lp, true);
         return 0;
     case WM_LBUTTONUP: {
+        PointerToMovie(lp, false);
         if (!pressed_) return 0;
         pressed_ = false;
         if (GetCapture() == hwnd) ReleaseCapture();
@@ -114,6 +137,7 @@ void FlashControl::Unload() {
     player_.reset();
     swfPlayer_.reset();
     swfMovie_.reset();
+    trackingLeave_ = false;
     canvas_ = {};
     download_.reset();
     pendingFile_.clear();
@@ -175,7 +199,14 @@ void FlashControl::LoadBytes(const std::vector<uint8_t>& bytes) {
     } else {
         swfMovie_ = std::make_unique<swf::Movie>(bytes.data(), bytes.size(), DecodeJpeg);
         if (swfMovie_->valid()) {
-            swfPlayer_ = std::make_unique<swf::MovieClock>(*swfMovie_, [] { return SystemClock().NowMicros(); });
+            // the device opens when the movie's sound first plays
+            if (!sound_) sound_ = MakeWaveOutSink();
+            swfPlayer_ = std::make_unique<swf::MovieClock>(
+                *swfMovie_, [] { return SystemClock().NowMicros(); }, sound_.get(), [](const AudioTagFormat& f) {
+                    std::unique_ptr<AudioDecoder> d = MakePcmDecoder(f);
+                    return d ? std::move(d) : MakeAcmDecoder(f);
+                });
+            swfPlayer_->player().SetDeviceText(DrawDeviceText);
         } else {
             swfMovie_.reset();
             info_ = {};
@@ -384,10 +415,10 @@ bool FlashControl::PaintMovie(HDC dc, int w, int h, uint32_t backgroundRgb) {
     const uint32_t bg = 0xFF000000u | backgroundRgb;
     if (canvas_.width != w || canvas_.height != h || canvasSerial_ != swfPlayer_->player().Serial() || canvas_.px.empty() ||
         canvas_.px[0] != bg) {
-        const int sw = std::max(1, swfMovie_->StageWidthTwips() / 20), sh = std::max(1, swfMovie_->StageHeightTwips() / 20);
-        StageMap m = MapStage(w, h, sw, sh, scaleMode_);
+        double sx, sy, ox, oy;
+        MovieStage(w, h, sx, sy, ox, oy);
         canvas_.Reset(w, h, bg);
-        swfPlayer_->player().Render(canvas_, swf::StageMatrix(*swfMovie_, m.sx, m.sy, m.ox, m.oy));
+        swfPlayer_->player().Render(canvas_, swf::StageMatrix(*swfMovie_, sx, sy, ox, oy));
         canvasSerial_ = swfPlayer_->player().Serial();
     }
     BITMAPINFO bi{};
@@ -399,6 +430,29 @@ bool FlashControl::PaintMovie(HDC dc, int w, int h, uint32_t backgroundRgb) {
     bi.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, canvas_.px.data(), &bi, DIB_RGB_COLORS);
     return true;
+}
+
+// Where a plain movie's stage lies in a client area of w x h pixels.
+bool FlashControl::MovieStage(int w, int h, double& sx, double& sy, double& ox, double& oy) const {
+    if (!swfMovie_) return false;
+    const int sw = std::max(1, swfMovie_->StageWidthTwips() / 20), sh = std::max(1, swfMovie_->StageHeightTwips() / 20);
+    StageMap m = MapStage(w, h, sw, sh, scaleMode_);
+    sx = m.sx, sy = m.sy, ox = m.ox, oy = m.oy;
+    return true;
+}
+
+// The pointer at a client point, passed to a plain movie in its own twips (its buttons).
+void FlashControl::PointerToMovie(LPARAM lp, bool down) {
+    if (!swfPlayer_ || !hWnd()) return;
+    RECT rc;
+    GetClientRect(hWnd(), &rc);
+    double sx, sy, ox, oy;
+    swf::Matrix inv;
+    if (!MovieStage(rc.right, rc.bottom, sx, sy, ox, oy) || !swf::StageMatrix(*swfMovie_, sx, sy, ox, oy).Invert(inv)) return;
+    const double x = static_cast<short>(LOWORD(lp)) + 0.5, y = static_cast<short>(HIWORD(lp)) + 0.5;  // the pixel's centre
+    swfPlayer_->Pointer(inv.X(x, y), inv.Y(x, y), down);
+    RedrawIfChanged();
+    Arm(swfPlayer_->NextDue());
 }
 
 }  // namespace flash

@@ -4,7 +4,9 @@
 // A movie carrying the player-movie marker runs our emulation of the player movie (variables,
 // external-interface callbacks, fscommand reports, a real FLV stream with sound and, through the
 // decoder factory, video). Any other SWF is a plain movie, drawn by flash/swf/ at its frame rate on
-// the stage as ScaleMode places it, with its timeline actions; no other movie code runs.
+// the stage as ScaleMode places it, with its timeline actions; no other movie code runs. The pointer
+// over the stage moves a plain movie's buttons through their states (a hand shows over one), and
+// its text fields in device fonts are drawn by GDI.
 //
 // Frames of a plain movie count 1..TotalFrames; GotoFrame clamps to that range (0 is the first
 // frame); the clock holds on the last frame, so FrameNum reaches TotalFrames; Play there starts
@@ -101,6 +103,8 @@ private:
     void RedrawIfChanged();
     void DropBackImage();
     bool PaintMovie(HDC dc, int w, int h, uint32_t backgroundRgb);
+    bool MovieStage(int w, int h, double& sx, double& sy, double& ox, double& oy) const;
+    void PointerToMovie(LPARAM lp, bool down);
 
     std::wstring movie_;
     long readyState_ = 4;
@@ -122,6 +126,7 @@ private:
     std::wstring pendingFile_;              // a movie file LoadMovie reads on the next tick
     std::vector<long> readyChanges_;
     bool pressed_ = false;
+    bool trackingLeave_ = false;  // a plain movie is told when the pointer leaves
     bool timerArmed_ = false;
     UINT armedMs_ = 0;
     struct BackImage {

@@ -29,8 +29,22 @@ constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
 constexpr GUID kLowLatency = {0x9c27891a, 0xed7a, 0x40e1, {0x88, 0xe8, 0xb2, 0x27, 0x27, 0xa0, 0x24, 0xee}};
 
 class MfH264Decoder : public VideoDecoder {
+    // the output type a picture came in
+    struct Layout {
+        bool nv12 = false;
+        int codedW = 0, codedH = 0, stride = 0;
+        int showX = 0, showY = 0, showW = 0, showH = 0;
+    };
+    struct Held {
+        IMFSample* sample;
+        Layout layout;
+    };
+    static constexpr size_t kMaxHeld = 64;
+    static constexpr int kMaxCopies = 32;
+
 public:
     ~MfH264Decoder() override {
+        DropHeld();
         Close();
         if (started_) MFShutdown();
         if (com_) CoUninitialize();
@@ -48,25 +62,26 @@ public:
 
     // A new transform: Wine's gives damaged pictures after a flush or a drain.
     void Reset() override {
-        Close();
-        Open();
+        DropHeld();
+        keyUnit_.clear();
+        if (fed_ > 0 || !mft_) Restart();  // a transform given nothing yet is as new
     }
 
-    bool Decode(const VideoTag& tag, VideoFrame& frame) override {
-        if (!mft_ || !tag.data || tag.size < 5 || tag.frameType == kFrameInfo) return false;
+    bool HoldsPictures() const override { return true; }
+
+    void Send(const VideoTag& tag) override {
+        if (!mft_ || !tag.data || tag.size < 5 || tag.frameType == kFrameInfo) return;
         const uint8_t* p = tag.data + 5;
         size_t n = tag.size - 5;
         if (tag.data[1] == 0) {
             ReadConfiguration(p, n);
-            return false;
+            return;
         }
         if (tag.data[1] == 2) {
-            // the end of the sequence: what the decoder still holds comes out, the last one shows
-            bool got = SUCCEEDED(mft_->ProcessMessage(MFT_MESSAGE_COMMAND_DRAIN, 0)) && Drain(frame, tag.shown);
-            Reset();
-            return got && tag.shown;
+            PushOut();  // the end of the sequence
+            return;
         }
-        if (tag.data[1] != 1 || parameterSets_.empty()) return false;
+        if (tag.data[1] != 1 || parameterSets_.empty()) return;
         // length-prefixed NAL units -> start codes; the parameter sets go before every key frame
         annexB_.clear();
         if (tag.frameType == kFrameKey) annexB_ = parameterSets_;
@@ -81,21 +96,42 @@ public:
             p += len;
             n -= len;
         }
-        if (annexB_.empty()) return false;
+        if (annexB_.empty()) return;
+        if (tag.frameType == kFrameKey) keyUnit_ = annexB_;
         int32_t cts = static_cast<int32_t>(static_cast<uint32_t>(tag.data[2]) << 24 | tag.data[3] << 16 | tag.data[4] << 8) >> 8;
         LONGLONG time = (static_cast<LONGLONG>(tag.timestamp) + cts) * 10000;
-
-        IMFSample* sample = MakeSample(annexB_.data(), annexB_.size(), time);
-        if (!sample) return false;
-        HRESULT hr = mft_->ProcessInput(0, sample, 0);
-        bool got = false;
-        if (hr == MF_E_NOTACCEPTING) {
-            got |= Drain(frame, tag.shown);
-            hr = mft_->ProcessInput(0, sample, 0);
+        if (Input(annexB_, time)) {
+            ++fed_;
+            latest_ = std::max(latest_, time);
         }
-        SafeRelease(sample);
-        if (SUCCEEDED(hr)) got |= Drain(frame, tag.shown);
-        return got && tag.shown;
+    }
+
+    // Wine's transform answers a drain with nothing: copies of the last key frame push the pictures
+    // out instead, and what comes of the copies (times just past the latest sent) is dropped.
+    void PushOut() override {
+        if (!mft_ || fed_ == 0) return;
+        if (fed_ > out_ && SUCCEEDED(mft_->ProcessMessage(MFT_MESSAGE_COMMAND_DRAIN, 0))) Collect();
+        copiesFrom_ = latest_ + 1;
+        for (int i = 0; fed_ > out_ && i < kMaxCopies && !keyUnit_.empty(); ++i) Input(keyUnit_, copiesFrom_ + i);
+        // a new transform: Wine's gives damaged pictures after a drain, and the copies left inside
+        Restart();
+    }
+
+    const std::vector<int64_t>& HeldTimes() const override { return heldTimes_; }
+
+    bool Take(size_t index, VideoFrame& frame) override {
+        if (index >= held_.size()) return false;
+        bool ok = Convert(held_[index], frame);
+        for (size_t i = 0; i <= index; ++i) SafeRelease(held_[i].sample);
+        held_.erase(held_.begin(), held_.begin() + static_cast<ptrdiff_t>(index) + 1);
+        heldTimes_.erase(heldTimes_.begin(), heldTimes_.begin() + static_cast<ptrdiff_t>(index) + 1);
+        return ok;
+    }
+
+    // One tag in, the latest picture out (tools and tests; the stage sends and takes).
+    bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+        Send(tag);
+        return !held_.empty() && Take(held_.size() - 1, frame) && tag.shown;
     }
 
 private:
@@ -112,7 +148,7 @@ private:
         }
         CoTaskMemFree(found);
         if (!mft_) return false;
-        // a picture as soon as it is decoded: the stage shows it at its tag's time, not pictures later
+        // pictures out as soon as they are decoded, where the platform honours it (Wine does not)
         IMFAttributes* attributes = nullptr;
         if (SUCCEEDED(mft_->GetAttributes(&attributes))) {
             attributes->SetUINT32(kLowLatency, TRUE);
@@ -134,6 +170,33 @@ private:
     void Close() {
         if (mft_) mft_->ProcessMessage(MFT_MESSAGE_NOTIFY_END_STREAMING, 0);
         SafeRelease(mft_);
+    }
+
+    void Restart() {
+        Close();
+        Open();
+        fed_ = out_ = 0;
+        latest_ = 0;
+        copiesFrom_ = -1;
+    }
+
+    void DropHeld() {
+        for (Held& h : held_) SafeRelease(h.sample);
+        held_.clear();
+        heldTimes_.clear();
+    }
+
+    bool Input(const std::vector<uint8_t>& unit, LONGLONG time) {
+        IMFSample* sample = MakeSample(unit.data(), unit.size(), time);
+        if (!sample) return false;
+        HRESULT hr = mft_->ProcessInput(0, sample, 0);
+        if (hr == MF_E_NOTACCEPTING) {
+            Collect();
+            hr = mft_->ProcessInput(0, sample, 0);
+        }
+        SafeRelease(sample);
+        if (SUCCEEDED(hr)) Collect();
+        return SUCCEEDED(hr);
     }
 
     // AVCDecoderConfigurationRecord: the NAL length size and the SPS and PPS units.
@@ -178,22 +241,23 @@ private:
     }
 
     void ReadOutputType(IMFMediaType* t, const GUID& sub) {
-        nv12_ = sub == MFVideoFormat_NV12;
+        Layout& l = layout_;
+        l.nv12 = sub == MFVideoFormat_NV12;
         UINT32 w = 0, h = 0;
         MFGetAttributeSize(t, MF_MT_FRAME_SIZE, &w, &h);
-        codedW_ = static_cast<int>(w);
-        codedH_ = static_cast<int>(h);
+        l.codedW = static_cast<int>(w);
+        l.codedH = static_cast<int>(h);
         UINT32 stride = 0;
-        stride_ = SUCCEEDED(t->GetUINT32(MF_MT_DEFAULT_STRIDE, &stride)) ? std::abs(static_cast<int32_t>(stride)) : codedW_;
+        l.stride = SUCCEEDED(t->GetUINT32(MF_MT_DEFAULT_STRIDE, &stride)) ? std::abs(static_cast<int32_t>(stride)) : l.codedW;
         MFVideoArea area{};
-        showX_ = showY_ = 0;
-        showW_ = codedW_;
-        showH_ = codedH_;
+        l.showX = l.showY = 0;
+        l.showW = l.codedW;
+        l.showH = l.codedH;
         if (SUCCEEDED(t->GetBlob(MF_MT_MINIMUM_DISPLAY_APERTURE, reinterpret_cast<UINT8*>(&area), sizeof area, nullptr))) {
-            showX_ = area.OffsetX.value;
-            showY_ = area.OffsetY.value;
-            showW_ = static_cast<int>(area.Area.cx);
-            showH_ = static_cast<int>(area.Area.cy);
+            l.showX = area.OffsetX.value;
+            l.showY = area.OffsetY.value;
+            l.showW = static_cast<int>(area.Area.cx);
+            l.showH = static_cast<int>(area.Area.cy);
         }
     }
 
@@ -215,9 +279,8 @@ private:
         return sample;
     }
 
-    // Takes every picture the transform has ready; the last one goes into `frame` when shown.
-    bool Drain(VideoFrame& frame, bool shown) {
-        bool got = false;
+    // Takes every picture the transform has ready and holds it with its time.
+    void Collect() {
         for (int guard = 0; guard < 64; ++guard) {
             MFT_OUTPUT_STREAM_INFO info{};
             if (FAILED(mft_->GetOutputStreamInfo(0, &info))) break;
@@ -239,17 +302,51 @@ private:
                 if (!ChooseOutputType()) break;
                 continue;
             }
-            if (SUCCEEDED(hr) && out.pSample && shown) got |= Convert(out.pSample, frame);
-            else if (SUCCEEDED(hr)) got = true;
+            if (SUCCEEDED(hr) && out.pSample) Hold(out.pSample, ours);
             SafeRelease(out.pSample);
             if (FAILED(hr)) break;
         }
-        return got;
     }
 
-    bool Convert(IMFSample* sample, VideoFrame& frame) {
-        if (codedW_ <= 0 || codedH_ <= 0 || codedW_ > video::kMaxPictureSide || codedH_ > video::kMaxPictureSide) return false;
-        if (showW_ <= 0 || showH_ <= 0 || showX_ < 0 || showY_ < 0 || showX_ + showW_ > codedW_ || showY_ + showH_ > codedH_)
+    void Hold(IMFSample* sample, bool ours) {
+        LONGLONG time = 0;
+        if (FAILED(sample->GetSampleTime(&time))) time = heldTimes_.empty() ? 0 : heldTimes_.back() * 10000;
+        if (copiesFrom_ >= 0 && time >= copiesFrom_ && time < copiesFrom_ + kMaxCopies) return;  // a copy's picture
+        ++out_;
+        // the transform's own samples go back to it: their pictures are copied
+        IMFSample* kept = ours ? sample : CopySample(sample);
+        if (!kept) return;
+        if (ours) kept->AddRef();
+        const int64_t ms = time / 10000;
+        auto at = std::upper_bound(heldTimes_.begin(), heldTimes_.end(), ms);
+        held_.insert(held_.begin() + (at - heldTimes_.begin()), Held{kept, layout_});
+        heldTimes_.insert(at, ms);
+        if (held_.size() > kMaxHeld) {
+            SafeRelease(held_.front().sample);
+            held_.erase(held_.begin());
+            heldTimes_.erase(heldTimes_.begin());
+        }
+    }
+
+    static IMFSample* CopySample(IMFSample* sample) {
+        IMFMediaBuffer* from = nullptr;
+        if (FAILED(sample->ConvertToContiguousBuffer(&from))) return nullptr;
+        IMFSample* copy = nullptr;
+        BYTE* data = nullptr;
+        DWORD length = 0;
+        if (SUCCEEDED(from->Lock(&data, nullptr, &length))) {
+            copy = MakeSample(data, length, 0);
+            from->Unlock();
+        }
+        SafeRelease(from);
+        return copy;
+    }
+
+    bool Convert(const Held& held, VideoFrame& frame) {
+        IMFSample* sample = held.sample;
+        const auto [nv12, codedW, codedH, typeStride, showX, showY, showW, showH] = held.layout;
+        if (codedW <= 0 || codedH <= 0 || codedW > video::kMaxPictureSide || codedH > video::kMaxPictureSide) return false;
+        if (showW <= 0 || showH <= 0 || showX < 0 || showY < 0 || showX + showW > codedW || showY + showH > codedH)
             return false;
         IMFMediaBuffer* buffer = nullptr;
         if (FAILED(sample->ConvertToContiguousBuffer(&buffer))) return false;
@@ -257,19 +354,19 @@ private:
         DWORD length = 0;
         bool ok = false;
         if (SUCCEEDED(buffer->Lock(&data, nullptr, &length))) {
-            const size_t stride = static_cast<size_t>(std::max(stride_, codedW_));
-            const size_t ySize = stride * codedH_;
-            const size_t cStride = nv12_ ? stride : stride / 2;
-            const size_t cSize = cStride * ((codedH_ + 1) / 2);
-            if (length >= ySize + (nv12_ ? cSize : 2 * cSize)) {
+            const size_t stride = static_cast<size_t>(std::max(typeStride, codedW));
+            const size_t ySize = stride * codedH;
+            const size_t cStride = nv12 ? stride : stride / 2;
+            const size_t cSize = cStride * ((codedH + 1) / 2);
+            if (length >= ySize + (nv12 ? cSize : 2 * cSize)) {
                 video::YuvPicture pic;
-                pic.width = showW_ & ~1;
-                pic.height = showH_ & ~1;
-                const size_t yOff = static_cast<size_t>(showY_) * stride + showX_;
-                const size_t cOff = static_cast<size_t>(showY_ / 2) * cStride + (nv12_ ? showX_ & ~1 : showX_ / 2);
+                pic.width = showW & ~1;
+                pic.height = showH & ~1;
+                const size_t yOff = static_cast<size_t>(showY) * stride + showX;
+                const size_t cOff = static_cast<size_t>(showY / 2) * cStride + (nv12 ? showX & ~1 : showX / 2);
                 pic.y = data + yOff;
                 pic.yStride = static_cast<ptrdiff_t>(stride);
-                if (nv12_) {
+                if (nv12) {
                     // split the interleaved chroma for the converter
                     int cw = (pic.width + 1) / 2, ch = (pic.height + 1) / 2;
                     planes_.resize(2 * static_cast<size_t>(cw) * ch);
@@ -303,10 +400,13 @@ private:
     IMFTransform* mft_ = nullptr;
     bool com_ = false, started_ = false;
     std::vector<uint8_t> parameterSets_, annexB_, planes_;
+    std::vector<uint8_t> keyUnit_;  // the last key frame sent, parameter sets included
     int lengthSize_ = 4;
-    bool nv12_ = false;
-    int codedW_ = 0, codedH_ = 0, stride_ = 0;
-    int showX_ = 0, showY_ = 0, showW_ = 0, showH_ = 0;
+    Layout layout_;
+    std::vector<Held> held_;
+    std::vector<int64_t> heldTimes_;
+    int64_t fed_ = 0, out_ = 0;  // pictures sent to and come out of this transform
+    LONGLONG latest_ = 0, copiesFrom_ = -1;
 };
 
 }  // namespace

@@ -13,6 +13,9 @@ constexpr size_t kMaxScriptTag = 4u << 20;
 constexpr double kAudioLead = 1.0;        // seconds of sound decoded ahead of the clock
 constexpr double kAudioBlock = 0.25;      // sound goes to the device in blocks of this length
 constexpr double kAudioTolerance = 0.05;  // how far the sound may lead the monotonic clock
+constexpr uint32_t kVideoLeadMs = 2000;   // how far ahead of the clock tags go to a decoder that holds pictures
+
+uint32_t Millis(double seconds) { return seconds >= 4e6 ? 0xFFFFFFFFu : static_cast<uint32_t>(seconds * 1000 + 0.5); }
 }  // namespace
 
 NetStream::NetStream(NetStreamDeps deps) : deps_(std::move(deps)) {}
@@ -26,6 +29,7 @@ void NetStream::Reset() {
     parseAt_ = 0;
     tags_.clear();
     lastAudioTs_ = audioInterval_ = lastVideoTs_ = videoInterval_ = 0;
+    lastVideoPts_ = 0;
     anyAudio_ = anyVideo_ = false;
     firstVideoW_ = firstVideoH_ = 0;
     state_ = State::kIdle;
@@ -43,6 +47,7 @@ void NetStream::Reset() {
     pending_.clear();
     videoDecoder_.reset();
     videoDecoderTried_ = false;
+    pushedOut_ = false;
     frame_ = {.fitWidth = frame_.fitWidth, .fitHeight = frame_.fitHeight};  // the stage's size stays
     frameCount_ = 0;
 }
@@ -139,6 +144,12 @@ void NetStream::Parse() {
                 anyVideo_ = true;
                 int frameType = tag.flags >> 4;
                 tag.seekPoint = frameType == kFrameKey || frameType == kFrameGeneratedKey;
+                // H.264 pictures show at their time plus a composition offset: the stream lasts until the latest
+                uint8_t avc[5];
+                if ((tag.flags & 0x0F) == kCodecAvc && h.size >= sizeof avc && ReadAt(payload, avc, sizeof avc) && avc[1] == 1) {
+                    const int32_t cts = static_cast<int32_t>(static_cast<uint32_t>(avc[2]) << 24 | avc[3] << 16 | avc[4] << 8) >> 8;
+                    lastVideoPts_ = std::max<int64_t>(lastVideoPts_, int64_t{h.timestamp} + cts);
+                }
                 if (!hasVideoTags_) {
                     hasVideoTags_ = true;
                     uint8_t pic[32] = {};
@@ -178,7 +189,7 @@ void NetStream::Parse() {
 double NetStream::ParsedEnd() const {
     double end = 0;
     if (anyAudio_) end = std::max(end, (lastAudioTs_ + audioInterval_) / 1000.0);
-    if (anyVideo_) end = std::max(end, (lastVideoTs_ + videoInterval_) / 1000.0);
+    if (anyVideo_) end = std::max(end, (std::max<int64_t>(lastVideoTs_, lastVideoPts_) + videoInterval_) / 1000.0);
     return std::max(end, audioEnd_);
 }
 
@@ -264,6 +275,7 @@ void NetStream::Seek(double seconds) {
     pending_.clear();
     if (audioDecoder_) audioDecoder_->Reset();
     if (videoDecoder_) videoDecoder_->Reset();
+    pushedOut_ = false;
     audioEnd_ = 0;
     state_ = State::kBuffering;
     if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Pause(true);
@@ -336,8 +348,32 @@ void NetStream::FeedAudio(double clock) {
     }
 }
 
+bool NetStream::UsableDecoder(const Tag& tag) {
+    int codec = tag.flags & 0x0F;
+    if (!videoDecoderTried_) {
+        videoDecoderTried_ = true;
+        videoDecoder_ = MakeVideoDecoder(codec);
+    }
+    return videoDecoder_ && videoDecoder_->Accepts(codec) && tag.size > 0;
+}
+
+bool NetStream::ReadVideoTag(const Tag& tag, VideoTag& vt) {
+    tagBytes_.resize(tag.size);
+    if (!ReadAt(tag.payload, tagBytes_.data(), tag.size)) return false;
+    vt.codec = tag.flags & 0x0F;
+    vt.frameType = tag.flags >> 4;
+    vt.timestamp = tag.timestamp;
+    vt.data = tagBytes_.data();
+    vt.size = tag.size;
+    return true;
+}
+
 void NetStream::PresentVideo(double clock, bool keyOnly) {
-    uint32_t due = clock >= 4e6 ? 0xFFFFFFFFu : static_cast<uint32_t>(clock * 1000 + 0.5);
+    // the decoder is made for the codec of the first video tag
+    for (size_t i = videoCursor_; !videoDecoderTried_ && i < tags_.size(); ++i)
+        if (tags_[i].type == kVideo) UsableDecoder(tags_[i]);
+    if (videoDecoder_ && videoDecoder_->HoldsPictures()) return PresentHeld(clock, keyOnly);
+    uint32_t due = Millis(clock);
     while (videoCursor_ < tags_.size()) {
         const Tag& tag = tags_[videoCursor_];
         if (tag.type != kVideo) {
@@ -346,20 +382,8 @@ void NetStream::PresentVideo(double clock, bool keyOnly) {
         }
         if (tag.timestamp > due) break;
         ++videoCursor_;
-        int codec = tag.flags & 0x0F;
-        if (!videoDecoderTried_) {
-            videoDecoderTried_ = true;
-            videoDecoder_ = MakeVideoDecoder(codec);
-        }
-        if (!videoDecoder_ || !videoDecoder_->Accepts(codec) || tag.size == 0) continue;
-        tagBytes_.resize(tag.size);
-        if (!ReadAt(tag.payload, tagBytes_.data(), tag.size)) continue;
         VideoTag vt;
-        vt.codec = codec;
-        vt.frameType = tag.flags >> 4;
-        vt.timestamp = tag.timestamp;
-        vt.data = tagBytes_.data();
-        vt.size = tag.size;
+        if (!UsableDecoder(tag) || !ReadVideoTag(tag, vt)) continue;
         // a later picture already due: this one is decoded (others are predicted from it), not shown
         for (size_t i = videoCursor_; !keyOnly && i < tags_.size() && tags_[i].timestamp <= due; ++i)
             if (tags_[i].type == kVideo) {
@@ -369,6 +393,48 @@ void NetStream::PresentVideo(double clock, bool keyOnly) {
         if (videoDecoder_->Decode(vt, frame_)) ++frameCount_;
         if (keyOnly) break;
     }
+}
+
+// Tags go to the decoder ahead of the clock until the picture due now is out and the one after it
+// (it keeps pictures back, and gives them in presentation order); the picture shown is the latest
+// whose time the clock has reached.
+void NetStream::PresentHeld(double clock, bool still) {
+    VideoDecoder& decoder = *videoDecoder_;
+    const int64_t due = Millis(clock);
+    VideoTag vt;
+    if (still) {
+        // the key frame at the new place shows at once; it is sent again when playing goes on
+        for (size_t i = videoCursor_; i < tags_.size(); ++i)
+            if (tags_[i].type == kVideo) {
+                if (!UsableDecoder(tags_[i]) || !ReadVideoTag(tags_[i], vt)) return;
+                decoder.Send(vt);
+                decoder.PushOut();
+                if (!decoder.HeldTimes().empty() && decoder.Take(0, frame_)) ++frameCount_;
+                decoder.Reset();
+                return;
+            }
+        return;
+    }
+    while (videoCursor_ < tags_.size()) {
+        const Tag& tag = tags_[videoCursor_];
+        if (tag.type != kVideo) {
+            ++videoCursor_;
+            continue;
+        }
+        const std::vector<int64_t>& held = decoder.HeldTimes();
+        if (!held.empty() && held.back() > due) break;
+        if (tag.timestamp > due + kVideoLeadMs) break;
+        ++videoCursor_;
+        if (UsableDecoder(tag) && ReadVideoTag(tag, vt)) decoder.Send(vt);
+    }
+    // the end: the pictures the decoder still keeps come out
+    if (videoCursor_ >= tags_.size() && parseEnded_ && !pushedOut_) {
+        pushedOut_ = true;
+        decoder.PushOut();
+    }
+    const std::vector<int64_t>& held = decoder.HeldTimes();
+    size_t shown = std::upper_bound(held.begin(), held.end(), due) - held.begin();
+    if (shown > 0 && decoder.Take(shown - 1, frame_)) ++frameCount_;
 }
 
 void NetStream::FitVideo(int width, int height) {
@@ -428,9 +494,18 @@ std::optional<int64_t> NetStream::NextDueMicros() {
     double next = ParsedEnd();
     // without a decoder the video tags need no wake-up of their own
     bool pictures = !videoDecoderTried_ || videoDecoder_;
-    for (size_t i = videoCursor_; pictures && i < tags_.size(); ++i)
+    bool heldAhead = false;
+    if (videoDecoder_ && videoDecoder_->HoldsPictures()) {
+        // the next held picture; tags go to the decoder ahead of the clock only when none is held
+        const std::vector<int64_t>& held = videoDecoder_->HeldTimes();
+        auto ahead = std::upper_bound(held.begin(), held.end(), static_cast<int64_t>(Millis(clock)));
+        heldAhead = ahead != held.end();
+        if (heldAhead) next = std::min(next, *ahead / 1000.0);
+    }
+    const double lead = videoDecoder_ && videoDecoder_->HoldsPictures() ? kVideoLeadMs / 1000.0 : 0;
+    for (size_t i = videoCursor_; pictures && !heldAhead && i < tags_.size(); ++i)
         if (tags_[i].type == kVideo) {
-            next = std::min(next, tags_[i].timestamp / 1000.0);
+            next = std::min(next, tags_[i].timestamp / 1000.0 - lead);
             break;
         }
     double wait = std::max(0.0, next - clock);

@@ -4,7 +4,8 @@
 // 3-second buffer, stalls when the bytes run out, seeks to the last key frame at or before the
 // asked time. Audio goes to the sound sink and drives the clock while it plays, never running
 // ahead of the monotonic clock (a device that plays too fast does not speed the movie up).
-// Video tags go to the decoder as the clock reaches them.
+// Video tags go to the decoder as the clock reaches them; a decoder that holds pictures gets them
+// ahead of the clock, and the picture shown is the one whose presentation time the clock reached.
 // Portable; driven by Pump() from the control's timer.
 #pragma once
 #include <cstdint>
@@ -98,6 +99,9 @@ private:
     void StartRunning();
     void FeedAudio(double clock);
     void PresentVideo(double clock, bool showKeyOnly = false);
+    void PresentHeld(double clock, bool still);
+    bool UsableDecoder(const Tag& tag);
+    bool ReadVideoTag(const Tag& tag, VideoTag& vt);
     bool DecodeAudioTag(const Tag& tag);
     void SubmitSound();
     double ParsedEnd() const;  // media time covered by the tags read so far
@@ -114,6 +118,7 @@ private:
     int64_t parseAt_ = 0;
     std::vector<Tag> tags_;
     uint32_t lastAudioTs_ = 0, audioInterval_ = 0, lastVideoTs_ = 0, videoInterval_ = 0;
+    int64_t lastVideoPts_ = 0;  // the latest time plus composition offset of an H.264 picture
     bool anyAudio_ = false, anyVideo_ = false;
     int firstVideoW_ = 0, firstVideoH_ = 0;
 
@@ -140,6 +145,7 @@ private:
     // video
     std::unique_ptr<VideoDecoder> videoDecoder_;
     bool videoDecoderTried_ = false;
+    bool pushedOut_ = false;  // the decoder was asked for what it keeps back at the end
     VideoFrame frame_;
     uint64_t frameCount_ = 0;
     std::vector<uint8_t> tagBytes_;

@@ -81,6 +81,29 @@ public:
         (void)frame;
         return false;
     }
+
+    // Decoders whose pictures come out later than their tags or in another order (H.264 with
+    // B-pictures; a platform decoder that keeps pictures back) hold what comes out with its
+    // presentation time instead, and the stage takes the picture its clock has reached. The stage
+    // then calls Send, PushOut and Take, never Decode.
+    virtual bool HoldsPictures() const { return false; }
+    // Decodes one tag; the pictures that come out are held.
+    virtual void Send(const VideoTag& tag) { (void)tag; }
+    // What the codec still keeps back comes out and is held: the end of the stream, or the one
+    // picture wanted at once after a seek. The tags sent next start with a key frame.
+    virtual void PushOut() {}
+    // Presentation times (ms: tag time + composition time) of the held pictures, earliest first.
+    virtual const std::vector<int64_t>& HeldTimes() const {
+        static const std::vector<int64_t> none;
+        return none;
+    }
+    // Drops the held pictures before `index` and hands that one out in `frame`; false when it
+    // cannot be converted (`frame` is then left as it was). Either way it is no longer held.
+    virtual bool Take(size_t index, VideoFrame& frame) {
+        (void)index;
+        (void)frame;
+        return false;
+    }
 };
 
 // Makes a decoder for a codec id, or null when there is none for it. Called once per stream, on

@@ -299,9 +299,17 @@ public:
 
 }  // namespace
 
-void InstallDownLoadWindows(std::function<void(const std::wstring& title, const std::wstring& text)> tiShi) {
+namespace {
+std::function<startup::Settings()> gSettings;
+}  // namespace
+
+startup::Settings DownLoadSettings() { return gSettings ? gSettings() : startup::Settings(); }
+
+void InstallDownLoadWindows(std::function<void(const std::wstring& title, const std::wstring& text)> tiShi,
+                            std::function<startup::Settings()> settings) {
     static Windows windows;
     FrmDownLoad::TiShi = std::move(tiShi);
+    gSettings = std::move(settings);
     SetDownLoadWindows(&windows);
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "startup/settings.h"
+
 #include "controls/boxes/box.h"
 #include "controls/buttons/flat_cmd.h"
 #include "online/down_load.h"
@@ -92,7 +94,10 @@ private:
 };
 
 // Installs the new-download dialog and the download manager behind the online-forms seam;
-// `tiShi` is the main window's tray balloon.
-void InstallDownLoadWindows(std::function<void(const std::wstring& title, const std::wstring& text)> tiShi);
+// `tiShi` is the main window's tray balloon, `settings` its settings file (the site hosts).
+void InstallDownLoadWindows(std::function<void(const std::wstring& title, const std::wstring& text)> tiShi,
+                            std::function<startup::Settings()> settings);
+// The settings file handed to InstallDownLoadWindows (none before).
+startup::Settings DownLoadSettings();
 
 }  // namespace online

@@ -83,7 +83,7 @@ void FrmGetURL::GetUrl(const std::wstring& kind) {
             page = row.SubItems(1);
         });
         std::optional<std::wstring> address =
-            runtime::StepValue<std::optional<std::wstring>>([&] { return ResolveStreamAddress(kind, page, {Inet1, ReplyText, IsDone}); },
+            runtime::StepValue<std::optional<std::wstring>>([&] { return ResolveStreamAddress(kind, page, {Inet1, ReplyText, IsDone}, ConfiguredHosts(LinkSettings())); },
                                                             std::nullopt);
         if (Closing()) return;
         if (address && runtime::IsHttpAddress(*address))

@@ -100,7 +100,8 @@ void FrmNewDown::GetUrl(const std::wstring& site) {
             reply_.clear();
             done_ = false;
             address = runtime::StepValue<std::optional<std::wstring>>(
-                [&] { return ResolveStreamAddress(site, Text2.Text(), RecipeCaller{Inet1, reply_, done_}); },
+                [&] { return ResolveStreamAddress(site, Text2.Text(), RecipeCaller{Inet1, reply_, done_},
+                                            ConfiguredHosts(DownLoadSettings())); },
                 std::nullopt);
         }
     }

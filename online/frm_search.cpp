@@ -17,7 +17,6 @@
 #include "startup/pub_model.h"
 #include "startup/pub_model_flat.h"
 #include "startup/settings.h"
-#include "startup/sub_load_skin.h"
 
 namespace online {
 
@@ -98,6 +97,8 @@ private:
 }  // namespace
 
 SearchLink& Link() { return gLink; }
+
+startup::Settings LinkSettings() { return gLink.settings ? gLink.settings() : startup::Settings(); }
 
 FrmSearch::FrmSearch() {
     controls::DialogWindow(*this, L"视频搜索", false);
@@ -204,7 +205,7 @@ void FrmSearch::Form_Load() {
 
     for (const wchar_t* site : search::kSiteCaptions) Combo1.AddItem(site);
     std::wstring stored = runtime::StepValue<std::wstring>(
-        [] { return startup::Settings(SubLoad::gConfigFile).Read(startup::Setting::Search); }, L"");
+        [] { return LinkSettings().Read(startup::Setting::Search); }, L"");
     Combo1.ListIndex(search::StoredSiteIndex(stored));
 }
 
@@ -242,11 +243,11 @@ void FrmSearch::XpCommand1_Click() {
     IsStop = false;
     PubModel::WriteIniValue(kSection, keyword, std::wstring(L"1"), HistoryFile());
     if (Closing()) return;
-    hosts_ = ConfiguredHosts();
+    hosts_ = ConfiguredHosts(LinkSettings());
     const int index = Combo1.ListIndex();
     if (auto site = search::SiteOfCaption(Combo1.Text()))
         Web.Navigate(search::SearchAddress(*site, hosts_, EncodedKeyword(), 1));
-    runtime::Step([&] { startup::Settings(SubLoad::gConfigFile).Write(startup::Setting::Search, std::to_wstring(index)); });
+    runtime::Step([&] { LinkSettings().Write(startup::Setting::Search, std::to_wstring(index)); });
 }
 
 void FrmSearch::XpCommand4_Click() {

@@ -14,6 +14,7 @@
 #include "online/onlineforms.h"
 #include "online/search_rules.h"
 #include "online/stream_recipes.h"
+#include "startup/settings.h"
 #include "runtime/browser/web_browser.h"
 #include "runtime/controls/controls.h"
 #include "runtime/forms/forms.h"
@@ -32,7 +33,11 @@ struct SearchLink {
     std::function<runtime::MenuItem*()> searchMenu;
     // The double click on the busy animation: the third step of the hidden credits sequence.
     std::function<void()> creditsStep;
+    // The main window's settings file (the site chosen last, the site hosts).
+    std::function<startup::Settings()> settings;
 };
+// The settings file of the link (none while there is none).
+startup::Settings LinkSettings();
 // The link in force (empty members until the main window gives them).
 SearchLink& Link();
 

@@ -12,7 +12,6 @@
 #include "runtime/forms/app.h"
 #include "startup/maker_server.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
 
 namespace online {
 
@@ -21,9 +20,14 @@ namespace {
 constexpr std::int64_t kMaxDownload = 1972224;
 constexpr wchar_t kTitle[] = L"欢迎使用Zav Flv播放器在线升级程序";
 
-// Settings of "Config.xml", element "update"; an empty attribute reads as its default.
+std::function<startup::Settings()> gSettings;
+
+// The main window's settings file; none before the window is installed.
+startup::Settings Config() { return gSettings ? gSettings() : startup::Settings(); }
+
+// Settings of the element "update"; an empty attribute reads as its default.
 std::wstring Setting(const wchar_t* name, const wchar_t* fallback) {
-    std::wstring v = PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"update", name);
+    std::wstring v = PubModel::ReadXmlAttr(Config().File(), L"update", name);
     return v.empty() ? std::wstring(fallback) : v;
 }
 
@@ -77,7 +81,7 @@ FrmUpdate::FrmUpdate() {
     Place(Welcome[1], L"本程序可以帮助您升级Zav Flv播放器。", 8, 48);
     Place(Welcome[2], L"在线升级将使用Internet连接进行操作。在执行下一步操", 8, 76);
     Place(Welcome[3], L"作前,请先确保您的计算机已经连接到Internet。", 8, 94);
-    Place(Welcome[4], L"软件主页：" + SubLoad::PortalAddress(), 8, 130);
+    Place(Welcome[4], L"软件主页：" + SubLoad::PortalAddress(Config()), 8, 130);
     Place(Welcome[5], L"点击【下一步】开始进行软件的在线升级...", 8, 214);
 
     // the update pane
@@ -201,7 +205,7 @@ bool FrmUpdate::Fetch(const wchar_t* path, std::wstring& body) {
     // only a whole reply of the file counts: a refused connection, a time-out or an error page is
     // a failed fetch
     try {
-        body = Inet1.OpenURL(SubLoad::MakerServer() + path);
+        body = Inet1.OpenURL(SubLoad::MakerServer(Config()) + path);
     } catch (const runtime::Error&) {
         return false;
     }
@@ -314,7 +318,7 @@ void FrmUpdate::Command7_Click() {
     SetupFacts facts;
     facts.exists = PubModel::FileExists(path);
     facts.expectedSize = downloadLength_;
-    facts.pinnedPublisher = PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"update", L"publisher");
+    facts.pinnedPublisher = PubModel::ReadXmlAttr(Config().File(), L"update", L"publisher");
     // held without write or delete sharing from the check until the start: what was checked is
     // what starts
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -371,6 +375,9 @@ namespace {
 void ShowUpdateModal() { FrmUpdate::Get().Show(runtime::vbModal); }
 }  // namespace
 
-void InstallUpdateWindow() { SetUpdateWindow(&ShowUpdateModal); }
+void InstallUpdateWindow(std::function<startup::Settings()> settings) {
+    gSettings = std::move(settings);
+    SetUpdateWindow(&ShowUpdateModal);
+}
 
 }  // namespace online

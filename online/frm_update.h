@@ -12,6 +12,7 @@
 #include "controls/progbar/prog_bar.h"
 #include "online/http/data_connection.h"
 #include "online/update_rules.h"
+#include "startup/settings.h"
 #include "runtime/controls/controls.h"
 #include "runtime/forms/forms.h"
 #include "runtime/inet/inet.h"
@@ -90,7 +91,8 @@ private:
     std::unique_ptr<DataConnection> remoteFile_;
 };
 
-// Makes the online-forms seam's ShowUpdate show FrmUpdate modally.
-void InstallUpdateWindow();
+// Makes the online-forms seam's ShowUpdate show FrmUpdate modally; `settings` gives the main
+// window's settings file (the maker's server, the element "update").
+void InstallUpdateWindow(std::function<startup::Settings()> settings);
 
 }  // namespace online

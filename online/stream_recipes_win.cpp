@@ -4,7 +4,6 @@
 #include "runtime/forms/form.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
 
 namespace online {
 
@@ -62,13 +61,13 @@ void OnRecipeState(runtime::Inet& inet, int state, std::wstring& reply, bool& do
     done = true;
 }
 
-SiteHosts ConfiguredHosts() {
+SiteHosts ConfiguredHosts(const startup::Settings& settings) {
     SiteHosts hosts;
     for (int i = 0; i < 9; ++i) {
         std::wstring* host = HostSetting(hosts, i);
         std::wstring value;
         try {
-            value = PubModel::ReadXmlAttr(SubLoad::gConfigFile, kHostsElement, kHostKeys[i]);
+            value = PubModel::ReadXmlAttr(settings.File(), kHostsElement, kHostKeys[i]);
         } catch (const runtime::Error&) {
         }
         *host = UsableHost(value, *host);

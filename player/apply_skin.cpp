@@ -10,18 +10,23 @@
 #include "startup/img_blt.h"
 #include "startup/pub_model.h"
 #include "player/apply_skin.h"
-#include "startup/sub_load_skin.h"
 
 namespace SubLoad {
 
 namespace {
 
-// One element of the description, read once.
+// The sprite sheet and the description that cuts it.
+struct Source {
+    HDC dc;
+    const std::wstring& description;
+};
+
+// One element of the description.
 class Element {
 public:
-    explicit Element(const wchar_t* name) : name_(name) {}
+    Element(const Source& source, const wchar_t* name) : file_(source.description), name_(name) {}
     std::wstring Attr(const wchar_t* attribute) const {
-        return PubModel::ReadXmlChildAttr(gSkinXmlFile, L"player_window", name_, attribute);
+        return PubModel::ReadXmlChildAttr(file_, L"player_window", name_, attribute);
     }
     // Field n (from 1) of the attribute as a number.
     static std::optional<double> Field(const std::wstring& list, long n) {
@@ -31,6 +36,7 @@ public:
     }
 
 private:
+    const std::wstring& file_;
     std::wstring name_;
 };
 
@@ -43,21 +49,21 @@ std::optional<runtime::OleColor> ColourOf(const std::wstring& list) {
 }
 
 // The picture cut at fields 1-4 of `list` (nothing when one is missing).
-runtime::Picture Strip(HDC sheet, const std::wstring& list, bool withPalette = false) {
+runtime::Picture Strip(HDC dc, const std::wstring& list, bool withPalette = false) {
     auto x = Element::Field(list, 1), y = Element::Field(list, 2), w = Element::Field(list, 3),
          h = Element::Field(list, 4);
     if (!x || !y || !w || !h) return {};
-    if (withPalette) return ImgBlt::CapturePicture(sheet, Whole(*x), Whole(*y), Whole(*w), Whole(*h));
-    return PubModel::CropPicture(sheet, Whole(*x), Whole(*y), Whole(*w), Whole(*h));
+    if (withPalette) return ImgBlt::CapturePicture(dc, Whole(*x), Whole(*y), Whole(*w), Whole(*h));
+    return PubModel::CropPicture(dc, Whole(*x), Whole(*y), Whole(*w), Whole(*h));
 }
 
 void Step(const std::function<void()>& f) { runtime::Step(f); }
 
 // The strip, a frame's size, the place; the twin shares the picture.
-void DressButton(HDC sheet, const wchar_t* element, controls::Command& button, bool place,
+void DressButton(const Source& sheet, const wchar_t* element, controls::Command& button, bool place,
                  controls::Command* twin = nullptr, double leftExtra = 0) {
-    const std::wstring pos = Element(element).Attr(L"pos");
-    runtime::Picture strip = Strip(sheet, pos);
+    const std::wstring pos = Element(sheet, element).Attr(L"pos");
+    runtime::Picture strip = Strip(sheet.dc, pos);
     if (strip) Step([&] { button.Picture(strip); });
     auto w = Element::Field(pos, 3), h = Element::Field(pos, 4);
     if (w) Step([&] { button.Width(static_cast<float>(*w / 4)); });
@@ -73,8 +79,8 @@ void DressButton(HDC sheet, const wchar_t* element, controls::Command& button, b
     }
 }
 
-void DressSlider(HDC sheet, const wchar_t* element, playlist::Progress& slider, bool onWindow, bool seek) {
-    const std::wstring pos = Element(element).Attr(L"pos");
+void DressSlider(const Source& sheet, const wchar_t* element, playlist::Progress& slider, bool onWindow, bool seek) {
+    const std::wstring pos = Element(sheet, element).Attr(L"pos");
     auto f = [&](long n) { return Element::Field(pos, n); };
     Step([&] { slider.Max(100); });
     if (seek) Step([&] { slider.Value(0); });
@@ -89,7 +95,7 @@ void DressSlider(HDC sheet, const wchar_t* element, playlist::Progress& slider, 
     Step([&] { slider.CanMove(true); });
     Step([&] { slider.Bite_LP(2); });
     Step([&] { slider.Bite_RP(2); });
-    runtime::Picture strip = Strip(sheet, pos);
+    runtime::Picture strip = Strip(sheet.dc, pos);
     auto s = [&](long n) { return runtime::CInt(*f(n)); };
     if (!strip) return;
     for (long n = 10; n <= (seek ? 15 : 14); ++n)
@@ -101,15 +107,15 @@ void DressSlider(HDC sheet, const wchar_t* element, playlist::Progress& slider, 
 }
 
 // The window background and the colour outside the shape.
-void DressBackground(player::Frmmain& f, HDC sheet) {
-    runtime::Picture source = Strip(sheet, PubModel::ReadXmlAttr(gSkinXmlFile, L"player_window", L"source"));
+void DressBackground(player::Frmmain& f, const Source& sheet) {
+    runtime::Picture source = Strip(sheet.dc, PubModel::ReadXmlAttr(sheet.description, L"player_window", L"source"));
     if (source) Step([&] { f.PicSkin.Picture(source); });
-    if (auto mask = ColourOf(PubModel::ReadXmlAttr(gSkinXmlFile, L"player_window", L"transparent_color")))
+    if (auto mask = ColourOf(PubModel::ReadXmlAttr(sheet.description, L"player_window", L"transparent_color")))
         Step([&] { f.Skin.MaskColor(*mask); });
 }
 
 // The buttons on the window and their twins on the full-screen bar.
-void DressWindowButtons(player::Frmmain& f, HDC sheet) {
+void DressWindowButtons(player::Frmmain& f, const Source& sheet) {
     DressButton(sheet, L"mini", f.bMini, true);
     DressButton(sheet, L"max", f.bMax, true);
     DressButton(sheet, L"close", f.bExit, true);
@@ -129,9 +135,9 @@ void DressWindowButtons(player::Frmmain& f, HDC sheet) {
 }
 
 // The splitter and the title strips of the list pane.
-void DressSplitterAndTitles(player::Frmmain& f, HDC sheet) {
-    Element other(L"other");
-    runtime::Picture split = Strip(sheet, other.Attr(L"split"));
+void DressSplitterAndTitles(player::Frmmain& f, const Source& sheet) {
+    Element other(sheet, L"other");
+    runtime::Picture split = Strip(sheet.dc, other.Attr(L"split"));
     if (split) Step([&] { f.imgSplitter.Picture(split); });
     if (auto bg = ColourOf(other.Attr(L"pltitlebg"))) {
         Step([&] { f.PicPLT.BackColor(*bg); });
@@ -144,7 +150,7 @@ void DressSplitterAndTitles(player::Frmmain& f, HDC sheet) {
 }
 
 // The list pane's buttons.
-void DressListPaneButtons(player::Frmmain& f, HDC sheet) {
+void DressListPaneButtons(player::Frmmain& f, const Source& sheet) {
     DressButton(sheet, L"plbtn", f.bPLList, true);
     DressButton(sheet, L"blocal", f.bLocal, true);
     DressButton(sheet, L"bnet", f.bNet, true, nullptr, 2);
@@ -154,12 +160,12 @@ void DressListPaneButtons(player::Frmmain& f, HDC sheet) {
 }
 
 // The status strip and its texts.
-void ColourStatusStrip(player::Frmmain& f) {
-    if (auto bg = ColourOf(Element(L"other").Attr(L"infobg"))) {
+void ColourStatusStrip(player::Frmmain& f, const Source& sheet) {
+    if (auto bg = ColourOf(Element(sheet, L"other").Attr(L"infobg"))) {
         Step([&] { f.PicInfo.BackColor(*bg); });
         Step([&] { f.GIFPlay1.BackColor(*bg); });
     }
-    if (auto fore = ColourOf(Element(L"time").Attr(L"color"))) {
+    if (auto fore = ColourOf(Element(sheet, L"time").Attr(L"color"))) {
         Step([&] { f.LabTime.ForeColor(*fore); });
         Step([&] { f.LabStatus.ForeColor(*fore); });
     }
@@ -200,8 +206,8 @@ void SizeScrollBar(player::Frmmain& f, const std::wstring& scroll) {
 }
 
 // The playlist's colours.
-void ColourPlayList(player::Frmmain& f) {
-    Element config(L"playlistconfig");
+void ColourPlayList(player::Frmmain& f, const Source& sheet) {
+    Element config(sheet, L"playlistconfig");
     struct Entry {
         const wchar_t* attribute;
         void (playlist::PlayListModel::*set)(playlist::Color);
@@ -224,8 +230,8 @@ void ColourPlayList(player::Frmmain& f) {
 }
 
 // The scroll bar's picture (with the palette of a palette screen) and the scroll bar.
-void DressScrollBar(player::Frmmain& f, HDC sheet, const std::wstring& scroll) {
-    runtime::Picture bar = Strip(sheet, scroll, true);
+void DressScrollBar(player::Frmmain& f, const Source& sheet, const std::wstring& scroll) {
+    runtime::Picture bar = Strip(sheet.dc, scroll, true);
     if (bar) Step([&] { f.PlayList.Picture(bar); });
     playlist::PlayList& p = f.PlayList;
     Step([&] { p.AlwaysShowScroller(false); });
@@ -237,7 +243,7 @@ void DressScrollBar(player::Frmmain& f, HDC sheet, const std::wstring& scroll) {
 }
 
 // The sliders, each with a strip of its own.
-void DressSliders(player::Frmmain& f, HDC sheet) {
+void DressSliders(player::Frmmain& f, const Source& sheet) {
     DressSlider(sheet, L"volume", f.Volume, true, false);
     DressSlider(sheet, L"progress", f.Progress, true, true);
     DressSlider(sheet, L"volume", f.Volume2, false, false);
@@ -246,17 +252,17 @@ void DressSliders(player::Frmmain& f, HDC sheet) {
 
 }  // namespace
 
-void ApplySkin() {
+void ApplySkin(const std::wstring& descriptionFile) {
     player::Frmmain& f = player::Frmmain::Get();
-    HDC sheet = commands::FrmMenu::Get().PicAll.hDC();
-    const std::wstring scroll = Element(L"scrollbar").Attr(L"pos");
+    const Source sheet{commands::FrmMenu::Get().PicAll.hDC(), descriptionFile};
+    const std::wstring scroll = Element(sheet, L"scrollbar").Attr(L"pos");
     DressBackground(f, sheet);
     DressWindowButtons(f, sheet);
     DressSplitterAndTitles(f, sheet);
     DressListPaneButtons(f, sheet);
-    ColourStatusStrip(f);
+    ColourStatusStrip(f, sheet);
     SizeScrollBar(f, scroll);
-    ColourPlayList(f);
+    ColourPlayList(f, sheet);
     DressScrollBar(f, sheet, scroll);
     DressSliders(f, sheet);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "commands/dis_menu.h"
+#include "commands/frm_boss_key.h"
 #include "commands/frm_menu.h"
 #include "online/onlineforms.h"
 #include "startup/media_state.h"
@@ -30,11 +31,10 @@ using startup::Setting;
 }  // namespace
 
 // ---- the main window as the commands reach it ----------------------------------------------------
-class Frmmain::Seam : public commands::MainWindow, commands::PlayListOps {
+class Frmmain::Seam : public commands::MainWindow {
 public:
     explicit Seam(Frmmain& f) : f_(f) {}
 
-    runtime::Form& Window() override { return f_; }
     bool SelectedChannel(std::wstring& text, std::wstring& key) override {
         runtime::Node* node = f_.NetTree.SelectedItem();
         if (!node) return false;
@@ -42,8 +42,6 @@ public:
         key = node->Key();
         return true;
     }
-    commands::HotKey& HotKey2() override { return f_.HotKey2; }
-    commands::PlayListOps& PlayList() override { return *this; }
 
     void Play() override { f_.Controller().Play(); }
     void PlaySelected() override { f_.Controller().PlaySelected(); }
@@ -63,26 +61,39 @@ public:
     void EnterFullScreen() override { f_.EnterFullScreen(); }
     RECT VideoScreenRect() override { return f_.VideoScreenRect(); }
     void LeaveFullScreen() override { f_.LeaveFullScreen(); }
+    void Minimise() override { f_.WindowState(runtime::vbMinimized); }
+    void Hide() override { f_.Hide(); }
+    void Show() override { f_.Show(); }
+    void PopupMenu(runtime::MenuItem& menu) override { f_.PopupMenu(menu); }
+
+    void AddToPlayList(const std::vector<commands::rules::Entry>& rows, bool replace) override {
+        f_.AddRows(rows, replace);
+    }
+    void ClearPlayList() override { f_.PlayList.Clear(); }
+    std::vector<commands::rules::Entry> PlayListRows() override {
+        std::vector<commands::rules::Entry> rows;
+        for (int i = 1, n = f_.PlayList.ListCount; i <= n; ++i) rows.push_back(Row(i));
+        return rows;
+    }
+    std::optional<commands::rules::Entry> SelectedRow() override {
+        if (f_.PlayList.Selected < 1) return std::nullopt;
+        return Row(f_.PlayList.Selected);
+    }
+    void RemoveSelectedRow() override {
+        if (f_.PlayList.ListCount > 0 && f_.PlayList.Selected > 0) f_.PlayList.Remove(f_.PlayList.Selected);
+    }
+
+    bool SetBossKey(const commands::BossHotKey& key, std::wstring& refusal) override {
+        return commands::ProgramBossKey(f_.HotKey2, key, refusal);
+    }
     const startup::Settings& Settings() override { return f_.settings; }
 
-    // the playlist
-    int ListCount() override { return f_.PlayList.ListCount; }
-    int Selected() override { return f_.PlayList.Selected; }
-    int Playing() override { return f_.PlayList.Playing; }
-    void AddItem(const std::wstring& Filename, const std::wstring& FileName2, const std::wstring& Title,
-                 const std::wstring& Time, long TimeInSeconds, const std::wstring& Gs,
-                 const std::wstring& SongName) override {
-        f_.PlayList.AddItem(Filename, FileName2, Title, Time, TimeInSeconds, Gs, SongName);
-    }
-    void Clear() override { f_.PlayList.Clear(); }
-    void Remove(int Index) override { f_.PlayList.Remove(Index); }
-    void Play(int Index) override { f_.PlayList.Play(Index); }
-    void SelectIndex(int Index) override { f_.PlayList.SelectIndex(Index); }
-    void GetData(int Index) override { f_.PlayList.GetData(Index); }
-    std::wstring gFileName() override { return f_.PlayList.gFileName; }
-    std::wstring gTitle() override { return f_.PlayList.gTitle; }
-
 private:
+    commands::rules::Entry Row(int index) {
+        f_.PlayList.GetData(index);
+        return {f_.PlayList.gTitle, f_.PlayList.gFileName};
+    }
+
     Frmmain& f_;
 };
 
@@ -99,7 +110,7 @@ void Frmmain::ChangeWindowStyle(HWND hwnd) {
 
 // ---- Load --------------------------------------------------------------------------------------
 void Frmmain::Form_Load() {
-    ReadSettingsAndLayout();
+    ReadSkinLayout();
     PublishReceiver();
     ClearState();
     RestorePlacement();
@@ -111,7 +122,7 @@ void Frmmain::Form_Load() {
     LoadBusyAnimation();
     if (settings.Is(Setting::PlayListVisible, L"false")) HideListPane();
     // the idle movie loads in the background
-    Logo.LoadMovie(0, SubLoad::MakerServer() + L"/flvplayer/Wait.swf");
+    Logo.LoadMovie(0, SubLoad::MakerServer(settings) + L"/flvplayer/Wait.swf");
     Form_Resize();
     CheckForUpdate();
     RestoreOnTop();
@@ -128,10 +139,7 @@ void Frmmain::Form_Load() {
     commands::SetMainWindow(seam_);
 }
 
-void Frmmain::ReadSettingsAndLayout() {
-    settings = startup::Settings(SubLoad::gConfigFile);
-    skinLayout = SubLoad::ReadSkinLayout(settings);
-}
+void Frmmain::ReadSkinLayout() { skinLayout = SubLoad::ReadSkinLayout(skin.descriptionFile, settings); }
 
 // The hand-over receiver's windows go into the settings; the property marks this window as the
 // player's for the sender.
@@ -159,7 +167,7 @@ void Frmmain::FollowMixerVolume() {
 }
 
 void Frmmain::DressInSkin() {
-    SubLoad::ApplySkin();
+    SubLoad::ApplySkin(skin.descriptionFile);
     Skin.Transparent(true);
     // the panes over the window's buttons and the full-screen bar over the panes: in full screen the
     // picture covers the whole screen and the bar slides in over it
@@ -230,7 +238,7 @@ void Frmmain::CheckForUpdate() {
     // a failed fetch (no server, time-out, refused address) counts as no newer version
     std::wstring reply;
     try {
-        reply = Inet1.OpenURL(SubLoad::MakerServer() + L"/flvplayer/update/Ver.txt");
+        reply = Inet1.OpenURL(SubLoad::MakerServer(settings) + L"/flvplayer/update/Ver.txt");
     } catch (const runtime::Error&) {
         reply.clear();
     }

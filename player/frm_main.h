@@ -36,6 +36,7 @@
 #include "runtime/inet/inet.h"
 #include "startup/settings.h"
 #include "startup/skin_layout.h"
+#include "startup/sub_load_skin.h"
 
 namespace player {
 
@@ -49,9 +50,16 @@ public:
     Frmmain();
     ~Frmmain() override;
 
-    // The settings file and the skin's layout, read at load from the places the entry fixed
-    // (SubLoad::gConfigFile, SubLoad::gSkinXmlFile); the splitter changes the list width.
+    // The window made and loaded with `settings` and `skin` (by the entry, or a test); a window
+    // already there takes them as they are.
+    static Frmmain& With(const startup::Settings& settings, const SubLoad::Skin& skin);
+    // The settings of the window there is; none without one.
+    static startup::Settings CurrentSettings();
+
+    // The settings file and the skin in use, as handed over; the skin's layout, read at load (the
+    // splitter changes the list width).
     startup::Settings settings;
+    SubLoad::Skin skin;
     SubLoad::SkinLayout skinLayout;
 
     // The window's own maximised state and the rectangle (twips) to return to.
@@ -183,6 +191,11 @@ public:
     // Programs HotKey2 (the boss key) from the hidden settings controls.
     void SetHotKey();
 
+    // ---- the playlist ----
+    // Appends the rows (after emptying the list when `replace`); a list that was empty then plays
+    // and selects its first row.
+    void AddRows(const std::vector<commands::rules::Entry>& rows, bool replace);
+
     // ---- the channel tree ----
     // Plays the selected channel or search result as a Flash movie and appends it to the playlist.
     void PlayNetList();
@@ -218,6 +231,8 @@ private:
     // The open dialogs: `replace` clears the list first (bOpen, bOpen2); `flvOnly` is bOpen2's.
     void OpenFiles(bool replace, bool flvOnly);
     void DropFiles(runtime::DataObject& data, bool replace);
+    // A list that was empty plays and selects its first row.
+    void PlayFirstRowOf(bool wasEmpty);
 
     // Closing the window from outside (the taskbar, Alt+F4) ends the program as the exit does.
     bool closedFromOutside_ = false;
@@ -229,7 +244,7 @@ private:
     void Form_MouseDown(int button, int shift, float x, float y);
     void Form_MouseMove(int button, int shift, float x, float y);
 
-    void ReadSettingsAndLayout();
+    void ReadSkinLayout();
     void PublishReceiver();
     void ClearState();
     void FollowMixerVolume();

@@ -29,7 +29,7 @@ void Frmmain::GIFPlay1_DblClick() {
     if (CreditsStepA) CreditsStepB = true;
 }
 
-void Frmmain::Label1_Click() { PubModel::OpenUrl(hWnd(), SubLoad::PortalAddress()); }
+void Frmmain::Label1_Click() { PubModel::OpenUrl(hWnd(), SubLoad::PortalAddress(settings)); }
 
 void Frmmain::bExit_Click() {
     if (runtime::MsgBox(L"确定要退出 Zav FLV播放器 吗？", runtime::vbQuestion | runtime::vbYesNo, L"提示") != runtime::vbYes)

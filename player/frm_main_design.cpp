@@ -10,7 +10,37 @@
 
 namespace player {
 
+namespace {
+
+// What With hands to the window it makes: Get() makes and loads it in one step, so the load finds
+// them already in place.
+struct Given {
+    const startup::Settings& settings;
+    const SubLoad::Skin& skin;
+};
+const Given* gGiven = nullptr;
+
+}  // namespace
+
+Frmmain& Frmmain::With(const startup::Settings& settings, const SubLoad::Skin& skin) {
+    if (Frmmain* f = Instance()) {
+        f->settings = settings;
+        f->skin = skin;
+        return *f;
+    }
+    const Given given{settings, skin};
+    struct Handing {
+        explicit Handing(const Given& g) { gGiven = &g; }
+        ~Handing() { gGiven = nullptr; }
+    } handing(given);
+    return Get();
+}
+
 Frmmain::Frmmain() {
+    if (gGiven) {
+        settings = gGiven->settings;
+        skin = gGiven->skin;
+    }
     DesignWindow();
     DesignHandOverReceiver();
     DesignHotKeys();
@@ -29,6 +59,11 @@ Frmmain::Frmmain() {
     BindPlayback();
 }
 
+startup::Settings Frmmain::CurrentSettings() {
+    Frmmain* f = Frmmain::Instance();
+    return f ? f->settings : startup::Settings();
+}
+
 // The search, download and update windows live below the player: they reach its playlist, the
 // result pop-up, the credits and the tray tip through what is handed to them here
 void Frmmain::InstallOnlineWindows() {
@@ -40,9 +75,10 @@ void Frmmain::InstallOnlineWindows() {
                            [] {
                                Frmmain* f = Frmmain::Instance();
                                if (f && f->CreditsStepB) f->CreditsStepC = true;
-                           }});
-    online::InstallUpdateWindow();
-    online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { TiShi(t, i); });
+                           },
+                           CurrentSettings});
+    online::InstallUpdateWindow(CurrentSettings);
+    online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { TiShi(t, i); }, CurrentSettings);
 }
 
 // The window itself: no system frame, pixels inside, keys seen first

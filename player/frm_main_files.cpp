@@ -25,7 +25,6 @@ void Frmmain::BindFiles() {
 }
 
 void Frmmain::OpenFiles(bool replace, bool flvOnly) {
-    bool wasEmpty = PlayList.ListCount < 1;
     const std::wstring last = settings.Read(startup::Setting::LastFolder);
     if (PubModel::FolderExists(last)) cd.InitDir = last;
     cd.FileName.clear();
@@ -40,15 +39,25 @@ void Frmmain::OpenFiles(bool replace, bool flvOnly) {
     const std::wstring result = cd.FileName;
     PubModel::OpenFileList list = PubModel::SplitOpenFileNames(result, commands::rules::DialogFolder(result));
     if (list.Count < 1) return;
-    if (replace) {
-        PlayList.Clear();
-        wasEmpty = PlayList.ListCount < 1;
-    }
+    std::vector<commands::rules::Entry> rows;
     for (int i = 1; i <= list.Count; ++i) {
         const std::wstring& name = list.Names[static_cast<size_t>(i)];
-        PlayList.AddItem(list.Folder + name, L"", files::DialogTitle(name), L"0", 0, L"", L"");
+        rows.push_back({files::DialogTitle(name), list.Folder + name});
     }
     if (!list.Folder.empty()) settings.Write(startup::Setting::LastFolder, list.Folder);
+    AddRows(rows, replace);
+}
+
+void Frmmain::AddRows(const std::vector<commands::rules::Entry>& rows, bool replace) {
+    if (replace) PlayList.Clear();
+    const bool wasEmpty = PlayList.ListCount < 1;
+    // a row that fails is skipped
+    for (const auto& row : rows)
+        runtime::Step([&] { PlayList.AddItem(row.address, L"", row.title, L"0", 0, L"", L""); });
+    PlayFirstRowOf(wasEmpty);
+}
+
+void Frmmain::PlayFirstRowOf(bool wasEmpty) {
     if (wasEmpty && PlayList.ListCount > 0) {
         PlayList.Play(1);
         PlayList.SelectIndex(1);
@@ -68,12 +77,7 @@ void Frmmain::DropFiles(runtime::DataObject& data, bool replace) {
         if (!Loaded() || Closing()) return;
         Step([&] { PlayList.AddItem(path, L"", files::DropTitle(path), L"0", 0, L"", L""); });
     }
-    Step([&] {
-        if (wasEmpty && PlayList.ListCount > 0) {
-            PlayList.Play(1);
-            PlayList.SelectIndex(1);
-        }
-    });
+    Step([&] { PlayFirstRowOf(wasEmpty); });
 }
 
 }  // namespace player

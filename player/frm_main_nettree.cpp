@@ -45,7 +45,7 @@ void Frmmain::DesignNetTree() {
 
 std::wstring Frmmain::NetRequest(const std::wstring& path) {
     // a failed request counts as an empty reply
-    return runtime::StepValue<std::wstring>([&] { return Inet2.OpenURL(SubLoad::MakerServer() + path); }, L"");
+    return runtime::StepValue<std::wstring>([&] { return Inet2.OpenURL(SubLoad::MakerServer(settings) + path); }, L"");
 }
 
 void Frmmain::bNet_Click() {

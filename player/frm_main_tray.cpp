@@ -2,6 +2,7 @@
 // icon's notifications while the tray hook is on, and the boss key.
 #include <cstring>
 
+#include "commands/frm_boss_key.h"
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
 #include "player/playback_controller.h"
@@ -121,13 +122,10 @@ void Frmmain::RemoveTray() {
 }
 
 void Frmmain::SetHotKey() {
-    const tray::BossHotKey k =
-        tray::BossHotKeyOf(Check1.Value() == 1, Combo10.ListIndex(), Combo11.ListIndex(), Combo12.ListIndex(), Combo13.Text());
-    HotKey2.Enabled(k.enabled);
-    HotKey2.CtrlKey(k.ctrl);
-    HotKey2.AltKey(k.alt);
-    HotKey2.ShiftKey(k.shift);
-    if (k.vkey) HotKey2.VKey(*k.vkey);
+    std::wstring refusal;  // told by the control's error event
+    commands::ProgramBossKey(HotKey2, commands::BossHotKeyOf(Check1.Value() == 1, Combo10.ListIndex(), Combo11.ListIndex(),
+                                                             Combo12.ListIndex(), Combo13.Text()),
+                             refusal);
 }
 
 void Frmmain::HotKey2_HotkeyPressed() {

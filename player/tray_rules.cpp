@@ -1,7 +1,5 @@
 #include "player/tray_rules.h"
 
-#include "commands/dialog_rules.h"
-
 namespace player::tray {
 
 std::string FillField(std::string_view ansi, std::size_t fieldSize, const std::function<bool(unsigned char)>& isLeadByte) {
@@ -16,16 +14,6 @@ std::string FillField(std::string_view ansi, std::size_t fieldSize, const std::f
     field.replace(0, used, ansi.substr(0, used));
     field[used] = '\0';
     return field;
-}
-
-BossHotKey BossHotKeyOf(bool checked, int ctrlIndex, int altIndex, int shiftIndex, const std::wstring& keyName) {
-    BossHotKey k;
-    k.enabled = checked;
-    k.ctrl = ctrlIndex == 1;
-    k.alt = altIndex == 1;
-    k.shift = shiftIndex == 1;
-    if (int code = commands::BossKeyCodeOfName(keyName)) k.vkey = code;
-    return k;
 }
 
 }  // namespace player::tray

@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "startup/settings.h"
+
 namespace SubLoad {
 
 inline constexpr wchar_t kDefaultServer[] = L"http://www.zavflv.example";
 
 // "http://host[:port]" without a trailing "/", so a path ("/flvplayer/") is appended as it stands.
-std::wstring MakerServer();
+std::wstring MakerServer(const startup::Settings& settings);
 // The portal's address; the server when no portal is set.
-std::wstring PortalAddress();
+std::wstring PortalAddress(const startup::Settings& settings);
 
 namespace rules {
 

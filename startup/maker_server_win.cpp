@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "startup/sub_load_skin.h"
 #include "startup/maker_server.h"
 #include "startup/pub_model.h"
 
@@ -16,14 +15,16 @@ std::wstring Environment(const wchar_t* name) {
 
 }  // namespace
 
-std::wstring MakerServer() {
-    return rules::ServerAddress(Environment(L"ZAVFLV_SERVER"), PubModel::ReadXmlAttr(gConfigFile, L"player", L"server"),
+std::wstring MakerServer(const startup::Settings& settings) {
+    return rules::ServerAddress(Environment(L"ZAVFLV_SERVER"),
+                                PubModel::ReadXmlAttr(settings.File(), startup::kSettingsElement, L"server"),
                                 kDefaultServer);
 }
 
-std::wstring PortalAddress() {
-    return rules::ServerAddress(Environment(L"ZAVFLV_PORTAL"), PubModel::ReadXmlAttr(gConfigFile, L"player", L"portal"),
-                                MakerServer());
+std::wstring PortalAddress(const startup::Settings& settings) {
+    return rules::ServerAddress(Environment(L"ZAVFLV_PORTAL"),
+                                PubModel::ReadXmlAttr(settings.File(), startup::kSettingsElement, L"portal"),
+                                MakerServer(settings));
 }
 
 }  // namespace SubLoad

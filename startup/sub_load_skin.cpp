@@ -45,32 +45,34 @@ runtime::Picture SheetFromFile(const std::wstring& path) {
     return SheetFrom({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
 }
 
-// The description just extracted to gSkinXmlFile places the main window on `sheet`.
-bool DescriptionUsable(const runtime::Picture& sheet) {
-    return SkinWindowUsable(PubModel::ReadXmlAttr(gSkinXmlFile, L"player_window", L"source"), sheet.PixelWidth(),
+// The description just extracted to `description` places the main window on `sheet`.
+bool DescriptionUsable(const std::wstring& description, const runtime::Picture& sheet) {
+    return SkinWindowUsable(PubModel::ReadXmlAttr(description, L"player_window", L"source"), sheet.PixelWidth(),
                             sheet.PixelHeight());
 }
 
 // A skin file that passes the check, whose picture can be read and whose description, now
 // extracted, places the main window on it.
-runtime::Picture CheckedSkin(const std::wstring& path) {
+runtime::Picture CheckedSkin(const std::wstring& path, const std::wstring& description) {
     if (!SubSkinFile::IsSkinFile(path)) return {};
     runtime::Picture sheet = SheetFromFile(path);
     if (!sheet) return {};
-    DeleteFileW(gSkinXmlFile.c_str());
-    SubSkinFile::ExtractSkinXml();
-    PubModel::XmlFileWrittenHere(gSkinXmlFile);
-    return DescriptionUsable(sheet) ? sheet : runtime::Picture();
+    DeleteFileW(description.c_str());
+    SubSkinFile::ExtractSkinXml(description);
+    PubModel::XmlFileWrittenHere(description);
+    return DescriptionUsable(description, sheet) ? sheet : runtime::Picture();
 }
 
 }  // namespace
 
+std::wstring DefaultDescriptionFile() { return PubModel::GetTempDir() + L"ZavFLVPlayer.xml"; }
+
 std::wstring SkinFilePath(const std::wstring& name) { return PubModel::GetAppPath() + L"Skin\\" + name + L".skn"; }
 
-void LoadSkin(const std::wstring& name) {
+Skin LoadSkin(const std::wstring& name, const std::wstring& descriptionFile, const SheetTarget& sheetTarget) {
     SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, 1, nullptr, SPIF_UPDATEINIFILE);
     std::wstring inUse = name;
-    runtime::Picture sheet = CheckedSkin(SkinFilePath(name));
+    runtime::Picture sheet = CheckedSkin(SkinFilePath(name), descriptionFile);
     if (!sheet) {
         runtime::MsgBox(L"加载皮肤文件失败,可能是皮肤文件已经被损坏,Lolo将使用默认皮肤！", runtime::vbCritical, L"提示");
         inUse = kDefaultSkin;
@@ -78,22 +80,22 @@ void LoadSkin(const std::wstring& name) {
         auto resource = DefaultSkinResource();
         if (!PubModel::FileExists(vista))
             PubModel::ExtractResourceFile(std::to_wstring(resource.size()), vista, L"CUSTOM", IDR_DEFAULT_SKIN);
-        sheet = CheckedSkin(vista);
+        sheet = CheckedSkin(vista, descriptionFile);
         if (!sheet && !resource.empty()) {
             // No start without a skin: a damaged or unwritable Vista.skn is left alone and the
             // default skin is taken from the program itself.
-            DeleteFileW(gSkinXmlFile.c_str());
-            SubSkinFile::ExtractSkinXmlFromMemory(resource);
-            PubModel::XmlFileWrittenHere(gSkinXmlFile);
+            DeleteFileW(descriptionFile.c_str());
+            SubSkinFile::ExtractSkinXmlFromMemory(resource, descriptionFile);
+            PubModel::XmlFileWrittenHere(descriptionFile);
             sheet = SheetFrom(resource);
         }
     }
-    gSkinName = inUse;
-    if (sheet && gSkinSheetTarget) gSkinSheetTarget(sheet);
+    if (sheet && sheetTarget) sheetTarget(sheet);
+    return {inUse, descriptionFile};
 }
 
-SkinLayout ReadSkinLayout(const startup::Settings& settings) {
-    const std::wstring skinFile = gSkinXmlFile;
+SkinLayout ReadSkinLayout(const std::wstring& descriptionFile, const startup::Settings& settings) {
+    const std::wstring& skinFile = descriptionFile;
     return FillSkinLayout(
         [&](std::wstring_view element, std::wstring_view attribute) {
             if (element.empty()) return PubModel::ReadXmlAttr(skinFile, L"player_window", std::wstring(attribute));

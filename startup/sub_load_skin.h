@@ -1,5 +1,6 @@
-// SubLoad's skin loading: the paths the entry fixes, LoadSkin (check, extract the description, load
-// the sprite sheet) and the reading of the skin layout (skin_layout.h).
+// SubLoad's skin loading: LoadSkin (check, extract the description, load the sprite sheet) and the
+// reading of the skin layout (skin_layout.h). The entry chooses where the description goes and hands
+// the skin in use to the windows that read it.
 #pragma once
 #include <functional>
 #include <string>
@@ -10,29 +11,30 @@
 
 namespace SubLoad {
 
-// Fixed by the entry (SubLoad.Main) before anything else runs.
-inline std::wstring gConfigFile;   // program folder & "Config.xml"
-inline std::wstring gSkinXmlFile;  // temporary folder & "ZavFLVPlayer.xml"
-// The skin in use: set by LoadSkin ("Vista" after a fallback).
-inline std::wstring gSkinName;
-
 inline constexpr wchar_t kDefaultSkin[] = L"Vista";
 
-// Where the sprite sheet goes at the end of LoadSkin: FrmMenu.PicAll's picture (loading the menu
-// form on the way). The main window's entry connects it, e.g.
-//   SubLoad::gSkinSheetTarget = [](const runtime::Picture& p) { commands::FrmMenu::Get().PicAll.Picture(p); };
-// Until then the sheet is handed to nobody.
-inline std::function<void(const runtime::Picture& sheet)> gSkinSheetTarget;
+// The skin in use: its name ("Vista" after a fallback) and the file its description was extracted to.
+struct Skin {
+    std::wstring name;
+    std::wstring descriptionFile;
+};
 
-// Checks "Skin\<name>.skn" below the program folder, extracts its description to gSkinXmlFile
-// and hands its sheet to gSkinSheetTarget. A skin that fails the check (or whose picture cannot
-// be read) takes the default skin "Vista" after a message; a missing "Skin\Vista.skn" is written
-// from resource 102, and when that file is damaged or cannot be written the resource itself is
-// used. Always switches full-window dragging on.
-void LoadSkin(const std::wstring& name);
+// The description's usual place: temporary folder & "ZavFLVPlayer.xml".
+std::wstring DefaultDescriptionFile();
 
-// The skin layout of gSkinXmlFile; the list width that `settings` keep wins over the skin's.
-SkinLayout ReadSkinLayout(const startup::Settings& settings);
+// Where the sprite sheet goes: FrmMenu.PicAll's picture (commands::SkinSheetTarget); none: nowhere.
+using SheetTarget = std::function<void(const runtime::Picture& sheet)>;
+
+// Checks "Skin\<name>.skn" below the program folder, extracts its description to `descriptionFile`
+// and hands its sheet to `sheetTarget`. A skin that fails the check (or whose picture cannot be
+// read) takes the default skin "Vista" after a message; a missing "Skin\Vista.skn" is written from
+// resource 102, and when that file is damaged or cannot be written the resource itself is used.
+// Always switches full-window dragging on.
+Skin LoadSkin(const std::wstring& name, const std::wstring& descriptionFile, const SheetTarget& sheetTarget);
+
+// The skin layout of the description in `descriptionFile`; the list width that `settings` keep wins
+// over the skin's.
+SkinLayout ReadSkinLayout(const std::wstring& descriptionFile, const startup::Settings& settings);
 
 // The path of a skin by name: program folder & "Skin\" & name & ".skn".
 std::wstring SkinFilePath(const std::wstring& name);

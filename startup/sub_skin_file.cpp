@@ -7,7 +7,6 @@
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/pump.h"
 #include "startup/skin_carrier.h"
-#include "startup/sub_load_skin.h"
 
 namespace SubSkinFile {
 
@@ -33,8 +32,8 @@ HANDLE OpenForReading(const std::wstring& path) {
 }
 
 // The description file is made anew even when an older one could not be deleted first.
-HANDLE CreateDescription() {
-    return CreateFileW(SubLoad::gSkinXmlFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+HANDLE CreateDescription(const std::wstring& to) {
+    return CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL,
                        nullptr);
 }
@@ -94,16 +93,16 @@ bool UnpackSkinPayload(void* skinFile, void* xmlFile) {
     return true;
 }
 
-void ExtractSkinXml() {
+void ExtractSkinXml(const std::wstring& to) {
     File in(OpenForReading(gTested));
-    File out(CreateDescription());
+    File out(CreateDescription(to));
     if (!in.ok() || !out.ok() || !UnpackSkinPayload(in.get(), out.get())) ReportFailure();
 }
 
-bool ExtractSkinXmlFromMemory(std::span<const std::uint8_t> skin) {
+bool ExtractSkinXmlFromMemory(std::span<const std::uint8_t> skin, const std::wstring& to) {
     auto payload = ExtractPayload(skin);
     if (!payload) return false;
-    File out(CreateDescription());
+    File out(CreateDescription(to));
     return out.ok() && WriteExactly(out.get(), payload->data(), static_cast<DWORD>(payload->size()));
 }
 

@@ -9,15 +9,15 @@ namespace SubSkinFile {
 
 // True when the file is a skin file (skin_carrier.h, CheckSkinHeader); remembers the path always.
 bool IsSkinFile(const std::wstring& path);
-// Writes the payload of the file tested last to SubLoad::gSkinXmlFile, created anew (truncated).
-// A read or write failure shows "发生了异常错误！" and leaves what was written so far.
-void ExtractSkinXml();
+// Writes the payload of the file tested last to `to`, created anew (truncated). A read or write
+// failure shows "发生了异常错误！" and leaves what was written so far.
+void ExtractSkinXml(const std::wstring& to);
 // The loop of ExtractSkinXml over the open files; false when a read or write failed.
 bool UnpackSkinPayload(void* skinFile, void* xmlFile);
 
 // The description carried by a skin held in memory (the default skin from the resources), written
-// to SubLoad::gSkinXmlFile the same way; false when the bytes are no skin or the write failed.
-bool ExtractSkinXmlFromMemory(std::span<const std::uint8_t> skin);
+// to `to` the same way; false when the bytes are no skin or the write failed.
+bool ExtractSkinXmlFromMemory(std::span<const std::uint8_t> skin, const std::wstring& to);
 
 // The path IsSkinFile tested last.
 const std::wstring& LastTestedSkin();

@@ -14,11 +14,23 @@
 //   bitmap ID lossless FILE W H   raw RGBA pixels -> DefineBitsLossless (colour-mapped when 256
 //                                  colours or fewer, else 24-bit) or DefineBitsLossless2 (alpha)
 //   bitmap ID jpeg FILE            -> DefineBitsJPEG2
+//   bitmap ID jpeg1 FILE           -> JPEGTables (its quantisation and Huffman tables) and DefineBits
+//   bitmap ID jpeg3 FILE ALPHA     -> DefineBitsJPEG3, ALPHA one byte a pixel (zlib in the tag)
 //     fill bitmap ID X Y [repeat] [smooth]   (in a shape: one picture pixel a stage pixel at X, Y;
 //                                             drawn as nothing in the SVG)
+//   button ID [menu]          a button (DefineButton2), until "end"; the SVG draws its up state
+//     state up|over|down|hit[,...] SHAPE [at X Y]   a record at the next depth
+//     on release|press|rollover|rollout stop|play|next|prev|goto FRAME
+//   end
+//   font ID NAME              a device font by name ("_sans", "_serif", "_typewriter" or a family)
+//   text ID X Y W H FONT SIZE RRGGBBAA [left|right|center] [multiline] [wordwrap] [border] [html]
+//        [password] : TEXT      a text field (DefineEditText; TEXT in UTF-8, "\n" breaks the line);
+//                               drawn as nothing in the SVG
 //   place ID DEPTH [at X Y] [scale SX SY] [rotate DEG] [alpha A]
+//   do stop|play|next|prev|goto FRAME   a frame action
 //   remove DEPTH
 //   show                      ends a frame
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <cstdint>
@@ -62,6 +74,17 @@ struct ShapeDef {
     std::vector<Fill> fills;
     std::vector<LineStyle> lines;
     std::vector<Path> paths;
+};
+struct ButtonDef {
+    bool menu = false;
+    w::Bytes records;
+    int depth = 0;
+    std::vector<std::pair<unsigned, w::Bytes>> actions;  // condition bits, action records
+    struct Part {
+        int shape;
+        double x, y;
+    };
+    std::vector<Part> up;  // what the up state shows (the SVG draws it)
 };
 struct Placement {
     int id;
@@ -194,6 +217,19 @@ void LosslessTag(w::Bytes& tags, int id, const w::Bytes& rgba, int width, int he
     w::Tag(tags, alpha ? 36 : 20, b, true);
 }
 
+// A timeline action from the words at `at`: stop, play, next, prev or goto FRAME (1-based).
+w::Bytes ActionBytes(const std::vector<std::string>& a, size_t at) {
+    const std::string& what = a.at(at);
+    w::Bytes act;
+    if (what == "goto") {
+        w::U8(act, 0x81), w::U16(act, 2), w::U16(act, static_cast<unsigned>(std::stoi(a.at(at + 1)) - 1));
+    } else {
+        w::U8(act, what == "stop" ? 0x07 : what == "play" ? 0x06 : what == "next" ? 0x04 : 0x05);
+    }
+    w::U8(act, 0);
+    return act;
+}
+
 std::string PathData(const Path& p) {
     std::ostringstream o;
     for (const auto& [op, v] : p.segs) {
@@ -220,6 +256,8 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
     int frames = 0;
     ShapeDef* cur = nullptr;
     int curId = 0;
+    ButtonDef* button = nullptr;
+    std::map<int, ButtonDef> buttons;
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream ls(line);
@@ -263,7 +301,36 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
             w::Bytes data;
             if (!ReadFile(a.at(2), data)) return std::fprintf(stderr, "swfmake: cannot read %s\n", a.at(2).c_str()), 2;
             int id = std::stoi(a.at(0));
-            if (a.at(1) == "jpeg") {
+            if (a.at(1) == "jpeg1") {
+                // the tables go to JPEGTables, the rest (each part framed by its start and end)
+                // to DefineBits
+                w::Bytes tables = {0xFF, 0xD8}, image;
+                w::U16(image, static_cast<unsigned>(id));
+                image.insert(image.end(), {0xFF, 0xD8});
+                size_t pos = 2;
+                while (pos + 4 <= data.size() && data[pos] == 0xFF) {
+                    const uint8_t marker = data[pos + 1];
+                    if (marker == 0xDA) break;  // the scan: the rest is the picture
+                    size_t end = std::min(data.size(), pos + 2 + (data[pos + 2] << 8 | data[pos + 3]));
+                    w::Bytes& to = marker == 0xDB || marker == 0xC4 ? tables : image;
+                    to.insert(to.end(), data.begin() + static_cast<ptrdiff_t>(pos), data.begin() + static_cast<ptrdiff_t>(end));
+                    pos = end;
+                }
+                image.insert(image.end(), data.begin() + static_cast<ptrdiff_t>(pos), data.end());
+                tables.insert(tables.end(), {0xFF, 0xD9});
+                w::Tag(tags, 8, tables, true);
+                w::Tag(tags, 6, image, true);
+            } else if (a.at(1) == "jpeg3") {
+                w::Bytes alpha;
+                if (!ReadFile(a.at(3), alpha)) return std::fprintf(stderr, "swfmake: cannot read %s\n", a.at(3).c_str()), 2;
+                w::Bytes b;
+                w::U16(b, static_cast<unsigned>(id));
+                w::U32(b, static_cast<uint32_t>(data.size()));
+                b.insert(b.end(), data.begin(), data.end());
+                w::Bytes z = Compress(alpha);
+                b.insert(b.end(), z.begin(), z.end());
+                w::Tag(tags, 35, b, true);
+            } else if (a.at(1) == "jpeg") {
                 w::Bytes b;
                 w::U16(b, static_cast<unsigned>(id));
                 b.insert(b.end(), data.begin(), data.end());
@@ -300,6 +367,42 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                 p.segs.push_back({'L', {v.at(0), v.at(1)}});
             }
             cur->paths.push_back(p);
+        } else if (cmd == "button") {
+            curId = static_cast<int>(num(0));
+            button = &buttons[curId];
+            button->menu = a.size() > 1 && a[1] == "menu";
+        } else if (cmd == "state" && button) {
+            unsigned bits = 0;
+            std::istringstream states(a.at(0));
+            for (std::string st; std::getline(states, st, ',');)
+                bits |= st == "up" ? 1 : st == "over" ? 2 : st == "down" ? 4 : st == "hit" ? 8 : 0;
+            double x = 0, y = 0;
+            if (a.size() > 4 && a[2] == "at") x = num(3), y = num(4);
+            if (bits & 1) button->up.push_back({std::stoi(a.at(1)), Px(x), Px(y)});
+            w::U8(button->records, bits);
+            w::U16(button->records, static_cast<unsigned>(std::stoi(a.at(1))));
+            w::U16(button->records, static_cast<unsigned>(++button->depth));
+            w::Matrix(button->records, 1, 0, 0, 1, Tw(x), Tw(y));
+            w::U8(button->records, 0);  // no colour transform
+        } else if (cmd == "on" && button) {
+            const std::string& when = a.at(0);
+            unsigned cond = when == "release" ? 0x08 : when == "press" ? 0x04 : when == "rollover" ? 0x01 : 0x02;
+            button->actions.push_back({cond, ActionBytes(a, 1)});
+        } else if (cmd == "end" && button) {
+            w::Bytes b;
+            w::U16(b, static_cast<unsigned>(curId));
+            w::U8(b, button->menu ? 1 : 0);
+            w::U16(b, static_cast<unsigned>(button->actions.empty() ? 0 : 2 + button->records.size() + 1));
+            b.insert(b.end(), button->records.begin(), button->records.end());
+            w::U8(b, 0);
+            for (size_t i = 0; i < button->actions.size(); ++i) {
+                const auto& [cond, act] = button->actions[i];
+                w::U16(b, i + 1 < button->actions.size() ? static_cast<unsigned>(4 + act.size()) : 0);
+                w::U8(b, cond), w::U8(b, 0);
+                b.insert(b.end(), act.begin(), act.end());
+            }
+            w::Tag(tags, 34, b);  // DefineButton2
+            button = nullptr;
         } else if (cmd == "end" && cur) {
             w::Tag(tags, 32, ShapeTag(curId, *cur, W, H));  // DefineShape3
             cur = nullptr;
@@ -334,6 +437,31 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
             }
             w::Tag(tags, 26, b);  // PlaceObject2
             list[depth] = p;
+        } else if (cmd == "font") {
+            w::Tag(tags, 48, w::Font(std::stoi(a.at(0)), a.at(1), {}, {}));  // DefineFont2
+        } else if (cmd == "text") {
+            w::EditTextFields f;
+            f.id = std::stoi(a.at(0));
+            f.x0 = Tw(num(1)), f.y0 = Tw(num(2)), f.x1 = Tw(num(1) + num(3)), f.y1 = Tw(num(2) + num(4));
+            f.font = std::stoi(a.at(5)), f.height = Tw(num(6)), f.rgba = Hex(a.at(7));
+            size_t i = 8;
+            for (; i < a.size() && a[i] != ":"; ++i) {
+                if (a[i] == "left") f.align = 0;
+                else if (a[i] == "right") f.align = 1;
+                else if (a[i] == "center") f.align = 2;
+                else if (a[i] == "multiline") f.multiline = true;
+                else if (a[i] == "wordwrap") f.wordWrap = true;
+                else if (a[i] == "border") f.border = true;
+                else if (a[i] == "html") f.html = true;
+                else if (a[i] == "password") f.password = true;
+            }
+            size_t colon = line.find(" : ");
+            std::string text = colon == std::string::npos ? "" : line.substr(colon + 3);
+            for (size_t k; (k = text.find("\\n")) != std::string::npos;) text.replace(k, 2, "\r");
+            f.text = text;
+            w::Tag(tags, 37, w::EditText(f), true);  // DefineEditText
+        } else if (cmd == "do") {
+            w::Tag(tags, 12, ActionBytes(a, 0));  // DoAction
         } else if (cmd == "remove") {
             w::Bytes b;
             w::U16(b, static_cast<unsigned>(num(0)));
@@ -348,40 +476,46 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                 << "\"/>\n";
             int gid = 0;
             for (const auto& [depth, p] : list) {
-                const ShapeDef& s = shapes[p.id];
                 svg << "<g transform=\"matrix(" << p.a << ' ' << p.b << ' ' << p.c << ' ' << p.d << ' ' << p.tx << ' '
                     << p.ty << ")\" opacity=\"" << p.alpha << "\">\n";
-                for (size_t fi = 0; fi < s.fills.size(); ++fi) {
-                    const Fill& f = s.fills[fi];
-                    if (f.kind == "solid" || f.kind == "bitmap") continue;
-                    bool lin = f.kind == "linear";
-                    svg << "<" << (lin ? "linearGradient" : "radialGradient") << " id=\"g" << gid << '_' << fi
-                        << "\" gradientUnits=\"userSpaceOnUse\" ";
-                    if (lin) svg << "x1=\"" << Px(f.x0) << "\" y1=\"" << Px(f.y0) << "\" x2=\"" << Px(f.x1) << "\" y2=\"" << Px(f.y1) << "\">";
-                    else svg << "cx=\"" << Px(f.x0) << "\" cy=\"" << Px(f.y0) << "\" r=\"" << Px(f.r) << "\">";
-                    for (const Stop& st : f.stops)
-                        svg << "<stop offset=\"" << st.ratio / 255.0 << "\" stop-color=\"" << Color(st.rgba)
-                            << "\" stop-opacity=\"" << Opacity(st.rgba) << "\"/>";
-                    svg << "</" << (lin ? "linearGradient" : "radialGradient") << ">\n";
-                }
-                // all fills first, then all lines: the order the player draws a shape in
-                for (const Path& path : s.paths) {
-                    if (!path.fill) continue;
-                    const Fill& f = s.fills.at(static_cast<size_t>(path.fill - 1));
-                    svg << "<path d=\"" << PathData(path) << "\" ";
-                    if (f.kind == "solid") svg << "fill=\"" << Color(f.rgba) << "\" fill-opacity=\"" << Opacity(f.rgba) << "\"/>\n";
-                    else if (f.kind == "bitmap") svg << "fill=\"none\"/>\n";
-                    else svg << "fill=\"url(#g" << gid << '_' << path.fill - 1 << ")\"/>\n";
-                }
-                for (const Path& path : s.paths) {
-                    if (!path.line) continue;
-                    const LineStyle& l = s.lines.at(static_cast<size_t>(path.line - 1));
-                    svg << "<path d=\"" << PathData(path) << "\" fill=\"none\" stroke=\"" << Color(l.rgba)
-                        << "\" stroke-opacity=\"" << Opacity(l.rgba) << "\" stroke-width=\"" << Px(l.width)
-                        << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+                std::vector<ButtonDef::Part> parts{{p.id, 0, 0}};
+                if (auto b = buttons.find(p.id); b != buttons.end()) parts = b->second.up;
+                for (const ButtonDef::Part& part : parts) {
+                    const ShapeDef& s = shapes[part.shape];
+                    svg << "<g transform=\"translate(" << part.x << ' ' << part.y << ")\">\n";
+                    for (size_t fi = 0; fi < s.fills.size(); ++fi) {
+                        const Fill& f = s.fills[fi];
+                        if (f.kind == "solid" || f.kind == "bitmap") continue;
+                        bool lin = f.kind == "linear";
+                        svg << "<" << (lin ? "linearGradient" : "radialGradient") << " id=\"g" << gid << '_' << fi
+                            << "\" gradientUnits=\"userSpaceOnUse\" ";
+                        if (lin) svg << "x1=\"" << Px(f.x0) << "\" y1=\"" << Px(f.y0) << "\" x2=\"" << Px(f.x1) << "\" y2=\"" << Px(f.y1) << "\">";
+                        else svg << "cx=\"" << Px(f.x0) << "\" cy=\"" << Px(f.y0) << "\" r=\"" << Px(f.r) << "\">";
+                        for (const Stop& st : f.stops)
+                            svg << "<stop offset=\"" << st.ratio / 255.0 << "\" stop-color=\"" << Color(st.rgba)
+                                << "\" stop-opacity=\"" << Opacity(st.rgba) << "\"/>";
+                        svg << "</" << (lin ? "linearGradient" : "radialGradient") << ">\n";
+                    }
+                    // all fills first, then all lines: the order the player draws a shape in
+                    for (const Path& path : s.paths) {
+                        if (!path.fill) continue;
+                        const Fill& f = s.fills.at(static_cast<size_t>(path.fill - 1));
+                        svg << "<path d=\"" << PathData(path) << "\" ";
+                        if (f.kind == "solid") svg << "fill=\"" << Color(f.rgba) << "\" fill-opacity=\"" << Opacity(f.rgba) << "\"/>\n";
+                        else if (f.kind == "bitmap") svg << "fill=\"none\"/>\n";
+                        else svg << "fill=\"url(#g" << gid << '_' << path.fill - 1 << ")\"/>\n";
+                    }
+                    for (const Path& path : s.paths) {
+                        if (!path.line) continue;
+                        const LineStyle& l = s.lines.at(static_cast<size_t>(path.line - 1));
+                        svg << "<path d=\"" << PathData(path) << "\" fill=\"none\" stroke=\"" << Color(l.rgba)
+                            << "\" stroke-opacity=\"" << Opacity(l.rgba) << "\" stroke-width=\"" << Px(l.width)
+                            << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+                    }
+                    svg << "</g>\n";
+                    ++gid;
                 }
                 svg << "</g>\n";
-                ++gid;
             }
             svg << "</svg>\n";
             svgs.push_back(svg.str());

@@ -47,33 +47,15 @@ namespace {
 
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(60), true);
 
-std::vector<std::wstring> g_unhandled;
-
-class Dialogs : public ::testing::Test {
+class Dialogs : public MainFixture {
 protected:
     void SetUp() override {
-        runtime::SetUnhandledExceptionHandler(
-            [](const std::wstring& where, const std::wstring& what) { g_unhandled.push_back(where + L": " + what); });
-        config = folder / L"Config.xml";
-        WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        SubLoad::gConfigFile = config;
-        startup::gCurrentMedia.clear();
         DeleteFileW(InfoList().c_str());
-        f = &FrmTestMain::Get();
-        f->settings = startup::Settings(config);
-        seam = std::make_unique<TestSeam>(*f);
-        SetMainWindow(seam.get());
+        MainFixture::SetUp();
     }
     void TearDown() override {
-        SetMainWindow(nullptr);
-        runtime::UnloadAllForms();
-        runtime::DoEvents();
-        EXPECT_EQ(runtime::FormCount(), 0);
+        MainFixture::TearDown();
         DeleteFileW(InfoList().c_str());
-        SetCurrentDirectoryW(PubModel::GetAppPath().c_str());
-        for (auto& u : g_unhandled) ADD_FAILURE() << "unhandled: " << testing::PrintToString(u);
-        g_unhandled.clear();
-        runtime::SetUnhandledExceptionHandler(nullptr);
     }
     static std::wstring InfoList() { return PubModel::GetAppPath() + L"InfoList.dat"; }
     std::wstring Setting(const wchar_t* name) { return PubModel::ReadXmlAttr(config, L"player", name); }
@@ -83,10 +65,6 @@ protected:
             f->playList.rows.push_back({L"http://h/" + std::to_wstring(i) + L".flv", std::to_wstring(i) + L".flv"});
     }
 
-    TempFolder folder;
-    std::wstring config;
-    FrmTestMain* f = nullptr;
-    std::unique_ptr<TestSeam> seam;
 };
 
 // ---------------------------------------------------------------- places, sizes, captions
@@ -191,7 +169,7 @@ TEST_F(Dialogs, EveryDialogAsMade) {
             EXPECT_EQ(d.Timer.Interval(), 500u);
             EXPECT_FALSE(d.Timer.Enabled());
         }
-        const std::wstring example = SubLoad::MakerServer() + L"/flvplayer/sample.flv";
+        const std::wstring example = SubLoad::MakerServer(f->settings) + L"/flvplayer/sample.flv";
         {
             auto& d = FrmAddUrl::Get();
             CheckWindow(d, L"播放URL", 322, 128, false,
@@ -231,10 +209,7 @@ TEST_F(Dialogs, EveryDialogAsMade) {
         }
         runtime::UnloadAllForms();
         runtime::DoEvents();
-        f = &FrmTestMain::Get();
-        f->settings = startup::Settings(config);
-        seam = std::make_unique<TestSeam>(*f);
-        SetMainWindow(seam.get());
+        Register();
     }
     EXPECT_EQ(gdiStart->Kept(), std::vector<std::string>{});
 }
@@ -502,23 +477,23 @@ TEST_F(Dialogs, TimedActionsOnAFakeClock) {
 TEST_F(Dialogs, AddressesReplaceOrJoinThePlaylistAndTheHistoryKeepsThemWhole) {
     const std::wstring query = L"http://127.0.0.1/get.php?id=7&k=%41b/";
     Rows(5);
+    f->log.clear();
     {
         auto& d = FrmAddUrl::Get();
         EXPECT_EQ(d.Combo1.ListCount(), 0);
         d.Label2.onClick();
-        EXPECT_EQ(d.Combo1.Text(), SubLoad::MakerServer() + L"/flvplayer/sample.flv");
+        EXPECT_EQ(d.Combo1.Text(), SubLoad::MakerServer(f->settings) + L"/flvplayer/sample.flv");
         d.Combo1.Text(query);
         d.XpCommand1.onClick();
         runtime::DoEvents();
     }
     EXPECT_FALSE(FrmAddUrl::IsLoaded());
-    EXPECT_EQ(f->playList.Rows(), std::vector<std::wstring>{L"|" + query});  // ends in "/": empty title
-    EXPECT_EQ(f->playList.playing, 1);
-    EXPECT_EQ(f->playList.selected, 1);
+    // ends in "/": empty title
+    EXPECT_EQ(f->log, (Log{L"AddToPlayList replace", L"|" + query}));
+    EXPECT_EQ(f->playList.Rows(), std::vector<std::wstring>{L"|" + query});
 
     f->log.clear();
     Rows(5);
-    f->playList.playing = 2;
     {
         auto& d = FrmAddUrl2::Get();
         ASSERT_EQ(d.Combo1.ListCount(), 1);
@@ -529,8 +504,7 @@ TEST_F(Dialogs, AddressesReplaceOrJoinThePlaylistAndTheHistoryKeepsThemWhole) {
     }
     ASSERT_EQ(f->playList.ListCount(), 6);
     EXPECT_EQ(f->playList.Rows()[5], L"six.flv|http://h/six.flv");
-    EXPECT_EQ(f->playList.playing, 2);
-    EXPECT_EQ(std::count_if(f->log.begin(), f->log.end(), [](auto& e) { return e.rfind(L"Play ", 0) == 0; }), 0);
+    EXPECT_EQ(f->log, (Log{L"AddToPlayList append", L"six.flv|http://h/six.flv"}));
 
     // the same address again keeps one entry in its place
     {

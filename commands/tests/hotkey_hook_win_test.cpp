@@ -235,6 +235,7 @@ TEST(FlashHook, TheFirstFlashWindowShowsTheControlMenuOnTheRightButton) {
     EXPECT_EQ(DisMenu::gFlashOldWndProc, original);
 
     // the right button's press shows "控制" over the main window and is not passed on
+    f.log.clear();
     testsupport::PopupRecord record;
     LRESULT pressed = -1;
     testsupport::DrivePopup(
@@ -243,6 +244,7 @@ TEST(FlashHook, TheFirstFlashWindowShowsTheControlMenuOnTheRightButton) {
     EXPECT_TRUE(record.driven);
     EXPECT_FALSE(record.closedBySafety);
     EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(f.log, (commands_test::Log{L"PopupMenu mControl"}));
     ASSERT_FALSE(record.shown.empty());
     EXPECT_EQ(record.shown[0], (std::vector<std::wstring>{L"播放(&L)", L"停止(&S)", L"播放上一个(&P)",
                                                           L"播放下一个(&N)", L"-", L"电影截图(&C)"}));

@@ -31,41 +31,23 @@ namespace {
 
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(30), true);
 
-std::vector<std::wstring> g_unhandled;
-
 bool Has(const Log& log, const std::wstring& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); }
 
-class Commands : public ::testing::Test {
+class Commands : public MainFixture {
 protected:
     void SetUp() override {
-        runtime::SetUnhandledExceptionHandler(
-            [](const std::wstring& where, const std::wstring& what) { g_unhandled.push_back(where + L": " + what); });
-        config = folder / L"Config.xml";
-        WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        SubLoad::gConfigFile = config;
         startup::gMediaKind = L"flv";
-        startup::gCurrentMedia.clear();
         startup::gStopped = false;
         gFullScreen = false;
         online::IsDownLoadOpen = false;
         online::SetOnlineForms(&onlineForms);
-        f = &FrmTestMain::Get();
-        f->settings = startup::Settings(config);
-        seam = std::make_unique<TestSeam>(*f);
-        SetMainWindow(seam.get());
+        MainFixture::SetUp();
         menu = &FrmMenu::Get();
     }
     void TearDown() override {
-        SetMainWindow(nullptr);
         online::SetOnlineForms(nullptr);
         online::IsDownLoadOpen = false;
-        runtime::UnloadAllForms();
-        runtime::DoEvents();
-        EXPECT_EQ(runtime::FormCount(), 0);
-        SetCurrentDirectoryW(PubModel::GetAppPath().c_str());  // the dialogs leave it in the temporary folder
-        for (auto& u : g_unhandled) ADD_FAILURE() << "unhandled: " << testing::PrintToString(u);
-        g_unhandled.clear();
-        runtime::SetUnhandledExceptionHandler(nullptr);
+        MainFixture::TearDown();
     }
 
     void Rows(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> rows) {
@@ -73,11 +55,7 @@ protected:
         for (auto& [title, address] : rows) f->playList.rows.push_back({address, title});
     }
 
-    TempFolder folder;
-    std::wstring config;
     FakeOnline onlineForms;
-    FrmTestMain* f = nullptr;
-    std::unique_ptr<TestSeam> seam;
     FrmMenu* menu = nullptr;
 };
 
@@ -101,7 +79,7 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     EXPECT_TRUE(menu->PicAll.AutoSize());
 
     // the skin loader's sprite sheet lands in PicAll, and its arrival is what loads the menu form
-    ConnectSkinSheet();
+    const SubLoad::SheetTarget target = SkinSheetTarget();
     ASSERT_TRUE(menu->Unload());
     runtime::DoEvents();
     ASSERT_FALSE(FrmMenu::IsLoaded());
@@ -117,8 +95,7 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     SetPixel(dc, 6, 4, RGB(0xFF, 0, 0));
     SelectObject(dc, old);
     DeleteDC(dc);
-    SubLoad::gSkinSheetTarget(runtime::Picture::FromBitmap(bitmap));
-    SubLoad::gSkinSheetTarget = nullptr;
+    target(runtime::Picture::FromBitmap(bitmap));
     ASSERT_TRUE(FrmMenu::IsLoaded());
     FrmMenu& loaded = FrmMenu::Get();
     EXPECT_EQ(loaded.PicAll.Point(0, 0), RGB(0x40, 0x90, 0x10));
@@ -175,7 +152,7 @@ TEST_F(Commands, AddFolderTakesFlvAndSwfFilesInNameOrder) {
     const std::vector<std::wstring> found = {L"a|" + clips + L"\\a.flv", L"B|" + clips + L"\\B.FLV",
                                              L"c|" + clips + L"\\c.swf"};
     EXPECT_EQ(f->playList.Rows(), found);
-    EXPECT_TRUE(Has(f->log, L"Play 1"));
+    EXPECT_EQ(f->log, (Log{L"AddToPlayList append", found[0], found[1], found[2]}));
     // a folder without video files says so, also after a successful add; the list stays
     {
         TestResponder r;
@@ -264,13 +241,11 @@ TEST_F(Commands, WindowCommandsAndAlwaysOnTop) {
     menu->mShowPL.Click();
     EXPECT_EQ(f->log, Log{L"ShowPlayList"});
 
+    f->log.clear();
     menu->mHideWin.Click();
-    EXPECT_FALSE(IsWindowVisible(f->hWnd()));
     menu->mShowWin2.Click();
-    EXPECT_TRUE(IsWindowVisible(f->hWnd()));
     menu->mMini.Click();
-    EXPECT_EQ(f->WindowState(), runtime::vbMinimized);
-    f->WindowState(runtime::vbNormal);
+    EXPECT_EQ(f->log, (Log{L"Hide", L"Show", L"Minimise"}));
 }
 
 TEST_F(Commands, RecentPlaysHistory) {
@@ -292,14 +267,13 @@ TEST_F(Commands, RecentPlaysHistory) {
     EXPECT_EQ(menu->mNewList(10).Caption(), L"t3");
     for (int k = 1; k <= 10; ++k) EXPECT_TRUE(menu->mNewList(k).Visible());
 
-    // chosen while the playlist is empty: added and played; with rows: only appended
+    // a chosen entry is appended (whether it plays is the window's rule); the placeholder adds nothing
     menu->mNewList(2).Click();
-    EXPECT_EQ(f->playList.Rows(), (std::vector<std::wstring>{L"a|b 标题|C:\\v\\11.flv"}));
-    EXPECT_TRUE(Has(f->log, L"Play 1"));
+    EXPECT_EQ(f->log, (Log{L"AddToPlayList append", L"a|b 标题|C:\\v\\11.flv"}));
     f->log.clear();
     menu->mNewList(1).Click();
-    EXPECT_EQ(f->playList.Rows().back(), L"|C:\\v\\12.flv");
-    EXPECT_FALSE(Has(f->log, L"Play 1"));
+    EXPECT_EQ(f->log, (Log{L"AddToPlayList append", L"|C:\\v\\12.flv"}));
+    EXPECT_EQ(f->playList.Rows(), (std::vector<std::wstring>{L"a|b 标题|C:\\v\\11.flv", L"|C:\\v\\12.flv"}));
     f->log.clear();
     menu->mNewList(0).Click();
     EXPECT_TRUE(f->log.empty());
@@ -357,8 +331,8 @@ TEST_F(Commands, PlaylistFilesRoundTrip) {
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");  // every title fits the ANSI code page
 
-    // opened into an empty playlist: the same rows, row 1 plays
-    f->playList.Clear();
+    // opened into an empty playlist: the same rows
+    f->playList.rows.clear();
     f->log.clear();
     {
         TestResponder r;
@@ -367,8 +341,8 @@ TEST_F(Commands, PlaylistFilesRoundTrip) {
         EXPECT_EQ(r.Requests()[0].title, L"打开播放列表");
     }
     EXPECT_EQ(f->playList.Rows(), saved);
-    EXPECT_TRUE(Has(f->log, L"Play 1"));
-    // into a playlist with rows: appended, nothing starts
+    EXPECT_EQ(f->log.front(), L"AddToPlayList append");
+    // into a playlist with rows: appended
     f->log.clear();
     {
         TestResponder r;
@@ -376,7 +350,7 @@ TEST_F(Commands, PlaylistFilesRoundTrip) {
         menu->mOpenPlListFile.Click();
     }
     EXPECT_EQ(f->playList.Rows().size(), 8u);
-    EXPECT_FALSE(Has(f->log, L"Play 1"));
+    EXPECT_EQ(f->log.front(), L"AddToPlayList append");
 
     // saving over it: No leaves the file, Yes writes the rows now there
     Rows({{L"한국어", L"C:\\k.flv"}});
@@ -403,7 +377,7 @@ TEST_F(Commands, PlaylistFilesRoundTrip) {
     std::string large(20u << 20, 'a');
     large.replace(0, 12, "z|C:\\z.flv\r\n");
     WriteBytes(big, large);
-    f->playList.Clear();
+    f->playList.rows.clear();
     {
         TestResponder r;
         r.OpenFile({blank});
@@ -413,7 +387,7 @@ TEST_F(Commands, PlaylistFilesRoundTrip) {
     }
     EXPECT_EQ(f->playList.Rows(), (std::vector<std::wstring>{L"x|C:\\x.flv", L"y|C:\\y.flv"}));
     // an empty playlist is not saved, a cancelled dialog writes nothing
-    f->playList.Clear();
+    f->playList.rows.clear();
     menu->mSavePlList.Click();
     Rows({{L"n", L"C:\\n.flv"}});
     {
@@ -468,7 +442,7 @@ TEST_F(Commands, ContextMenusOfPlaylistSearchAndChannels) {
     runtime::Node& channel = nodes.Add(root, runtime::tvwChild, L"http://c.example/a.swf", L"节目");
     runtime::Node& found = nodes.Add(root, runtime::tvwChild, L"Searchhttp://c.example/b.swf", L"找到");
     runtime::Node& local = nodes.Add(root, runtime::tvwChild, L"C:\\evil.exe", L"本地");
-    pl.Clear();
+    pl.rows.clear();
     f->log.clear();
     for (runtime::Node* node : {&channel, &found, &local}) {
         f->NetTree.SelectedItem(node);
@@ -478,7 +452,7 @@ TEST_F(Commands, ContextMenusOfPlaylistSearchAndChannels) {
     }
     EXPECT_EQ(pl.Rows(), (std::vector<std::wstring>{L"节目|http://c.example/a.swf", L"找到|http://c.example/b.swf"}));
     EXPECT_EQ(std::count(f->log.begin(), f->log.end(), L"PlayNetList"), 2);
-    EXPECT_EQ(std::count(f->log.begin(), f->log.end(), L"Play 1"), 1);
+    EXPECT_EQ(std::count(f->log.begin(), f->log.end(), L"AddToPlayList append"), 2);
     EXPECT_EQ(onlineForms.calls, (Log{L"NewDownLoad 节目|http://c.example/a.swf|Swf",
                                       L"NewDownLoad 找到|http://c.example/b.swf|Swf"}));
 }

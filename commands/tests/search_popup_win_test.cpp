@@ -18,7 +18,7 @@
 #include "runtime/forms/pump.h"
 #include "runtime/forms/timer.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
+#include "startup/settings.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/fake_sites.h"
 #include "testsupport/popup.h"
@@ -44,6 +44,7 @@ struct Recorder : online::SearchForms {
 class SearchPopup : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
+    const std::wstring configFile = tmp / L"Config.xml";
     FixedMeasurer measurer;
     playlist::PlayListModel list{measurer};
     std::vector<std::wstring> played;
@@ -52,11 +53,10 @@ protected:
 
     void SetUp() override {
         ASSERT_FALSE(testsupport::FakeSitesHost().empty());
-        SubLoad::gConfigFile = tmp / L"Config.xml";
         std::string sites;
         for (const wchar_t* key : online::kHostKeys)
             sites += " " + runtime::ToUtf8(key) + "=\"" + testsupport::FakeSitesHost() + "\"";
-        startup_test::WriteBytes(SubLoad::gConfigFile,
+        startup_test::WriteBytes(configFile,
                                  "<?xml version=\"1.0\"?><config><player/><sites" + sites + "/></config>");
         list.onRePlay = [this](const std::wstring& file) { played.push_back(file); };
         online::InstallSearch({[this] { return &list; },
@@ -64,7 +64,8 @@ protected:
                                    ++menusAsked;
                                    return &commands::FrmMenu::Get().mPopupSearch;
                                },
-                               nullptr});
+                               nullptr,
+                               [this] { return startup::Settings(configFile); }});
         online::SetOnlineForms(&forms);
         commands::FrmMenu::Get();  // loaded before the pop-up, as the main window loads it
     }

@@ -2,46 +2,87 @@
 
 #include <algorithm>
 
+#include "commands/frm_boss_key.h"
+#include "runtime/core/error.h"
+#include "startup/media_state.h"
+#include "startup/pub_model.h"
+
 namespace commands_test {
-
-void FakePlayList::AddItem(const std::wstring& Filename, const std::wstring&, const std::wstring& Title,
-                           const std::wstring& Time, long TimeInSeconds, const std::wstring&, const std::wstring&) {
-    rows.push_back(Row{Filename, Title});
-    log_.push_back(L"AddItem " + Title + L"|" + Filename + L"|" + Time + L"|" + std::to_wstring(TimeInSeconds));
-}
-
-void FakePlayList::Clear() {
-    rows.clear();
-    selected = playing = 0;
-    log_.push_back(L"Clear");
-}
-
-// The control's own rules (what a removal does to the playing and selected rows, which play
-// requests it ignores) are the playlist's, tested with it: the double only records and keeps rows.
-void FakePlayList::Remove(int Index) {
-    log_.push_back(L"Remove " + std::to_wstring(Index));
-    if (Index >= 1 && Index <= ListCount()) rows.erase(rows.begin() + (Index - 1));
-}
-
-void FakePlayList::Play(int Index) {
-    log_.push_back(L"Play " + std::to_wstring(Index));
-    playing = Index;
-}
-
-void FakePlayList::GetData(int Index) {
-    if (Index < 1 || Index > ListCount()) {
-        gFileName_.clear();
-        gTitle_.clear();
-        return;
-    }
-    gFileName_ = rows[static_cast<size_t>(Index - 1)].address;
-    gTitle_ = rows[static_cast<size_t>(Index - 1)].title;
-}
 
 std::vector<std::wstring> FakePlayList::Rows() const {
     std::vector<std::wstring> out;
     for (const auto& r : rows) out.push_back(r.title + L"|" + r.address);
     return out;
+}
+
+void TestSeam::AddToPlayList(const std::vector<commands::rules::Entry>& rows, bool replace) {
+    Record(replace ? L"AddToPlayList replace" : L"AddToPlayList append");
+    if (replace) {
+        f_.playList.rows.clear();
+        f_.playList.selected = 0;
+    }
+    for (const auto& row : rows) {
+        Record(row.title + L"|" + row.address);
+        f_.playList.rows.push_back({row.address, row.title});
+    }
+}
+
+void TestSeam::ClearPlayList() {
+    Record(L"ClearPlayList");
+    f_.playList.rows.clear();
+    f_.playList.selected = 0;
+}
+
+std::vector<commands::rules::Entry> TestSeam::PlayListRows() {
+    std::vector<commands::rules::Entry> out;
+    for (const auto& r : f_.playList.rows) out.push_back({r.title, r.address});
+    return out;
+}
+
+std::optional<commands::rules::Entry> TestSeam::SelectedRow() {
+    const int i = f_.playList.selected;
+    if (i < 1 || i > f_.playList.ListCount()) return std::nullopt;
+    const auto& r = f_.playList.rows[static_cast<size_t>(i - 1)];
+    return commands::rules::Entry{r.title, r.address};
+}
+
+void TestSeam::RemoveSelectedRow() {
+    Record(L"RemoveSelectedRow");
+    const int i = f_.playList.selected;
+    if (i >= 1 && i <= f_.playList.ListCount()) f_.playList.rows.erase(f_.playList.rows.begin() + (i - 1));
+}
+
+bool TestSeam::SetBossKey(const commands::BossHotKey& key, std::wstring& refusal) {
+    Record(key.enabled ? L"SetBossKey on" : L"SetBossKey off");
+    return commands::ProgramBossKey(f_.HotKey2, key, refusal);
+}
+
+void MainFixture::SetUp() {
+    runtime::SetUnhandledExceptionHandler(
+        [this](const std::wstring& where, const std::wstring& what) { unhandled_.push_back(where + L": " + what); });
+    config = folder / L"Config.xml";
+    startup_test::WriteBytes(config, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
+    startup::gCurrentMedia.clear();
+    Register();
+}
+
+void MainFixture::Register() {
+    f = &FrmTestMain::Get();
+    f->settings = startup::Settings(config);
+    seam = std::make_unique<TestSeam>(*f);
+    commands::SetMainWindow(seam.get());
+}
+
+void MainFixture::TearDown() {
+    commands::SetMainWindow(nullptr);
+    runtime::UnloadAllForms();
+    runtime::DoEvents();
+    EXPECT_EQ(runtime::FormCount(), 0);
+    // the dialogs leave the current folder in the temporary folder
+    SetCurrentDirectoryW(PubModel::GetAppPath().c_str());
+    for (auto& u : unhandled_) ADD_FAILURE() << "unhandled: " << testing::PrintToString(u);
+    unhandled_.clear();
+    runtime::SetUnhandledExceptionHandler(nullptr);
 }
 
 FrmTestMain::FrmTestMain() {

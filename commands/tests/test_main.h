@@ -2,6 +2,8 @@
 // Flash window's place), the channel tree and the boss key the commands use, a recording double for
 // the playlist, and the seam that records the window's verbs.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,42 +14,24 @@
 #include "runtime/controls/controls.h"
 #include "runtime/dialogs/common_dialog.h"
 #include "runtime/forms/forms.h"
+#include "startup/tests/temp_folder.h"
 
 namespace commands_test {
 
 // What the doubles were asked to do, in order.
 using Log = std::vector<std::wstring>;
 
-// The playlist as the commands see it: rows from 1, the requests recorded in order.
-class FakePlayList : public commands::PlayListOps {
-public:
-    explicit FakePlayList(Log& log) : log_(log) {}
+// The playlist's rows as the window keeps them (rows from 1); the window's rules for them (which row
+// plays, what a removal does to the playing row) are the window's, tested with it.
+struct FakePlayList {
     struct Row {
         std::wstring address, title;
     };
     std::vector<Row> rows;
-    int selected = 0, playing = 0;
-
-    int ListCount() override { return static_cast<int>(rows.size()); }
-    int Selected() override { return selected; }
-    int Playing() override { return playing; }
-    void AddItem(const std::wstring& Filename, const std::wstring& FileName2, const std::wstring& Title,
-                 const std::wstring& Time, long TimeInSeconds, const std::wstring& Gs,
-                 const std::wstring& SongName) override;
-    void Clear() override;
-    void Remove(int Index) override;
-    void Play(int Index) override;
-    void SelectIndex(int Index) override { selected = Index; }
-    void GetData(int Index) override;
-    std::wstring gFileName() override { return gFileName_; }
-    std::wstring gTitle() override { return gTitle_; }
-
+    int selected = 0;
+    int ListCount() const { return static_cast<int>(rows.size()); }
     // Rows as "title|address".
     std::vector<std::wstring> Rows() const;
-
-private:
-    Log& log_;
-    std::wstring gFileName_, gTitle_;
 };
 
 // The solid colour of the stand-in for the Flash control (R 0x20, G 0x80, B 0xC0).
@@ -65,49 +49,80 @@ public:
     runtime::CommonDialog cd;
 
     Log log;
-    FakePlayList playList{log};
+    FakePlayList playList;
     startup::Settings settings;
 };
 
 class TestSeam : public commands::MainWindow {
 public:
     explicit TestSeam(FrmTestMain& f) : f_(f) {}
-    runtime::Form& Window() override { return f_; }
     // the tree holds the tests' channels
     bool SelectedChannel(std::wstring& text, std::wstring& key) override {
         const runtime::Node* node = f_.NetTree.SelectedItem();
         if (node) text = node->Text(), key = node->Key();
         return node != nullptr;
     }
-    commands::HotKey& HotKey2() override { return f_.HotKey2; }
-    commands::PlayListOps& PlayList() override { return f_.playList; }
     // the window's verbs are recorded; their rules are the window's, tested there
-    void Play() override { f_.log.push_back(L"Play"); }
-    void PlaySelected() override { f_.log.push_back(L"PlaySelected"); }
-    void Pause() override { f_.log.push_back(L"Pause"); }
-    void Stop() override { f_.log.push_back(L"Stop"); }
-    void Next() override { f_.log.push_back(L"Next"); }
-    void Prev() override { f_.log.push_back(L"Prev"); }
-    void OpenFiles(bool replace) override { f_.log.push_back(replace ? L"OpenFiles replace" : L"OpenFiles append"); }
-    void Exit() override { f_.log.push_back(L"Exit"); }
-    void StopPlay() override { f_.log.push_back(L"StopPlay"); }
-    void PlayNetList() override { f_.log.push_back(L"PlayNetList"); }
-    void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) override {
-        f_.log.push_back(L"TiShi " + sTitle + L"|" + sInfo);
-    }
-    void SetOnTop(bool on) override { f_.log.push_back(on ? L"SetOnTop true" : L"SetOnTop false"); }
-    void ShowPlayList() override { f_.log.push_back(L"ShowPlayList"); }
+    void Play() override { Record(L"Play"); }
+    void PlaySelected() override { Record(L"PlaySelected"); }
+    void Pause() override { Record(L"Pause"); }
+    void Stop() override { Record(L"Stop"); }
+    void Next() override { Record(L"Next"); }
+    void Prev() override { Record(L"Prev"); }
+    void OpenFiles(bool replace) override { Record(replace ? L"OpenFiles replace" : L"OpenFiles append"); }
+    void Exit() override { Record(L"Exit"); }
+    void StopPlay() override { Record(L"StopPlay"); }
+    void PlayNetList() override { Record(L"PlayNetList"); }
+    void TiShi(const std::wstring& sTitle, const std::wstring& sInfo) override { Record(L"TiShi " + sTitle + L"|" + sInfo); }
+    void SetOnTop(bool on) override { Record(on ? L"SetOnTop true" : L"SetOnTop false"); }
+    void ShowPlayList() override { Record(L"ShowPlayList"); }
     RECT VideoScreenRect() override {
         RECT r{};
         GetWindowRect(f_.SWF.hWnd(), &r);
         return r;
     }
-    void EnterFullScreen() override { f_.log.push_back(L"EnterFullScreen"); }
-    void LeaveFullScreen() override { f_.log.push_back(L"LeaveFullScreen"); }
+    void EnterFullScreen() override { Record(L"EnterFullScreen"); }
+    void LeaveFullScreen() override { Record(L"LeaveFullScreen"); }
+    void Minimise() override { Record(L"Minimise"); }
+    void Hide() override { Record(L"Hide"); }
+    void Show() override { Record(L"Show"); }
+    // shown over the stand-in, so a test can read and close it as a user would
+    void PopupMenu(runtime::MenuItem& menu) override {
+        Record(L"PopupMenu " + menu.Name());
+        f_.PopupMenu(menu);
+    }
+
+    // "AddToPlayList append|replace" and then one "title|address" per row
+    void AddToPlayList(const std::vector<commands::rules::Entry>& rows, bool replace) override;
+    void ClearPlayList() override;
+    std::vector<commands::rules::Entry> PlayListRows() override;
+    std::optional<commands::rules::Entry> SelectedRow() override;
+    void RemoveSelectedRow() override;
+    // the boss key is programmed as the window programs it, so the system's answer is real
+    bool SetBossKey(const commands::BossHotKey& key, std::wstring& refusal) override;
     const startup::Settings& Settings() override { return f_.settings; }
 
 private:
+    void Record(const std::wstring& verb) { f_.log.push_back(verb); }
     FrmTestMain& f_;
+};
+
+// A test with the stand-in main window registered over a fresh "Config.xml" in its own folder;
+// an exception that reaches the runtime's handler fails it, and every form is gone after it.
+class MainFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Makes the stand-in anew (after the forms were unloaded) and registers it.
+    void Register();
+
+    startup_test::TempFolder folder;
+    std::wstring config;
+    FrmTestMain* f = nullptr;
+    std::unique_ptr<TestSeam> seam;
+
+private:
+    std::vector<std::wstring> unhandled_;
 };
 
 // The online windows as recording doubles.

@@ -4,16 +4,21 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "flash/media_io.h"
 #include "flash/swf/frame_clock.h"
+#include "flash/swf/movie_sound.h"
 #include "flash/swf/swf_movie.h"
 
 namespace flash::swf {
 
 class MovieClock {
 public:
-    // `now`: the clock, in microseconds.
-    MovieClock(const Movie& movie, std::function<int64_t()> now);
+    // `now`: the clock, in microseconds. With a sound device the movie's sound plays on it, and
+    // while its stream sound plays the root follows the sound heard instead of the clock.
+    MovieClock(const Movie& movie, std::function<int64_t()> now, SoundSink* sound = nullptr,
+               AudioDecoderFactory decoders = {});
     int TotalFrames() const { return player_.TotalFrames(); }
     int FrameNum();
     bool Playing() const { return player_.Playing(); }
@@ -22,13 +27,24 @@ public:
     void GotoFrame(long frame);
     // Plays the frames due by now (a few at most after a stall).
     void CatchUp();
-    int64_t NextDue() const { return clock_.NextDue(); }
+    int64_t NextDue() const;
+    // The pointer over the stage (the movie's twips), after the frames due.
+    void Pointer(double x, double y, bool down) {
+        CatchUp();
+        player_.Pointer(x, y, down);
+    }
+    void PointerLeft() {
+        CatchUp();
+        player_.PointerLeft();
+    }
     Player& player() { return player_; }
 
 private:
+    std::unique_ptr<MovieSound> sound_;  // before player_: the player reports the sounds it starts
     Player player_;
     std::function<int64_t()> now_;
     FrameClock clock_;
+    void SoundUpdate();
 };
 
 }  // namespace flash::swf

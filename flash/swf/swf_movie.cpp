@@ -14,6 +14,7 @@ constexpr int kActionsPerTick = 1000;  // actions run in one frame period at mos
 constexpr int kMaxDepth = 65535;
 constexpr int kMaxClips = 1024;        // sprite instances alive at once
 constexpr int kPlacesPerTick = 512;    // sprite instances made in one frame period at most
+constexpr int kHitsPerButton = 256;    // characters one button's hit test visits at most
 
 bool IsControlTag(int code) {
     switch (code) {
@@ -78,6 +79,7 @@ void Movie::Collect(const std::vector<Tag>& tags, Timeline& tl, bool root) {
             std::string label = r.String();
             if (!tl.labels.count(label)) tl.labels[label] = static_cast<int>(tl.frames.size());
         } else if (IsControlTag(t.code)) {
+            if (t.code == kVideoFrame) AddVideoFrame(t);
             frame.push_back(t);
         } else if (root) {
             Define(t);
@@ -104,6 +106,19 @@ const Timeline* Movie::SpriteOf(uint16_t id) const { return Find(sprites_, id); 
 const Text* Movie::TextOf(uint16_t id) const { return Find(texts_, id); }
 const Font* Movie::FontOf(uint16_t id) const { return Find(fonts_, id); }
 const Bitmap* Movie::BitmapOf(uint16_t id) const { return Find(bitmaps_, id); }
+const Button* Movie::ButtonOf(uint16_t id) const { return Find(buttons_, id); }
+const EditText* Movie::EditTextOf(uint16_t id) const { return Find(edits_, id); }
+const EventSound* Movie::SoundOf(uint16_t id) const { return Find(sounds_, id); }
+const VideoStream* Movie::VideoOf(uint16_t id) const { return KindOf(id) == Kind::kVideo ? Find(videos_, id) : nullptr; }
+
+void Movie::AddVideoFrame(const Tag& t) {
+    uint16_t stream = 0;
+    int number = 0;
+    Tag packet;
+    if (!ReadVideoFrame(t, stream, number, packet)) return;
+    auto& packets = videos_[stream].packets;
+    if (packets.size() < kMaxVideoPackets) packets.emplace(number, packet);
+}
 
 void Movie::Define(const Tag& t) {
     Reader r(t.data, t.size);
@@ -161,6 +176,48 @@ void Movie::Define(const Tag& t) {
     case kDefineBitsJpeg2: ReadJpeg(t, 2); break;
     case kDefineBitsJpeg3: ReadJpeg(t, 3); break;
     case kDefineBitsJpeg4: ReadJpeg(t, 4); break;
+    case kDefineButton:
+    case kDefineButton2: {
+        uint16_t id = 0;
+        Button b;
+        if (!ReadButton(t, t.code == kDefineButton ? 1 : 2, id, b)) break;
+        buttons_[id] = std::move(b);
+        kinds_[id] = Kind::kButton;
+        break;
+    }
+    case kDefineEditText: {
+        uint16_t id = 0;
+        EditText e;
+        if (!ReadEditText(t, file_.version, id, e)) break;
+        edits_[id] = std::move(e);
+        kinds_[id] = Kind::kEditText;
+        break;
+    }
+    case kDefineFontInfo: ReadFontInfo(t, 1); break;
+    case kDefineFontInfo2: ReadFontInfo(t, 2); break;
+    case kDefineButtonCxform: {
+        auto it = buttons_.find(r.U16());
+        if (it != buttons_.end()) ApplyButtonCxform(t, it->second);
+    case kSoundStreamHead:
+    case kSoundStreamHead2:
+        if (!streamHead_.present) streamHead_ = ReadStreamHead(t);
+        break;
+    case kDefineSound: {
+        uint16_t id = 0;
+        EventSound sound;
+        if (ReadDefineSound(t, id, sound)) sounds_[id] = sound;
+        break;
+    }
+    case kDefineVideoStream: {
+        uint16_t id = 0;
+        VideoStream head;
+        if (!ReadVideoStream(t, id, head)) break;
+        VideoStream& v = videos_[id];
+        head.packets = std::move(v.packets);  // frames may come before their stream's definition
+        v = std::move(head);
+        kinds_[id] = Kind::kVideo;
+        break;
+    }
     default: break;
     }
 }
@@ -170,19 +227,26 @@ void Movie::ReadFont(const Tag& t, int version) {
     uint16_t id = r.U16();
     Font font;
     size_t count = 0;
-    bool wide = false;
+    bool wide = false, wideCodes = false;
     if (version == 1) {
         Reader o = r;
         uint16_t first = o.U16();
         count = first / 2;
     } else {
         uint8_t flags = r.U8();
+        font.hasLayout = flags & 0x80;
         wide = flags & 0x08;
+        wideCodes = flags & 0x04;
+        font.italic = flags & 0x02;
+        font.bold = flags & 0x01;
         r.U8();
-        r.Skip(r.U8());
+        size_t nameLength = std::min<size_t>(r.U8(), r.Remaining());
+        font.name.assign(reinterpret_cast<const char*>(r.Here()), nameLength);
+        r.Skip(nameLength);
         count = r.U16();
         if (version == 3) font.emUnits = 20480;
     }
+    while (!font.name.empty() && font.name.back() == '\0') font.name.pop_back();
     if (!r.ok()) return;
     const size_t tableAt = r.Pos();
     std::vector<uint32_t> offsets;
@@ -193,7 +257,40 @@ void Movie::ReadFont(const Tag& t, int version) {
         ReadGlyph(g, s);
         font.glyphs.push_back(std::move(s));
     }
+    if (version >= 2 && !offsets.empty()) {
+        // the code table and layout after the glyphs
+        const size_t codesAt = tableAt + (wide ? r.U32() : r.U16());
+        Reader at = r.From(codesAt);
+        for (size_t i = 0; i < offsets.size() && at.ok(); ++i) font.codes.push_back(wideCodes ? at.U16() : at.U8());
+        if (!at.ok()) font.codes.clear();
+        if (font.hasLayout && at.ok()) {
+            font.ascent = at.U16();
+            font.descent = at.U16();
+            font.leading = at.S16();
+            for (size_t i = 0; i < offsets.size() && at.ok(); ++i) font.advances.push_back(at.S16());
+            font.hasLayout = at.ok();
+        }
+    }
     fonts_[id] = std::move(font);
+}
+
+// DefineFontInfo 1 and 2: the name and the code table of an earlier DefineFont.
+void Movie::ReadFontInfo(const Tag& t, int version) {
+    Reader r(t.data, t.size);
+    auto it = fonts_.find(r.U16());
+    if (it == fonts_.end()) return;
+    Font& font = it->second;
+    size_t nameLength = std::min<size_t>(r.U8(), r.Remaining());
+    font.name.assign(reinterpret_cast<const char*>(r.Here()), nameLength);
+    r.Skip(nameLength);
+    while (!font.name.empty() && font.name.back() == '\0') font.name.pop_back();
+    const uint8_t flags = r.U8();
+    font.italic = flags & 0x04;
+    font.bold = flags & 0x02;
+    if (version == 2) r.U8();  // language
+    font.codes.clear();
+    for (size_t i = 0; i < font.glyphs.size() && r.ok(); ++i) font.codes.push_back((flags & 0x01) ? r.U16() : r.U8());
+    if (!r.ok()) font.codes.clear();
 }
 
 void Movie::ReadText(const Tag& t, int version) {
@@ -346,11 +443,17 @@ struct Player::Clip {
     bool playing = true;
     int nesting = 0;
     std::map<int, Placed> list;
+    uint64_t id = 0;
+    Clip* parent = nullptr;
+    const Button* button = nullptr;  // a button's instance: its list holds the characters of its state
+    int state = 0;                   // a button's: idle, over up, over down, out down
 };
 
-Player::Player(const Movie& movie) : movie_(movie) {
+Player::Player(const Movie& movie, std::function<void(const Tag&)> onStartSound)
+    : movie_(movie), onStartSound_(std::move(onStartSound)) {
     root_ = std::make_unique<Clip>(&clips_);
     root_->tl = &movie_.Root();
+    root_->id = nextClipId_++;
     actionBudget_ = kActionsPerTick;
     placeBudget_ = kPlacesPerTick;
     Enter(*root_, 0, true);
@@ -382,6 +485,7 @@ void Player::Tick() {
     actionBudget_ = kActionsPerTick;
     placeBudget_ = kPlacesPerTick;
     TickClip(*root_, true);
+    TrackPointer();  // what moved under a still pointer
 }
 
 void Player::TickClip(Clip& c, bool isRoot) {
@@ -400,7 +504,7 @@ void Player::Enter(Clip& c, int frame, bool actions) {
     if (frame < 0 || frame >= static_cast<int>(c.tl->frames.size())) return;
     std::vector<const Tag*> queued;
     for (const Tag& t : c.tl->frames[static_cast<size_t>(frame)]) Apply(c, t, actions ? &queued : nullptr);
-    for (const Tag* t : queued) RunActions(c, *t);
+    for (const Tag* t : queued) RunActions(c, t->data, t->size);
 }
 
 void Player::Goto(Clip& c, int frame) {
@@ -461,6 +565,9 @@ void Player::Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions) {
     case kDoAction:
         if (actions) actions->push_back(&t);
         break;
+    case kStartSound:
+        if (actions && onStartSound_) onStartSound_(t);
+        break;
     default: break;
     }
 }
@@ -470,18 +577,29 @@ void Player::Instantiate(Clip& c, int depth, bool actions) {
     auto it = c.list.find(depth);
     if (it == c.list.end()) return;
     Placed& p = it->second;
-    if (p.sprite || movie_.KindOf(p.id) != Movie::Kind::kSprite || c.nesting + 1 >= kMaxNesting || clips_ >= kMaxClips ||
-        placeBudget_ <= 0)
+    const Movie::Kind kind = movie_.KindOf(p.id);
+    if (p.sprite || (kind != Movie::Kind::kSprite && kind != Movie::Kind::kButton) || c.nesting + 1 >= kMaxNesting ||
+        clips_ >= kMaxClips || placeBudget_ <= 0)
         return;
     --placeBudget_;
     p.sprite = std::make_unique<Clip>(&clips_);
+    p.sprite->id = nextClipId_++;
+    p.sprite->parent = &c;
+    if (kind == Movie::Kind::kButton) {
+        p.sprite->button = movie_.ButtonOf(p.id);
+        p.sprite->playing = false;
+        p.sprite->nesting = c.nesting + 1;
+        BuildButton(*p.sprite);
+        return;
+    }
     p.sprite->tl = movie_.SpriteOf(p.id);
     p.sprite->nesting = c.nesting + 1;
     Enter(*p.sprite, 0, actions);
 }
 
-void Player::RunActions(Clip& c, const Tag& t) {
-    Reader r(t.data, t.size);
+void Player::RunActions(Clip& c, const uint8_t* data, size_t size) {
+    if (!c.tl) return;  // a button inside a button has no timeline to move
+    Reader r(data, size);
     const int frames = &c == root_.get() ? TotalFrames() : static_cast<int>(c.tl->frames.size());
     while (r.ok() && actionBudget_-- > 0) {
         uint8_t code = r.U8();
@@ -550,9 +668,15 @@ void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, 
             renderer_.Draw(cv, MorphAt(*movie_.MorphOf(p.id), p.ratio / 65535.0), pm, pc, current, bitmaps);
             break;
         case Movie::Kind::kSprite:
+        case Movie::Kind::kButton:
             if (p.sprite) RenderClip(cv, *p.sprite, pm, pc, current, level + 1);
             break;
         case Movie::Kind::kText: DrawText(cv, *movie_.TextOf(p.id), pm, pc, current); break;
+        case Movie::Kind::kEditText: DrawEditText(cv, p.id, pm, pc, current); break;
+        case Movie::Kind::kVideo:
+            if (const VideoStream* v = movie_.VideoOf(p.id))
+                if (const Bitmap* picture = videos_[p.id].At(*v, p.ratio)) DrawVideo(renderer_, cv, *v, *picture, pm, pc, current);
+            break;
         default: break;  // an id that names nothing draws nothing
         }
     }
@@ -571,6 +695,369 @@ void Player::DrawText(Canvas& cv, const Text& t, const Matrix& m, const CxForm& 
         // the glyph's one fill is white: the colour comes through the transform
         renderer_.Draw(cv, font->glyphs[static_cast<size_t>(g.glyph)], tm * gm, cx * color, mask, nullptr);
     }
+}
+
+// ---- buttons ----
+
+namespace {
+
+enum ButtonPhase { kIdle, kOverUp, kOverDown, kOutDown };
+
+// The state shown: pressed and dragged out, a button shows "over".
+uint8_t ShownBits(int phase) {
+    switch (phase) {
+    case kOverUp: return kStateOver;
+    case kOverDown: return kStateDown;
+    case kOutDown: return kStateOver;
+    default: return kStateUp;
+    }
+}
+
+}  // namespace
+
+void Player::BuildButton(Clip& b) {
+    b.list.clear();
+    if (!b.button) return;
+    const uint8_t bits = ShownBits(b.state);
+    for (const ButtonRecord& rec : b.button->records) {
+        if (!(rec.states & bits)) continue;
+        Placed p;
+        p.id = rec.id;
+        p.matrix = rec.matrix;
+        p.cx = rec.cx;
+        b.list[rec.depth] = std::move(p);
+        Instantiate(b, rec.depth, false);
+    }
+    ++serial_;
+}
+
+Player::Clip* Player::FindClip(Clip& c, uint64_t id) {
+    if (c.id == id) return &c;
+    for (auto& [depth, p] : c.list)
+        if (p.sprite)
+            if (Clip* found = FindClip(*p.sprite, id)) return found;
+    return nullptr;
+}
+
+bool Player::HitButton(const Button& b, const Matrix& m, double x, double y) {
+    hitBudget_ = kHitsPerButton;
+    for (const ButtonRecord& rec : b.records)
+        if ((rec.states & kStateHit) && HitCharacter(rec.id, m * rec.matrix, x, y, 0)) return true;
+    return false;
+}
+
+// Whether a character of a hit state, placed by `m`, lies under (x, y); a sprite by what its first
+// frame places.
+bool Player::HitCharacter(uint16_t id, const Matrix& m, double x, double y, int level) {
+    Matrix inv;
+    if (level > kMaxNesting || --hitBudget_ < 0 || !m.Invert(inv)) return false;
+    const double sx = inv.X(x, y), sy = inv.Y(x, y);
+    switch (movie_.KindOf(id)) {
+    case Movie::Kind::kShape: return ShapeContains(*movie_.ShapeOf(id), sx, sy);
+    case Movie::Kind::kMorph: return ShapeContains(movie_.MorphOf(id)->start, sx, sy);
+    case Movie::Kind::kSprite: {
+        std::map<int, std::pair<uint16_t, Matrix>> placed;
+        for (const Tag& t : movie_.SpriteOf(id)->frames.front()) {
+            Reader r(t.data, t.size);
+            if (t.code == kPlaceObject) {
+                uint16_t child = r.U16();
+                int depth = r.U16();
+                placed[depth] = {child, r.ReadMatrix()};
+            } else if (t.code == kPlaceObject2 || t.code == kPlaceObject3) {
+                uint8_t flags = r.U8();
+                uint8_t flags2 = t.code == kPlaceObject3 ? r.U8() : 0;
+                int depth = r.U16();
+                if (t.code == kPlaceObject3 && ((flags2 & 0x08) || ((flags2 & 0x10) && (flags & 0x02)))) r.String();
+                auto& [child, matrix] = placed[depth];
+                if (flags & 0x02) child = r.U16();
+                if (flags & 0x04) matrix = r.ReadMatrix();
+            } else if (t.code == kRemoveObject || t.code == kRemoveObject2) {
+                if (t.code == kRemoveObject) r.U16();
+                placed.erase(r.U16());
+            }
+        }
+        for (const auto& [depth, what] : placed)
+            if (HitCharacter(what.first, m * what.second, x, y, level + 1)) return true;
+        return false;
+    }
+    case Movie::Kind::kText: {
+        const Text& t = *movie_.TextOf(id);
+        Matrix ti;
+        if (!t.matrix.Invert(ti)) return false;
+        const double tx = ti.X(sx, sy), ty = ti.Y(sx, sy);
+        for (const TextGlyph& g : t.glyphs) {
+            const Font* font = movie_.FontOf(g.font);
+            if (!font || g.glyph < 0 || g.glyph >= static_cast<int>(font->glyphs.size()) || g.height <= 0) continue;
+            const double s = g.height / font->emUnits;
+            if (ShapeContains(font->glyphs[static_cast<size_t>(g.glyph)], (tx - g.x) / s, (ty - g.y) / s)) return true;
+        }
+        return false;
+    }
+    case Movie::Kind::kEditText: {
+        const Rect& b = movie_.EditTextOf(id)->bounds;
+        return sx >= b.xMin && sx < b.xMax && sy >= b.yMin && sy < b.yMax;
+    }
+    default: return false;
+    }
+}
+
+Player::Clip* Player::ButtonAt(Clip& c, const Matrix& m, double x, double y, int level) {
+    if (level > kMaxNesting) return nullptr;
+    // the highest depth first: the button drawn on top takes the pointer
+    for (auto it = c.list.rbegin(); it != c.list.rend(); ++it) {
+        Placed& p = it->second;
+        if (!p.sprite || p.clipDepth) continue;
+        const Matrix pm = m * p.matrix;
+        if (p.sprite->button) {
+            if (HitButton(*p.sprite->button, pm, x, y)) return p.sprite.get();
+        } else if (Clip* found = ButtonAt(*p.sprite, pm, x, y, level + 1)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void Player::SetButtonState(Clip& b, int state, uint16_t condition,
+                            std::vector<std::pair<uint64_t, const ButtonAction*>>& run) {
+    if (b.state == state) return;
+    const bool redraw = ShownBits(b.state) != ShownBits(state);
+    b.state = state;
+    if (redraw) BuildButton(b);
+    if (b.button && b.parent)
+        for (const ButtonAction& a : b.button->actions)
+            if (a.conditions & condition) run.emplace_back(b.parent->id, &a);
+}
+
+void Player::Pointer(double x, double y, bool down) {
+    pointerX_ = x, pointerY_ = y;
+    pointerIn_ = true;
+    const bool pressed = down && !pointerDown_, released = !down && pointerDown_;
+    pointerDown_ = down;
+    std::vector<std::pair<uint64_t, const ButtonAction*>> run;
+    Clip* target = ButtonAt(*root_, Matrix{}, x, y, 0);
+    Clip* held = captureId_ ? FindClip(*root_, captureId_) : nullptr;
+    if (captureId_ && !held) captureId_ = 0;  // the held button left the stage
+    if (held) {
+        const bool over = held == target;
+        if (down) {
+            if (over && held->state == kOutDown) SetButtonState(*held, kOverDown, kOutDownToOverDown, run);
+            else if (!over && held->state == kOverDown) SetButtonState(*held, kOutDown, kOverDownToOutDown, run);
+        } else {
+            captureId_ = 0;
+            if (held->state == kOverDown) {
+                SetButtonState(*held, kOverUp, kOverDownToOverUp, run);
+                hotId_ = held->id;
+            } else {
+                SetButtonState(*held, kIdle, kOutDownToIdle, run);
+                if (hotId_ == held->id) hotId_ = 0;
+            }
+        }
+    }
+    if (!captureId_) {
+        Clip* hot = hotId_ ? FindClip(*root_, hotId_) : nullptr;
+        if (hot != target) {
+            if (hot) SetButtonState(*hot, kIdle, hot->state == kOverDown ? kOverDownToIdle : kOverUpToIdle, run);
+            hotId_ = 0;
+            if (target) {
+                hotId_ = target->id;
+                if (down && target->button->menu) SetButtonState(*target, kOverDown, kIdleToOverDown, run);
+            }
+        }
+        if (target) {
+            if ((!down || pressed) && target->state == kIdle) SetButtonState(*target, kOverUp, kIdleToOverUp, run);
+            if (pressed && target->state == kOverUp) {
+                SetButtonState(*target, kOverDown, kOverUpToOverDown, run);
+                if (!target->button->menu) captureId_ = target->id;
+            }
+            if (released && target->state == kOverDown) SetButtonState(*target, kOverUp, kOverDownToOverUp, run);
+        }
+    } else {
+        hotId_ = target == held ? captureId_ : 0;
+    }
+    // the actions run on the timelines the buttons stand in, after the states settled (they may
+    // take the buttons away)
+    actionBudget_ = kActionsPerTick;
+    placeBudget_ = kPlacesPerTick;
+    for (const auto& [parentId, action] : run)
+        if (Clip* parent = FindClip(*root_, parentId)) RunActions(*parent, action->data, action->size);
+    if (!run.empty()) {
+        // the actions may have taken the buttons away
+        if (hotId_ && !FindClip(*root_, hotId_)) hotId_ = 0;
+        if (captureId_ && !FindClip(*root_, captureId_)) captureId_ = 0;
+    }
+}
+
+void Player::PointerLeft() {
+    // far outside anything placed: buttons under the pointer go back to idle
+    Pointer(-1e12, -1e12, pointerDown_);
+    pointerIn_ = false;
+}
+
+void Player::TrackPointer() {
+    if (pointerIn_) Pointer(pointerX_, pointerY_, pointerDown_);
+}
+
+// ---- text fields ----
+
+namespace {
+
+constexpr double kGutter = 40;            // twips between a field's box and its text
+constexpr size_t kTextCacheEntries = 64;  // fields kept drawn at their size
+
+// Coverage (0..255 a pixel) blended into the canvas in one premultiplied colour, through the mask.
+void BlendCoverage(Canvas& cv, int x0, int y0, int w, int h, const uint8_t* cov, uint32_t color, const Mask& mask) {
+    for (int y = std::max(0, -y0); y < h && y0 + y < cv.height; ++y)
+        for (int x = std::max(0, -x0); x < w && x0 + x < cv.width; ++x) {
+            uint32_t a = cov[static_cast<size_t>(y) * w + x];
+            const size_t at = static_cast<size_t>(y0 + y) * cv.width + (x0 + x);
+            if (!mask.empty()) a = (a * mask[at] + 127) / 255;
+            if (!a) continue;
+            uint32_t& d = cv.px[at];
+            const uint32_t sa = ((color >> 24) * a + 127) / 255, keep = 255 - sa;
+            uint32_t out = 0;
+            for (int sh = 0; sh < 32; sh += 8) {
+                const uint32_t s = (((color >> sh) & 0xFF) * a + 127) / 255, dv = (d >> sh) & 0xFF;
+                out |= std::min<uint32_t>(255, s + (dv * keep + 127) / 255) << sh;
+            }
+            d = out;
+        }
+}
+
+// A solid axis-aligned rectangle in canvas pixels.
+void FillBox(Canvas& cv, int x0, int y0, int x1, int y1, uint32_t color, const Mask& mask) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, cv.width), y1 = std::min(y1, cv.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    std::vector<uint8_t> full(static_cast<size_t>(x1 - x0) * (y1 - y0), 255);
+    BlendCoverage(cv, x0, y0, x1 - x0, y1 - y0, full.data(), color, mask);
+}
+
+}  // namespace
+
+void Player::DrawEditText(Canvas& cv, uint16_t id, const Matrix& m, const CxForm& cx, const Mask& mask) {
+    const EditText* e = movie_.EditTextOf(id);
+    if (!e) return;
+    const Rect& b = e->bounds;
+    double xs[4], ys[4];
+    const double cx4[4] = {double(b.xMin), double(b.xMax), double(b.xMin), double(b.xMax)};
+    const double cy4[4] = {double(b.yMin), double(b.yMin), double(b.yMax), double(b.yMax)};
+    for (int i = 0; i < 4; ++i) xs[i] = m.X(cx4[i], cy4[i]), ys[i] = m.Y(cx4[i], cy4[i]);
+    const double left = *std::min_element(xs, xs + 4), right = *std::max_element(xs, xs + 4);
+    const double top = *std::min_element(ys, ys + 4), bottom = *std::max_element(ys, ys + 4);
+    if (!(right - left < 1e5 && bottom - top < 1e5) || right <= 0 || bottom <= 0 || left >= cv.width || top >= cv.height)
+        return;
+    if (e->border) {
+        const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
+        const int x1 = static_cast<int>(std::lround(right)), y1 = static_cast<int>(std::lround(bottom));
+        FillBox(cv, x0, y0, x1, y1, Premultiply(cx.Apply(Rgba{0, 0, 0, 255})), mask);
+        FillBox(cv, x0 + 1, y0 + 1, x1 - 1, y1 - 1, Premultiply(cx.Apply(Rgba{255, 255, 255, 255})), mask);
+    }
+    if (e->text.empty()) return;
+    const Font* font = e->hasFont ? movie_.FontOf(e->font) : nullptr;
+    if (e->outlines && font && !font->glyphs.empty() && !font->codes.empty()) {
+        DrawOutlineText(cv, *e, m, cx, mask);
+        return;
+    }
+    if (!deviceText_) return;  // device fonts are the host's
+    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    DeviceText dt;
+    dt.utf8 = e->utf8;
+    dt.text = e->text;
+    if (e->password) dt.text = std::string(Utf8Codes(e->text).size(), '*');
+    if (font) dt.font = font->name, dt.bold = font->bold, dt.italic = font->italic;
+    dt.size = e->height * sy;
+    dt.leading = e->leading * sy;
+    dt.align = e->align;
+    dt.multiline = e->multiline;
+    dt.wordWrap = e->wordWrap;
+    const int x0 = static_cast<int>(std::lround(left + (kGutter + e->leftMargin) * sx));
+    const int y0 = static_cast<int>(std::lround(top + kGutter * sy));
+    dt.width = static_cast<int>(std::lround(right - (kGutter + e->rightMargin) * sx)) - x0;
+    dt.height = static_cast<int>(std::lround(bottom - kGutter * sy)) - y0;
+    if (dt.width <= 0 || dt.height <= 0 || dt.size < 1 || static_cast<double>(dt.width) * dt.height > 16e6) return;
+    TextKey key{id, dt.width, dt.height, static_cast<int>(std::lround(dt.size * 64))};
+    auto it = textCache_.find(key);
+    if (it == textCache_.end()) {
+        if (textCache_.size() >= kTextCacheEntries) textCache_.clear();
+        std::vector<uint8_t> cov;
+        if (!deviceText_(dt, cov) || cov.size() != static_cast<size_t>(dt.width) * dt.height) cov.clear();
+        it = textCache_.emplace(key, std::move(cov)).first;
+    }
+    if (it->second.empty()) return;
+    BlendCoverage(cv, x0, y0, dt.width, dt.height, it->second.data(), Premultiply(cx.Apply(e->color)), mask);
+}
+
+// A field in the movie's own glyph outlines: laid out line by line here, each glyph drawn as
+// static text draws it.
+bool Player::DrawOutlineText(Canvas& cv, const EditText& e, const Matrix& m, const CxForm& cx, const Mask& mask) {
+    const Font& font = *movie_.FontOf(e.font);
+    const double s = e.height / font.emUnits;
+    std::unordered_map<uint32_t, size_t> glyphOf;
+    for (size_t i = 0; i < font.codes.size() && i < font.glyphs.size(); ++i) glyphOf.emplace(font.codes[i], i);
+    std::u32string codes;
+    if (e.utf8) codes = Utf8Codes(e.text);
+    else
+        for (char ch : e.text) codes.push_back(static_cast<uint8_t>(ch));
+    if (e.password) codes.assign(codes.size(), U'*');
+    auto advance = [&](char32_t c) {
+        auto g = glyphOf.find(c);
+        if (g != glyphOf.end() && font.hasLayout && g->second < font.advances.size()) return font.advances[g->second] * s;
+        return e.height * 0.5;
+    };
+    const double boxLeft = e.bounds.xMin + kGutter + e.leftMargin, boxRight = e.bounds.xMax - kGutter - e.rightMargin;
+    // lines: at the breaks the text holds, and where a word would pass the right edge
+    std::vector<std::u32string> lines(1);
+    double width = 0;
+    size_t lastSpace = std::u32string::npos;
+    for (char32_t c : codes) {
+        if (c == U'\r' || c == U'\n') {
+            if (!e.multiline) continue;
+            lines.emplace_back();
+            width = 0, lastSpace = std::u32string::npos;
+            continue;
+        }
+        std::u32string& line = lines.back();
+        const double a = advance(c);
+        if (e.wordWrap && e.multiline && width + a > boxRight - boxLeft && !line.empty()) {
+            if (c == U' ') {  // the break falls on a space: the next line starts after it
+                lines.emplace_back();
+                width = 0, lastSpace = std::u32string::npos;
+                continue;
+            }
+            std::u32string rest;
+            if (lastSpace != std::u32string::npos) {
+                rest = line.substr(lastSpace + 1);
+                line.resize(lastSpace);
+            }
+            lines.push_back(rest);
+            width = 0;
+            for (char32_t r : lines.back()) width += advance(r);
+            lastSpace = std::u32string::npos;
+        }
+        if (c == U' ') lastSpace = lines.back().size();
+        lines.back().push_back(c);
+        width += a;
+    }
+    const double ascent = font.hasLayout ? font.ascent * s : e.height * 0.8;
+    const double lineStep = (font.hasLayout ? (font.ascent + font.descent) * s : e.height) + e.leading;
+    double baseline = e.bounds.yMin + kGutter + ascent;
+    CxForm color;
+    color.rm = e.color.r / 255.0, color.gm = e.color.g / 255.0, color.bm = e.color.b / 255.0, color.am = e.color.a / 255.0;
+    for (size_t li = 0; li < lines.size(); ++li, baseline += lineStep) {
+        double w = 0;
+        for (char32_t c : lines[li]) w += advance(c);
+        double x = boxLeft + (li == 0 ? e.indent : 0);
+        if (e.align == TextAlign::kRight) x = boxRight - w;
+        else if (e.align == TextAlign::kCenter) x = boxLeft + (boxRight - boxLeft - w) / 2;
+        for (char32_t c : lines[li]) {
+            auto g = glyphOf.find(c);
+            if (g != glyphOf.end()) {
+                Matrix gm{s, 0, 0, s, x, baseline};
+                renderer_.Draw(cv, font.glyphs[g->second], m * gm, cx * color, mask, nullptr);
+            }
+            x += advance(c);
+        }
+    }
+    return true;
 }
 
 Matrix StageMatrix(const Movie& movie, double sx, double sy, double ox, double oy) {

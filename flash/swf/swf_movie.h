@@ -8,12 +8,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "flash/swf/swf_button.h"
+#include "flash/swf/swf_edit_text.h"
 #include "flash/swf/swf_file.h"
 #include "flash/swf/swf_raster.h"
 #include "flash/swf/swf_shape.h"
+#include "flash/swf/swf_sound.h"
+#include "flash/swf/swf_video.h"
 
 namespace flash::swf {
 
@@ -25,6 +30,12 @@ struct Timeline {
 struct Font {
     std::vector<Shape> glyphs;
     double emUnits = 1024;  // 20480 for DefineFont3
+    std::string name;       // the family a device font is looked up by
+    bool bold = false, italic = false;
+    std::vector<uint16_t> codes;  // the character of each glyph
+    bool hasLayout = false;       // advances, ascent, descent and leading (em units) hold
+    std::vector<double> advances;
+    double ascent = 0, descent = 0, leading = 0;
 };
 
 struct TextGlyph {
@@ -62,7 +73,7 @@ public:
     // Frames of the movie: as the header says, or as many as it holds when it holds more.
     int TotalFrames() const;
 
-    enum class Kind { kNone, kShape, kMorph, kSprite, kText };
+    enum class Kind { kNone, kShape, kMorph, kSprite, kText, kButton, kEditText, kVideo };
     Kind KindOf(uint16_t id) const;
     const Shape* ShapeOf(uint16_t id) const;
     const MorphShape* MorphOf(uint16_t id) const;
@@ -70,14 +81,22 @@ public:
     const Text* TextOf(uint16_t id) const;
     const Font* FontOf(uint16_t id) const;
     const Bitmap* BitmapOf(uint16_t id) const;
+    const Button* ButtonOf(uint16_t id) const;
+    const EditText* EditTextOf(uint16_t id) const;
+    const VideoStream* VideoOf(uint16_t id) const;
+    // The root timeline's stream sound (not present when it has none) and the event sounds.
+    const StreamHead& StreamSound() const { return streamHead_; }
+    const EventSound* SoundOf(uint16_t id) const;
 
 private:
     void Define(const Tag& t);
     void Collect(const std::vector<Tag>& tags, Timeline& tl, bool root);
     void ReadFont(const Tag& t, int version);
+    void ReadFontInfo(const Tag& t, int version);
     void ReadText(const Tag& t, int version);
     void ReadLossless(const Tag& t, int version);
     void ReadJpeg(const Tag& t, int version);
+    void AddVideoFrame(const Tag& t);
 
     SwfFile file_;
     JpegDecoder jpeg_;
@@ -90,6 +109,11 @@ private:
     std::unordered_map<uint16_t, Font> fonts_;
     std::unordered_map<uint16_t, Text> texts_;
     std::unordered_map<uint16_t, Bitmap> bitmaps_;
+    std::unordered_map<uint16_t, Button> buttons_;
+    std::unordered_map<uint16_t, EditText> edits_;
+    std::unordered_map<uint16_t, VideoStream> videos_;
+    StreamHead streamHead_;
+    std::unordered_map<uint16_t, EventSound> sounds_;
     std::vector<uint8_t> jpegTables_;
     size_t picturePixels_ = 0;
     size_t inflateBudget_ = kMaxAllPicturePixels * 4;  // bytes all pictures may inflate to
@@ -97,7 +121,9 @@ private:
 
 class Player {
 public:
-    explicit Player(const Movie& movie);
+    // `onStartSound`: called with each StartSound tag of a frame the timeline enters (not of frames
+    // a go-to passes), from the first frame on.
+    explicit Player(const Movie& movie, std::function<void(const Tag& startSound)> onStartSound = {});
     ~Player();
 
     // The frame clock of the control: frames count 1..TotalFrames; GotoFrame clamps (0 is the first
@@ -116,6 +142,16 @@ public:
     // Draws the current frame: `toDevice` maps stage twips to canvas pixels (the background is the
     // caller's).
     void Render(Canvas& canvas, const Matrix& toDevice);
+    // Draws text fields in device fonts (without it they are left undrawn).
+    void SetDeviceText(DeviceTextRasterizer rasterizer) { deviceText_ = std::move(rasterizer); }
+
+    // The pointer over the stage, in the movie's twips (as the root's display list places things),
+    // and whether its button is held: buttons under it change state and run their actions.
+    void Pointer(double x, double y, bool down);
+    // The pointer left the stage (a held button stays held).
+    void PointerLeft();
+    // Whether a button is under the pointer (the host shows a hand).
+    bool PointerOnButton() const { return hotId_ != 0; }
 
     struct Clip;
 
@@ -127,15 +163,41 @@ private:
     uint64_t serial_ = 0;
     int actionBudget_ = 0;
     int placeBudget_ = 0;
+    uint64_t nextClipId_ = 1;
+    DeviceTextRasterizer deviceText_;
+    struct TextKey {
+        uint16_t id;
+        int w, h, size;
+        bool operator<(const TextKey& o) const {
+            return std::tie(id, w, h, size) < std::tie(o.id, o.w, o.h, o.size);
+        }
+    };
+    std::map<TextKey, std::vector<uint8_t>> textCache_;  // device text drawn at a size
+    // the pointer: where it is, whether held, the button under it and the button it holds
+    double pointerX_ = 0, pointerY_ = 0;
+    bool pointerIn_ = false, pointerDown_ = false;
+    uint64_t hotId_ = 0, captureId_ = 0;
+    int hitBudget_ = 0;  // characters one button's hit test may visit (a sprite that holds itself ends there)
+    std::unordered_map<uint16_t, VideoPlayback> videos_;  // by character: decoding kept between frames
+    std::function<void(const Tag&)> onStartSound_;
 
     void Enter(Clip& c, int frame, bool actions);
     void Goto(Clip& c, int frame);
     void Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions);
     void Instantiate(Clip& c, int depth, bool actions);
-    void RunActions(Clip& c, const Tag& t);
+    void RunActions(Clip& c, const uint8_t* data, size_t size);
+    void BuildButton(Clip& b);
+    Clip* FindClip(Clip& c, uint64_t id);
+    Clip* ButtonAt(Clip& c, const Matrix& m, double x, double y, int level);
+    bool HitButton(const Button& b, const Matrix& m, double x, double y);
+    bool HitCharacter(uint16_t id, const Matrix& m, double x, double y, int level);
+    void SetButtonState(Clip& b, int state, uint16_t condition, std::vector<std::pair<uint64_t, const ButtonAction*>>& run);
+    void TrackPointer();
     void TickClip(Clip& c, bool isRoot);
     void RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, const Mask& mask, int level);
     void DrawText(Canvas& cv, const Text& t, const Matrix& m, const CxForm& cx, const Mask& mask);
+    void DrawEditText(Canvas& cv, uint16_t id, const Matrix& m, const CxForm& cx, const Mask& mask);
+    bool DrawOutlineText(Canvas& cv, const EditText& e, const Matrix& m, const CxForm& cx, const Mask& mask);
 };
 
 // Stage twips -> canvas pixels for a stage drawn at `sx`, `sy` canvas pixels a stage pixel, its

@@ -132,23 +132,23 @@ void Rasterizer::Sweep(const std::function<void(int, int, int, const float*)>& f
     int xa = std::max(0, minX_), xb = std::min(w_ + 1, maxX_);
     for (int y = std::max(0, minY_); y <= std::min(h_ - 1, maxY_); ++y) {
         float* row = acc_.data() + static_cast<size_t>(y) * stride;
+        float* out = row_.data();
         float a = 0;
-        int first = -1, last = -1;
-        for (int x = xa; x <= xb; ++x) {
+        const int xe = std::min(xb, w_ - 1);
+        // (no branch in the running sum: the pixels touched are found after)
+        for (int x = xa; x <= xe; ++x) {
             a += row[x];
             row[x] = 0;
             // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
             float c = std::fabs(a);
-            c = c < 1.0f ? c : 1.0f;
-            if (x < w_) {
-                row_[x] = c;
-                if (c > 1.0f / 512) {
-                    if (first < 0) first = x;
-                    last = x;
-                }
-            }
+            out[x] = c < 1.0f ? c : 1.0f;
         }
-        if (first >= 0) fn(y, first, last - first + 1, row_.data() + first);
+        for (int x = std::max(xa, xe + 1); x <= xb; ++x) row[x] = 0;
+        int first = xa, last = xe;
+        while (first <= xe && !(out[first] > 1.0f / 512)) ++first;
+        if (first > xe) continue;
+        while (!(out[last] > 1.0f / 512)) --last;
+        fn(y, first, last - first + 1, out + first);
     }
     Clear();
 }
@@ -183,7 +183,7 @@ struct Pt {
 struct Paint {
     enum Kind { kNone, kSolid, kGradient, kBitmap } kind = kNone;
     uint32_t color = 0;
-    uint32_t lut[256];
+    const uint32_t* lut = nullptr;  // a gradient's 256 colours
     int gradient = 0;  // FillStyle::Kind
     int spread = 0;
     double focal = 0;
@@ -216,7 +216,21 @@ void BuildLut(const FillStyle& f, const CxForm& cx, uint32_t* lut) {
     }
 }
 
-bool MakePaint(const FillStyle& f, const Matrix& toDevice, const CxForm& cx, const BitmapLookup& bitmaps, Paint& p) {
+bool SameCx(const CxForm& a, const CxForm& b) {
+    return a.rm == b.rm && a.gm == b.gm && a.bm == b.bm && a.am == b.am && a.ra == b.ra && a.ga == b.ga && a.ba == b.ba &&
+           a.aa == b.aa;
+}
+
+bool SameStops(const std::vector<GradientStop>& a, const std::vector<GradientStop>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].ratio != b[i].ratio || !(a[i].color == b[i].color)) return false;
+    return true;
+}
+
+// `lut`: the gradient's colours (RampFor), for gradient fills.
+bool MakePaint(const FillStyle& f, const Matrix& toDevice, const CxForm& cx, const BitmapLookup& bitmaps,
+               const uint32_t* lut, Paint& p) {
     p.cx = cx;
     p.cxIdentity = cx.Identity();
     switch (f.kind) {
@@ -230,8 +244,8 @@ bool MakePaint(const FillStyle& f, const Matrix& toDevice, const CxForm& cx, con
         p.gradient = f.kind;
         p.spread = f.spread;
         p.focal = f.kind == FillStyle::kFocal ? f.focal : 0;
-        BuildLut(f, cx, p.lut);
-        return true;
+        p.lut = lut;
+        return lut != nullptr;
     case FillStyle::kBitmap:
         p.bitmap = bitmaps ? bitmaps(f.bitmapId) : nullptr;
         if (!p.bitmap || p.bitmap->width <= 0 || p.bitmap->height <= 0) return false;
@@ -257,6 +271,8 @@ inline int Spread(double t, int spread) {  // t in gradient units (0..1 across t
 }
 
 inline uint32_t BitmapTexel(const Bitmap& b, int x, int y, bool repeat) {
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(b.width) && static_cast<unsigned>(y) < static_cast<unsigned>(b.height))
+        return b.px[static_cast<size_t>(y) * b.width + x];
     if (repeat) {
         x %= b.width, y %= b.height;
         if (x < 0) x += b.width;
@@ -275,8 +291,8 @@ uint32_t ApplyCx(uint32_t c, const CxForm& cx) {
     return Premultiply(cx.Apply(in));
 }
 
-uint32_t Sample(const Paint& p, double x, double y) {
-    double u = p.inverse.X(x, y), v = p.inverse.Y(x, y);
+// The paint at (u, v) in its own space (gradient square or picture pixels).
+uint32_t SampleAt(const Paint& p, double u, double v) {
     if (p.kind == Paint::kGradient) {
         double t;
         if (p.gradient == FillStyle::kLinear) {
@@ -347,10 +363,13 @@ void PaintSpan(Canvas& cv, const Paint& p, const Mask& mask, int y, int x, int n
         }
         return;
     }
-    for (int i = 0; i < n; ++i) {
+    // pictures and focal gradients: their coordinates also move by a constant step along the row
+    const double du = p.inverse.a, dv = p.inverse.b;
+    double u = p.inverse.X(x + 0.5, y + 0.5), v = p.inverse.Y(x + 0.5, y + 0.5);
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
         uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
         if (mk) k = Div255(k * mk[i]);
-        if (k) Blend(dst[i], Sample(p, x + i + 0.5, y + 0.5), k);
+        if (k) Blend(dst[i], SampleAt(p, u, v), k);
     }
 }
 
@@ -371,15 +390,32 @@ void Polygon(Rasterizer& ras, const Matrix& m, const Pt* p, size_t n) {
 
 void Disc(Rasterizer& ras, const Matrix& m, Pt c, double r, double scale) {
     int n = std::clamp(static_cast<int>(std::ceil(r * scale * 1.5)) + 8, 8, 128);
-    std::vector<Pt> pts(static_cast<size_t>(n));
+    Pt pts[128];
+    // the circle's points by turning one step at a time (a sine and cosine a disc, not a point)
+    const double step = 2 * std::numbers::pi / n, cs = std::cos(step), sn = std::sin(step);
+    double ux = r, uy = 0;
     for (int i = 0; i < n; ++i) {
-        double a = 2 * std::numbers::pi * i / n;
-        pts[static_cast<size_t>(i)] = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+        pts[i] = {c.x + ux, c.y + uy};
+        const double nx = ux * cs - uy * sn;
+        uy = ux * sn + uy * cs;
+        ux = nx;
     }
-    Polygon(ras, m, pts.data(), pts.size());
+    Polygon(ras, m, pts, static_cast<size_t>(n));
 }
 
 }  // namespace
+
+const uint32_t* ShapeRenderer::RampFor(const FillStyle& f, const CxForm& cx) {
+    for (Ramp& r : ramps_)
+        if (SameCx(r.cx, cx) && SameStops(r.stops, f.stops)) return r.lut;
+    constexpr size_t kRamps = 32;
+    if (ramps_.size() < kRamps) ramps_.emplace_back();
+    Ramp& r = ramps_[nextRamp_++ % kRamps];
+    r.stops = f.stops;
+    r.cx = cx;
+    BuildLut(f, cx, r.lut);
+    return r.lut;
+}
 
 void ShapeRenderer::FillPath(const Shape& s, uint32_t fill, const Matrix& m, double) {
     auto lo = std::lower_bound(byFill_.begin(), byFill_.end(), std::make_pair(fill, 0u));
@@ -493,7 +529,9 @@ void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxFo
         uint32_t f0 = s.fillSets[set], f1 = set + 1 < s.fillSets.size() ? s.fillSets[set + 1] : s.fills.size();
         for (uint32_t f = f0 + 1; f <= f1 && f <= s.fills.size(); ++f) {
             Paint p;
-            if (!MakePaint(s.fills[f - 1], m, cx, bitmaps, p)) {
+            const FillStyle& fs = s.fills[f - 1];
+            const bool gradient = fs.kind == FillStyle::kLinear || fs.kind == FillStyle::kRadial || fs.kind == FillStyle::kFocal;
+            if (!MakePaint(fs, m, cx, bitmaps, gradient && !fs.stops.empty() ? RampFor(fs, cx) : nullptr, p)) {
                 FillPath(s, f, m, 0);
                 ras_.Sweep([](int, int, int, const float*) {});  // nothing to draw: clear
                 continue;
@@ -507,7 +545,7 @@ void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxFo
             Paint p;
             FillStyle solid;
             solid.color = s.lines[l - 1].color;
-            if (!MakePaint(solid, m, cx, bitmaps, p)) continue;
+            if (!MakePaint(solid, m, cx, bitmaps, nullptr, p)) continue;
             StrokePath(s, l, m, scale);
             ras_.Sweep([&](int y, int x, int n, const float* cov) { PaintSpan(cv, p, mask, y, x, n, cov); });
         }

@@ -64,8 +64,17 @@ public:
 private:
     void FillPath(const Shape& shape, uint32_t fill, const Matrix& m, double tol);
     void StrokePath(const Shape& shape, uint32_t line, const Matrix& m, double scale);
+    // A gradient's colours; the ramps made lately are kept while their stops and transform stay.
+    const uint32_t* RampFor(const FillStyle& f, const CxForm& cx);
     Rasterizer ras_;
     std::vector<std::pair<uint32_t, uint32_t>> byFill_;  // (fill, edge index * 2 + reversed)
+    struct Ramp {
+        std::vector<GradientStop> stops;
+        CxForm cx;
+        uint32_t lut[256];
+    };
+    std::vector<Ramp> ramps_;
+    size_t nextRamp_ = 0;
 };
 
 // The premultiplied BGRA of a colour.

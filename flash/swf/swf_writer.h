@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,65 @@ private:
     int fb_, lb_;
     int32_t x_ = 0, y_ = 0;
 };
+
+// A DefineEditText body: box in twips, height in twips, colour 0xRRGGBBAA; font 0: none.
+struct EditTextFields {
+    int id = 0;
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    int font = 0;
+    int height = 240;
+    uint32_t rgba = 0x000000FF;
+    int align = -1;  // -1: no layout; 0 left, 1 right, 2 centre
+    int leftMargin = 0, rightMargin = 0, leading = 0;
+    bool multiline = false, wordWrap = false, html = false, outlines = false, border = false, password = false;
+    std::string text;
+};
+inline Bytes EditText(const EditTextFields& f) {
+    Bytes b;
+    U16(b, static_cast<unsigned>(f.id));
+    Rect(b, f.x0, f.x1, f.y0, f.y1);
+    U8(b, 0x80 | (f.wordWrap ? 0x40 : 0) | (f.multiline ? 0x20 : 0) | (f.password ? 0x10 : 0) | 0x08 | 0x04 |
+              (f.font ? 0x01 : 0));
+    U8(b, (f.align >= 0 ? 0x20 : 0) | 0x10 | (f.border ? 0x08 : 0) | (f.html ? 0x02 : 0) | (f.outlines ? 0x01 : 0));
+    if (f.font) U16(b, static_cast<unsigned>(f.font)), U16(b, static_cast<unsigned>(f.height));
+    Rgba(b, f.rgba, true);
+    if (f.align >= 0) {
+        U8(b, static_cast<unsigned>(f.align));
+        U16(b, static_cast<unsigned>(f.leftMargin)), U16(b, static_cast<unsigned>(f.rightMargin)), U16(b, 0);
+        U16(b, static_cast<unsigned>(f.leading));
+    }
+    Str(b, "");
+    Str(b, f.text);
+    return b;
+}
+
+// A DefineFont2 (or 3) body of `glyphs` (each its shape records with one fill, as Records writes
+// them), their characters and, when `advances` is not empty, the layout (em units).
+inline Bytes Font(int id, const std::string& name, const std::vector<Bytes>& glyphs,
+                  const std::vector<uint16_t>& codes, const std::vector<int16_t>& advances = {}, int ascent = 0,
+                  int descent = 0) {
+    Bytes b;
+    U16(b, static_cast<unsigned>(id));
+    const bool layout = !advances.empty();
+    U8(b, (layout ? 0x80 : 0) | 0x08 | 0x04);  // wide offsets and codes
+    U8(b, 0);
+    U8(b, static_cast<unsigned>(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+    U16(b, static_cast<unsigned>(glyphs.size()));
+    if (glyphs.empty()) return b;
+    uint32_t at = static_cast<uint32_t>(4 * glyphs.size() + 4);
+    for (const Bytes& g : glyphs) U32(b, at), at += static_cast<uint32_t>(g.size());
+    U32(b, at);
+    for (const Bytes& g : glyphs) b.insert(b.end(), g.begin(), g.end());
+    for (uint16_t c : codes) U16(b, c);
+    if (layout) {
+        U16(b, static_cast<unsigned>(ascent)), U16(b, static_cast<unsigned>(descent)), U16(b, 0);
+        for (int16_t a : advances) U16(b, static_cast<uint16_t>(a));
+        for (size_t i = 0; i < glyphs.size(); ++i) U8(b, 0);  // empty bounds
+        U16(b, 0);                                             // no kerning
+    }
+    return b;
+}
 
 // The whole file from the tags: header, stage rectangle (twips), rate, frame count.
 inline Bytes Movie(const Bytes& tags, int version, bool compress, int32_t widthTwips, int32_t heightTwips,

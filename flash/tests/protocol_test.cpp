@@ -2,6 +2,8 @@
 // (host calls, clock steps, clicks, arriving bytes) and the reports each must give.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <sstream>
 
@@ -377,6 +379,80 @@ TEST(FlashProtocol, LateVideoTagsAreDecodedButNotShown) {
         EXPECT_EQ(seen[i].first, seen[i - 1].first + 100) << "in order, none skipped";
         EXPECT_EQ(seen[i].second, i + 1 == seen.size()) << seen[i].first << " ms";
     }
+}
+
+// A decoder that holds its pictures (three tags late, as a platform decoder's queue keeps them):
+// each picture shows when the clock reaches its time, woken for it, the last ones come out at the
+// end, and a seek while paused shows its key frame at once.
+TEST(FlashProtocol, HeldPicturesShowAtTheirTimes) {
+    struct Holding : VideoDecoder {
+        std::deque<int64_t> inside;
+        std::vector<int64_t> held;
+        bool Accepts(int) const override { return true; }
+        void Reset() override {
+            inside.clear();
+            held.clear();
+        }
+        bool Decode(const VideoTag&, VideoFrame&) override {
+            ADD_FAILURE() << "the stage sends and takes";
+            return false;
+        }
+        bool HoldsPictures() const override { return true; }
+        void Send(const VideoTag& tag) override {
+            inside.push_back(tag.timestamp);
+            if (inside.size() > 3) PushOne();
+        }
+        void PushOut() override {
+            while (!inside.empty()) PushOne();
+        }
+        void PushOne() {
+            held.push_back(inside.front());
+            inside.pop_front();
+        }
+        const std::vector<int64_t>& HeldTimes() const override { return held; }
+        bool Take(size_t index, VideoFrame& frame) override {
+            frame.width = frame.height = 1;
+            frame.stride = 4;
+            frame.pixels.assign(4, 0);
+            const uint32_t time = static_cast<uint32_t>(held.at(index));
+            std::memcpy(frame.pixels.data(), &time, 4);
+            held.erase(held.begin(), held.begin() + static_cast<ptrdiff_t>(index) + 1);
+            return true;
+        }
+    };
+    SetVideoDecoderFactory([](int) { return std::make_unique<Holding>(); });
+    Rig r;
+    r.streams[L"a.flv"] = LocalFile(TenSeconds(true, false));
+    r.Set(L"flv_url", L"a.flv");
+    r.movie->Tick();  // the movie picks the address up on its frame
+    SetVideoDecoderFactory(nullptr);
+    NetStream& stream = r.movie->Stream();
+    std::vector<uint32_t> shown;
+    uint64_t serial = 0;
+    auto look = [&] {
+        if (stream.FrameSerial() == serial || !stream.Frame()) return;
+        serial = stream.FrameSerial();
+        uint32_t time;
+        std::memcpy(&time, stream.Frame()->pixels.data(), 4);
+        shown.push_back(time);
+        const double now = stream.Time() * 1000;
+        EXPECT_LE(time, now + 0.5) << "early";
+        EXPECT_LT(now - time, 5) << "late: the timer did not wake for it";
+    };
+    for (int64_t end = r.clock.now + 11'000'000; r.clock.now < end;) {
+        r.movie->Tick();
+        look();
+        r.clock.now = std::max(r.movie->NextWakeMicros(), r.clock.now + 1000);
+    }
+    ASSERT_EQ(shown.size(), 100u) << "every picture, the last three pushed out at the end";
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], 100 * i);
+    EXPECT_DOUBLE_EQ(stream.Time(), 10.0) << "played to the end";
+    shown.clear();
+    stream.Pause(true);
+    stream.Seek(5.5);
+    look();
+    ASSERT_EQ(shown.size(), 1u) << "the key frame shows at once";
+    EXPECT_EQ(shown[0], 5000u);
 }
 
 // A report's handler may load a new movie (the end of an item starts the next one): the old movie

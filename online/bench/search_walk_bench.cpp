@@ -17,7 +17,6 @@
 #include "runtime/core/encoding.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
 #include "testsupport/fake_sites.h"
 
 namespace {
@@ -52,11 +51,12 @@ int main() {
     }
     wchar_t tmp[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
-    SubLoad::gConfigFile = std::wstring(tmp) + L"search_walk_bench.xml";
+    const std::wstring config = std::wstring(tmp) + L"search_walk_bench.xml";
+    online::Link().settings = [config] { return startup::Settings(config); };
     std::string sites;
     for (const wchar_t* key : online::kHostKeys) sites += " " + runtime::ToUtf8(key) + "=\"" + host + "\"";
     {
-        std::ofstream out(std::filesystem::path(SubLoad::gConfigFile), std::ios::binary);
+        std::ofstream out(std::filesystem::path(config), std::ios::binary);
         out << "<?xml version=\"1.0\"?><config><player/><sites" << sites << "/></config>";
     }
     WNDCLASSW wc{};
@@ -114,6 +114,6 @@ int main() {
                 gLatencies.size(), pct(0.5), pct(0.99), pct(1.0), pct(1.0) <= 100.0 ? "yes" : "no");
     s.Unload();
     runtime::DoEvents();
-    DeleteFileW(SubLoad::gConfigFile.c_str());
+    DeleteFileW(config.c_str());
     return 0;
 }

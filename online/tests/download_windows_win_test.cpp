@@ -21,7 +21,7 @@
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
 #include "startup/pub_model_flat.h"
-#include "startup/sub_load_skin.h"
+#include "startup/settings.h"
 #include "testsupport/fake_sites.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/responder.h"
@@ -115,7 +115,8 @@ protected:
         PubModel::WriteIniValue(L"DownLoadList", std::nullopt, std::nullopt, Store());
         PubModel::WriteIniValue(L"DownLoadFolder", std::nullopt, std::nullopt, Store());
         folder = ctltest::TempFolder(L"mgr39_下载");
-        online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { balloons.push_back(t + L"/" + i); });
+        online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { balloons.push_back(t + L"/" + i); },
+                                       [this] { return startup::Settings(configFile); });
     }
     void TearDown() override {
         EndScript();
@@ -141,6 +142,7 @@ protected:
         EXPECT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
     }
     std::wstring folder;
+    std::wstring configFile;  // the settings file the dialogs read the site hosts from
     std::vector<std::wstring> balloons;
 };
 
@@ -289,8 +291,7 @@ TEST_F(DownLoadWindows, NewDownLoadDialogChecksAndQueues) {
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><player/><sites youtube=\""
             << testsupport::FakeSitesHost() << "\" feishi=\"" << testsupport::FakeSitesHost() << "\"/></config>\n";
     }
-    const std::wstring savedConfig = SubLoad::gConfigFile;
-    SubLoad::gConfigFile = config.wstring();
+    configFile = config.wstring();
     testsupport::TestResponder r;
 
     // a page address the dialog does not resolve: refused
@@ -324,7 +325,6 @@ TEST_F(DownLoadWindows, NewDownLoadDialogChecksAndQueues) {
     EXPECT_EQ(row.Text(), L"_.._talk");
     EXPECT_EQ(row.SubItems(online::kColSavePath), sub + L"\\_.._talk.flv");
     EXPECT_EQ(StoredKeys(L"DownLoadFolder"), std::vector<std::wstring>{sub});
-    SubLoad::gConfigFile = savedConfig;
     ExitManager();
 }
 
@@ -335,8 +335,7 @@ TEST_F(DownLoadWindows, ClosingWhileResolvingEndsTheResolution) {
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><player/><sites feishi=\""
             << testsupport::FakeSitesHost() << "\"/></config>\n";
     }
-    const std::wstring savedConfig = SubLoad::gConfigFile;
-    SubLoad::gConfigFile = config.wstring();
+    configFile = config.wstring();
     FrmNewDown& d = FrmNewDown::Get();
     d.Text2.Text(Site() + L"/video/never.html");
     d.Show();
@@ -349,7 +348,6 @@ TEST_F(DownLoadWindows, ClosingWhileResolvingEndsTheResolution) {
     d.GetUrl(L"飞视网");  // returns once the dialog has closed
     EXPECT_TRUE(sawResolving);
     EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
-    SubLoad::gConfigFile = savedConfig;
 
     // Esc closes it too
     FrmNewDown& again = FrmNewDown::Get();

@@ -15,7 +15,7 @@
 #include "runtime/core/encoding.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
+#include "startup/settings.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/fake_sites.h"
 
@@ -44,20 +44,21 @@ struct MainList {
 class SearchTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
+    const std::wstring configFile = tmp / L"Config.xml";
     MainList main;
     int creditsSteps = 0;
 
     void SetUp() override {
         ASSERT_FALSE(Host().empty()) << "the fake sites are not up";
-        SubLoad::gConfigFile = tmp / L"Config.xml";
         std::string sites;
         for (const wchar_t* key : online::kHostKeys)
             sites += " " + runtime::ToUtf8(key) + "=\"" + testsupport::FakeSitesHost() + "\"";
-        startup_test::WriteBytes(SubLoad::gConfigFile,
+        startup_test::WriteBytes(configFile,
                                  "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/><sites" + sites +
                                      "/></config>");
         DeleteFileW(History().c_str());
-        online::InstallSearch({[this] { return &main.list; }, nullptr, [this] { ++creditsSteps; }});
+        online::InstallSearch({[this] { return &main.list; }, nullptr, [this] { ++creditsSteps; },
+                               [this] { return startup::Settings(configFile); }});
     }
     void TearDown() override {
         if (online::FrmGetURL* g = online::FrmGetURL::Instance()) g->Unload();

@@ -39,7 +39,7 @@ int AnimationCopies() {
 TEST_F(SearchTest, OpensWithItsControlsTheStoredSiteAndTheLastKeyword) {
     PubModel::WriteIniValue(L"SearchList", std::wstring(L"旧的"), std::wstring(L"1"), History());
     PubModel::WriteIniValue(L"SearchList", std::wstring(L"a=b [c]"), std::wstring(L"1"), History());
-    PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"search", L"3");
+    PubModel::WriteXmlAttr(configFile, L"player", L"search", L"3");
     const int copies = AnimationCopies();
     online::FrmSearch& s = Open();
     EXPECT_EQ(AnimationCopies(), copies) << "the temporary copy of the animation is gone again";
@@ -68,7 +68,7 @@ TEST_F(SearchTest, OpensWithItsControlsTheStoredSiteAndTheLastKeyword) {
     runtime::DoEvents();
 
     for (const wchar_t* stored : {L"5", L"-1", L"x"}) {
-        PubModel::WriteXmlAttr(SubLoad::gConfigFile, L"player", L"search", stored);
+        PubModel::WriteXmlAttr(configFile, L"player", L"search", stored);
         online::FrmSearch& again = Open();
         EXPECT_EQ(again.Combo1.Text(), L"酷6 网") << stored;
         again.Unload();
@@ -110,7 +110,7 @@ TEST_F(SearchTest, OneSearchPerSiteFillsTheListFromEveryPage) {
         EXPECT_EQ(s.Frame1.ForeColor(), 0xFF0000u);
         EXPECT_EQ(s.NowIndex, static_cast<long>(c.pages.size()));
         EXPECT_EQ(PathsSince(before, kDogSent), c.pages);
-        EXPECT_EQ(PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", L"search"), std::to_wstring(c.site));
+        EXPECT_EQ(PubModel::ReadXmlAttr(configFile, L"player", L"search"), std::to_wstring(c.site));
         for (const std::wstring& t : Titles(s)) EXPECT_NE(t, L"立即播放");
     }
     // the keyword is listed once in the history

@@ -12,7 +12,7 @@
 #include "runtime/core/text.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model_text.h"
-#include "startup/sub_load_skin.h"
+#include "startup/settings.h"
 #include "testsupport/fake_sites.h"
 
 namespace {
@@ -147,10 +147,7 @@ TEST(StreamRecipesWin, HostsComeFromConfigXml) {
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><player/><sites ku6page=\"127.0.0.1:8080\" "
                "youtube=\"http://evil.example/x\" feishi=\"\"/></config>\n";
     }
-    std::wstring saved = SubLoad::gConfigFile;
-    SubLoad::gConfigFile = file;
-    online::SiteHosts h = online::ConfiguredHosts();
-    SubLoad::gConfigFile = saved;
+    online::SiteHosts h = online::ConfiguredHosts(startup::Settings(file));
     DeleteFileW(file.c_str());
     EXPECT_EQ(h.ku6Page, L"127.0.0.1:8080");
     EXPECT_EQ(h.youtube, L"www.youtube.com");

@@ -22,7 +22,7 @@
 #include "runtime/forms/app.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
+#include "startup/settings.h"
 #include "testsupport/fake_sites.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/responder.h"
@@ -93,7 +93,8 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(testsupport::FakeSitesHost().empty());
         folder_ = PubModel::GetAppPath();
-        SubLoad::gConfigFile = folder_ + L"update_test_config.xml";
+        configFile_ = folder_ + L"update_test_config.xml";
+        online::InstallUpdateWindow([this] { return startup::Settings(configFile_); });
         marker_ = folder_ + L"update_started.marker";
         DeleteFileW(marker_.c_str());
         DeleteFileW(FrmUpdate::SetupPath().c_str());
@@ -105,12 +106,13 @@ protected:
         runtime::DoEvents();
         DeleteFileW(FrmUpdate::SetupPath().c_str());
         DeleteFileW(marker_.c_str());
-        DeleteFileW(SubLoad::gConfigFile.c_str());
+        DeleteFileW(configFile_.c_str());
+        online::SetUpdateWindow(nullptr);
     }
 
     // Config.xml with the update settings given (the publisher's pin; nothing else).
     void Config(const std::wstring& publisher, const std::wstring& more = L"") {
-        std::ofstream out(std::filesystem::path(SubLoad::gConfigFile), std::ios::binary | std::ios::trunc);
+        std::ofstream out(std::filesystem::path(configFile_), std::ios::binary | std::ios::trunc);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><player/><update publisher=\""
             << runtime::ToUtf8(publisher) << "\" " << runtime::ToUtf8(more) << "/></config>\n";
     }
@@ -136,7 +138,7 @@ protected:
         return Visible(f.Command7);
     }
 
-    std::wstring folder_, marker_;
+    std::wstring folder_, marker_, configFile_;
 };
 
 }  // namespace
@@ -481,7 +483,6 @@ void CALLBACK CloseUpdate(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 TEST_F(Update, TheSeamShowsTheWindowModal) {
-    online::InstallUpdateWindow();
     gSeenModal = false;
     SetTimer(nullptr, 0, 10, CloseUpdate);
     online::Online().ShowUpdate();  // returns once the window is closed

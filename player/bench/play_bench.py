@@ -120,7 +120,8 @@ for r in range(rounds):
             p.wait()
         wall = b[3] - a[3]
         own = 100.0 * (b[0] - a[0]) / hz / wall
-        rest = 100.0 * ((b[1] - a[1]) + (b[2] - a[2])) / hz / wall
+        # mpv talks to X only; the wineserver idles beside it
+        rest = 100.0 * ((b[1] - a[1] if name != "mpv" else 0) + (b[2] - a[2])) / hz / wall
         results[name][0].append(own)
         results[name][1].append(own + rest)
         print(f"round {r + 1} {name}: process {own:.1f} %, with wineserver and X {own + rest:.1f} %", flush=True)

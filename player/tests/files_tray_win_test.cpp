@@ -11,6 +11,7 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "startup/media_state.h"
 #include "player/tray_icon.h"
 #include "playlist/module_volume.h"
@@ -88,20 +89,14 @@ HDROP MakeDrop(const std::vector<std::wstring>& files, POINT pt) {
 class FilesTrayTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
+    const std::wstring configFile = tmp / L"Config.xml";
     slidertest::FakeMixer mixer;
 
     Frmmain& Start(const std::string& player = "") {
         mixer.AddLine(ModuleVolume::kLineSpeakers, 1, 10);
         mixer.AddLine(ModuleVolume::kLineWaveOut, 5, 50);
         ModuleVolume::UseDevice(&mixer);
-        SubLoad::gConfigFile = tmp / L"Config.xml";
-        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player " + player +
-                                                           "/><skin name=\"Vista\"/></config>");
-        commands::ConnectSkinSheet();
-        SubLoad::LoadSkin(L"Vista");
-        Frmmain& f = Frmmain::Get();
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp, player);
         runtime::DoEvents();
         return f;
     }
@@ -114,7 +109,7 @@ protected:
         startup::gCurrentMedia.clear();
         startup::gStopped = false;
     }
-    std::wstring Cfg(const wchar_t* attribute) { return PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", attribute); }
+    std::wstring Cfg(const wchar_t* attribute) { return PubModel::ReadXmlAttr(configFile, L"player", attribute); }
     static void Rows(Frmmain& f, int n) {
         for (int i = 1; i <= n; ++i) {
             std::wstring name = L"C:\\old\\r" + std::to_wstring(i) + L".flv";
@@ -190,6 +185,55 @@ TEST_F(FilesTrayTest, OpenDialogs) {
         EXPECT_EQ(answers.Requests()[0].initialDir, L"C:\\");
         EXPECT_EQ(f.PlayList.ListCount, 3);
     }
+}
+
+// The commands' rows and boss key go through the window's verbs: rows added to an empty list play
+// and select the first (as the open dialog's do), added to rows only join them.
+TEST_F(FilesTrayTest, TheCommandsRowsAndBossKeyThroughTheWindow) {
+    Frmmain& f = Start();
+    commands::MainWindow* main = commands::Main();
+    ASSERT_NE(main, nullptr);
+    main->AddToPlayList({{L"a", L"C:\\v\\a.flv"}, {L"b|c [&]", L"http://h/b.flv"}}, false);
+    EXPECT_EQ(Files(f), (std::vector<std::wstring>{L"C:\\v\\a.flv=a", L"http://h/b.flv=b|c [&]"}));
+    EXPECT_EQ(f.PlayList.Playing, 1);
+    EXPECT_EQ(f.PlayList.Selected, 1);
+    f.PlayList.SelectIndex(2);
+    main->AddToPlayList({{L"中文", L"C:\\视频\\d.flv"}}, false);
+    EXPECT_EQ(f.PlayList.ListCount, 3);
+    EXPECT_EQ(f.PlayList.Playing, 1);
+    EXPECT_EQ(f.PlayList.Selected, 2);
+    ASSERT_TRUE(main->SelectedRow().has_value());
+    EXPECT_EQ(main->SelectedRow()->title, L"b|c [&]");
+    EXPECT_EQ(main->SelectedRow()->address, L"http://h/b.flv");
+    main->RemoveSelectedRow();
+    const auto rows = main->PlayListRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].title, L"中文");
+    EXPECT_EQ(rows[1].address, L"C:\\视频\\d.flv");
+    main->AddToPlayList({{L"e", L"C:\\e.flv"}}, true);
+    EXPECT_EQ(Files(f), (std::vector<std::wstring>{L"C:\\e.flv=e"}));
+    EXPECT_EQ(f.PlayList.Playing, 1);
+    main->ClearPlayList();
+    EXPECT_EQ(f.PlayList.ListCount, 0);
+    EXPECT_FALSE(main->SelectedRow().has_value());
+    EXPECT_TRUE(main->PlayListRows().empty());
+    main->RemoveSelectedRow();  // nothing to remove
+    EXPECT_EQ(f.PlayList.ListCount, 0);
+
+    // on: registered with the system; off: released, the combination kept
+    std::wstring refusal;
+    commands::BossHotKey key{true, true, true, false, 'Q'};
+    EXPECT_TRUE(main->SetBossKey(key, refusal));
+    EXPECT_NE(f.HotKey2.HKEY(), 0);
+    EXPECT_FALSE(RegisterHotKey(nullptr, 0x5A5C, MOD_CONTROL | MOD_ALT, 'Q')) << "held";
+    EXPECT_EQ(f.HotKey2.VKey(), 'Q');
+    EXPECT_TRUE(f.HotKey2.CtrlKey() && f.HotKey2.AltKey() && !f.HotKey2.ShiftKey());
+    key.enabled = false;
+    EXPECT_TRUE(main->SetBossKey(key, refusal));
+    EXPECT_FALSE(f.HotKey2.Enabled());
+    EXPECT_TRUE(RegisterHotKey(nullptr, 0x5A5C, MOD_CONTROL | MOD_ALT, 'Q')) << "released";
+    UnregisterHotKey(nullptr, 0x5A5C);
+    EXPECT_EQ(f.HotKey2.VKey(), 'Q');
 }
 
 // The control menu and the window's buttons run one path per command: from the same start, each

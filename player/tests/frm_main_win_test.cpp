@@ -20,6 +20,7 @@
 #include "online/onlineforms.h"
 #include "runtime/dialogs/msg_box.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "startup/media_state.h"
 #include "runtime/forms/picture.h"
 #include "runtime/forms/input_dispatch.h"
@@ -52,23 +53,17 @@ std::wstring Fixture(const std::string& name) {
 class MainWindowTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
+    const std::wstring configFile = tmp / L"Config.xml";
+    const std::wstring descriptionFile = tmp / L"ZavFLVPlayer.xml";
 
     Frmmain& Start(const std::wstring& skin = L"Vista", const std::wstring& player = L"") {
-        SubLoad::gConfigFile = tmp / L"Config.xml";
-        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(SubLoad::gConfigFile,
-                                 "<?xml version=\"1.0\"?><config><player " + Narrow(player) +
-                                     "/><skin name=\"Vista\"/></config>");
-        commands::ConnectSkinSheet();
-        SubLoad::LoadSkin(skin);
-        Frmmain& f = Frmmain::Get();
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp, Narrow(player), skin);
         runtime::DoEvents();
         return f;
     }
     static std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
     std::wstring Cfg(const wchar_t* attribute) {
-        return PubModel::ReadXmlAttr(SubLoad::gConfigFile, L"player", attribute);
+        return PubModel::ReadXmlAttr(configFile, L"player", attribute);
     }
     void TearDown() override {
         if (Frmmain* f = Frmmain::Instance()) f->Unload();
@@ -169,7 +164,7 @@ TEST_F(MainWindowTest, SkinPicturesSizesPlacesAndColours) {
     EXPECT_EQ(f.Progress2.Style(), 2);
 
     // strips of 80 and 70 pixels; a scroll bar of W 15, H 30, U 16
-    std::string xml = startup_test::ReadBytes(SubLoad::gSkinXmlFile);
+    std::string xml = startup_test::ReadBytes(descriptionFile);
     auto replace = [&](const std::string& from, const std::string& to) {
         size_t at = xml.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -178,8 +173,8 @@ TEST_F(MainWindowTest, SkinPicturesSizesPlacesAndColours) {
     replace("pos=\"404,0,112,22,90,6\"", "pos=\"404,0,80,22,90,6\"");
     replace("pos=\"404,24,112,22,62,6\"", "pos=\"404,24,70,22,62,6\"");
     replace("pos=\"556,260,60,30,12,30,14\"", "pos=\"556,260,75,30,15,30,16\"");
-    startup_test::WriteBytes(SubLoad::gSkinXmlFile, xml);
-    SubLoad::ApplySkin();
+    startup_test::WriteBytes(descriptionFile, xml);
+    SubLoad::ApplySkin(descriptionFile);
     EXPECT_EQ(f.bMini.Width(), 20.0f);
     EXPECT_EQ(f.bMax.Width(), 17.5f);
     EXPECT_EQ(f.PlayList.ScorllBarLeft, 45);

@@ -17,6 +17,7 @@
 #include "commands/frm_menu.h"
 #include "online/frm_search.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "startup/media_state.h"
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msg_box.h"
@@ -98,14 +99,7 @@ protected:
         SetEnvironmentVariableW(L"ZAVFLV_SERVER", Server(server).c_str());
         runtime::SetUnhandledExceptionHandler(
             [this](const std::wstring& w, const std::wstring& e) { unhandled.push_back(w + L": " + e); });
-        SubLoad::gConfigFile = tmp / L"Config.xml";
-        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(SubLoad::gConfigFile,
-                                 "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        commands::ConnectSkinSheet();
-        SubLoad::LoadSkin(L"Vista");
-        Frmmain& f = Frmmain::Get();
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp);
         runtime::DoEvents();
         return f;
     }

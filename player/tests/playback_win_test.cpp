@@ -14,6 +14,7 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "player/playback_controller.h"
 #include "startup/media_state.h"
 #include "runtime/core/convert.h"
@@ -55,13 +56,7 @@ protected:
 
     Frmmain& Start() {
         DeleteFileW(history.c_str());
-        SubLoad::gConfigFile = tmp / L"Config.xml";
-        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
-        commands::ConnectSkinSheet();
-        SubLoad::LoadSkin(L"Vista");
-        Frmmain& f = Frmmain::Get();
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp);
         runtime::DoEvents();
         return f;
     }

@@ -14,6 +14,7 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "startup/media_state.h"
 #include "runtime/core/encoding.h"
 #include "flash/mf_h264_decoder.h"
@@ -116,16 +117,9 @@ protected:
 
     Frmmain& Start(const std::string& player = "") {
         DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
-        SubLoad::gConfigFile = tmp / L"Config.xml";
-        SubLoad::gSkinXmlFile = tmp / L"ZavFLVPlayer.xml";
-        startup_test::WriteBytes(SubLoad::gConfigFile, "<?xml version=\"1.0\"?><config><player playerwnd=\"60,50,640,480\" " + player +
-                                                           "/><skin name=\"Vista\"/></config>");
         // the program's decoders, as its entry installs them
         flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
-        commands::ConnectSkinSheet();
-        SubLoad::LoadSkin(L"Vista");
-        Frmmain& f = Frmmain::Get();
-        f.Show();
+        Frmmain& f = player_test::StartMainWindow(tmp, "playerwnd=\"60,50,640,480\" " + player);
         SetForegroundWindow(f.hWnd());
         runtime::DoEvents();
         return f;

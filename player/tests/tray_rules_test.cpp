@@ -1,11 +1,10 @@
-// The tray record's text fields and the boss key's programming.
+// The tray record's text fields.
 #include <gtest/gtest.h>
 
 #include "player/tray_rules.h"
 
 namespace {
 
-using player::tray::BossHotKeyOf;
 using player::tray::FillField;
 
 bool GbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
@@ -36,33 +35,6 @@ TEST(TrayRules, FieldsAreCutOnWholeCharactersThenNulThenSpaces) {
         EXPECT_EQ(g.find_first_not_of(' ', c.kept + 1), std::string::npos) << c.field;
     }
     EXPECT_EQ(FillField("", 4, GbkLead), std::string("\0   ", 4));
-}
-
-TEST(TrayRules, BossHotKeyFromTheHiddenControls) {
-    struct Case {
-        bool checked;
-        int ctrl, alt, shift;
-        const wchar_t* name;
-        bool ctrlOn, altOn, shiftOn;
-        long vkey;  // 0: left as it was
-    } cases[] = {
-        {true, 1, 0, 1, L"KeySpace", true, false, true, 32},
-        {true, 1, 1, 0, L"KeyD", true, true, false, 68},
-        {false, 0, 1, 0, L"Key0", false, true, false, 48},
-        {true, 0, 0, 0, L"Key9", false, false, false, 57},
-        {true, -1, 0, 0, L"KeyZ", false, false, false, 90},
-        {true, 0, 0, 0, L"keya", false, false, false, 0},
-        {true, 0, 0, 0, L"", false, false, false, 0},
-        {true, 0, 0, 0, L"F1", false, false, false, 0},
-    };
-    for (const Case& c : cases) {
-        auto k = BossHotKeyOf(c.checked, c.ctrl, c.alt, c.shift, c.name);
-        EXPECT_EQ(k.enabled, c.checked) << c.name;
-        EXPECT_EQ(k.ctrl, c.ctrlOn) << c.name;
-        EXPECT_EQ(k.alt, c.altOn) << c.name;
-        EXPECT_EQ(k.shift, c.shiftOn) << c.name;
-        EXPECT_EQ(k.vkey.value_or(0), c.vkey) << c.name;
-    }
 }
 
 }  // namespace

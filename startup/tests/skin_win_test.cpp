@@ -213,7 +213,7 @@ void Put32(std::string& b, size_t at, std::uint32_t v) {
 
 TEST(SkinFile, CheckAndExtractOnFiles) {
     TempFolder dir;
-    SubLoad::gSkinXmlFile = dir / L"ZavFLVPlayer.xml";
+    const std::wstring description = dir / L"ZavFLVPlayer.xml";
     const std::string skin = DefaultSkinBytes();
     const std::string text = DescriptionText();
     ASSERT_FALSE(skin.empty());
@@ -243,12 +243,12 @@ TEST(SkinFile, CheckAndExtractOnFiles) {
         std::wstring path = dir / L"case.skn";
         WriteBytes(path, b);
         // a longer description left from before is replaced
-        WriteBytes(SubLoad::gSkinXmlFile, std::string(20000, 'o'));
+        WriteBytes(description, std::string(20000, 'o'));
         EXPECT_EQ(SubSkinFile::IsSkinFile(path), c.isSkin) << c.name;
         EXPECT_EQ(SubSkinFile::LastTestedSkin(), path);
         if (c.isSkin) {
-            SubSkinFile::ExtractSkinXml();
-            EXPECT_EQ(ReadBytes(SubLoad::gSkinXmlFile), c.description) << c.name;
+            SubSkinFile::ExtractSkinXml(description);
+            EXPECT_EQ(ReadBytes(description), c.description) << c.name;
         }
     }
     EXPECT_FALSE(SubSkinFile::IsSkinFile(dir / L"missing.skn"));
@@ -256,15 +256,15 @@ TEST(SkinFile, CheckAndExtractOnFiles) {
 
     // the old description cannot be deleted (held open): the new one still starts empty
     WriteBytes(dir / L"case.skn", skin);
-    WriteBytes(SubLoad::gSkinXmlFile, std::string(20000, 'o'));
-    HANDLE held = CreateFileW(SubLoad::gSkinXmlFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    WriteBytes(description, std::string(20000, 'o'));
+    HANDLE held = CreateFileW(description.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(DeleteFileW(SubLoad::gSkinXmlFile.c_str()));
+    EXPECT_FALSE(DeleteFileW(description.c_str()));
     ASSERT_TRUE(SubSkinFile::IsSkinFile(dir / L"case.skn"));
-    SubSkinFile::ExtractSkinXml();
+    SubSkinFile::ExtractSkinXml(description);
     CloseHandle(held);
-    EXPECT_EQ(ReadBytes(SubLoad::gSkinXmlFile), text);
+    EXPECT_EQ(ReadBytes(description), text);
 
     // the file shrinks between the check and the extraction: a message, what was written stays
     std::wstring cut = dir / L"cut.skn";
@@ -274,7 +274,7 @@ TEST(SkinFile, CheckAndExtractOnFiles) {
     {
         testsupport::TestResponder answers;
         answers.MsgBox(runtime::vbOK);
-        SubSkinFile::ExtractSkinXml();
+        SubSkinFile::ExtractSkinXml(description);
         ASSERT_EQ(answers.Requests().size(), 1u);
         EXPECT_EQ(answers.Requests()[0].prompt, L"发生了异常错误！");
         EXPECT_EQ(answers.Requests()[0].title, L"提示");
@@ -302,7 +302,7 @@ void RemoveSkinFolder() {
 
 TEST(SkinLoad, FallsBackToTheDefaultSkin) {
     TempFolder dir;
-    SubLoad::gSkinXmlFile = dir / L"ZavFLVPlayer.xml";
+    const std::wstring description = dir / L"ZavFLVPlayer.xml";
     const std::string skin = DefaultSkinBytes();
     const std::string text = DescriptionText();
     std::string damaged = skin;
@@ -311,12 +311,12 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
 
     auto load = [&](const std::wstring& name, const testsupport::TestResponder& answers) {
         LoadResult r;
-        WriteBytes(SubLoad::gSkinXmlFile, std::string(9000, 'o'));
-        SubLoad::gSkinSheetTarget = [&](const runtime::Picture& p) {
+        WriteBytes(description, std::string(9000, 'o'));
+        const SubLoad::Skin loaded = SubLoad::LoadSkin(name, description, [&](const runtime::Picture& p) {
             r.sheetW = p.PixelWidth();
             r.sheetH = p.PixelHeight();
-        };
-        SubLoad::LoadSkin(name);
+        });
+        EXPECT_EQ(loaded.descriptionFile, description);
         // every box LoadSkin shows is the fallback's
         for (const auto& q : answers.Requests()) {
             r.message = true;
@@ -324,9 +324,8 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
             EXPECT_EQ(q.title, L"提示");
             EXPECT_EQ(q.flags, runtime::vbCritical);
         }
-        r.name = SubLoad::gSkinName;
-        r.description = ReadBytes(SubLoad::gSkinXmlFile);
-        SubLoad::gSkinSheetTarget = nullptr;
+        r.name = loaded.name;
+        r.description = ReadBytes(description);
         return r;
     };
     auto loadAfterMessage = [&] {
@@ -413,8 +412,8 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
 
 TEST(SkinLayout, FillReadsTheDescriptionFile) {
     TempFolder dir;
-    SubLoad::gSkinXmlFile = dir / L"ZavFLVPlayer.xml";
-    SubLoad::gConfigFile = dir / L"Config.xml";
+    const std::wstring description = dir / L"ZavFLVPlayer.xml";
+    const std::wstring config = dir / L"Config.xml";
     struct Case {
         const char* name;
         std::string skin, config;
@@ -449,11 +448,11 @@ TEST(SkinLayout, FillReadsTheDescriptionFile) {
         {"no files", "", "", [](const SubLoad::SkinLayout& l) { EXPECT_EQ(l.PlayListWidth, 0); }},
     };
     for (const Case& c : cases) {
-        DeleteFileW(SubLoad::gSkinXmlFile.c_str());
-        DeleteFileW(SubLoad::gConfigFile.c_str());
-        if (!c.skin.empty()) WriteBytes(SubLoad::gSkinXmlFile, c.skin);
-        if (!c.config.empty()) WriteBytes(SubLoad::gConfigFile, c.config);
-        const SubLoad::SkinLayout l = SubLoad::ReadSkinLayout(startup::Settings(SubLoad::gConfigFile));
+        DeleteFileW(description.c_str());
+        DeleteFileW(config.c_str());
+        if (!c.skin.empty()) WriteBytes(description, c.skin);
+        if (!c.config.empty()) WriteBytes(config, c.config);
+        const SubLoad::SkinLayout l = SubLoad::ReadSkinLayout(description, startup::Settings(config));
         SCOPED_TRACE(c.name);
         c.check(l);
     }

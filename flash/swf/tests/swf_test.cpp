@@ -3,6 +3,9 @@
 
 #include <zlib.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "flash/swf/frame_clock.h"
 #include "flash/swf/movie_clock.h"
 #include "flash/swf/swf_movie.h"
@@ -393,6 +396,428 @@ TEST(SwfPlayer, MorphShapesAreDrawnAtTheirRatio) {
     EXPECT_NEAR(static_cast<int>(c & 0xFF), 128, 2);
     EXPECT_EQ(Draw(m, p, 2, 2), 0xFFFFFFu);
     EXPECT_EQ(Draw(m, p, 12, 12), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace flash::swf
+
+namespace flash::swf {
+namespace {
+
+// A DefineButton2: each (states, shape id) a record at depth 1.. placed at the origin; one action
+// list run on `condition`.
+w::Bytes Button2(int id, bool menu, const std::vector<std::pair<uint8_t, int>>& records, uint16_t condition,
+                 const w::Bytes& actions) {
+    w::Bytes b;
+    w::U16(b, static_cast<unsigned>(id));
+    w::U8(b, menu ? 1 : 0);
+    w::Bytes recs;
+    int depth = 1;
+    for (auto [states, shape] : records) {
+        w::U8(recs, states);
+        w::U16(recs, static_cast<unsigned>(shape));
+        w::U16(recs, static_cast<unsigned>(depth++));
+        w::Matrix(recs, 1, 0, 0, 1, 0, 0);
+        w::U8(recs, 0);  // identity colour transform
+    }
+    w::U8(recs, 0);
+    w::U16(b, static_cast<unsigned>(2 + recs.size()));
+    b.insert(b.end(), recs.begin(), recs.end());
+    w::U16(b, 0);  // the last condition
+    w::U8(b, condition & 0xFF), w::U8(b, condition >> 8);
+    b.insert(b.end(), actions.begin(), actions.end());
+    w::U8(b, 0);
+    return Plain(kDefineButton2, b);
+}
+
+w::Bytes PlaceScaled(int id, int depth, double scale, double rotate, double tx, double ty) {
+    w::Bytes b;
+    w::U8(b, 0x02 | 0x04);
+    w::U16(b, static_cast<unsigned>(depth));
+    w::U16(b, static_cast<unsigned>(id));
+    double c = std::cos(rotate) * scale, s = std::sin(rotate) * scale;
+    w::Matrix(b, c, s, -s, c, static_cast<int32_t>(tx * 20), static_cast<int32_t>(ty * 20));
+    return Plain(kPlaceObject2, b);
+}
+
+// Up red, over green, down blue, hit a 10 x 10 square; placed twice as large at (20, 20): the
+// button covers 20..40. Its release goes to frame 2 (which shows a white square at 0..5).
+struct ButtonMovie {
+    ButtonMovie(bool menu = false) {
+        w::Bytes gotoFrame2 = {0x81, 2, 0, 1, 0};
+        w::Bytes tags = RectShape(1, 0, 0, 10, 10, 0xFF0000FF) + RectShape(2, 0, 0, 10, 10, 0x00FF00FF) +
+                        RectShape(3, 0, 0, 10, 10, 0x0000FFFF) + RectShape(4, 0, 0, 10, 10, 0x000000FF) +
+                        RectShape(5, 0, 0, 5, 5, 0xFFFF00FF) +
+                        Button2(10, menu, {{kStateUp, 1}, {kStateOver, 2}, {kStateDown, 3}, {kStateHit, 4}},
+                                kOverDownToOverUp, gotoFrame2) +
+                        PlaceScaled(10, 2, 2, 0, 20, 20) + Plain(kDoAction, {0x07, 0}) + kShow + Place(5, 1) + kShow;
+        file = w::Movie(Plain(kSetBackgroundColor, {0x80, 0x80, 0x80}) + tags, 8, false, 1000, 1000, 12, 2);
+    }
+    w::Bytes file;
+};
+
+constexpr double kTw = 20;
+
+TEST(SwfButton, ThePointerMovesItThroughItsStatesAndReleaseRunsItsActions) {
+    ButtonMovie bm;
+    Movie m(bm.file.data(), bm.file.size());
+    ASSERT_EQ(m.KindOf(10), Movie::Kind::kButton);
+    Player p(m);
+    auto at = [&](int x, int y) { return Draw(m, p, x, y, 50, 50); };
+    EXPECT_EQ(at(30, 30), 0xFF0000u) << "up";
+    EXPECT_EQ(at(45, 45), 0x808080u);
+    p.Pointer(30 * kTw, 30 * kTw, false);
+    EXPECT_TRUE(p.PointerOnButton());
+    EXPECT_EQ(at(30, 30), 0x00FF00u) << "over";
+    p.Pointer(45 * kTw, 30 * kTw, false);
+    EXPECT_FALSE(p.PointerOnButton());
+    EXPECT_EQ(at(30, 30), 0xFF0000u) << "left: up again";
+    p.Pointer(30 * kTw, 30 * kTw, false);
+    p.Pointer(30 * kTw, 30 * kTw, true);
+    EXPECT_EQ(at(30, 30), 0x0000FFu) << "down";
+    p.Pointer(45 * kTw, 30 * kTw, true);
+    EXPECT_EQ(at(30, 30), 0x00FF00u) << "held and dragged out: over";
+    p.Pointer(45 * kTw, 30 * kTw, false);
+    EXPECT_EQ(at(30, 30), 0xFF0000u) << "released outside: up, no action";
+    EXPECT_EQ(p.FrameNum(), 1);
+    p.Pointer(39 * kTw, 21 * kTw, false);
+    p.Pointer(39 * kTw, 21 * kTw, true);
+    p.Pointer(45 * kTw, 30 * kTw, true);
+    p.Pointer(38 * kTw, 22 * kTw, true);
+    EXPECT_EQ(at(30, 30), 0x0000FFu) << "dragged back in: down again";
+    p.Pointer(38 * kTw, 22 * kTw, false);
+    EXPECT_EQ(p.FrameNum(), 2) << "the release ran the go-to";
+    EXPECT_FALSE(p.Playing());
+    EXPECT_EQ(at(2, 2), 0xFFFF00u);
+    EXPECT_EQ(at(30, 30), 0x00FF00u) << "over after the click";
+    p.PointerLeft();
+    EXPECT_EQ(at(30, 30), 0xFF0000u);
+}
+
+TEST(SwfButton, APressThatBeganElsewhereTakesOnlyMenuButtonsDown) {
+    for (bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "push");
+        ButtonMovie bm(menu);
+        Movie m(bm.file.data(), bm.file.size());
+        Player p(m);
+        p.Pointer(5 * kTw, 5 * kTw, true);
+        p.Pointer(30 * kTw, 30 * kTw, true);
+        EXPECT_EQ(Draw(m, p, 30, 30, 50, 50), menu ? 0x0000FFu : 0xFF0000u);
+        p.Pointer(30 * kTw, 30 * kTw, false);
+        EXPECT_EQ(Draw(m, p, 30, 30, 50, 50), 0x00FF00u);
+        EXPECT_EQ(p.FrameNum(), menu ? 2 : 1) << "a menu item's release is a click";
+    }
+}
+
+TEST(SwfButton, HitTestsTheHitShapeThroughTheButtonsMatrix) {
+    // the button turned by 45 degrees about its corner at (25, 5): the hit square becomes a diamond
+    w::Bytes tags = RectShape(1, 0, 0, 10, 10, 0xFF0000FF) + RectShape(4, 0, 0, 10, 10, 0x000000FF) +
+                    Button2(10, false, {{kStateUp | kStateOver, 1}, {kStateHit, 4}}, 0, {}) +
+                    PlaceScaled(10, 1, 1, std::numbers::pi / 4, 25, 5) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 1000, 1000, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    struct Case {
+        double x, y;
+        bool on;
+    } cases[] = {{25, 12, true}, {25, 18.5, true}, {25, 4, false}, {31, 6, false}, {19, 6, false}, {22, 12, true},
+                 {17.5, 12, false}, {25, 20.5, false}};
+    for (const Case& c : cases) {
+        p.Pointer(c.x * kTw, c.y * kTw, false);
+        EXPECT_EQ(p.PointerOnButton(), c.on) << c.x << ", " << c.y;
+    }
+}
+
+TEST(SwfButton, ShapeContainsFollowsEachFillsWinding) {
+    // a 0..100 square with a circular hole of radius 20 at (50, 50) (curves), the hole's edges
+    // carrying the fill on their other side; and a line from (0, 150) to (100, 150) 40 twips wide
+    Shape s;
+    s.fills.resize(1);
+    s.lines.push_back({});
+    s.lines[0].width = 40;
+    auto line = [&](float x0, float y0, float x1, float y1, uint32_t f0, uint32_t f1, uint32_t l = 0) {
+        s.edges.push_back({x0, y0, 0, 0, x1, y1, false, f0, f1, l});
+    };
+    line(0, 0, 100, 0, 0, 1), line(100, 0, 100, 100, 0, 1), line(100, 100, 0, 100, 0, 1), line(0, 100, 0, 0, 0, 1);
+    for (int i = 0; i < 8; ++i) {
+        double a0 = i * std::numbers::pi / 4, a1 = (i + 1) * std::numbers::pi / 4, am = (a0 + a1) / 2;
+        double k = 20 / std::cos(std::numbers::pi / 8);
+        s.edges.push_back({static_cast<float>(50 + 20 * std::cos(a0)), static_cast<float>(50 + 20 * std::sin(a0)),
+                           static_cast<float>(50 + k * std::cos(am)), static_cast<float>(50 + k * std::sin(am)),
+                           static_cast<float>(50 + 20 * std::cos(a1)), static_cast<float>(50 + 20 * std::sin(a1)), true,
+                           1, 0, 0});
+    }
+    line(0, 150, 100, 150, 0, 0, 1);
+    struct Case {
+        double x, y;
+        bool in;
+    } cases[] = {{10, 10, true}, {50, 50, false}, {50, 25, true}, {50, 31, false}, {69, 50, false}, {72, 50, true},
+                 {101, 50, false}, {50, 165, true}, {50, 171, false}, {-1, 150, true}, {-25, 150, false}};
+    for (const Case& c : cases) EXPECT_EQ(ShapeContains(s, c.x, c.y), c.in) << c.x << ", " << c.y;
+}
+
+TEST(SwfButton, FirstVersionButtonsTakeTheirColourTransformAndRunActionsOnRelease) {
+    // DefineButton: up and hit the red square; DefineButtonCxform: red to none, green plus 255
+    w::Bytes b1;
+    w::U16(b1, 10);
+    for (uint8_t states : {uint8_t{kStateUp | kStateOver | kStateDown | kStateHit}}) {
+        w::U8(b1, states), w::U16(b1, 1), w::U16(b1, 1);
+        w::Matrix(b1, 1, 0, 0, 1, 0, 0);
+    }
+    w::U8(b1, 0);
+    b1.insert(b1.end(), {0x06, 0x00});  // play, then the end of the actions
+    w::Bytes cx;
+    w::U16(cx, 10);
+    {
+        w::Bits bits(cx);
+        bits.Put(1, 1), bits.Put(1, 1), bits.Put(10, 4);
+        for (int v : {0, 256, 256, 0, 255, 0}) bits.PutSigned(v, 10);
+    }
+    w::Bytes tags = RectShape(1, 0, 0, 10, 10, 0xFF0000FF) + Plain(kDefineButton, b1) + Plain(kDefineButtonCxform, cx) +
+                    Place(10, 1) + Plain(kDoAction, {0x07, 0}) + kShow + kShow + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 1000, 1000, 12, 3);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    EXPECT_EQ(Draw(m, p, 5, 5), 0x00FF00u) << "red through the button's transform";
+    p.Tick();
+    EXPECT_EQ(p.FrameNum(), 1);
+    p.Pointer(5 * kTw, 5 * kTw, true);
+    EXPECT_FALSE(p.Playing()) << "a press alone runs nothing";
+    p.Pointer(5 * kTw, 5 * kTw, false);
+    EXPECT_TRUE(p.Playing());
+    p.Tick();
+    EXPECT_EQ(p.FrameNum(), 2);
+}
+
+TEST(SwfButton, ActionsThatRemoveTheButtonAndDamagedButtonsAreSafe) {
+    // the release goes to frame 2, where the button is gone; its action lists and records are cut
+    w::Bytes tags = RectShape(4, 0, 0, 10, 10, 0x000000FF) +
+                    Button2(10, false, {{kStateUp | kStateHit, 4}, {kStateOver, 77}}, kOverDownToOverUp | kOverUpToIdle,
+                            {0x81, 2, 0, 1, 0}) +
+                    Place(10, 1) + Plain(kDoAction, {0x07, 0}) + kShow + Plain(kRemoveObject2, {1, 0}) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 1000, 1000, 12, 2);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    p.Pointer(5 * kTw, 5 * kTw, false);
+    p.Pointer(5 * kTw, 5 * kTw, true);
+    p.Pointer(5 * kTw, 5 * kTw, false);
+    EXPECT_EQ(p.FrameNum(), 2);
+    EXPECT_FALSE(p.PointerOnButton());
+    p.Pointer(6 * kTw, 6 * kTw, true);
+    Draw(m, p, 0, 0);
+    w::Bytes whole = Button2(10, false, {{kStateUp | kStateHit, 4}}, kOverDownToOverUp, {0x81, 2, 0, 1, 0});
+    for (size_t cut = 2; cut < whole.size(); ++cut) {
+        w::Bytes body(whole.begin() + 2, whole.begin() + static_cast<ptrdiff_t>(cut));
+        w::Bytes t = RectShape(4, 0, 0, 10, 10, 0x000000FF) + Plain(kDefineButton2, body) + Place(10, 1) + kShow;
+        w::Bytes f = w::Movie(t, 8, false, 1000, 1000, 12, 1);
+        Movie mc(f.data(), f.size());
+        Player pc(mc);
+        pc.Pointer(5 * kTw, 5 * kTw, true);
+        pc.Pointer(5 * kTw, 5 * kTw, false);
+        Draw(mc, pc, 0, 0);
+    }
+}
+
+TEST(SwfButton, AButtonThatHoldsItselfStopsAtTheNestingBound) {
+    // every state of button 10 holds button 10, twice, and a shape
+    std::vector<std::pair<uint8_t, int>> records = {{0x0F, 10}, {0x0F, 10}, {0x0F, 4}};
+    w::Bytes tags = RectShape(4, 0, 0, 10, 10, 0x000000FF) + Button2(10, false, records, kOverDownToOverUp, {0x06, 0}) +
+                    Place(10, 1) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 1000, 1000, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    for (int i = 0; i < 6; ++i) {
+        p.Pointer(5 * kTw, 5 * kTw, i % 2 == 1);
+        p.Tick();
+    }
+    EXPECT_EQ(Draw(m, p, 5, 5), 0x000000u);
+}
+
+TEST(SwfButton, ASpriteInTheHitStateTakesThePointerByItsFirstFrame) {
+    // the hit state: a sprite placing the 10 x 10 square at (20, 0), then moving it in frame 2
+    w::Bytes inner = Place(4, 1, 20, 0) + kShow + Place(0, 1, 60, 60) + kShow + Plain(kEnd);
+    w::Bytes sprite = {7, 0, 2, 0};
+    sprite.insert(sprite.end(), inner.begin(), inner.end());
+    // and a sprite that places itself many times over, in a second button's hit state
+    w::Bytes selfInner;
+    for (int d = 1; d <= 50; ++d) selfInner = selfInner + Place(8, d);
+    selfInner = selfInner + kShow + Plain(kEnd);
+    w::Bytes self = {8, 0, 1, 0};
+    self.insert(self.end(), selfInner.begin(), selfInner.end());
+    w::Bytes tags = RectShape(1, 0, 0, 10, 10, 0xFF0000FF) + RectShape(4, 0, 0, 10, 10, 0x000000FF) +
+                    Plain(kDefineSprite, sprite) + Plain(kDefineSprite, self) +
+                    Button2(10, false, {{kStateUp, 1}, {kStateHit, 7}}, 0, {}) +
+                    Button2(11, false, {{kStateUp, 1}, {kStateHit, 8}}, 0, {}) + Place(10, 1) + Place(11, 2, 0, 50) +
+                    kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 2000, 2000, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    p.Pointer(25 * kTw, 5 * kTw, false);
+    EXPECT_TRUE(p.PointerOnButton());
+    p.Pointer(5 * kTw, 5 * kTw, false);
+    EXPECT_FALSE(p.PointerOnButton()) << "the up state's square is not the hit area";
+    p.Pointer(65 * kTw, 65 * kTw, false);
+    EXPECT_FALSE(p.PointerOnButton()) << "only the first frame counts";
+    p.Pointer(5 * kTw, 55 * kTw, false);
+    EXPECT_FALSE(p.PointerOnButton()) << "a sprite of itself holds nothing to hit";
+}
+
+TEST(SwfEditText, HtmlFieldsShowTheirTextWithoutTags) {
+    struct Case {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"<p align=\"left\"><font face=\"_sans\" size=\"12\">a &amp; b</font></p><p>c&#20013;</p>", "a & b\nc\xE4\xB8\xAD"},
+        {"x<BR/>y", "x\ny"},
+        {"&lt;tag&gt; &quot;q&quot;", "<tag> \"q\""},
+        {"a & b &unknown; &#xZZ;", "a & b &unknown; &#xZZ;"},
+        {"&#x4E2D;&#25991;", "\xE4\xB8\xAD\xE6\x96\x87"},
+        {"cut <font", "cut "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HtmlToText(c.html), c.text) << c.html;
+    EXPECT_EQ(Utf8Codes("a\xE4\xB8\xAD\xFF"), (std::u32string{U'a', U'\x4E2D', 0xFF}));
+}
+
+TEST(SwfEditText, FieldsAreReadWithTheirLayout) {
+    w::EditTextFields f;
+    f.id = 3, f.x0 = -40, f.x1 = 2000, f.y0 = 0, f.y1 = 1000, f.font = 2, f.height = 360, f.rgba = 0x11223380;
+    f.align = 2, f.leftMargin = 20, f.rightMargin = 40, f.leading = -20, f.multiline = true, f.wordWrap = true;
+    f.border = true, f.text = "\xE4\xB8\xAD\xE6\x96\x87 <b>x</b>";
+    for (int version : {5, 8}) {
+        for (bool html : {false, true}) {
+            f.html = html;
+            w::Bytes body = w::EditText(f);
+            Tag t{kDefineEditText, body.data(), static_cast<uint32_t>(body.size())};
+            uint16_t id = 0;
+            EditText e;
+            ASSERT_TRUE(ReadEditText(t, version, id, e));
+            EXPECT_EQ(id, 3);
+            EXPECT_EQ(e.bounds.xMin, -40);
+            EXPECT_EQ(e.bounds.yMax, 1000);
+            EXPECT_TRUE(e.hasFont);
+            EXPECT_EQ(e.font, 2);
+            EXPECT_EQ(e.height, 360);
+            EXPECT_EQ(e.color, (Rgba{0x11, 0x22, 0x33, 0x80}));
+            EXPECT_EQ(e.align, TextAlign::kCenter);
+            EXPECT_EQ(e.leftMargin, 20);
+            EXPECT_EQ(e.rightMargin, 40);
+            EXPECT_EQ(e.leading, -20);
+            EXPECT_TRUE(e.multiline && e.wordWrap && e.border);
+            EXPECT_FALSE(e.outlines || e.password);
+            EXPECT_EQ(e.text, html ? "\xE4\xB8\xAD\xE6\x96\x87 x" : f.text);
+            EXPECT_EQ(e.utf8, version >= 6);
+        }
+    }
+    // cut anywhere: no read past the tag
+    w::Bytes body = w::EditText(f);
+    for (size_t n = 0; n < body.size(); ++n) {
+        Tag t{kDefineEditText, body.data(), static_cast<uint32_t>(n)};
+        uint16_t id = 0;
+        EditText e;
+        ReadEditText(t, 8, id, e);
+    }
+}
+
+// A DefineFont3 of 'A' (a block 0.5 em wide, 0.8 em high on the baseline) and ' ', each 0.6 em on;
+// ascent 0.8 em, descent 0.2 em.
+w::Bytes OutlineFont(int id) {
+    w::Bytes a, space;
+    {
+        w::Records r(a, 1, 0);
+        r.Move(0, -16384, 0, 1), r.Line(10240, -16384), r.Line(10240, 0), r.Line(0, 0), r.Line(0, -16384);
+        r.End();
+    }
+    {
+        w::Records r(space, 1, 0);
+        r.End();
+    }
+    return Plain(kDefineFont3, w::Font(id, "Blocks", {a, space}, {'A', ' '}, {12288, 12288}, 16384, 4096));
+}
+
+uint32_t DrawField(const w::EditTextFields& f, int x, int y, const DeviceTextRasterizer& device = nullptr) {
+    w::Bytes tags = OutlineFont(2) + Plain(kDefineEditText, w::EditText(f)) + Place(f.id, 1) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 2000, 2000, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    if (device) p.SetDeviceText(device);
+    return Draw(m, p, x, y, 100, 100);
+}
+
+TEST(SwfEditText, OutlineFieldsAreLaidOutInTheMoviesGlyphs) {
+    // 20 px high: a block is 10 x 16 px, 12 px on; the gutter 2 px; the first baseline at 18 px
+    w::EditTextFields f;
+    f.id = 3, f.x1 = 2000, f.y1 = 1000, f.font = 2, f.height = 400, f.rgba = 0xFF0000FF, f.outlines = true;
+    f.text = "AA";
+    struct Case {
+        const char* what;
+        int align;
+        int x, y;
+        uint32_t rgb;
+    } cases[] = {
+        {"left", 0, 7, 10, 0xFF0000}, {"left gap", 0, 13, 10, 0xFFFFFF}, {"left second", 0, 19, 10, 0xFF0000},
+        {"left end", 0, 30, 10, 0xFFFFFF}, {"right", 1, 79, 10, 0xFF0000}, {"right start", 1, 7, 10, 0xFFFFFF},
+        {"centre", 2, 43, 10, 0xFF0000}, {"centre start", 2, 7, 10, 0xFFFFFF}, {"above", 0, 7, 1, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        f.align = c.align;
+        EXPECT_EQ(DrawField(f, c.x, c.y), c.rgb) << c.what;
+    }
+    // wrapped at 66 px: "AA AA" and "AA"; the next baseline 20 px lower
+    f.align = 0, f.x1 = 1400, f.multiline = f.wordWrap = true, f.text = "AA AA AA";
+    EXPECT_EQ(DrawField(f, 43, 10), 0xFF0000u);
+    EXPECT_EQ(DrawField(f, 7, 30), 0xFF0000u);
+    EXPECT_EQ(DrawField(f, 43, 30), 0xFFFFFFu);
+    f.text = "AA\nAA", f.multiline = false;
+    EXPECT_EQ(DrawField(f, 43, 10), 0xFF0000u) << "one line: the break is dropped";
+}
+
+TEST(SwfEditText, DeviceFieldsAreDrawnByTheHostOncePerSize) {
+    w::EditTextFields f;
+    f.id = 3, f.x1 = 2000, f.y1 = 1000, f.font = 4, f.height = 400, f.rgba = 0x0000FFFF, f.align = 2;
+    f.text = "\xE4\xB8\xAD\xE6\x96\x87 test";
+    w::Bytes tags = Plain(kDefineFont2, w::Font(4, "_sans", {}, {})) + Plain(kDefineEditText, w::EditText(f)) +
+                    Place(3, 1, 10, 10) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 4000, 4000, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    std::vector<DeviceText> asked;
+    p.SetDeviceText([&](const DeviceText& dt, std::vector<uint8_t>& cov) {
+        asked.push_back(dt);
+        cov.assign(static_cast<size_t>(dt.width) * dt.height, 255);
+        return true;
+    });
+    Canvas c;
+    for (int i = 0; i < 2; ++i) {
+        c.Reset(400, 400, 0xFFFFFFFF);
+        p.Render(c, StageMatrix(m, 2, 2, 0, 0));
+    }
+    ASSERT_EQ(asked.size(), 1u) << "drawn once at a size";
+    const DeviceText& dt = asked[0];
+    EXPECT_EQ(dt.text, f.text);
+    EXPECT_TRUE(dt.utf8);
+    EXPECT_EQ(dt.font, "_sans");
+    EXPECT_DOUBLE_EQ(dt.size, 40);
+    EXPECT_EQ(dt.width, 192);
+    EXPECT_EQ(dt.height, 92);
+    EXPECT_EQ(dt.align, TextAlign::kCenter);
+    // the field at (10, 10) stage pixels, its text 2 px inside: (24, 24) on the canvas
+    EXPECT_EQ(c.px[23 * 400 + 23] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(c.px[24 * 400 + 24] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(c.px[(24 + 91) * 400 + 24 + 191] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(c.px[(24 + 92) * 400 + 24 + 191] & 0xFFFFFF, 0xFFFFFFu);
+    // a password field asks for asterisks; with no host, device text is left undrawn
+    f.password = true;
+    asked.clear();
+    EXPECT_EQ(DrawField(f, 50, 10,
+                        [&](const DeviceText& t, std::vector<uint8_t>& cov) {
+                            asked.push_back(t);
+                            cov.assign(static_cast<size_t>(t.width) * t.height, 255);
+                            return true;
+                        }),
+              0x0000FFu);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "*******");
+    EXPECT_EQ(DrawField(f, 50, 10), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // swfplay_frames: draws frames of an SWF movie with the player's own renderer.
 //
-//   swfplay_frames [--png DIR] [--frames N] [--scale S] INPUT.swf
+//   swfplay_frames [--png DIR] [--wav FILE] [--frames N] [--scale S] INPUT.swf
 //     --png DIR     each frame drawn as DIR/frame_NNNNN.png (1-based), as it plays from the start
+//     --wav FILE    the stream sound of the frames played, as 16-bit PCM (linear PCM everywhere,
+//                   MP3 in the Windows build through the system's codec)
 //     --frames N    how many frames to play (default: the movie's frame count)
 //     --scale S     canvas pixels a stage pixel (default 1)
 // Prints the movie's stage, rate and frame count, then one line a frame. Exit code 0 on success,
@@ -12,11 +14,13 @@
 #include <vector>
 
 #include "flash/swf/swf_movie.h"
+#include "flash/swf/swf_sound.h"
 #include "flash/video/tools/png_encode.h"
 
 #include "flash/video/tools/console_io.h"
 
 #ifdef _WIN32
+#include "flash/win_media.h"
 static double ToDouble(const std::wstring& s) { return std::wcstod(s.c_str(), nullptr); }
 #else
 static double ToDouble(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
@@ -27,12 +31,32 @@ namespace {
 using namespace flash::swf;
 
 int Usage() {
-    std::fprintf(stderr, "usage: swfplay_frames [--png DIR] [--frames N] [--scale S] INPUT.swf\n");
+    std::fprintf(stderr, "usage: swfplay_frames [--png DIR] [--wav FILE] [--frames N] [--scale S] INPUT.swf\n");
     return 2;
 }
 
+bool WriteWav(const Str& path, const flash::PcmFormat& f, const std::vector<int16_t>& pcm) {
+    std::vector<uint8_t> b;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](unsigned v) {
+        b.push_back(static_cast<uint8_t>(v)), b.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'}), u32(36 + bytes), b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16), u16(1), u16(static_cast<unsigned>(f.channels)), u32(static_cast<uint32_t>(f.rate));
+    u32(static_cast<uint32_t>(f.rate * f.channels * 2)), u16(static_cast<unsigned>(f.channels * 2)), u16(16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'}), u32(bytes);
+    for (int16_t v : pcm) u16(static_cast<uint16_t>(v));
+    std::FILE* out = Open(path, ARG("wb"));
+    if (!out) return false;
+    const bool wrote = std::fwrite(b.data(), 1, b.size(), out) == b.size();
+    return std::fclose(out) == 0 && wrote;
+}
+
 int Run(int argc, Char** argv) {
-    Str input, pngDir;
+    Str input, pngDir, wavPath;
     long frames = -1;
     double scale = 1;
     for (int i = 1; i < argc; ++i) {
@@ -45,6 +69,8 @@ int Run(int argc, Char** argv) {
         Str v;
         if (a == ARG("--png")) {
             if (!next(pngDir)) return Usage();
+        } else if (a == ARG("--wav")) {
+            if (!next(wavPath)) return Usage();
         } else if (a == ARG("--frames")) {
             if (!next(v)) return Usage();
             frames = static_cast<long>(ToDouble(v));
@@ -82,8 +108,23 @@ int Run(int argc, Char** argv) {
     Canvas canvas;
     const uint32_t bg = 0xFF000000u | movie.BackgroundRgb();
     const Matrix toCanvas = StageMatrix(movie, scale, scale, 0, 0);
+    StreamDecoder sound(movie.StreamSound(), [](const flash::AudioTagFormat& f) {
+        std::unique_ptr<flash::AudioDecoder> d = flash::MakePcmDecoder(f);
+#ifdef _WIN32
+        if (!d) d = flash::MakeAcmDecoder(f);
+#endif
+        return d;
+    });
+    std::vector<int16_t> pcm;
+    int soundFrame = 0;  // the root frame whose block was decoded last
     for (long f = 1; f <= frames; ++f) {
         if (f > 1) player.Tick();
+        // the stream sound follows the root: a block a frame entered, from the start again after a jump
+        if (player.FrameNum() != soundFrame) {
+            if (player.FrameNum() != soundFrame + 1) sound.Reset();
+            soundFrame = player.FrameNum();
+            if (const Tag* block = StreamBlockOf(movie.Root(), soundFrame - 1)) sound.Decode(*block, pcm);
+        }
         canvas.Reset(w, h, bg);
         player.Render(canvas, toCanvas);
         std::printf("frame %ld: movie frame %d%s\n", f, player.FrameNum(), player.Playing() ? "" : " (stopped)");
@@ -99,6 +140,18 @@ int Run(int argc, Char** argv) {
                 std::fprintf(stderr, "swfplay_frames: cannot write a frame\n");
                 return 2;
             }
+        }
+    }
+    if (!wavPath.empty()) {
+        if (movie.StreamSound().present && !sound.CanDecode())
+            std::printf("stream sound format %d has no decoder here: the sound is silent\n",
+                        movie.StreamSound().format.soundFormat);
+        flash::PcmFormat fmt = sound.Format();
+        if (fmt.channels <= 0) fmt = {44100, 2};
+        std::printf("sound %d Hz %d channels, %zu frames\n", fmt.rate, fmt.channels, pcm.size() / static_cast<size_t>(fmt.channels));
+        if (!WriteWav(wavPath, fmt, pcm)) {
+            std::fprintf(stderr, "swfplay_frames: cannot write the sound\n");
+            return 2;
         }
     }
     return 0;

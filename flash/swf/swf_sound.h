@@ -1,0 +1,72 @@
+// Sound in a movie: the root timeline's stream sound (SoundStreamHead 1-2 and a SoundStreamBlock a
+// frame) and event sounds (DefineSound, started by StartSound), decoded by the stand-in's audio
+// decoders (linear PCM everywhere, MP3 by the platform's codec under Windows; other formats stay
+// silent). Portable.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "flash/media_io.h"
+#include "flash/swf/swf_file.h"
+
+namespace flash::swf {
+
+struct Timeline;
+
+// Sound formats as the tags store them (the FLV numbering).
+inline constexpr int kSoundPcmNative = 0, kSoundAdpcm = 1, kSoundMp3 = 2, kSoundPcmLittle = 3;
+
+// A format byte: format (4 bits), rate code (2), 16-bit (1), stereo (1).
+AudioTagFormat SoundFormatOf(uint8_t b);
+
+struct StreamHead {
+    bool present = false;
+    AudioTagFormat format;
+    int samplesPerFrame = 0;  // as the head says (frames of sound a movie frame)
+};
+StreamHead ReadStreamHead(const Tag& t);
+
+struct EventSound {
+    AudioTagFormat format;
+    uint32_t sampleCount = 0;  // frames of sound, as the definition says
+    Tag data;                  // the codec's bytes (MP3: after the seek samples)
+};
+bool ReadDefineSound(const Tag& t, uint16_t& id, EventSound& out);
+
+struct SoundInfo {
+    bool stop = false, noMultiple = false;
+    int loops = 1;
+    bool hasIn = false, hasOut = false;
+    uint32_t inPoint = 0, outPoint = 0;  // frames of sound at 44.1 kHz
+};
+bool ReadStartSound(const Tag& t, uint16_t& id, SoundInfo& info);
+
+// The stream block of a frame of a timeline (null when the frame has none).
+const Tag* StreamBlockOf(const Timeline& tl, int frame);
+
+// Decodes a stream's blocks in their order.
+class StreamDecoder {
+public:
+    StreamDecoder(const StreamHead& head, AudioDecoderFactory factory);
+    // Appends the block's sound to `out`; false when it gives none (no decoder, nothing in it).
+    bool Decode(const Tag& block, std::vector<int16_t>& out);
+    // The next block does not follow the last one.
+    void Reset();
+    bool CanDecode() const { return decoder_ != nullptr; }
+    // Valid after a Decode that gave sound.
+    PcmFormat Format() const { return decoder_ ? decoder_->Format() : PcmFormat{}; }
+
+private:
+    StreamHead head_;
+    std::unique_ptr<AudioDecoder> decoder_;
+};
+
+// Largest event sound decoded (samples, all channels).
+inline constexpr size_t kMaxEventSamples = 32u << 20;
+
+// The whole of an event sound; false when it gives none.
+bool DecodeEventSound(const EventSound& s, const AudioDecoderFactory& factory, PcmFormat& format,
+                      std::vector<int16_t>& out);
+
+}  // namespace flash::swf

@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""Makes the movies with embedded video and sound, and ffmpeg's decoding of them as the reference.
+
+    make_fixtures.py OUT_DIR
+
+video_qvga.swf (320x240, 2 s, MP3 22050 Hz mono stream sound) and video_vga.swf (640x480, 1 s, MP3
+44100 Hz stereo; rising tones, so the decoders' delays are found without doubt) are written by ffmpeg's SWF muxer: Sorenson H.263 in DefineVideoStream/VideoFrame,
+placed anew each frame with the frame number as its ratio. screen_qvga.swf wraps ffmpeg's Screen
+Video (from an FLV) the same way, written here. pcm_stereo.swf holds linear PCM stream sound
+(44100 Hz, 16-bit stereo, SoundStreamHead2/SoundStreamBlock) and an event sound (DefineSound with
+StartSound at frame 3, PCM 22050 Hz mono). NAME.bgra is ffmpeg's decoding of NAME.swf's video,
+converted by its C converter (`-cpuflags 0`, `-idct simple`: the same on every machine); NAME.s16 is
+ffmpeg's decoding of its stream sound; pcm_stereo.event.s16 ffmpeg's decoding of its event sound.
+Kept between runs: nothing is remade while this script and ffmpeg stay the same.
+"""
+import hashlib
+import os
+import struct
+import subprocess
+import sys
+
+FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+SOURCE = "testsrc2=size={size}:rate={rate}:duration={secs},scroll=h=0.013:v=0.007"
+
+
+def run(args):
+    subprocess.run(args, check=True)
+
+
+def tag(code, body):
+    if len(body) < 63 and code not in (6, 21, 35, 20, 36, 19, 61):
+        return struct.pack("<H", code << 6 | len(body)) + body
+    return struct.pack("<HI", code << 6 | 63, len(body)) + body
+
+
+def swf_file(tags, width, height, rate, frames, version=8):
+    # a frame rectangle of 0..width x 0..height pixels, in 16-bit fields
+    bits = "{:05b}".format(16) + "".join("{:016b}".format(v) for v in (0, width * 20, 0, height * 20))
+    bits += "0" * (-len(bits) % 8)
+    rect = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+    body = rect + struct.pack("<HH", int(rate * 256), frames) + b"".join(tags) + tag(0, b"")
+    return b"FWS" + bytes([version]) + struct.pack("<I", 8 + len(body)) + body
+
+
+def flv_video_payloads(path):
+    d = open(path, "rb").read()
+    off = struct.unpack(">I", d[5:9])[0] + 4
+    while off + 11 <= len(d):
+        t, size = d[off], int.from_bytes(d[off + 1:off + 4], "big")
+        if t == 9:
+            yield d[off + 11], d[off + 12:off + 11 + size]  # the FLV video byte, the packet
+        off += 11 + size + 4
+
+
+def place(first, frame):
+    if first:  # a character at depth 1 with an identity matrix
+        return tag(26, bytes([0x16]) + struct.pack("<HH", 1, 1) + b"\x00" + struct.pack("<H", frame))
+    return tag(26, bytes([0x11]) + struct.pack("<HH", 1, frame))
+
+
+def make_screen(out, name, size):
+    """NAME.swf keeps the FLV video byte before each packet, as ffmpeg's SWF reader expects of Screen
+    Video; NAME_bare.swf holds the packets alone."""
+    flv = os.path.join(out, name + ".flv")
+    run(FFMPEG + ["-f", "lavfi", "-i", SOURCE.format(size=size, rate=10, secs=2), "-c:v", "flashsv", "-g", "5", flv])
+    packets = list(flv_video_payloads(flv))
+    os.remove(flv)
+    w, h = (int(v) for v in size.split("x"))
+    for suffix, keep_byte in (("", True), ("_bare", False)):
+        tags = [tag(9, b"\x20\x20\x20"), tag(60, struct.pack("<HHHHBB", 1, len(packets), w, h, 0, 3))]
+        for n, (flags, p) in enumerate(packets):
+            data = (bytes([flags]) if keep_byte else b"") + p
+            tags += [place(n == 0, n), tag(61, struct.pack("<HH", 1, n) + data), tag(1, b"")]
+        open(os.path.join(out, name + suffix + ".swf"), "wb").write(swf_file(tags, w, h, 10, len(packets)))
+
+
+def make_pcm(out):
+    """Stream sound in blocks of one frame's samples (44100 / 20 fps), an event sound at frame 3."""
+    stream = os.path.join(out, "pcm_stereo.source.s16")
+    run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100:duration=1.5", "-f", "lavfi", "-i",
+                  "sine=frequency=550:sample_rate=44100:duration=1.5", "-filter_complex", "[0][1]amerge=inputs=2",
+                  "-f", "s16le", "-ac", "2", stream])
+    event = os.path.join(out, "event.source.s16")
+    run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=880:sample_rate=22050:duration=0.4", "-f", "s16le", event])
+    pcm, ev = open(stream, "rb").read(), open(event, "rb").read()
+    os.remove(stream)
+    os.remove(event)
+    per_frame = 44100 // 20
+    frames = (len(pcm) // 4 + per_frame - 1) // per_frame
+    # format 3 (linear PCM, little-endian), rate code 3 (44 kHz), 16-bit, stereo
+    head = bytes([0x0F, 0x3F]) + struct.pack("<H", per_frame)
+    tags = [tag(9, b"\x00\x00\x00"), tag(45, head),
+            tag(14, struct.pack("<HBI", 7, 0x3A, len(ev) // 2) + ev)]  # PCM, 22 kHz, 16-bit, mono
+    for n in range(frames):
+        if n == 2:
+            tags.append(tag(15, struct.pack("<HB", 7, 0)))
+        tags += [tag(19, pcm[n * per_frame * 4:(n + 1) * per_frame * 4]), tag(1, b"")]
+    open(os.path.join(out, "pcm_stereo.swf"), "wb").write(swf_file(tags, 100, 100, 20, frames))
+
+
+def reference(out, name):
+    swf = os.path.join(out, name + ".swf")
+    run(FFMPEG + ["-cpuflags", "0", "-idct", "simple", "-i", swf, "-map", "0:v", "-fps_mode", "passthrough",
+                  "-f", "rawvideo", "-pix_fmt", "bgra", os.path.join(out, name + ".bgra")])
+
+
+def sound_reference(out, name, stream=0, suffix=""):
+    run(FFMPEG + ["-i", os.path.join(out, name + ".swf"), "-map", f"0:a:{stream}", "-f", "s16le",
+                  os.path.join(out, name + suffix + ".s16")])
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    version = subprocess.run(["ffmpeg", "-version"], capture_output=True).stdout.split(b"\n")[0]
+    stamp = hashlib.sha256(open(__file__, "rb").read() + version).hexdigest()
+    stamp_file = os.path.join(out, "stamp")
+    if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
+        return
+    movies = {
+        "video_qvga": ("320x240", 2, ["-g", "12", "-q:v", "3"], ["-ar", "22050", "-ac", "1", "-b:a", "64k"], 440),
+        "video_vga": ("640x480", 1, ["-g", "25", "-q:v", "4"], ["-ar", "44100", "-ac", "2", "-b:a", "128k"], 620),
+    }
+    for name, (size, secs, video, audio, tone) in movies.items():
+        run(FFMPEG + ["-f", "lavfi", "-i", SOURCE.format(size=size, rate=25, secs=secs), "-f", "lavfi", "-i",
+                      f"aevalsrc=0.4*sin(2*PI*({tone}+300*t)*t)|0.3*sin(2*PI*({tone}*1.5+200*t)*t):s=44100:d={secs}",
+                      "-c:v", "flv", *video,
+                      "-c:a", "libmp3lame", *audio, os.path.join(out, name + ".swf")])
+        reference(out, name)
+        sound_reference(out, name)
+    make_screen(out, "screen_qvga", "320x240")
+    reference(out, "screen_qvga")
+    make_pcm(out)
+    sound_reference(out, "pcm_stereo")
+    sound_reference(out, "pcm_stereo", 1, ".event")  # ffmpeg's reader takes DefineSound as a stream too
+    open(stamp_file, "w").write(stamp)
+
+
+if __name__ == "__main__":
+    main()
