@@ -198,6 +198,8 @@ void Movie::Define(const Tag& t) {
     case kDefineButtonCxform: {
         auto it = buttons_.find(r.U16());
         if (it != buttons_.end()) ApplyButtonCxform(t, it->second);
+        break;
+    }
     case kSoundStreamHead:
     case kSoundStreamHead2:
         if (!streamHead_.present) streamHead_ = ReadStreamHead(t);
