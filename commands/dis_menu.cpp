@@ -1,18 +1,21 @@
 #include "commands/dis_menu.h"
 
+#include <commctrl.h>
+
 #include "commands/command_rules.h"
 #include "commands/frm_menu.h"
 #include "commands/mainwindow.h"
 #include "runtime/forms/lifetime.h"
-#include "runtime/subclass/window_hooks.h"
 
 namespace DisMenu {
 
 namespace {
 
-runtime::WindowHook gHook;
+constexpr UINT_PTR kSubclassId = 0x444D;  // "DM"
 
-LRESULT HookEntry(void*, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return FlashMenuWndProc(hwnd, msg, wp, lp); }
+LRESULT CALLBACK SubclassEntry(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    return FlashMenuWndProc(hwnd, msg, wp, lp);
+}
 
 }  // namespace
 
@@ -31,8 +34,7 @@ BOOL CALLBACK FindFlashWindowProc(HWND hwnd, LPARAM) {
 LONG_PTR HookFlashWindow() {
     if (!gFlashWindow) return 0;
     LONG_PTR previous = GetWindowLongPtrW(gFlashWindow, GWLP_WNDPROC);
-    gHook.Detach();
-    if (!gHook.Attach(gFlashWindow, &HookEntry, nullptr)) return 0;
+    if (!SetWindowSubclass(gFlashWindow, SubclassEntry, kSubclassId, 0)) return 0;
     return previous;
 }
 
@@ -45,11 +47,11 @@ LRESULT FlashMenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (msg == WM_RBUTTONUP) return 0;
-    return runtime::WindowHook::CallNext(hwnd, msg, wParam, lParam);
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 void UnhookFlashWindow() {
-    gHook.Detach();
+    if (gFlashWindow) RemoveWindowSubclass(gFlashWindow, SubclassEntry, kSubclassId);
     gFlashWindow = nullptr;
 }
 

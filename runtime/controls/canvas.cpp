@@ -324,7 +324,7 @@ void Canvas::BackColor(OleColor color) {
     backColor_ = color;
     ApplyAllDCs();
     if (imageDC_) ClearImage();
-    InvalidateShown(hWnd(), nullptr, false);
+    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
 }
 
 void Canvas::ForeColor(OleColor color) {
@@ -363,7 +363,7 @@ void Canvas::ToolTipText(const std::wstring& text) {
 void Canvas::Picture(const runtime::Picture& picture) {
     picture_ = picture;
     if (imageDC_) ClearImage();
-    InvalidateShown(hWnd(), nullptr, false);
+    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
 }
 
 void Canvas::OLEDropMode(int mode) {
@@ -429,29 +429,14 @@ void Canvas::PaintBackground(HDC dc, const RECT& client) {
     if (picture_) picture_.Draw(dc, 0, 0);
 }
 
-namespace {
-// The persistent image's bitmap: 32 bits per pixel like the screen's, as a DIB section, which Wine
-// makes without asking the display driver about its devices (a bitmap made for the screen costs
-// three round trips to the server).
-HBITMAP ImageBitmap(int w, int h) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
-}  // namespace
-
 void Canvas::EnsureImage() {
     if (imageDC_) return;
     SIZE s = ClientPixels();
     int w = std::max<LONG>(s.cx, 1), h = std::max<LONG>(s.cy, 1);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bmp = dc ? ImageBitmap(w, h) : nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = dc ? CreateCompatibleBitmap(screen, w, h) : nullptr;
+    ReleaseDC(nullptr, screen);
     if (!bmp) {
         if (dc) DeleteDC(dc);
         Raise(err::CantCreateAutoRedrawImage, L"AutoRedraw");
@@ -472,8 +457,10 @@ void Canvas::ResizeImage() {
     // grows only: what was drawn stays, the new part is background; when the larger bitmap cannot
     // be made, the image keeps its bitmap and size
     int w = std::max<int>(s.cx, imageW_), h = std::max<int>(s.cy, imageH_);
-    HBITMAP bmp = ImageBitmap(w, h);
-    HDC tmp = bmp ? CreateCompatibleDC(nullptr) : nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    HDC tmp = bmp ? CreateCompatibleDC(screen) : nullptr;
+    ReleaseDC(nullptr, screen);
     if (!tmp) {
         if (bmp) DeleteObject(bmp);
         Raise(err::CantCreateAutoRedrawImage, L"AutoRedraw");
@@ -515,7 +502,7 @@ HDC Canvas::TargetDC() {
 }
 
 void Canvas::Drew() {
-    if (autoRedraw_) InvalidateShown(hWnd(), nullptr, false);
+    if (autoRedraw_ && hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
 }
 
 runtime::Picture Canvas::Image() {
@@ -555,10 +542,10 @@ void Canvas::Cls() {
 }
 
 void Canvas::Refresh() {
-    HWND h = hWnd();
-    if (!h || !IsWindowVisible(h)) return;  // a hidden window is painted whole when it shows
-    InvalidateRect(h, nullptr, FALSE);
-    UpdateWindow(h);
+    if (HWND h = hWnd()) {
+        InvalidateRect(h, nullptr, FALSE);
+        UpdateWindow(h);
+    }
 }
 
 void Canvas::Line(float x1, float y1, float x2, float y2, OleColor color) {

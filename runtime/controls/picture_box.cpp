@@ -115,12 +115,12 @@ void Frame::CreateWindows(HWND containerWindow) {
 
 void Frame::Caption(const std::wstring& text) {
     caption_ = text;
-    InvalidateShown(hWnd(), nullptr, false);
+    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
 }
 
 void Frame::ForeColor(OleColor color) {
     Canvas::ForeColor(color);
-    InvalidateShown(hWnd(), nullptr, false);
+    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
 }
 
 void Frame::PaintBackground(HDC dc, const RECT& client) {
