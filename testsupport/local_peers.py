@@ -14,9 +14,11 @@ import os
 import shutil
 import signal
 import socket
+import socketserver
 import subprocess
 import sys
 import time
+from urllib.parse import parse_qs, urlsplit
 
 FILES = {"0b.bin": 0, "1b.bin": 1, "1mb.bin": 1 << 20, "50mb.bin": 50 << 20}
 BIG = {"200mb.bin": 200 << 20}
@@ -58,6 +60,57 @@ def sha256(path):
         for block in iter(lambda: f.read(1 << 20), b""):
             h.update(block)
     return h.hexdigest()
+
+
+# ---- what scripted peers share: reading a request, its target, a reply, a threaded server ----
+
+PATTERN = bytes(range(256)) * 16
+
+
+def read_request(sock):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = sock.recv(4096)
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def target_of(request):
+    try:
+        line = request.split(b"\r\n", 1)[0].decode("latin-1")
+        target = line.split(" ")[1]
+    except IndexError:
+        return "/", {}
+    parts = urlsplit(target)
+    return parts.path or "/", {k: v[-1] for k, v in parse_qs(parts.query).items()}
+
+
+def reply(sock, status, body=b"", headers=(), length=True):
+    head = f"HTTP/1.0 {status}\r\n"
+    if length:
+        head += f"Content-Length: {len(body)}\r\n"
+    for h in headers:
+        head += h + "\r\n"
+    sock.sendall(head.encode("latin-1") + b"\r\n" + body)
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def handler_for(serve):
+    class Handler(socketserver.BaseRequestHandler):
+        def handle(self):
+            try:
+                serve(self.request)
+            except (OSError, ConnectionError, IndexError):
+                pass
+
+    return Handler
+
 
 
 class LocalPeers:
