@@ -304,6 +304,11 @@ TEST_F(FilesTrayTest, PlaybackFromTheMenuAndFromTheButtonAlike) {
 
 TEST_F(FilesTrayTest, Drops) {
     Frmmain& f = Start("lastfolder=\"C:\\kept\\\"");
+    // The rows name no real files: a stream that would be opened for them fails a moment later and
+    // moves the list on, whenever that moment falls. The drop's own work ends where it asks a row
+    // to play, so that is recorded instead.
+    std::vector<std::wstring> played;
+    f.PlayList.onRePlay = [&](const std::wstring& file) { played.push_back(file); };
     int image1Drops = 0;
     auto image1 = f.Image1.onOLEDragDrop;
     f.Image1.onOLEDragDrop = [&](runtime::DataObject& d, int& e, int b, int s, float x, float y) {
@@ -338,6 +343,7 @@ TEST_F(FilesTrayTest, Drops) {
         Rows(f, c.rowsBefore);
         if (c.rowsBefore) f.PlayList.Play(2);
         const int imageBefore = image1Drops;
+        played.clear();
         HWND to = c.target == PlayList ? f.PlayList.hwnd() : f.hWnd();
         POINT pt = c.target == Image1 ? POINT{100, 15} : c.target == Window ? POINT{1, 1} : POINT{10, 10};
         SendMessageW(to, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(c.dropped, pt)), 0);
@@ -348,6 +354,10 @@ TEST_F(FilesTrayTest, Drops) {
         EXPECT_EQ(Files(f), want);
         EXPECT_EQ(f.PlayList.Playing, c.playing);
         EXPECT_EQ(image1Drops - imageBefore, c.target == Image1 ? 1 : 0);
+        // a list made anew plays its first row; rows appended to a list leave its playing row alone
+        std::vector<std::wstring> wantPlayed;
+        if (c.keptRows == 0 && !c.rowsAfter.empty()) wantPlayed.push_back(c.rowsAfter[0].substr(0, c.rowsAfter[0].find(L'=')));
+        EXPECT_EQ(played, wantPlayed);
     }
     EXPECT_EQ(Cfg(L"lastfolder"), L"C:\\kept\\");
 }

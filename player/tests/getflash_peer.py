@@ -21,9 +21,9 @@ import threading
 from urllib.parse import quote, parse_qs, urlsplit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "online", "tests", "peers"))
-import peers as online  # noqa: E402
-from scripted import Server, handler_for, read_request, reply  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "..", "testsupport"))
+import local_peers  # noqa: E402
+from local_peers import Server, handler_for, read_request, reply  # noqa: E402
 
 log_lock = threading.Lock()
 
@@ -120,14 +120,14 @@ def serve_main(out):
         pass
 
 
-class GetflashPeers(online.Peers):
+class GetflashPeers(local_peers.LocalPeers):
     def start(self):
         self.stop()
         os.makedirs(self.logs, exist_ok=True)
         os.makedirs(os.path.join(self.root, "shots"), exist_ok=True)
         env = {}
         self.scripted(env, os.path.abspath(__file__))
-        env["DOWN"] = online.free_port()  # nothing listens there
+        env["DOWN"] = local_peers.free_port()  # nothing listens there
         self.write_env(env)
 
     def shots_to_png(self):
