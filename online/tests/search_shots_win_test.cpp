@@ -15,6 +15,10 @@ using namespace search_test;
 
 namespace {
 
+// Above the windows other test programs show on the same display meanwhile: the checks read the
+// screen.
+void OnTop(runtime::Form& f) { SetWindowPos(f.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+
 // Until the thread has nothing left to do: only for a window at rest.
 void Settled() { runtime::PumpUntil([] { return !runtime::EventsPending(); }, 5000); }
 
@@ -62,6 +66,7 @@ int RedCaptionPixels(online::FrmSearch& s) {
 
 TEST_F(SearchTest, ScreenshotsOfEveryState) {
     online::FrmSearch& s = Open();
+    OnTop(s);
     SetForegroundWindow(s.hWnd());
     s.Text1.Text(L"小狗");
     Settled();
@@ -111,6 +116,7 @@ TEST_F(SearchTest, ScreenshotsOfEveryState) {
     g.AddRow(L"three", h + L"/video/13.html");
     g.ShowCounts();
     g.Show(runtime::vbModeless);
+    OnTop(g);
     SetForegroundWindow(g.hWnd());
     bool shot = false;
     runtime::Timer atWork;
