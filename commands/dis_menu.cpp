@@ -1,21 +1,18 @@
 #include "commands/dis_menu.h"
 
-#include <commctrl.h>
-
 #include "commands/command_rules.h"
 #include "commands/frm_menu.h"
 #include "commands/mainwindow.h"
 #include "runtime/forms/lifetime.h"
+#include "runtime/subclass/window_hooks.h"
 
 namespace DisMenu {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x444D;  // "DM"
+runtime::WindowHook gHook;
 
-LRESULT CALLBACK SubclassEntry(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-    return FlashMenuWndProc(hwnd, msg, wp, lp);
-}
+LRESULT HookEntry(void*, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return FlashMenuWndProc(hwnd, msg, wp, lp); }
 
 }  // namespace
 
@@ -34,7 +31,8 @@ BOOL CALLBACK FindFlashWindowProc(HWND hwnd, LPARAM) {
 LONG_PTR HookFlashWindow() {
     if (!gFlashWindow) return 0;
     LONG_PTR previous = GetWindowLongPtrW(gFlashWindow, GWLP_WNDPROC);
-    if (!SetWindowSubclass(gFlashWindow, SubclassEntry, kSubclassId, 0)) return 0;
+    gHook.Detach();
+    if (!gHook.Attach(gFlashWindow, &HookEntry, nullptr)) return 0;
     return previous;
 }
 
@@ -47,11 +45,11 @@ LRESULT FlashMenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (msg == WM_RBUTTONUP) return 0;
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return runtime::WindowHook::CallNext(hwnd, msg, wParam, lParam);
 }
 
 void UnhookFlashWindow() {
-    if (gFlashWindow) RemoveWindowSubclass(gFlashWindow, SubclassEntry, kSubclassId);
+    gHook.Detach();
     gFlashWindow = nullptr;
 }
 

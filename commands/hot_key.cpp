@@ -1,12 +1,11 @@
 #include "commands/hot_key.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 #include "commands/hotkey_rules.h"
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
+#include "runtime/subclass/window_hooks.h"
 
 namespace HotkeySubclass {
 
@@ -14,8 +13,6 @@ std::unique_ptr<std::vector<std::pair<std::wstring, std::unique_ptr<commands::Ap
 std::unique_ptr<std::vector<std::pair<std::wstring, commands::HotKey*>>> gHotkeyControls;
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 0x484B;  // "HK"
 
 std::wstring WindowKey(HWND hwnd) {
     return commands::hotkey_rules::UniqueKey(reinterpret_cast<unsigned long long>(hwnd));
@@ -29,9 +26,10 @@ commands::ApiSubcls* FindWindowRecord(HWND hwnd) {
     return nullptr;
 }
 
-LRESULT CALLBACK SubclassEntry(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-    return HotkeyWndProc(hwnd, msg, wp, lp);
-}
+LRESULT HookEntry(void*, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return HotkeyWndProc(hwnd, msg, wp, lp); }
+
+// The hook of each window in gHotkeyWindows.
+std::vector<std::pair<HWND, std::unique_ptr<runtime::WindowHook>>> gHooks;
 
 void ReleaseEmptyRegistries() {
     if (gHotkeyWindows && gHotkeyWindows->empty()) gHotkeyWindows.reset();
@@ -49,7 +47,9 @@ void SubclassHotkeyWindow(HWND hwnd) {
     auto record = std::make_unique<commands::ApiSubcls>();
     record->hwnd = hwnd;
     record->OldWndProc = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
-    if (!SetWindowSubclass(hwnd, SubclassEntry, kSubclassId, 0)) return;
+    auto hook = std::make_unique<runtime::WindowHook>();
+    if (!hook->Attach(hwnd, &HookEntry, nullptr)) return;
+    gHooks.emplace_back(hwnd, std::move(hook));
     record->NewWndProc = GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
     if (!gHotkeyWindows) gHotkeyWindows = std::make_unique<decltype(gHotkeyWindows)::element_type>();
     gHotkeyWindows->emplace_back(WindowKey(hwnd), std::move(record));
@@ -61,8 +61,9 @@ void UnsubclassHotkeyWindow(HWND hwnd) {
         auto& windows = *gHotkeyWindows;
         auto it = std::find_if(windows.begin(), windows.end(), [&](const auto& e) { return e.first == key; });
         if (it != windows.end()) {
-            // the procedure goes before its record, so every message it gets finds one
-            RemoveWindowSubclass(hwnd, SubclassEntry, kSubclassId);
+            // the hook goes before its record, so every message it gets finds one
+            gHooks.erase(std::remove_if(gHooks.begin(), gHooks.end(), [&](const auto& h) { return h.first == hwnd; }),
+                         gHooks.end());
             windows.erase(it);
         }
     }
@@ -97,7 +98,7 @@ LRESULT HotkeyWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (live) control->RaiseKeyPressEvent(vkey, modifier);
         }
     }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return runtime::WindowHook::CallNext(hwnd, msg, wParam, lParam);
 }
 
 std::wstring GetLastDllErrorText() {

@@ -1,34 +1,33 @@
-// Shared routines: the main window's tray hook. A subclass of the window (not a swapped window
-// procedure), so it comes off and back in place whatever subclassed the window after it.
+// Shared routines: the main window's tray hook. A window hook (not a swapped window procedure), so
+// it comes off and back in place whatever subclassed the window after it.
 #include <windows.h>
-#include <commctrl.h>
 
+#include "runtime/subclass/window_hooks.h"
 #include "startup/pub_model.h"
 
 namespace PubModel {
 
 namespace {
 
-constexpr UINT_PTR kTraySubclassId = 0x5A415654;  // "ZAVT"
-HWND gHookedWindow = nullptr;
+runtime::WindowHook gHook;
 TrayHandler gHandler = nullptr;
+
+LRESULT TrayHookProc(void*, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return TrayWindowProc(hwnd, msg, wParam, lParam, 0, 0);
+}
 
 }  // namespace
 
 void SetTrayHandler(TrayHandler handler) { gHandler = handler; }
 
-bool TrayHooked() { return gHookedWindow != nullptr; }
+bool TrayHooked() { return gHook.hwnd() != nullptr; }
 
 void HookTrayWindow(HWND hwnd) {
-    if (gHookedWindow) return;
-    if (SetWindowSubclass(hwnd, TrayWindowProc, kTraySubclassId, 0)) gHookedWindow = hwnd;
+    if (gHook.hwnd()) return;
+    gHook.Attach(hwnd, &TrayHookProc, nullptr);
 }
 
-void UnhookTrayWindow(HWND hwnd) {
-    if (!gHookedWindow) return;
-    RemoveWindowSubclass(hwnd, TrayWindowProc, kTraySubclassId);
-    gHookedWindow = nullptr;
-}
+void UnhookTrayWindow(HWND) { gHook.Detach(); }
 
 LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     if (!gHandler) return CallOldTrayWindowProc(hwnd, msg, wParam, lParam);
@@ -36,7 +35,7 @@ LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CallOldTrayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return runtime::WindowHook::CallNext(hwnd, msg, wParam, lParam);
 }
 
 void DebugLog(const std::wstring&) {}

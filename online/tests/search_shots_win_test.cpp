@@ -15,11 +15,22 @@ using namespace search_test;
 
 namespace {
 
-void Painted() { runtime::PumpUntil([] { return !runtime::EventsPending(); }, 5000); }
+// Above the windows other test programs show on the same display meanwhile: the checks read the
+// screen.
+void OnTop(runtime::Form& f) { SetWindowPos(f.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
+// Until the thread has nothing left to do: only for a window at rest.
+void Settled() { runtime::PumpUntil([] { return !runtime::EventsPending(); }, 5000); }
+
+// Paints what waits to be painted and puts the picture on the screen without running anything
+// else, so a shot taken inside a timer tick shows that moment as the user sees it: pumping there
+// would run the rest of a search, and a search on a fast server keeps the thread busy until it
+// ends. (Under Wine a window's picture reaches the screen when the thread looks at its queue and
+// finds nothing it asked for.)
 void Shot(runtime::Form& f, const std::string& name) {
-    RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Painted();
+    RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    MSG none;
+    PeekMessageW(&none, nullptr, WM_APP + 0x3FFF, WM_APP + 0x3FFF, PM_NOREMOVE);
     const std::string dir = testsupport::Env("ZAVFLV_SHOTS");
     if (!dir.empty()) EXPECT_TRUE(testsupport::SaveWindowBitmap(f.hWnd(), testsupport::HostPath(dir + "/" + name + ".bmp")));
 }
@@ -55,8 +66,10 @@ int RedCaptionPixels(online::FrmSearch& s) {
 
 TEST_F(SearchTest, ScreenshotsOfEveryState) {
     online::FrmSearch& s = Open();
+    OnTop(s);
     SetForegroundWindow(s.hWnd());
     s.Text1.Text(L"小狗");
+    Settled();
     Shot(s, "search_idle");
     EXPECT_EQ(RedCaptionPixels(s), 0);
 
@@ -91,6 +104,7 @@ TEST_F(SearchTest, ScreenshotsOfEveryState) {
     s.ListView1.ListItems().Item(2).Checked(true);
     s.ListView1.ListItems().Item(3).Checked(true);
     s.ListView1.ListItems().Item(3).Selected(true);
+    Settled();
     Shot(s, "search_finished");
     EXPECT_EQ(RedCaptionPixels(s), 0);
     EXPECT_GT(PixelsOf(s.Frame1.hWnd(), RGB(0, 0, 255)), 20) << "the finish caption is blue";
@@ -102,6 +116,7 @@ TEST_F(SearchTest, ScreenshotsOfEveryState) {
     g.AddRow(L"three", h + L"/video/13.html");
     g.ShowCounts();
     g.Show(runtime::vbModeless);
+    OnTop(g);
     SetForegroundWindow(g.hWnd());
     bool shot = false;
     runtime::Timer atWork;

@@ -324,7 +324,7 @@ void Canvas::BackColor(OleColor color) {
     backColor_ = color;
     ApplyAllDCs();
     if (imageDC_) ClearImage();
-    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
+    InvalidateShown(hWnd(), nullptr, false);
 }
 
 void Canvas::ForeColor(OleColor color) {
@@ -363,7 +363,7 @@ void Canvas::ToolTipText(const std::wstring& text) {
 void Canvas::Picture(const runtime::Picture& picture) {
     picture_ = picture;
     if (imageDC_) ClearImage();
-    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
+    InvalidateShown(hWnd(), nullptr, false);
 }
 
 void Canvas::OLEDropMode(int mode) {
@@ -429,14 +429,29 @@ void Canvas::PaintBackground(HDC dc, const RECT& client) {
     if (picture_) picture_.Draw(dc, 0, 0);
 }
 
+namespace {
+// The persistent image's bitmap: 32 bits per pixel like the screen's, as a DIB section, which Wine
+// makes without asking the display driver about its devices (a bitmap made for the screen costs
+// three round trips to the server).
+HBITMAP ImageBitmap(int w, int h) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+}  // namespace
+
 void Canvas::EnsureImage() {
     if (imageDC_) return;
     SIZE s = ClientPixels();
     int w = std::max<LONG>(s.cx, 1), h = std::max<LONG>(s.cy, 1);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = dc ? CreateCompatibleBitmap(screen, w, h) : nullptr;
-    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = dc ? ImageBitmap(w, h) : nullptr;
     if (!bmp) {
         if (dc) DeleteDC(dc);
         Raise(err::CantCreateAutoRedrawImage, L"AutoRedraw");
@@ -457,10 +472,8 @@ void Canvas::ResizeImage() {
     // grows only: what was drawn stays, the new part is background; when the larger bitmap cannot
     // be made, the image keeps its bitmap and size
     int w = std::max<int>(s.cx, imageW_), h = std::max<int>(s.cy, imageH_);
-    HDC screen = GetDC(nullptr);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    HDC tmp = bmp ? CreateCompatibleDC(screen) : nullptr;
-    ReleaseDC(nullptr, screen);
+    HBITMAP bmp = ImageBitmap(w, h);
+    HDC tmp = bmp ? CreateCompatibleDC(nullptr) : nullptr;
     if (!tmp) {
         if (bmp) DeleteObject(bmp);
         Raise(err::CantCreateAutoRedrawImage, L"AutoRedraw");
@@ -502,7 +515,7 @@ HDC Canvas::TargetDC() {
 }
 
 void Canvas::Drew() {
-    if (autoRedraw_ && hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
+    if (autoRedraw_) InvalidateShown(hWnd(), nullptr, false);
 }
 
 runtime::Picture Canvas::Image() {
@@ -542,10 +555,10 @@ void Canvas::Cls() {
 }
 
 void Canvas::Refresh() {
-    if (HWND h = hWnd()) {
-        InvalidateRect(h, nullptr, FALSE);
-        UpdateWindow(h);
-    }
+    HWND h = hWnd();
+    if (!h || !IsWindowVisible(h)) return;  // a hidden window is painted whole when it shows
+    InvalidateRect(h, nullptr, FALSE);
+    UpdateWindow(h);
 }
 
 void Canvas::Line(float x1, float y1, float x2, float y2, OleColor color) {

@@ -178,13 +178,13 @@ void NativeControl::BackColor(OleColor color) {
     colorsSet_ = true;
     if (brush_) DeleteObject(brush_);
     brush_ = nullptr;
-    if (hWnd()) InvalidateRect(hWnd(), nullptr, TRUE);
+    InvalidateShown(hWnd(), nullptr, true);
 }
 
 void NativeControl::ForeColor(OleColor color) {
     foreColor_ = color;
     colorsSet_ = true;
-    if (hWnd()) InvalidateRect(hWnd(), nullptr, TRUE);
+    InvalidateShown(hWnd(), nullptr, true);
 }
 
 void NativeControl::ToolTipText(const std::wstring& text) {

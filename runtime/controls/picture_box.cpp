@@ -115,12 +115,12 @@ void Frame::CreateWindows(HWND containerWindow) {
 
 void Frame::Caption(const std::wstring& text) {
     caption_ = text;
-    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
+    InvalidateShown(hWnd(), nullptr, false);
 }
 
 void Frame::ForeColor(OleColor color) {
     Canvas::ForeColor(color);
-    if (hWnd()) InvalidateRect(hWnd(), nullptr, FALSE);
+    InvalidateShown(hWnd(), nullptr, false);
 }
 
 void Frame::PaintBackground(HDC dc, const RECT& client) {

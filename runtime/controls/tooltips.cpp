@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
+#include <memory>
 #include <unordered_map>
+
+#include "runtime/subclass/window_hooks.h"
 
 namespace runtime::tooltips {
 
@@ -31,10 +34,53 @@ HWND TipWindowFor(HWND window, bool create) {
     return tip;
 }
 
+// The mouse messages of a window with a tip reach the tip window through a hook of ours: the
+// common controls' own subclassing (TTF_SUBCLASS) looks a window property up on every message of
+// the window, a round trip to the server under Wine.
+std::unordered_map<HWND, std::unique_ptr<WindowHook>>& Relays() {
+    static auto* relays = new std::unordered_map<HWND, std::unique_ptr<WindowHook>>;  // outlives static destruction
+    return *relays;
+}
+
+LRESULT RelayProc(void*, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP:
+        if (HWND tip = TipWindowFor(hwnd, false)) {
+            MSG m{hwnd, msg, wp, lp};
+            SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+        }
+        break;
+    case WM_NCDESTROY: {
+        LRESULT r = WindowHook::CallNext(hwnd, msg, wp, lp);
+        Relays().erase(hwnd);  // the hook has let the window go already
+        return r;
+    }
+    default:
+        break;
+    }
+    return WindowHook::CallNext(hwnd, msg, wp, lp);
+}
+
+// True when the window's mouse messages are relayed by our hook.
+bool Relay(HWND window, bool on) {
+    auto& relays = Relays();
+    if (!on) {
+        relays.erase(window);
+        return false;
+    }
+    if (relays.count(window)) return true;
+    auto hook = std::make_unique<WindowHook>();
+    if (!hook->Attach(window, &RelayProc, nullptr)) return false;
+    relays.emplace(window, std::move(hook));
+    return true;
+}
+
 TTTOOLINFOW InfoFor(HWND tip, HWND window) {
     TTTOOLINFOW ti{};
     ti.cbSize = TTTOOLINFOW_V1_SIZE;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    // the system's subclassing only where our hook cannot be (a window of another thread)
+    ti.uFlags = TTF_IDISHWND | (Relays().count(window) ? 0 : TTF_SUBCLASS);
     ti.hwnd = (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : window;
     ti.uId = reinterpret_cast<UINT_PTR>(window);
     (void)tip;
@@ -51,8 +97,10 @@ void SetWindowTip(HWND window, const std::wstring& text) {
     bool exists = SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
     if (text.empty()) {
         if (exists) SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        Relay(window, false);
         return;
     }
+    if (!exists) Relay(window, true);
     ti = InfoFor(tip, window);
     std::wstring copy = text;
     ti.lpszText = copy.data();

@@ -205,13 +205,24 @@ void Control::SetPixelRect(const RECT& r) {
     } else {
         HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
         if (container) {
-            InvalidateRect(container, &old, TRUE);
-            InvalidateRect(container, &rect_, TRUE);
+            InvalidateShown(container, &old, true);
+            InvalidateShown(container, &rect_, true);
         }
     }
 }
 
+void InvalidateShown(HWND hwnd, const RECT* rect, bool erase) {
+    if (hwnd && IsWindowVisible(hwnd)) InvalidateRect(hwnd, rect, erase ? TRUE : FALSE);
+}
+
 void Control::ApplyRect() {
+    // A window already in place is left alone: setting the same rectangle again (as setting Left,
+    // Top, Width and Height one by one does) still costs the window system several round trips
+    // and the window its position messages.
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd_, GA_PARENT), reinterpret_cast<POINT*>(&now), 2);
+    if (EqualRect(&now, &rect_)) return;
     SetWindowPos(hwnd_, nullptr, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -231,11 +242,11 @@ void Control::Enabled(bool on) {
 
 void Control::Refresh() {
     if (hwnd_) {
-        InvalidateRect(hwnd_, nullptr, TRUE);
+        InvalidateShown(hwnd_, nullptr, true);
         return;
     }
     HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
-    if (container) InvalidateRect(container, &rect_, TRUE);
+    if (container) InvalidateShown(container, &rect_, true);
 }
 
 }  // namespace runtime

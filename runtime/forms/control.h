@@ -151,4 +151,8 @@ private:
     bool realized_ = false;  // CreateWindows ran for the current load
 };
 
+// InvalidateRect for a window someone can see: a hidden window (or one in a hidden window) is
+// painted whole when it shows, and each invalidation is a round trip to the server under Wine.
+void InvalidateShown(HWND hwnd, const RECT* rect, bool erase);
+
 }  // namespace runtime

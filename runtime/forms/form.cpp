@@ -502,11 +502,11 @@ void Form::Caption(const std::wstring& text) {
 
 void Form::BackColor(std::uint32_t color) {
     backColor_ = color;
-    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+    InvalidateShown(hwnd_, nullptr, true);
 }
 void Form::Picture(const runtime::Picture& picture) {
     picture_ = picture;
-    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+    InvalidateShown(hwnd_, nullptr, true);
 }
 void Form::Icon(HICON icon) {
     icon_ = icon;

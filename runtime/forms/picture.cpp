@@ -64,6 +64,16 @@ struct Picture::Data {
     HICON icon = nullptr;
     bool own = true;
     int w = 0, h = 0;
+    // An icon's size is read when first asked for: reading it copies the icon's bitmaps, several
+    // round trips to the server under Wine, and most icons are only ever drawn.
+    bool sizeKnown = true;
+    void KnowSize() {
+        if (sizeKnown) return;
+        sizeKnown = true;
+        IconSize s = SizeOfIcon(icon);
+        w = s.w;
+        h = s.h;
+    }
     ~Data() {
         if (!own) return;
         if (bitmap) DeleteObject(bitmap);
@@ -96,9 +106,7 @@ Picture Picture::FromIcon(HICON icon, bool own) {
     if (icon) {
         p.data_->type = vbPicTypeIcon;
         p.data_->icon = icon;
-        IconSize s = SizeOfIcon(icon);
-        p.data_->w = s.w;
-        p.data_->h = s.h;
+        p.data_->sizeKnown = false;
     }
     return p;
 }
@@ -128,8 +136,16 @@ HANDLE Picture::Handle() const {
 HBITMAP Picture::Bitmap() const { return data_ ? data_->bitmap : nullptr; }
 HICON Picture::Icon() const { return data_ ? data_->icon : nullptr; }
 HPALETTE Picture::hPal() const { return data_ ? data_->palette : nullptr; }
-int Picture::PixelWidth() const { return data_ ? data_->w : 0; }
-int Picture::PixelHeight() const { return data_ ? data_->h : 0; }
+int Picture::PixelWidth() const {
+    if (!data_) return 0;
+    data_->KnowSize();
+    return data_->w;
+}
+int Picture::PixelHeight() const {
+    if (!data_) return 0;
+    data_->KnowSize();
+    return data_->h;
+}
 long Picture::Width() const { return PixelsToHimetric(PixelWidth()); }
 long Picture::Height() const { return PixelsToHimetric(PixelHeight()); }
 

@@ -17,6 +17,8 @@ bool PreviewKey(MSG& msg);  // form.cpp
 
 namespace {
 
+constexpr ULONGLONG kPendingLookMs = 5;
+
 UnhandledExceptionHandler& Handler() {
     static UnhandledExceptionHandler handler;
     return handler;
@@ -96,6 +98,12 @@ bool EventsPending() {
 }
 
 bool DoEventsIfPending() {
+    // A look at the queue is a round trip to the server under Wine, and tight loops call this on
+    // every pass: it looks at most every few milliseconds, which no one can tell from every pass.
+    thread_local ULONGLONG lastLook = 0;
+    const ULONGLONG now = GetTickCount64();
+    if (now - lastLook < kPendingLookMs) return false;
+    lastLook = now;
     if (!EventsPending()) return false;
     DoEvents();
     return true;

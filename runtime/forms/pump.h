@@ -18,7 +18,8 @@ int DoEvents();
 bool EventsPending();
 
 // DoEvents only when EventsPending(); returns true when it pumped. Long loops call it on every pass
-// so the windows keep painting and answering.
+// so the windows keep painting and answering; it looks at the queue at most every few
+// milliseconds (false in between).
 bool DoEventsIfPending();
 
 // Waits without pumping, like the system's Sleep.

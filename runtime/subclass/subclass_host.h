@@ -1,7 +1,7 @@
 // The subclassing library the flat borders were written against: a sink attaches single messages of
 // a window and is called with them before or after the window's own procedure, as its
-// MsgResponse asks. Every hooked window is subclassed once through the common controls'
-// SetWindowSubclass (window_hooks.h); the window's own result always stands. A destroyed window's attachments are forgotten.
+// MsgResponse asks. Every hooked window is hooked once through runtime::WindowHook
+// (window_hooks.h); the window's own result always stands. A destroyed window's attachments are forgotten.
 #pragma once
 #include <windows.h>
 

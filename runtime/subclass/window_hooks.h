@@ -1,6 +1,12 @@
 // The one place where the program hooks windows and its own thread without machine code: a
-// window's messages through a procedure ahead of the window's own (the common controls'
-// SetWindowSubclass), and hooks of this thread (SetWindowsHookExW). Window thread only.
+// window's messages through procedures ahead of the window's own, and hooks of this thread
+// (SetWindowsHookExW). Window thread only.
+//
+// A hooked window gets one procedure of ours, in front of the one it had, and a record of its hooks
+// kept by this thread (no window property: under Wine every property look-up is a round trip to
+// the server, and the common controls' subclassing looks one up on every message). Hooks come off
+// in any order whatever subclassed the window after them; the window's own procedure is put back
+// when the last hook goes while ours is still the outermost.
 #pragma once
 #include <windows.h>
 
@@ -27,10 +33,9 @@ public:
     static LRESULT CallNext(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 private:
-    static LRESULT CALLBACK Entry(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR context);
-
+    friend struct WindowHookChain;
     HWND hwnd_ = nullptr;
-    Proc proc_ = nullptr;
+    void* link_ = nullptr;  // this hook's place in the window's chain
 };
 
 // One hook of this thread of a given type; procedures pass calls on with CallNextHookEx.

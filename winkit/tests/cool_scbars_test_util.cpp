@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runtime/subclass/window_hooks.h"
 #include "winkit/tests/infra_test_support.h"
 
 namespace cooltest {
@@ -106,8 +107,8 @@ void PaintNow(winkit::cCoolScbars& bars) {
         if (HWND o = bars.Overlay(i)) RedrawWindow(o, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-LRESULT CALLBACK OwnerLog(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* log = reinterpret_cast<std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>>*>(data);
+LRESULT OwnerLog(void* context, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* log = static_cast<std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>>*>(context);
     switch (msg) {
     case WM_NCLBUTTONDOWN:
         log->push_back({msg, {wp, lp}});
@@ -120,7 +121,7 @@ LRESULT CALLBACK OwnerLog(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
     default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return runtime::WindowHook::CallNext(hwnd, msg, wp, lp);
 }
 
 }  // namespace cooltest

@@ -34,8 +34,8 @@ protected:
 // Lets pending paints run: the owner first, then the overlays.
 void PaintNow(winkit::cCoolScbars& bars);
 
-// A subclass procedure beneath the bars: records (message, wParam, lParam) into the vector its
-// data names, and swallows left presses so that no scroll loop starts.
-LRESULT CALLBACK OwnerLog(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+// A window hook beneath the bars: records (message, wParam, lParam) into the vector its context
+// names, and swallows left presses so that no scroll loop starts.
+LRESULT OwnerLog(void* context, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 }  // namespace cooltest

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/error.h"
+#include "runtime/subclass/window_hooks.h"
 #include "testsupport/gdicount.h"
 #include "winkit/cool_scbars.h"
 #include "winkit/tests/cool_scbars_test_util.h"
@@ -211,7 +212,8 @@ TEST_F(CoolFixture, WhatReachesTheOwner) {
     // Beneath the bars: logs what the list's own procedure would get, and keeps presses from
     // starting its scroll loop.
     std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>> owner;
-    SetWindowSubclass(list, &OwnerLog, 1, reinterpret_cast<DWORD_PTR>(&owner));
+    runtime::WindowHook beneath;
+    ASSERT_TRUE(beneath.Attach(list, &OwnerLog, &owner));
     CoolScbarsPtr bars = cCoolScbars::Create();
     ASSERT_TRUE(bars->InitializeCoolSB(list));
     PaintNow(*bars);
@@ -261,7 +263,7 @@ TEST_F(CoolFixture, WhatReachesTheOwner) {
     EXPECT_EQ(count(WM_NCRBUTTONDOWN), 0);
     EnableWindow(list, TRUE);
     bars->UninitializeCoolSB();
-    RemoveWindowSubclass(list, &OwnerLog, 1);
+    beneath.Detach();
 }
 
 TEST_F(CoolFixture, DestroyedOwnerLeavesNothing) {

@@ -9,7 +9,9 @@
 
 #include "runtime/controls/controls.h"
 #include "runtime/controls/tests/test_util.h"
+#include "runtime/controls/tooltips.h"
 #include "runtime/forms/forms.h"
+#include "runtime/subclass/window_hooks.h"
 
 using namespace runtime;
 
@@ -184,6 +186,67 @@ TEST_F(Standard, CheckAndOptionButtons) {
     EXPECT_TRUE(f.opt2.Value());
     EXPECT_EQ(SendMessageW(f.opt1.hWnd(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_TRUE(f.optOther.Value()) << "a button in another container is another group";
+}
+
+// What reaches the tip window.
+std::vector<MSG> g_relayed;
+LRESULT RecordRelay(void*, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == TTM_RELAYEVENT && lp) g_relayed.push_back(*reinterpret_cast<const MSG*>(lp));
+    return WindowHook::CallNext(hwnd, msg, wp, lp);
+}
+
+BOOL CALLBACK FindTip(HWND hwnd, LPARAM lp) {
+    wchar_t cls[64] = {};
+    GetClassNameW(hwnd, cls, 64);
+    if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = hwnd;
+    return FALSE;
+}
+
+BOOL CALLBACK CountProp(HWND, LPWSTR, HANDLE, ULONG_PTR count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+TEST_F(Standard, ATipSeesTheMouseOfItsControlAndNothingElse) {
+    FrmStandard& f = FrmStandard::Get();
+    f.Show();
+    HWND box = f.chkAudio.hWnd();
+    int props = 0;
+    EnumPropsExW(box, &CountProp, reinterpret_cast<LPARAM>(&props));
+    f.chkAudio.ToolTipText(L"只提取音频 [MP3] | & 字幕");
+    EXPECT_EQ(tooltips::WindowTip(box), L"只提取音频 [MP3] | & 字幕");
+    int propsWithTip = 0;
+    EnumPropsExW(box, &CountProp, reinterpret_cast<LPARAM>(&propsWithTip));
+    EXPECT_EQ(propsWithTip, props) << "no window property is looked up on every message of the control";
+    HWND tip = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindTip, reinterpret_cast<LPARAM>(&tip));
+    ASSERT_TRUE(tip);
+    WindowHook recorder;
+    ASSERT_TRUE(recorder.Attach(tip, &RecordRelay, nullptr));
+    g_relayed.clear();
+    const UINT mouse[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN,
+                          WM_MBUTTONUP};
+    for (UINT m : mouse) SendMessageW(box, m, 0, MAKELPARAM(3, 4));
+    SendMessageW(box, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(box, WM_KEYUP, VK_SPACE, 0);
+    ASSERT_EQ(g_relayed.size(), std::size(mouse));
+    for (size_t i = 0; i < std::size(mouse); ++i) {
+        EXPECT_EQ(g_relayed[i].hwnd, box);
+        EXPECT_EQ(g_relayed[i].message, mouse[i]);
+        EXPECT_EQ(g_relayed[i].lParam, MAKELPARAM(3, 4));
+    }
+    // without a tip the mouse goes to the control alone
+    f.chkAudio.ToolTipText(L"");
+    EXPECT_EQ(tooltips::WindowTip(box), L"");
+    g_relayed.clear();
+    SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    EXPECT_TRUE(g_relayed.empty());
+    f.chkAudio.ToolTipText(L"音频");
+    SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+    ASSERT_EQ(g_relayed.size(), 1u);
+    EXPECT_EQ(g_relayed[0].lParam, MAKELPARAM(5, 6));
+    EXPECT_EQ(tooltips::WindowTip(box), L"音频");
 }
 
 TEST_F(Standard, ComboAndListBoxes) {
