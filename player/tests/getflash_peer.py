@@ -23,6 +23,7 @@ from urllib.parse import quote, parse_qs, urlsplit
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "online", "tests", "peers"))
 import peers as online  # noqa: E402
+from local_peers import free_port  # noqa: E402
 from scripted import Server, handler_for, read_request, reply  # noqa: E402
 
 log_lock = threading.Lock()
@@ -127,7 +128,7 @@ class GetflashPeers(online.Peers):
         os.makedirs(os.path.join(self.root, "shots"), exist_ok=True)
         env = {}
         self.scripted(env, os.path.abspath(__file__))
-        env["DOWN"] = online.free_port()  # nothing listens there
+        env["DOWN"] = free_port()  # nothing listens there
         self.write_env(env)
 
     def shots_to_png(self):
