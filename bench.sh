@@ -88,6 +88,7 @@ if [ "$what" = all ] || [ "$what" = download ]; then
 fi
 if [ "$what" = all ] || [ "$what" = start ]; then
   player/bench/run-start-bench.sh build/win64 | sed -n 's/^start-time ratio ours\/floor: /Main window start under Wine: ratio ours\/floor window (manifest, DLLs, Config.xml) /p'
+  player/bench/run-start-bench.sh build/win64 1 --requests | sed 's/^/Main window start under Wine: /'
 fi
 if [ "$what" = all ] || [ "$what" = play ]; then
   python3 player/bench/play_bench.py build/win64 | sed -n \

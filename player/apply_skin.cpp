@@ -65,17 +65,18 @@ void DressButton(const Source& sheet, const wchar_t* element, controls::Command&
     const std::wstring pos = Element(sheet, element).Attr(L"pos");
     runtime::Picture strip = Strip(sheet.dc, pos);
     if (strip) Step([&] { button.Picture(strip); });
-    auto w = Element::Field(pos, 3), h = Element::Field(pos, 4);
-    if (w) Step([&] { button.Width(static_cast<float>(*w / 4)); });
-    if (h) Step([&] { button.Height(static_cast<float>(*h)); });
+    player::rules::Place size;
+    if (auto w = Element::Field(pos, 3)) size.width = *w / 4;
+    size.height = Element::Field(pos, 4);
+    player::rules::Place at = size;
     if (place) {
-        if (auto x = Element::Field(pos, 5)) Step([&] { button.Left(static_cast<float>(*x + leftExtra)); });
-        if (auto y = Element::Field(pos, 6)) Step([&] { button.Top(static_cast<float>(*y)); });
+        if (auto x = Element::Field(pos, 5)) at.left = *x + leftExtra;
+        at.top = Element::Field(pos, 6);
     }
+    player::PlaceControl(button, at);
     if (twin) {
         if (strip) Step([&] { twin->Picture(strip); });
-        if (w) Step([&] { twin->Width(static_cast<float>(*w / 4)); });
-        if (h) Step([&] { twin->Height(static_cast<float>(*h)); });
+        player::PlaceControl(*twin, size);
     }
 }
 
@@ -84,13 +85,14 @@ void DressSlider(const Source& sheet, const wchar_t* element, playlist::Progress
     auto f = [&](long n) { return Element::Field(pos, n); };
     Step([&] { slider.Max(100); });
     if (seek) Step([&] { slider.Value(0); });
+    player::rules::Place at;
     if (onWindow) {
-        if (auto x = f(5)) Step([&] { slider.Left(static_cast<float>(*x)); });
-        if (auto y = f(6)) Step([&] { slider.Top(static_cast<float>(*y)); });
+        at.left = f(5);
+        at.top = f(6);
     }
-    if (auto h = f(7)) Step([&] { slider.Height(static_cast<float>(*h)); });
-    if (!seek)
-        if (auto w = f(8)) Step([&] { slider.Width(static_cast<float>(*w)); });
+    at.height = f(7);
+    if (!seek) at.width = f(8);
+    player::PlaceControl(slider, at);
     Step([&] { slider.Style(2); });
     Step([&] { slider.CanMove(true); });
     Step([&] { slider.Bite_LP(2); });

@@ -42,6 +42,10 @@ namespace player {
 
 class PlaybackController;
 
+// Sets the given parts of a control's place (times `scale`) in one move; the missing parts stay.
+// Set part by part, a window would be moved, sized and repainted once per part.
+void PlaceControl(runtime::Control& c, const rules::Place& p, double scale = 1.0);
+
 // The window property that marks the player's main window for the hand-over sender.
 inline constexpr wchar_t kPlayerWindowProp[] = L"ZavFlvPlayerWindow";
 

@@ -10,15 +10,24 @@ namespace player {
 
 namespace {
 
-// Applies one step of the layout: every value on its own, a negative size skipped.
-void Apply(runtime::Control& c, const rules::Place& p, double scale = 1.0) {
-    if (p.left) runtime::Step([&] { c.Left(static_cast<float>(*p.left * scale)); });
-    if (p.top) runtime::Step([&] { c.Top(static_cast<float>(*p.top * scale)); });
-    if (p.width && *p.width >= 0) runtime::Step([&] { c.Width(static_cast<float>(*p.width * scale)); });
-    if (p.height && *p.height >= 0) runtime::Step([&] { c.Height(static_cast<float>(*p.height * scale)); });
+// Applies one step of the layout; a negative size is skipped.
+void Apply(runtime::Control& c, rules::Place p, double scale = 1.0) {
+    if (p.width && *p.width < 0) p.width.reset();
+    if (p.height && *p.height < 0) p.height.reset();
+    PlaceControl(c, p, scale);
 }
 
 }  // namespace
+
+void PlaceControl(runtime::Control& c, const rules::Place& p, double scale) {
+    if (!p.left && !p.top && !p.width && !p.height) return;
+    auto part = [scale](const std::optional<double>& v, float now) {
+        return v ? static_cast<float>(*v * scale) : now;
+    };
+    runtime::Step([&] {
+        c.Move(part(p.left, c.Left()), part(p.top, c.Top()), part(p.width, c.Width()), part(p.height, c.Height()));
+    });
+}
 
 void Frmmain::Form_Resize() {
     const int W = ToPixels(ScaleWidth()), H = ToPixels(ScaleHeight());

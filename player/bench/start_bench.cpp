@@ -40,8 +40,15 @@ double Now() {
     return static_cast<double>(c.QuadPart) / f.QuadPart;
 }
 
+// A mark in the window server's request trace (run-start-bench.sh --requests): which process
+// started, and when its window showed painted pixels. A look-up of an atom nobody adds.
+void Mark(const wchar_t* who, DWORD pid, const wchar_t* what) {
+    const std::wstring mark = L"start-bench " + std::wstring(who) + L" " + std::to_wstring(pid) + L" " + what;
+    GlobalFindAtomW(mark.c_str());
+}
+
 // Milliseconds from creation to painted pixels; -1 when nothing showed within 60 s.
-double OneStart(const std::wstring& exe, const std::wstring& folder) {
+double OneStart(const std::wstring& exe, const std::wstring& folder, const wchar_t* who) {
     // the screen under the window before it shows: the point must change to the window's pixels
     std::wstring cmd = L"\"" + exe + L"\"";
     STARTUPINFOW si{};
@@ -50,6 +57,7 @@ double OneStart(const std::wstring& exe, const std::wstring& folder) {
     const double t0 = Now();
     if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
         return -1;
+    Mark(who, pi.dwProcessId, L"started");
     double shown = -1;
     HDC screen = GetDC(nullptr);
     while (Now() - t0 < 60) {
@@ -62,6 +70,7 @@ double OneStart(const std::wstring& exe, const std::wstring& folder) {
             COLORREF c = GetPixel(screen, r.left + 3, (r.top + r.bottom) / 2);
             if (c != CLR_INVALID && c != RGB(0, 0, 0)) {
                 shown = (Now() - t0) * 1000;
+                Mark(who, pi.dwProcessId, L"painted");
                 PostMessageW(f.hwnd, WM_CLOSE, 0, 0);
                 break;
             }
@@ -102,11 +111,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring trivial = fresh + L"\\floor_window.exe";
     CopyFileW(argv[2], trivial.c_str(), FALSE);
 
-    const double first = OneStart(exe, fresh);
+    const double first = OneStart(exe, fresh, L"first");
     std::vector<double> ours, theirs;
     for (int i = 0; i < rounds; ++i) {
-        theirs.push_back(OneStart(trivial, FolderOf(trivial)));
-        ours.push_back(OneStart(exe, fresh));
+        theirs.push_back(OneStart(trivial, FolderOf(trivial), L"floor"));
+        ours.push_back(OneStart(exe, fresh, L"ours"));
     }
     std::printf("first start (writes the default skin): %.0f ms\n", first);
     std::printf("ZavFlv.exe median of %d: %.0f ms\n", rounds, Median(ours));
