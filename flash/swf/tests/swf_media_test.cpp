@@ -299,6 +299,39 @@ TEST(SwfSound, PcmStreamAndEventSoundEqualFfmpegDecoding) {
     EXPECT_FALSE(StreamDecoder(v.StreamSound(), &MakePcmDecoder).CanDecode());
 }
 
+// ADPCM stream blocks (ffmpeg's packets) and event sounds (one bit stream each: ffmpeg's packets joined
+// in stereo, random 5-bit codes in mono) decode as ffmpeg decodes the same movie, sample for sample.
+TEST(SwfSound, AdpcmStreamAndEventSoundsEqualFfmpegDecoding) {
+    std::vector<uint8_t> file = ReadAll(Fixture("adpcm.swf"));
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    ASSERT_EQ(m.StreamSound().format.soundFormat, kSoundAdpcm);
+    StreamDecoder d(m.StreamSound(), nullptr);
+    std::vector<int16_t> out;
+    for (int f = 0; f < static_cast<int>(m.Root().frames.size()); ++f)
+        if (const Tag* block = StreamBlockOf(m.Root(), f)) d.Decode(*block, out);
+    EXPECT_EQ(d.Format(), (PcmFormat{22050, 1}));
+    std::vector<int16_t> want = Samples(ReadAll(Fixture("adpcm.s16")));
+    ASSERT_GT(want.size(), 30000u);
+    EXPECT_TRUE(out == want) << out.size() << " samples against " << want.size();
+    const struct {
+        uint16_t id;
+        const char* reference;
+        PcmFormat format;
+    } events[] = {{7, "adpcm.event1.s16", {44100, 2}}, {8, "adpcm.event2.s16", {11025, 1}}};
+    for (const auto& e : events) {
+        SCOPED_TRACE(e.reference);
+        const EventSound* s = m.SoundOf(e.id);
+        ASSERT_NE(s, nullptr);
+        PcmFormat f;
+        ASSERT_TRUE(DecodeEventSound(*s, nullptr, f, out));
+        EXPECT_EQ(f, e.format);
+        want = Samples(ReadAll(Fixture(e.reference)));
+        ASSERT_GT(want.size(), 10000u);
+        EXPECT_TRUE(out == want) << out.size() << " samples against " << want.size();
+    }
+}
+
 // A sound device that plays when the test says so; what it played is kept.
 class TestSink : public SoundSink {
 public:
