@@ -117,13 +117,14 @@ void Resampler::Flush(std::vector<int16_t>& out) {
 
 void MovieSound::Fill(int64_t played) {
     if (!opened_) return;
-    if (played > written_) written_ = played;  // the device ran dry: new sound is heard at once
+    // the device ran dry: new sound is heard at once (one without a lead waits for it instead)
+    if (played > written_ && lead_ > 0) written_ = played;
     const int64_t target = played + lead_;
     while (written_ < target) {
         size_t want = static_cast<size_t>(target - written_);
         // blocks a few frames ahead of the root at most (a device that swallows sound at once must
         // not pull the whole stream through)
-        while (streaming_ && !ended_ && stream_.size() / 2 < want && nextBlock_ <= lastRoot_ + aheadFrames_)
+        while (streaming_ && !ended_ && stream_.size() / 2 <= want && nextBlock_ <= lastRoot_ + aheadFrames_)
             if (!PullBlock()) ended_ = true;
         // a stream still to come sets the pace: event sounds are mixed into it, never in its place;
         // without one, a sprite's stream sound is written as far as it has come
@@ -132,6 +133,7 @@ void MovieSound::Fill(int64_t played) {
             if (!voices_.empty()) frames = want;
             for (const SpriteStream& sp : sprites_) frames = std::max(frames, std::min(want, sp.queue.size() / 2));
         }
+        if (!lead_) frames = want;  // without a lead every frame is written, silent ones too
         if (!frames) break;
         scratch_.assign(frames * 2, 0);
         std::vector<int32_t> mix(frames * 2, 0);

@@ -63,17 +63,14 @@ bool WriteWav(const Str& path, const flash::PcmFormat& f, const std::vector<int1
     return std::fclose(out) == 0 && wrote;
 }
 
-// A device that plays what the tool lets it: its clock moves only when told, and what it has not
-// been given by then is heard as silence.
+// A device that plays what the tool lets it: its clock moves only when told, and it waits for what
+// it has not been given by then.
 class Recorder : public flash::SoundSink {
 public:
     bool Open(const flash::PcmFormat& f) override { return f == flash::PcmFormat{MovieSound::kRate, 2}; }
     void Close() override {}
     bool IsOpen() const override { return true; }
-    void Write(const int16_t* s, size_t frames) override {
-        if (pcm.size() < static_cast<size_t>(clock) * 2) pcm.resize(static_cast<size_t>(clock) * 2, 0);
-        pcm.insert(pcm.end(), s, s + frames * 2);
-    }
+    void Write(const int16_t* s, size_t frames) override { pcm.insert(pcm.end(), s, s + frames * 2); }
     int64_t PlayedFrames() override { return clock - base; }
     void Pause(bool) override {}
     void Flush() override {
@@ -203,10 +200,11 @@ int Run(int argc, Char** argv) {
         }
     }
     if (mix) {
-        for (long f = frames + 1; mix->Active() && soundAt(f - frames) <= 60 * MovieSound::kRate; ++f) {
+        for (long f = frames + 1;; ++f) {
+            mix->HeardFrame();  // (a stream whose blocks ran out ends here once it was all heard)
+            if (!mix->Active() || soundAt(f - 1 - frames) >= 60 * MovieSound::kRate) break;
             recorder.Advance(soundAt(f));
             mix->Update(player.FrameNum() - 1, player.Playing());
-            mix->HeardFrame();
         }
         recorder.pcm.resize(static_cast<size_t>(recorder.clock) * 2, 0);
         std::printf("mix %d Hz 2 channels, %zu frames\n", MovieSound::kRate, recorder.pcm.size() / 2);
