@@ -47,23 +47,14 @@ def swf_file(tags, width, height, rate, frames, version=8):
     return b"FWS" + bytes([version]) + struct.pack("<I", 8 + len(body)) + body
 
 
-def flv_video_payloads(path):
+def flv_payloads(path, kind=9):
+    """The tags of one kind (9 video, 8 sound): the FLV video or sound byte, and the packet."""
     d = open(path, "rb").read()
     off = struct.unpack(">I", d[5:9])[0] + 4
     while off + 11 <= len(d):
         t, size = d[off], int.from_bytes(d[off + 1:off + 4], "big")
-        if t == 9:
-            yield d[off + 11], d[off + 12:off + 11 + size]  # the FLV video byte, the packet
-        off += 11 + size + 4
-
-
-def flv_audio_payloads(path):
-    d = open(path, "rb").read()
-    off = struct.unpack(">I", d[5:9])[0] + 4
-    while off + 11 <= len(d):
-        t, size = d[off], int.from_bytes(d[off + 1:off + 4], "big")
-        if t == 8:
-            yield d[off + 11], d[off + 12:off + 11 + size]  # the FLV sound byte, the payload
+        if t == kind:
+            yield d[off + 11], d[off + 12:off + 11 + size]
         off += 11 + size + 4
 
 
@@ -84,7 +75,7 @@ def make_adpcm(out):
     for name, (source, ch) in tones.items():
         flv = os.path.join(out, "adpcm_" + name + ".flv")
         run(FFMPEG + ["-f", "lavfi", "-i", source, "-ac", str(ch), "-c:a", "adpcm_swf", flv])
-        payloads[name] = list(flv_audio_payloads(flv))
+        payloads[name] = list(flv_payloads(flv, 8))
         os.remove(flv)
     flags, _ = payloads["mono"][0]
     head = bytes([flags & 0x0F, flags]) + struct.pack("<H", 4096)
@@ -111,7 +102,7 @@ def make_screen(out, name, size):
     Video; NAME_bare.swf holds the packets alone."""
     flv = os.path.join(out, name + ".flv")
     run(FFMPEG + ["-f", "lavfi", "-i", SOURCE.format(size=size, rate=10, secs=2), "-c:v", "flashsv", "-g", "5", flv])
-    packets = list(flv_video_payloads(flv))
+    packets = list(flv_payloads(flv))
     os.remove(flv)
     w, h = (int(v) for v in size.split("x"))
     for suffix, keep_byte in (("", True), ("_bare", False)):
