@@ -1,11 +1,11 @@
 // Fuzz target: the parsers of outside data in the Flash stand-in, and its ADPCM decoder. The first byte picks one.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "flash/adpcm_decoder.h"
 #include "flash/amf0.h"
