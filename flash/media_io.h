@@ -79,7 +79,12 @@ using AudioDecoderFactory = std::function<std::unique_ptr<AudioDecoder>(const Au
 // Linear PCM (FLV sound formats 0 and 3), which needs no codec. Null for other formats.
 std::unique_ptr<AudioDecoder> MakePcmDecoder(const AudioTagFormat& format);
 
-// Sample rate of an FLV rate code, as linear PCM uses it.
+// ADPCM (FLV sound format 1), which needs no codec either (adpcm_decoder.h). Null for other formats.
+std::unique_ptr<AudioDecoder> MakeAdpcmDecoder(const AudioTagFormat& format);
+// The decoders of our own, tried before the platform's codecs: linear PCM and ADPCM.
+std::unique_ptr<AudioDecoder> MakeBuiltinAudioDecoder(const AudioTagFormat& format);
+
+// Sample rate of an FLV rate code, as linear PCM and ADPCM use it.
 int FlvSoundRate(int rateCode);
 
 }  // namespace flash

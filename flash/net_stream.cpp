@@ -293,7 +293,7 @@ bool NetStream::DecodeAudioTag(const Tag& tag) {
         f.rateCode = (tag.flags >> 2) & 3;
         f.sixteenBit = (tag.flags >> 1) & 1;
         f.stereo = tag.flags & 1;
-        audioDecoder_ = MakePcmDecoder(f);
+        audioDecoder_ = MakeBuiltinAudioDecoder(f);
         if (!audioDecoder_ && deps_.audioDecoders) audioDecoder_ = deps_.audioDecoders(f);
     }
     if (!audioDecoder_ || !deps_.sound) return false;

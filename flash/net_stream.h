@@ -31,7 +31,7 @@ struct NetStreamDeps {
     Clock* clock = nullptr;
     SoundSink* sound = nullptr;  // may be null: no sound
     ByteSourceFactory sources;
-    AudioDecoderFactory audioDecoders;  // may be empty: linear PCM only
+    AudioDecoderFactory audioDecoders;  // the platform's codecs; may be empty: our own only (PCM, ADPCM)
 };
 
 class NetStream {

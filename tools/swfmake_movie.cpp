@@ -26,8 +26,17 @@
 //   text ID X Y W H FONT SIZE RRGGBBAA [left|right|center] [multiline] [wordwrap] [border] [html]
 //        [password] : TEXT      a text field (DefineEditText; TEXT in UTF-8, "\n" breaks the line);
 //                               drawn as nothing in the SVG
+//   sound ID FILE RATE mono|stereo   raw 16-bit little-endian samples -> DefineSound (linear PCM)
+//   buttonsound BUTTON UP OVER DOWN RELEASE   DefineButtonSound: the sound id (0 for none) each
+//                             change starts: to up (idle), to over, to down, released over it
+//   sprite ID                 a sprite (DefineSprite), until "end": place, remove, do, start,
+//                             stream and show inside it make its own timeline (drawn as nothing in
+//                             the SVG)
 //   place ID DEPTH [at X Y] [scale SX SY] [rotate DEG] [alpha A]
 //   do stop|play|next|prev|goto FRAME   a frame action
+//   start ID [stop] [nomultiple] [in N] [out N] [loops N] [env POS:LEFT:RIGHT ...]   StartSound
+//   stream FILE RATE mono|stereo PERFRAME   stream sound of the timeline (SoundStreamHead2): each
+//                             later "show" gives its frame a block of the next PERFRAME samples
 //   remove DEPTH
 //   show                      ends a frame
 #include <algorithm>
@@ -86,6 +95,16 @@ struct ButtonDef {
     };
     std::vector<Part> up;  // what the up state shows (the SVG draws it)
 };
+// a timeline's stream sound: raw 16-bit samples, handed out a frame's worth at a time
+struct StreamDef {
+    w::Bytes data;
+    size_t at = 0, frameBytes = 0;
+};
+struct SpriteDef {
+    int id = 0, frames = 0;
+    w::Bytes tags;
+    StreamDef stream;
+};
 struct Placement {
     int id;
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, alpha = 1;
@@ -95,6 +114,12 @@ int32_t Tw(double px) { return static_cast<int32_t>(std::lround(px * 20)); }
 double Px(double px) { return Tw(px) / 20.0; }  // what the file holds
 
 uint32_t Hex(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 16)); }
+
+// The sound format byte of 16-bit linear PCM (little-endian) at a rate.
+unsigned PcmFormatByte(int rate, bool stereo) {
+    unsigned code = rate <= 5512 ? 0 : rate <= 11025 ? 1 : rate <= 22050 ? 2 : 3;
+    return 3u << 4 | code << 2 | 2 | (stereo ? 1 : 0);
+}
 
 std::string Color(uint32_t rgba) {
     char b[8];
@@ -258,6 +283,9 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
     int curId = 0;
     ButtonDef* button = nullptr;
     std::map<int, ButtonDef> buttons;
+    SpriteDef* sprite = nullptr;
+    std::map<int, SpriteDef> sprites;
+    StreamDef rootStream;
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream ls(line);
@@ -266,6 +294,9 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
         std::vector<std::string> a;
         for (std::string t; ls >> t;) a.push_back(t);
         auto num = [&](size_t i) { return i < a.size() ? std::stod(a[i]) : 0.0; };
+        // the timeline being written: a sprite's or the root's
+        w::Bytes& timeline = sprite ? sprite->tags : tags;
+        StreamDef& stream = sprite ? sprite->stream : rootStream;
         if (cmd == "stage") {
             W = num(0), H = num(1);
             for (size_t i = 2; i < a.size(); ++i) {
@@ -403,6 +434,74 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
             }
             w::Tag(tags, 34, b);  // DefineButton2
             button = nullptr;
+        } else if (cmd == "sound") {
+            w::Bytes data, b;
+            if (!ReadFile(a.at(1), data)) return std::fprintf(stderr, "swfmake: cannot read %s\n", a.at(1).c_str()), 2;
+            const bool stereo = a.at(3) == "stereo";
+            w::U16(b, static_cast<unsigned>(std::stoi(a.at(0))));
+            w::U8(b, PcmFormatByte(std::stoi(a.at(2)), stereo));
+            w::U32(b, static_cast<uint32_t>(data.size() / (stereo ? 4 : 2)));
+            b.insert(b.end(), data.begin(), data.end());
+            w::Tag(tags, 14, b, true);  // DefineSound
+        } else if (cmd == "buttonsound") {
+            w::Bytes b;
+            w::U16(b, static_cast<unsigned>(std::stoi(a.at(0))));
+            for (size_t i = 1; i <= 4; ++i) {
+                const unsigned id = static_cast<unsigned>(std::stoi(a.at(i)));
+                w::U16(b, id);
+                if (id) w::U8(b, 0);  // a sound info that asks for nothing
+            }
+            w::Tag(tags, 17, b);  // DefineButtonSound
+        } else if (cmd == "start") {
+            w::Bytes b, info;
+            unsigned flags = 0;
+            w::U16(b, static_cast<unsigned>(std::stoi(a.at(0))));
+            std::vector<std::string> env;
+            uint32_t in = 0, outPoint = 0;
+            unsigned loops = 1;
+            for (size_t i = 1; i < a.size(); ++i) {
+                if (a[i] == "stop") flags |= 0x20;
+                else if (a[i] == "nomultiple") flags |= 0x10;
+                else if (a[i] == "in") flags |= 0x01, in = static_cast<uint32_t>(std::stoul(a.at(++i)));
+                else if (a[i] == "out") flags |= 0x02, outPoint = static_cast<uint32_t>(std::stoul(a.at(++i)));
+                else if (a[i] == "loops") flags |= 0x04, loops = static_cast<unsigned>(std::stoul(a.at(++i)));
+                else if (a[i] == "env") flags |= 0x08, env.assign(a.begin() + static_cast<ptrdiff_t>(i) + 1, a.end()), i = a.size();
+            }
+            w::U8(b, flags);
+            if (flags & 0x01) w::U32(b, in);
+            if (flags & 0x02) w::U32(b, outPoint);
+            if (flags & 0x04) w::U16(b, loops);
+            if (flags & 0x08) {
+                w::U8(b, static_cast<unsigned>(env.size()));
+                for (const std::string& e : env) {
+                    std::istringstream point(e);
+                    std::string pos, left, right;
+                    std::getline(point, pos, ':'), std::getline(point, left, ':'), std::getline(point, right, ':');
+                    w::U32(b, static_cast<uint32_t>(std::stoul(pos)));
+                    w::U16(b, static_cast<unsigned>(std::stoul(left))), w::U16(b, static_cast<unsigned>(std::stoul(right)));
+                }
+            }
+            w::Tag(timeline, 15, b);  // StartSound
+        } else if (cmd == "stream") {
+            if (!ReadFile(a.at(0), stream.data)) return std::fprintf(stderr, "swfmake: cannot read %s\n", a.at(0).c_str()), 2;
+            const bool stereo = a.at(2) == "stereo";
+            const unsigned perFrame = static_cast<unsigned>(std::stoul(a.at(3)));
+            stream.frameBytes = perFrame * (stereo ? 4u : 2u);
+            w::Bytes b;
+            const unsigned format = PcmFormatByte(std::stoi(a.at(1)), stereo);
+            w::U8(b, format & 0x0F), w::U8(b, format), w::U16(b, perFrame);
+            w::Tag(timeline, 45, b);  // SoundStreamHead2
+        } else if (cmd == "sprite") {
+            sprite = &sprites[static_cast<int>(num(0))];
+            sprite->id = static_cast<int>(num(0));
+        } else if (cmd == "end" && sprite) {
+            w::Bytes b;
+            w::U16(b, static_cast<unsigned>(sprite->id));
+            w::U16(b, static_cast<unsigned>(sprite->frames));
+            b.insert(b.end(), sprite->tags.begin(), sprite->tags.end());
+            w::Tag(b, 0, {});
+            w::Tag(tags, 39, b, true);  // DefineSprite
+            sprite = nullptr;
         } else if (cmd == "end" && cur) {
             w::Tag(tags, 32, ShapeTag(curId, *cur, W, H));  // DefineShape3
             cur = nullptr;
@@ -435,8 +534,8 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
                 bits.Put(0, 1), bits.Put(1, 1), bits.Put(static_cast<uint32_t>(n), 4);
                 for (int v : {256, 256, 256, am}) bits.PutSigned(v, n);
             }
-            w::Tag(tags, 26, b);  // PlaceObject2
-            list[depth] = p;
+            w::Tag(timeline, 26, b);  // PlaceObject2
+            if (!sprite) list[depth] = p;
         } else if (cmd == "font") {
             w::Tag(tags, 48, w::Font(std::stoi(a.at(0)), a.at(1), {}, {}));  // DefineFont2
         } else if (cmd == "text") {
@@ -461,13 +560,25 @@ int MakeMovie(const char* descPath, const char* outPath, const char* svgPrefix) 
             f.text = text;
             w::Tag(tags, 37, w::EditText(f), true);  // DefineEditText
         } else if (cmd == "do") {
-            w::Tag(tags, 12, ActionBytes(a, 0));  // DoAction
+            w::Tag(timeline, 12, ActionBytes(a, 0));  // DoAction
         } else if (cmd == "remove") {
             w::Bytes b;
             w::U16(b, static_cast<unsigned>(num(0)));
-            w::Tag(tags, 28, b);
-            list.erase(static_cast<int>(num(0)));
+            w::Tag(timeline, 28, b);
+            if (!sprite) list.erase(static_cast<int>(num(0)));
         } else if (cmd == "show") {
+            if (stream.at < stream.data.size()) {
+                const size_t n = std::min(stream.frameBytes, stream.data.size() - stream.at);
+                w::Bytes block(stream.data.begin() + static_cast<ptrdiff_t>(stream.at),
+                               stream.data.begin() + static_cast<ptrdiff_t>(stream.at + n));
+                stream.at += n;
+                w::Tag(timeline, 19, block, true);  // SoundStreamBlock
+            }
+            if (sprite) {
+                w::Tag(sprite->tags, 1, {});
+                ++sprite->frames;
+                continue;
+            }
             w::Tag(tags, 1, {});
             ++frames;
             std::ostringstream svg;

@@ -1,9 +1,13 @@
-// Fuzz target: the parsers of outside data in the Flash stand-in. The first byte picks one.
+// Fuzz target: the parsers of outside data in the Flash stand-in, and its ADPCM decoder. The first byte picks one.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "flash/adpcm_decoder.h"
 #include "flash/amf0.h"
 #include "flash/invoke_request.h"
 #include "flash/net_stream.h"
@@ -46,13 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t* p = data + 1;
     size_t n = size - 1;
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0: ReadOnMetaData(p, n); break;
     case 1: ReadSwfHeader(p, n); break;
     case 2: {
         std::wstring text;
         for (size_t i = 0; i < n; ++i) text += static_cast<wchar_t>(p[i]);
         ParseInvokeRequest(text);
+        break;
+    }
+    case 3: {
+        // ADPCM: the samples its bits hold, in full or bounded, each the same
+        const int ch = data[0] & 0x80 ? 2 : 1;
+        std::vector<int16_t> all, some;
+        const size_t frames = DecodeAdpcm(p, n, ch, all);
+        if (frames != AdpcmFrames(p, n, ch) || all.size() != frames * static_cast<size_t>(ch)) std::abort();
+        const size_t limit = data[0] >> 3;
+        if (DecodeAdpcm(p, n, ch, some, limit) != std::min(limit, frames)) std::abort();
+        if (!std::equal(some.begin(), some.end(), all.begin())) std::abort();
+        if (AdpcmFrames(p, AdpcmBytesFor(p, n, ch, limit), ch) < std::min(limit, frames)) std::abort();
         break;
     }
     default: {

@@ -7,7 +7,11 @@ namespace flash::swf {
 MovieClock::MovieClock(const Movie& movie, std::function<int64_t()> now, SoundSink* sound, AudioDecoderFactory decoders)
     : sound_(sound ? std::make_unique<MovieSound>(movie, sound, std::move(decoders)) : nullptr),
       player_(movie, sound_ ? std::function<void(const Tag&)>([s = sound_.get()](const Tag& t) { s->Start(t); })
-                            : std::function<void(const Tag&)>()),
+                            : std::function<void(const Tag&)>(),
+              sound_ ? Player::SpriteStreamBlock([s = sound_.get()](uint64_t clip, const Timeline& tl, int frame) {
+                  s->SpriteBlock(clip, tl, frame);
+              })
+                     : Player::SpriteStreamBlock()),
       now_(std::move(now)),
       clock_(movie.File().frameRate) {
     clock_.Restart(now_());

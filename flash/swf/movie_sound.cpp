@@ -8,6 +8,19 @@ namespace flash::swf {
 namespace {
 
 constexpr size_t kMaxVoices = 32;
+constexpr size_t kMaxSpriteQueue = MovieSound::kRate * 2 * 4;  // samples a sprite's stream holds at most (4 s)
+
+// An envelope's level at `pos`: the points' levels joined by straight lines, the first before them
+// and the last after them; `segment` moves on with `pos`.
+int Level(const std::vector<EnvelopePoint>& e, size_t& segment, uint64_t pos, bool right) {
+    while (segment + 1 < e.size() && e[segment + 1].at <= pos) ++segment;
+    const EnvelopePoint& a = e[segment];
+    const int la = right ? a.right : a.left;
+    if (segment + 1 == e.size() || pos <= a.at) return la;
+    const EnvelopePoint& b = e[segment + 1];
+    const int lb = right ? b.right : b.left;
+    return la + static_cast<int>((lb - la) * static_cast<int64_t>(pos - a.at) / static_cast<int64_t>(b.at - a.at));
+}
 // event sounds kept decoded, all together (samples at 44.1 kHz stereo)
 constexpr size_t kMaxDecodedSamples = 64u << 20;
 
@@ -43,10 +56,16 @@ void Resampler::Push(const PcmFormat& from, const int16_t* in, size_t frames, st
     last_[0] = left(frames - 1), last_[1] = right(frames - 1);
 }
 
-MovieSound::MovieSound(const Movie& movie, SoundSink* sink, AudioDecoderFactory factory)
-    : movie_(movie), sink_(sink), factory_(std::move(factory)), decoder_(movie.StreamSound(), factory_) {
+MovieSound::MovieSound(const Movie& movie, SoundSink* sink, AudioDecoderFactory factory, int leadFrames)
+    : movie_(movie), sink_(sink), lead_(std::clamp(leadFrames, 0, kRate)), factory_(std::move(factory)),
+      decoder_(movie.StreamSound(), factory_) {
     const double rate = std::clamp(movie.File().frameRate, 1.0 / 256, 120.0);
-    aheadFrames_ = 2 + static_cast<int>(std::ceil(rate * kLeadFrames / kRate));
+    aheadFrames_ = 2 + static_cast<int>(std::ceil(rate * lead_ / kRate));
+}
+
+bool MovieSound::Active() const {
+    return streaming_ || !voices_.empty() ||
+           std::any_of(sprites_.begin(), sprites_.end(), [](const SpriteStream& s) { return !s.queue.empty(); });
 }
 
 MovieSound::~MovieSound() {
@@ -98,17 +117,23 @@ void Resampler::Flush(std::vector<int16_t>& out) {
 
 void MovieSound::Fill(int64_t played) {
     if (!opened_) return;
-    if (played > written_) written_ = played;  // the device ran dry: new sound is heard at once
-    const int64_t target = played + kLeadFrames;
+    // the device ran dry: new sound is heard at once (one without a lead waits for it instead)
+    if (played > written_ && lead_ > 0) written_ = played;
+    const int64_t target = played + lead_;
     while (written_ < target) {
         size_t want = static_cast<size_t>(target - written_);
         // blocks a few frames ahead of the root at most (a device that swallows sound at once must
         // not pull the whole stream through)
-        while (streaming_ && !ended_ && stream_.size() / 2 < want && nextBlock_ <= lastRoot_ + aheadFrames_)
+        while (streaming_ && !ended_ && stream_.size() / 2 <= want && nextBlock_ <= lastRoot_ + aheadFrames_)
             if (!PullBlock()) ended_ = true;
-        // a stream still to come sets the pace: event sounds are mixed into it, never in its place
+        // a stream still to come sets the pace: event sounds are mixed into it, never in its place;
+        // without one, a sprite's stream sound is written as far as it has come
         size_t frames = std::min(want, stream_.size() / 2);
-        if (!voices_.empty() && !(streaming_ && !ended_)) frames = want;
+        if (!(streaming_ && !ended_)) {
+            if (!voices_.empty()) frames = want;
+            for (const SpriteStream& sp : sprites_) frames = std::max(frames, std::min(want, sp.queue.size() / 2));
+        }
+        if (!lead_) frames = want;  // without a lead every frame is written, silent ones too
         if (!frames) break;
         scratch_.assign(frames * 2, 0);
         std::vector<int32_t> mix(frames * 2, 0);
@@ -116,17 +141,11 @@ void MovieSound::Fill(int64_t played) {
         for (size_t i = 0; i < fromStream * 2; ++i) mix[i] = stream_[i];
         stream_.erase(stream_.begin(), stream_.begin() + static_cast<ptrdiff_t>(fromStream * 2));
         if (fromStream) streamEnd_ = written_ + static_cast<int64_t>(fromStream);
-        for (Voice& v : voices_) {
-            size_t i = 0;
-            while (i < frames && v.loops > 0) {
-                size_t n = std::min(frames - i, v.end - v.at);
-                for (size_t k = 0; k < n * 2; ++k) mix[i * 2 + k] += (*v.pcm)[v.at * 2 + k];
-                i += n, v.at += n;
-                if (v.at >= v.end) {
-                    v.at = v.start;
-                    --v.loops;
-                }
-            }
+        for (Voice& v : voices_) Mix(v, mix.data(), frames);
+        for (SpriteStream& sp : sprites_) {
+            const size_t n = std::min(frames * 2, sp.queue.size());
+            for (size_t k = 0; k < n; ++k) mix[k] += sp.queue[k];
+            sp.queue.erase(sp.queue.begin(), sp.queue.begin() + static_cast<ptrdiff_t>(n));
         }
         voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.loops <= 0; }),
                       voices_.end());
@@ -134,6 +153,65 @@ void MovieSound::Fill(int64_t played) {
         sink_->Write(scratch_.data(), frames);
         written_ += static_cast<int64_t>(frames);
     }
+}
+
+void MovieSound::Mix(Voice& v, int32_t* mix, size_t frames) {
+    size_t i = 0;
+    while (i < frames && v.loops > 0) {
+        const size_t n = std::min(frames - i, v.end - v.at);
+        const int16_t* from = v.pcm->data() + v.at * 2;
+        int32_t* to = mix + i * 2;
+        if (v.envelope.empty()) {
+            for (size_t k = 0; k < n * 2; ++k) to[k] += from[k];
+        } else {
+            for (size_t k = 0; k < n; ++k) {
+                const uint64_t pos = v.heard + k;
+                const int left = Level(v.envelope, v.segment, pos, false), right = Level(v.envelope, v.segment, pos, true);
+                to[2 * k] += static_cast<int32_t>((int64_t{from[2 * k]} * left) >> 15);
+                to[2 * k + 1] += static_cast<int32_t>((int64_t{from[2 * k + 1]} * right) >> 15);
+            }
+        }
+        i += n, v.at += n, v.heard += n;
+        if (v.at >= v.end) {
+            v.at = v.start;
+            --v.loops;
+        }
+    }
+}
+
+void MovieSound::SpriteBlock(uint64_t clip, const Timeline& tl, int frame) {
+    const Tag* block = StreamBlockOf(tl, frame);
+    if (!block || !tl.stream.present || !Open()) return;
+    auto it = std::find_if(sprites_.begin(), sprites_.end(), [&](const SpriteStream& sp) { return sp.clip == clip; });
+    if (it != sprites_.end() && it->tl != &tl) sprites_.erase(it), it = sprites_.end();
+    if (it == sprites_.end()) {
+        SpriteStream sp;
+        sp.clip = clip;
+        sp.tl = &tl;
+        sp.decoder = std::make_unique<StreamDecoder>(tl.stream, factory_);
+        if (!sp.decoder->CanDecode()) return;
+        if (sprites_.size() >= kMaxVoices) {
+            // one whose sound has all been written gives way, else the oldest
+            auto done = std::find_if(sprites_.begin(), sprites_.end(), [](const SpriteStream& s) { return s.queue.empty(); });
+            sprites_.erase(done != sprites_.end() ? done : sprites_.begin());
+        }
+        sprites_.push_back(std::move(sp));
+        it = sprites_.end() - 1;
+    }
+    SpriteStream& sp = *it;
+    if (frame != sp.next) {
+        sp.decoder->Reset();
+        sp.resampler.Reset();
+    }
+    sp.next = frame + 1;
+    scratch_.clear();
+    if (sp.decoder->Decode(*block, scratch_)) {
+        const PcmFormat f = sp.decoder->Format();
+        if (f.channels > 0) sp.resampler.Push(f, scratch_.data(), scratch_.size() / static_cast<size_t>(f.channels), sp.queue);
+    }
+    if (sp.queue.size() > kMaxSpriteQueue)  // not heard for long: the oldest goes
+        sp.queue.erase(sp.queue.begin(), sp.queue.end() - static_cast<ptrdiff_t>(kMaxSpriteQueue));
+    Fill(sink_->PlayedFrames());
 }
 
 void MovieSound::Start(const Tag& startSound) {
@@ -174,6 +252,7 @@ void MovieSound::Start(const Tag& startSound) {
     v.end = info.hasOut ? std::clamp<size_t>(info.outPoint, v.start, frames) : frames;
     v.at = v.start;
     v.loops = std::max(1, info.loops);
+    v.envelope = std::move(info.envelope);
     if (v.end <= v.start) return;
     if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());  // the oldest gives way
     voices_.push_back(v);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/swf/swf_sound.h"
+
 namespace flash::swf {
 
 namespace {
@@ -92,6 +94,31 @@ void ApplyButtonCxform(const Tag& t, Button& button) {
     CxForm cx = r.ReadCxForm(false);
     if (!r.ok()) return;
     for (ButtonRecord& rec : button.records) rec.cx = cx;
+}
+
+void ReadButtonSounds(const Tag& t, Button& button) {
+    Reader r(t.data, t.size);
+    r.U16();  // the button
+    for (Tag& sound : button.sounds) {
+        const size_t at = r.Pos();
+        const uint16_t id = r.U16();
+        SoundInfo info;
+        if (!r.ok() || (id && !ReadSoundInfo(r, info))) break;
+        // a sound's id and its info are what a StartSound holds
+        sound = id ? Tag{kStartSound, t.data + at, static_cast<uint32_t>(r.Pos() - at)} : Tag{};
+    }
+}
+
+const Tag* SoundOfChange(const Button& button, uint16_t condition) {
+    int k = -1;
+    switch (condition) {
+    case kOverUpToIdle: k = 0; break;
+    case kIdleToOverUp: k = 1; break;
+    case kOverUpToOverDown: k = 2; break;
+    case kOverDownToOverUp: k = 3; break;
+    default: break;
+    }
+    return k >= 0 && button.sounds[k].size ? &button.sounds[k] : nullptr;
 }
 
 namespace {

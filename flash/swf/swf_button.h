@@ -45,12 +45,21 @@ struct Button {
     std::vector<ButtonRecord> records;
     std::vector<ButtonAction> actions;
     bool menu = false;  // tracks as a menu item: a press that began elsewhere takes it down too
+    // DefineButtonSound's sounds, each as the StartSound it amounts to (its data points into the
+    // movie's body; empty for none): over up to idle, idle to over up, over up to over down, over
+    // down to over up
+    Tag sounds[4];
 };
 
 // DefineButton (version 1) or DefineButton2 (2) from the start of the tag: false when it gives no id.
 bool ReadButton(const Tag& t, int version, uint16_t& id, Button& out);
 // DefineButtonCxform: the colour transform of every record of an earlier DefineButton.
 void ApplyButtonCxform(const Tag& t, Button& button);
+
+// DefineButtonSound (from the start of the tag): the sounds of the button's state changes.
+void ReadButtonSounds(const Tag& t, Button& button);
+// The sound a state change starts (null when none).
+const Tag* SoundOfChange(const Button& button, uint16_t condition);
 
 // Whether (x, y), in the shape's own twips, lies in one of its fills (non-zero winding a fill) or
 // on one of its lines.

@@ -78,6 +78,8 @@ void Movie::Collect(const std::vector<Tag>& tags, Timeline& tl, bool root) {
             Reader r(t.data, t.size);
             std::string label = r.String();
             if (!tl.labels.count(label)) tl.labels[label] = static_cast<int>(tl.frames.size());
+        } else if (t.code == kSoundStreamHead || t.code == kSoundStreamHead2) {
+            if (!tl.stream.present) tl.stream = ReadStreamHead(t);
         } else if (IsControlTag(t.code)) {
             if (t.code == kVideoFrame) AddVideoFrame(t);
             frame.push_back(t);
@@ -200,10 +202,11 @@ void Movie::Define(const Tag& t) {
         if (it != buttons_.end()) ApplyButtonCxform(t, it->second);
         break;
     }
-    case kSoundStreamHead:
-    case kSoundStreamHead2:
-        if (!streamHead_.present) streamHead_ = ReadStreamHead(t);
+    case kDefineButtonSound: {
+        auto it = buttons_.find(r.U16());
+        if (it != buttons_.end()) ReadButtonSounds(t, it->second);
         break;
+    }
     case kDefineSound: {
         uint16_t id = 0;
         EventSound sound;
@@ -451,8 +454,8 @@ struct Player::Clip {
     int state = 0;                   // a button's: idle, over up, over down, out down
 };
 
-Player::Player(const Movie& movie, std::function<void(const Tag&)> onStartSound)
-    : movie_(movie), onStartSound_(std::move(onStartSound)) {
+Player::Player(const Movie& movie, std::function<void(const Tag&)> onStartSound, SpriteStreamBlock onSpriteBlock)
+    : movie_(movie), onStartSound_(std::move(onStartSound)), onSpriteBlock_(std::move(onSpriteBlock)) {
     root_ = std::make_unique<Clip>(&clips_);
     root_->tl = &movie_.Root();
     root_->id = nextClipId_++;
@@ -569,6 +572,9 @@ void Player::Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions) {
         break;
     case kStartSound:
         if (actions && onStartSound_) onStartSound_(t);
+        break;
+    case kSoundStreamBlock:
+        if (actions && onSpriteBlock_ && &c != root_.get() && c.tl) onSpriteBlock_(c.id, *c.tl, c.frame);
         break;
     default: break;
     }
@@ -825,6 +831,8 @@ void Player::SetButtonState(Clip& b, int state, uint16_t condition,
     const bool redraw = ShownBits(b.state) != ShownBits(state);
     b.state = state;
     if (redraw) BuildButton(b);
+    if (const Tag* sound = b.button ? SoundOfChange(*b.button, condition) : nullptr)
+        if (onStartSound_) onStartSound_(*sound);
     if (b.button && b.parent)
         for (const ButtonAction& a : b.button->actions)
             if (a.conditions & condition) run.emplace_back(b.parent->id, &a);

@@ -25,6 +25,7 @@ namespace flash::swf {
 struct Timeline {
     std::vector<std::vector<Tag>> frames;  // the control tags of each frame
     std::map<std::string, int> labels;     // label -> frame index (0-based)
+    StreamHead stream;                     // its stream sound's head (not present when it has none)
 };
 
 struct Font {
@@ -85,7 +86,7 @@ public:
     const EditText* EditTextOf(uint16_t id) const;
     const VideoStream* VideoOf(uint16_t id) const;
     // The root timeline's stream sound (not present when it has none) and the event sounds.
-    const StreamHead& StreamSound() const { return streamHead_; }
+    const StreamHead& StreamSound() const { return root_.stream; }
     const EventSound* SoundOf(uint16_t id) const;
 
 private:
@@ -112,7 +113,6 @@ private:
     std::unordered_map<uint16_t, Button> buttons_;
     std::unordered_map<uint16_t, EditText> edits_;
     std::unordered_map<uint16_t, VideoStream> videos_;
-    StreamHead streamHead_;
     std::unordered_map<uint16_t, EventSound> sounds_;
     std::vector<uint8_t> jpegTables_;
     size_t picturePixels_ = 0;
@@ -122,8 +122,12 @@ private:
 class Player {
 public:
     // `onStartSound`: called with each StartSound tag of a frame the timeline enters (not of frames
-    // a go-to passes), from the first frame on.
-    explicit Player(const Movie& movie, std::function<void(const Tag& startSound)> onStartSound = {});
+    // a go-to passes), from the first frame on, and with the sound of a button's state change.
+    // `onSpriteBlock`: called as a sprite plays into a frame that holds a stream block (not as a
+    // go-to passes it), with the sprite instance, its timeline and the frame (0-based).
+    using SpriteStreamBlock = std::function<void(uint64_t clip, const Timeline& tl, int frame)>;
+    explicit Player(const Movie& movie, std::function<void(const Tag& startSound)> onStartSound = {},
+                    SpriteStreamBlock onSpriteBlock = {});
     ~Player();
 
     // The frame clock of the control: frames count 1..TotalFrames; GotoFrame clamps (0 is the first
@@ -180,6 +184,7 @@ private:
     int hitBudget_ = 0;  // characters one button's hit test may visit (a sprite that holds itself ends there)
     std::unordered_map<uint16_t, VideoPlayback> videos_;  // by character: decoding kept between frames
     std::function<void(const Tag&)> onStartSound_;
+    SpriteStreamBlock onSpriteBlock_;
 
     void Enter(Clip& c, int frame, bool actions);
     void Goto(Clip& c, int frame);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flash/adpcm_decoder.h"
+
 #include "flash/swf/swf_movie.h"
 
 namespace flash::swf {
@@ -32,6 +34,10 @@ bool ReadDefineSound(const Tag& t, uint16_t& id, EventSound& out) {
 bool ReadStartSound(const Tag& t, uint16_t& id, SoundInfo& info) {
     Reader r(t.data, t.size);
     id = r.U16();
+    return ReadSoundInfo(r, info);
+}
+
+bool ReadSoundInfo(Reader& r, SoundInfo& info) {
     uint8_t flags = r.U8();
     info.stop = flags & 0x20;
     info.noMultiple = flags & 0x10;
@@ -40,6 +46,16 @@ bool ReadStartSound(const Tag& t, uint16_t& id, SoundInfo& info) {
     if (info.hasIn) info.inPoint = r.U32();
     if (info.hasOut) info.outPoint = r.U32();
     if (flags & 0x04) info.loops = r.U16();
+    if (flags & 0x08) {
+        const int count = r.U8();
+        for (int i = 0; i < count && r.ok(); ++i) {
+            EnvelopePoint p;
+            p.at = r.U32();
+            p.left = r.U16();
+            p.right = r.U16();
+            if (r.ok()) info.envelope.push_back(p);
+        }
+    }
     return r.ok();
 }
 
@@ -50,8 +66,18 @@ const Tag* StreamBlockOf(const Timeline& tl, int frame) {
     return nullptr;
 }
 
-StreamDecoder::StreamDecoder(const StreamHead& head, AudioDecoderFactory factory) : head_(head) {
-    if (head_.present && factory) decoder_ = factory(head_.format);
+namespace {
+
+std::unique_ptr<AudioDecoder> MakeDecoder(const AudioTagFormat& f, const AudioDecoderFactory& factory) {
+    std::unique_ptr<AudioDecoder> d = MakeBuiltinAudioDecoder(f);
+    if (!d && factory) d = factory(f);
+    return d;
+}
+
+}  // namespace
+
+StreamDecoder::StreamDecoder(const StreamHead& head, const AudioDecoderFactory& factory) : head_(head) {
+    if (head_.present) decoder_ = MakeDecoder(head_.format, factory);
 }
 
 bool StreamDecoder::Decode(const Tag& block, std::vector<int16_t>& out) {
@@ -70,12 +96,18 @@ void StreamDecoder::Reset() {
 bool DecodeEventSound(const EventSound& s, const AudioDecoderFactory& factory, PcmFormat& format,
                       std::vector<int16_t>& out) {
     out.clear();
-    std::unique_ptr<AudioDecoder> d = factory ? factory(s.format) : nullptr;
+    std::unique_ptr<AudioDecoder> d = MakeDecoder(s.format, factory);
     if (!d || !s.data.size) return false;
-    // in pieces, so a sound that says it holds more than the limit stops there
-    const size_t piece = 64 * 1024;
-    for (size_t at = 0; at < s.data.size && out.size() < kMaxEventSamples; at += piece)
-        d->Decode(s.data.data + at, std::min<size_t>(piece, s.data.size - at), out);
+    if (s.format.soundFormat == kSoundAdpcm) {
+        // one bit stream (no piece of it begins on a byte): only the bytes that give the most kept
+        const int ch = s.format.stereo ? 2 : 1;
+        d->Decode(s.data.data, AdpcmBytesFor(s.data.data, s.data.size, ch, kMaxEventSamples / ch), out);
+    } else {
+        // in pieces, so a sound that says it holds more than the limit stops there
+        const size_t piece = 64 * 1024;
+        for (size_t at = 0; at < s.data.size && out.size() < kMaxEventSamples; at += piece)
+            d->Decode(s.data.data + at, std::min<size_t>(piece, s.data.size - at), out);
+    }
     if (out.size() > kMaxEventSamples) out.resize(kMaxEventSamples);
     format = d->Format();
     if (format.channels <= 0 || format.rate <= 0) out.clear();

@@ -1,7 +1,7 @@
-// Sound in a movie: the root timeline's stream sound (SoundStreamHead 1-2 and a SoundStreamBlock a
-// frame) and event sounds (DefineSound, started by StartSound), decoded by the stand-in's audio
-// decoders (linear PCM everywhere, MP3 by the platform's codec under Windows; other formats stay
-// silent). Portable.
+// Sound in a movie: stream sound (SoundStreamHead 1-2 and a SoundStreamBlock a frame, of the root
+// or of a sprite) and event sounds (DefineSound, started by StartSound or a button's state change),
+// decoded by the stand-in's audio decoders (linear PCM and ADPCM everywhere, MP3 by the platform's
+// codec under Windows; other formats stay silent). Portable.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -34,21 +34,29 @@ struct EventSound {
 };
 bool ReadDefineSound(const Tag& t, uint16_t& id, EventSound& out);
 
+struct EnvelopePoint {
+    uint32_t at = 0;                  // frames heard since the sound began, at 44.1 kHz
+    uint16_t left = 0, right = 0;     // 32768 is the sound as it is
+};
+
 struct SoundInfo {
     bool stop = false, noMultiple = false;
     int loops = 1;
     bool hasIn = false, hasOut = false;
     uint32_t inPoint = 0, outPoint = 0;  // frames of sound at 44.1 kHz
+    std::vector<EnvelopePoint> envelope;
 };
+// A sound info record from the reader's place (StartSound's, or a button's).
+bool ReadSoundInfo(Reader& r, SoundInfo& info);
 bool ReadStartSound(const Tag& t, uint16_t& id, SoundInfo& info);
 
 // The stream block of a frame of a timeline (null when the frame has none).
 const Tag* StreamBlockOf(const Timeline& tl, int frame);
 
-// Decodes a stream's blocks in their order.
+// Decodes a stream's blocks in their order: by our own decoders, else by `factory`'s.
 class StreamDecoder {
 public:
-    StreamDecoder(const StreamHead& head, AudioDecoderFactory factory);
+    StreamDecoder(const StreamHead& head, const AudioDecoderFactory& factory);
     // Appends the block's sound to `out`; false when it gives none (no decoder, nothing in it).
     bool Decode(const Tag& block, std::vector<int16_t>& out);
     // The next block does not follow the last one.
@@ -65,7 +73,7 @@ private:
 // Largest event sound decoded (samples, all channels).
 inline constexpr size_t kMaxEventSamples = 32u << 20;
 
-// The whole of an event sound; false when it gives none.
+// The whole of an event sound (our own decoders first, then `factory`'s); false when it gives none.
 bool DecodeEventSound(const EventSound& s, const AudioDecoderFactory& factory, PcmFormat& format,
                       std::vector<int16_t>& out);
 

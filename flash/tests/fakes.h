@@ -36,8 +36,9 @@ public:
     }
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
-    void Write(const int16_t*, size_t frames) override {
+    void Write(const int16_t* s, size_t frames) override {
         Catch();
+        if (record) samples.insert(samples.end(), s, s + frames * static_cast<size_t>(format.channels));
         written += static_cast<int64_t>(frames);
         totalWritten += static_cast<int64_t>(frames);
     }
@@ -57,6 +58,8 @@ public:
     int64_t written = 0, played = 0, totalWritten = 0;
     bool paused = false;
     int opens = 0;
+    bool record = false;           // keep what is written
+    std::vector<int16_t> samples;  // what was written, when kept
 
 private:
     void Catch() {

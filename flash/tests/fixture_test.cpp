@@ -57,12 +57,15 @@ struct Played {
     int width = 0, height = 0;
     bool stopped = false;
     double endTime = 0;
+    PcmFormat format;
+    std::vector<int16_t> sound;  // all the sound written to the device
 };
 
 // Reads a file through the stream as a local file and plays it to its end on the fake clock.
 Played Play(const std::vector<uint8_t>& bytes) {
     FakeClock clock;
     FakeSound sound(clock, true);
+    sound.record = true;
     auto stream = LocalFile(bytes);
     NetStreamDeps deps;
     deps.clock = &clock;
@@ -80,6 +83,8 @@ Played Play(const std::vector<uint8_t>& bytes) {
         clock.now += 20000;
     }
     out.endTime = ns.Time();
+    out.format = sound.format;
+    out.sound = std::move(sound.samples);
     for (const auto& t : ns.Tags()) {
         std::ostringstream s;
         if (t.type == 9) s << t.timestamp << " " << (t.seekPoint ? 1 : 0) << " " << t.size - 1;
@@ -114,6 +119,31 @@ TEST(FlashFixtures, StreamsAgreeWithFfprobe) {
         if (std::string(name) == "tiny") {
             EXPECT_LT(bytes.size(), 4000u);
         }
+    }
+}
+
+// ADPCM in FLV audio tags is heard as ffmpeg decodes it: ffmpeg's own encoding of a tone (4-bit
+// codes) and random data in every other code size, in tags of many lengths, mono and stereo.
+TEST(FlashFixtures, AdpcmSoundEqualsFfmpegDecoding) {
+    struct Case {
+        const char* name;
+        PcmFormat format;
+    } cases[] = {{"adpcm_mono22", {22050, 1}},      {"adpcm_stereo44", {44100, 2}},    {"adpcm_2bit_mono", {11025, 1}},
+                 {"adpcm_2bit_stereo", {44100, 2}}, {"adpcm_3bit_mono", {11025, 1}},   {"adpcm_3bit_stereo", {44100, 2}},
+                 {"adpcm_5bit_mono", {11025, 1}},   {"adpcm_5bit_stereo", {44100, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> ref = ReadAll(Fixture(std::string(c.name) + ".s16"));
+        ASSERT_GT(ref.size(), 20000u);
+        std::vector<int16_t> want(ref.size() / 2);
+        for (size_t i = 0; i < want.size(); ++i) want[i] = static_cast<int16_t>(ref[2 * i] | ref[2 * i + 1] << 8);
+        Played got = Play(ReadAll(Fixture(std::string(c.name) + ".flv")));
+        EXPECT_TRUE(got.stopped);
+        EXPECT_EQ(got.format, c.format);
+        ASSERT_EQ(got.sound.size(), want.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < want.size(); ++i) differ += got.sound[i] != want[i];
+        EXPECT_EQ(differ, 0u) << "samples unlike ffmpeg's of " << want.size();
     }
 }
 

@@ -8,11 +8,15 @@ For every NAME.flv a NAME.probe holds lines "duration D", "size W H" and one lin
 "v MS KEY SIZE" or "a MS SIZE" (ffprobe's packet times in ms, key flag, payload size).
 For every NAME.swf a NAME.probe holds "frames N" and "rate R" (ffprobe -count_frames).
 overlay_WxH_F.bmp: the pause overlay of frame F drawn by ImageMagick on a WxH control.
+adpcm_*.flv hold ADPCM sound: ffmpeg's encoding (4-bit codes) of a tone, and random bytes for the
+other code sizes (any bits after the first two, which give the code size, are ADPCM data), in tags
+of many lengths (cut packets too); NAME.s16 is ffmpeg's decoding of NAME.flv.
 Kept between runs: nothing is remade while this script and ffmpeg stay the same.
 """
 import hashlib
 import json
 import os
+import random
 import re
 import struct
 import subprocess
@@ -132,6 +136,53 @@ def overlay(out, w, h, frame):
         ["-type", "TrueColor", f"BMP3:{os.path.join(out, f'overlay_{w}x{h}_{frame}.bmp')}"])
 
 
+def flv_audio(path, flags, payloads, rate):
+    """An FLV of audio tags, each `flags` and a payload, timed by the sound before it."""
+    data = bytearray(b"FLV\x01\x04\x00\x00\x00\x09" + bytes(4))
+    ms = 0
+    for frames, p in payloads:
+        body = bytes([flags]) + p
+        t = round(ms * 1000 / rate)
+        data += bytes([8]) + len(body).to_bytes(3, "big") + (t & 0xFFFFFF).to_bytes(3, "big") + bytes([t >> 24])
+        data += bytes(3) + body + (11 + len(body)).to_bytes(4, "big")
+        ms += frames
+    open(path, "wb").write(data)
+
+
+def adpcm_frames(p, ch):
+    # samples a channel in an ADPCM payload: 4096 a packet, a cut packet what its bits hold
+    bits, left = (p[0] >> 6) + 2, len(p) * 8 - 2
+    packet = ch * (22 + bits * 4095)
+    n = left // packet * 4096
+    if left % packet >= 22 * ch:
+        n += 1 + (left % packet - 22 * ch) // (bits * ch)
+    return n
+
+
+def make_adpcm(out):
+    tones = {"adpcm_mono22": ("sine=frequency=440:sample_rate=22050:duration=1.5", 1),
+             "adpcm_stereo44": ("aevalsrc=0.5*sin(2*PI*(300+400*t)*t)|0.4*sin(2*PI*(700-200*t)*t):s=44100:d=1.2", 2)}
+    names = []
+    for name, (source, ch) in tones.items():
+        run(FFMPEG + ["-f", "lavfi", "-i", source, "-ac", str(ch), "-c:a", "adpcm_swf", os.path.join(out, name + ".flv")])
+        names.append(name)
+    rnd = random.Random(41)
+    for bits in (2, 3, 5):
+        for ch, rate_code in ((1, 1), (2, 3)):
+            payloads = []
+            for size in (3000, 3, 1, 2053, 700, 4, 9000, 37):
+                p = bytearray(rnd.randrange(256) for _ in range(size))
+                p[0] = (bits - 2) << 6 | p[0] & 0x3F
+                payloads.append((adpcm_frames(p, ch), bytes(p)))
+            name = f"adpcm_{bits}bit_{'stereo' if ch == 2 else 'mono'}"
+            flv_audio(os.path.join(out, name + ".flv"), 0x10 | rate_code << 2 | 2 | (ch - 1), payloads,
+                      [5512, 11025, 22050, 44100][rate_code])
+            names.append(name)
+    for name in names:  # (ffmpeg says so of tags too short for a sample, and goes on)
+        run(FFMPEG + ["-loglevel", "fatal", "-i", os.path.join(out, name + ".flv"), "-f", "s16le",
+                      os.path.join(out, name + ".s16")])
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -161,6 +212,7 @@ def main():
     cws = open(os.path.join(out, "plain_cws.swf"), "rb").read()
     open(os.path.join(out, "bad_cws.swf"), "wb").write(cws[:8] + bytes(b ^ 0x55 for b in cws[8:40]) + cws[40:])
     player_movie(os.path.join(out, "player.swf"))
+    make_adpcm(out)
     for w, h in OVERLAY_SIZES:
         for frame in range(10):
             overlay(out, w, h, frame)

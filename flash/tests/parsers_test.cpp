@@ -1,9 +1,12 @@
-// Parsers of outside data: request texts, number texts, AMF0 metadata and SWF headers.
+// Parsers of outside data: request texts, number texts, AMF0 metadata, SWF headers and ADPCM sound.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cmath>
+#include <memory>
+#include <random>
 
+#include "flash/adpcm_decoder.h"
 #include "flash/amf0.h"
 #include "flash/invoke_request.h"
 #include "flash/swf_header.h"
@@ -201,6 +204,48 @@ TEST(FlashParsers, SwfHeaders) {
     SwfInfo b = ReadSwfHeader(bomb.data(), bomb.size());
     EXPECT_TRUE(b.valid);
     EXPECT_FALSE(b.backgroundRgb);
+}
+
+// A cut ADPCM payload plays the samples its bits hold, the same as the whole payload's, and never
+// reads past its end (each cut in a buffer of its own size, for the sanitizers to see).
+TEST(FlashParsers, AdpcmCutPayloadsPlayWhatTheyHold) {
+    std::mt19937 rnd(41);
+    for (int bits = 2; bits <= 5; ++bits) {
+        for (int ch = 1; ch <= 2; ++ch) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << ch << " channels");
+            std::vector<uint8_t> data(2 * (22 * 2 + 5 * 2 * 4095) / 8 + 77);
+            for (uint8_t& b : data) b = static_cast<uint8_t>(rnd());
+            data[0] = static_cast<uint8_t>((bits - 2) << 6 | (data[0] & 0x3F));
+            std::vector<int16_t> whole;
+            const size_t frames = DecodeAdpcm(data.data(), data.size(), ch, whole);
+            ASSERT_EQ(frames, AdpcmFrames(data.data(), data.size(), ch));
+            ASSERT_EQ(whole.size(), frames * static_cast<size_t>(ch));
+            // 4096 samples a packet, then what the rest's bits hold
+            const size_t packet = static_cast<size_t>(ch) * (22 + static_cast<size_t>(bits) * 4095);
+            const size_t all = data.size() * 8 - 2, rest = all % packet;
+            EXPECT_EQ(frames, all / packet * 4096 + (rest >= 22u * ch ? 1 + (rest - 22u * ch) / (bits * ch) : 0));
+            for (size_t cut = 0; cut <= data.size(); cut += cut < 64 ? 1 : 97) {
+                std::unique_ptr<uint8_t[]> part(new uint8_t[cut ? cut : 1]);
+                std::copy(data.begin(), data.begin() + static_cast<ptrdiff_t>(cut), part.get());
+                std::vector<int16_t> got;
+                const size_t n = DecodeAdpcm(part.get(), cut, ch, got);
+                ASSERT_EQ(n, AdpcmFrames(part.get(), cut, ch)) << cut;
+                ASSERT_TRUE(std::equal(got.begin(), got.end(), whole.begin())) << cut;
+                if (cut == 3 && ch == 1) {
+                    EXPECT_EQ(n, 1u) << "a first sample alone";
+                } else if (cut < 3) {
+                    EXPECT_EQ(n, 0u);
+                }
+            }
+            // a bounded decode, and the bytes that give a number of samples
+            std::vector<int16_t> some;
+            EXPECT_EQ(DecodeAdpcm(data.data(), data.size(), ch, some, 5000), 5000u);
+            EXPECT_TRUE(std::equal(some.begin(), some.end(), whole.begin()));
+            const size_t bytes = AdpcmBytesFor(data.data(), data.size(), ch, 5000);
+            EXPECT_GE(AdpcmFrames(data.data(), bytes, ch), 5000u);
+            EXPECT_LE(bytes, data.size());
+        }
+    }
 }
 
 }  // namespace

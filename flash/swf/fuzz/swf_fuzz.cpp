@@ -1,7 +1,7 @@
 // The SWF reader, player and renderer on damaged movies: each input is opened, played for a few
 // frames with the pointer moving, pressing and releasing over the stage (buttons) and a goto back
 // and forth, and drawn onto a small canvas, whose size is checked after. Text fields in device
-// fonts get a coverage picture of the size they ask for; its sound (linear PCM) is mixed onto a
+// fonts get a coverage picture of the size they ask for; its sound (linear PCM, ADPCM) is mixed onto a
 // device that swallows it, whose count is checked.
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!movie.valid()) return 0;
     Swallow sink;
     MovieSound sound(movie, &sink, &flash::MakePcmDecoder);
-    Player player(movie, [&](const Tag& t) { sound.Start(t); });
+    Player player(movie, [&](const Tag& t) { sound.Start(t); },
+                  [&](uint64_t clip, const Timeline& tl, int frame) { sound.SpriteBlock(clip, tl, frame); });
     player.SetDeviceText([](const DeviceText& t, std::vector<uint8_t>& coverage) {
         if (t.width <= 0 || t.height <= 0) std::abort();
         coverage.assign(static_cast<size_t>(t.width) * t.height, 200);

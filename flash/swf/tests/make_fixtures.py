@@ -11,10 +11,15 @@ Video (from an FLV) the same way, written here. pcm_stereo.swf holds linear PCM 
 StartSound at frame 3, PCM 22050 Hz mono). NAME.bgra is ffmpeg's decoding of NAME.swf's video,
 converted by its C converter (`-cpuflags 0`, `-idct simple`: the same on every machine); NAME.s16 is
 ffmpeg's decoding of its stream sound; pcm_stereo.event.s16 ffmpeg's decoding of its event sound.
+adpcm.swf holds ADPCM: stream sound whose blocks are the packets ffmpeg's encoder wrote into an FLV
+(22050 Hz mono), and two event sounds, each one bit stream: ffmpeg's packets of a stereo tone
+(44100 Hz) joined, and random bytes read as 5-bit codes (11025 Hz mono); adpcm.s16, adpcm.event1.s16
+and adpcm.event2.s16 are ffmpeg's decodings of them.
 Kept between runs: nothing is remade while this script and ffmpeg stay the same.
 """
 import hashlib
 import os
+import random
 import struct
 import subprocess
 import sys
@@ -42,14 +47,48 @@ def swf_file(tags, width, height, rate, frames, version=8):
     return b"FWS" + bytes([version]) + struct.pack("<I", 8 + len(body)) + body
 
 
-def flv_video_payloads(path):
+def flv_payloads(path, kind=9):
+    """The tags of one kind (9 video, 8 sound): the FLV video or sound byte, and the packet."""
     d = open(path, "rb").read()
     off = struct.unpack(">I", d[5:9])[0] + 4
     while off + 11 <= len(d):
         t, size = d[off], int.from_bytes(d[off + 1:off + 4], "big")
-        if t == 9:
-            yield d[off + 11], d[off + 12:off + 11 + size]  # the FLV video byte, the packet
+        if t == kind:
+            yield d[off + 11], d[off + 12:off + 11 + size]
         off += 11 + size + 4
+
+
+def joined_adpcm(payloads, ch):
+    """Payloads of one whole packet each (as ffmpeg's encoder writes them) as one bit stream."""
+    size = (payloads[0][0] >> 6) + 2
+    bits = "{:02b}".format(size - 2)
+    for p in payloads:
+        bits += "".join(f"{b:08b}" for b in p)[2:2 + ch * (22 + size * 4095)]
+    bits += "0" * (-len(bits) % 8)
+    return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+
+
+def make_adpcm(out):
+    tones = {"mono": ("sine=frequency=440:sample_rate=22050:duration=1.5", 1),
+             "stereo": ("aevalsrc=0.5*sin(2*PI*(300+400*t)*t)|0.4*sin(2*PI*(700-200*t)*t):s=44100:d=1.2", 2)}
+    payloads = {}
+    for name, (source, ch) in tones.items():
+        flv = os.path.join(out, "adpcm_" + name + ".flv")
+        run(FFMPEG + ["-f", "lavfi", "-i", source, "-ac", str(ch), "-c:a", "adpcm_swf", flv])
+        payloads[name] = list(flv_payloads(flv, 8))
+        os.remove(flv)
+    flags, _ = payloads["mono"][0]
+    head = bytes([flags & 0x0F, flags]) + struct.pack("<H", 4096)
+    stereo = joined_adpcm([p for _, p in payloads["stereo"]], 2)
+    noise = bytearray(random.Random(41).randrange(256) for _ in range(9001))
+    noise[0] = 3 << 6 | noise[0] & 0x3F  # 5-bit codes
+    tags = [tag(9, b"\x00\x00\x00"), tag(45, head),
+            tag(14, struct.pack("<HBI", 7, payloads["stereo"][0][0], 4096 * len(payloads["stereo"])) + stereo),
+            tag(14, struct.pack("<HBI", 8, 0x16, 9001 * 8 // 5) + bytes(noise)),  # ADPCM, 11 kHz, mono
+            tag(15, struct.pack("<HB", 7, 0)), tag(15, struct.pack("<HB", 8, 0))]
+    for _, p in payloads["mono"]:
+        tags += [tag(19, p), tag(1, b"")]
+    open(os.path.join(out, "adpcm.swf"), "wb").write(swf_file(tags, 100, 100, 22050 / 4096, len(payloads["mono"])))
 
 
 def place(first, frame):
@@ -63,7 +102,7 @@ def make_screen(out, name, size):
     Video; NAME_bare.swf holds the packets alone."""
     flv = os.path.join(out, name + ".flv")
     run(FFMPEG + ["-f", "lavfi", "-i", SOURCE.format(size=size, rate=10, secs=2), "-c:v", "flashsv", "-g", "5", flv])
-    packets = list(flv_video_payloads(flv))
+    packets = list(flv_payloads(flv))
     os.remove(flv)
     w, h = (int(v) for v in size.split("x"))
     for suffix, keep_byte in (("", True), ("_bare", False)):
@@ -133,6 +172,10 @@ def main():
     make_pcm(out)
     sound_reference(out, "pcm_stereo")
     sound_reference(out, "pcm_stereo", 1, ".event")  # ffmpeg's reader takes DefineSound as a stream too
+    make_adpcm(out)
+    sound_reference(out, "adpcm")
+    sound_reference(out, "adpcm", 1, ".event1")
+    sound_reference(out, "adpcm", 2, ".event2")
     open(stamp_file, "w").write(stamp)
 
 

@@ -299,6 +299,39 @@ TEST(SwfSound, PcmStreamAndEventSoundEqualFfmpegDecoding) {
     EXPECT_FALSE(StreamDecoder(v.StreamSound(), &MakePcmDecoder).CanDecode());
 }
 
+// ADPCM stream blocks (ffmpeg's packets) and event sounds (one bit stream each: ffmpeg's packets joined
+// in stereo, random 5-bit codes in mono) decode as ffmpeg decodes the same movie, sample for sample.
+TEST(SwfSound, AdpcmStreamAndEventSoundsEqualFfmpegDecoding) {
+    std::vector<uint8_t> file = ReadAll(Fixture("adpcm.swf"));
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    ASSERT_EQ(m.StreamSound().format.soundFormat, kSoundAdpcm);
+    StreamDecoder d(m.StreamSound(), nullptr);
+    std::vector<int16_t> out;
+    for (int f = 0; f < static_cast<int>(m.Root().frames.size()); ++f)
+        if (const Tag* block = StreamBlockOf(m.Root(), f)) d.Decode(*block, out);
+    EXPECT_EQ(d.Format(), (PcmFormat{22050, 1}));
+    std::vector<int16_t> want = Samples(ReadAll(Fixture("adpcm.s16")));
+    ASSERT_GT(want.size(), 30000u);
+    EXPECT_TRUE(out == want) << out.size() << " samples against " << want.size();
+    const struct {
+        uint16_t id;
+        const char* reference;
+        PcmFormat format;
+    } events[] = {{7, "adpcm.event1.s16", {44100, 2}}, {8, "adpcm.event2.s16", {11025, 1}}};
+    for (const auto& e : events) {
+        SCOPED_TRACE(e.reference);
+        const EventSound* s = m.SoundOf(e.id);
+        ASSERT_NE(s, nullptr);
+        PcmFormat f;
+        ASSERT_TRUE(DecodeEventSound(*s, nullptr, f, out));
+        EXPECT_EQ(f, e.format);
+        want = Samples(ReadAll(Fixture(e.reference)));
+        ASSERT_GT(want.size(), 10000u);
+        EXPECT_TRUE(out == want) << out.size() << " samples against " << want.size();
+    }
+}
+
 // A sound device that plays when the test says so; what it played is kept.
 class TestSink : public SoundSink {
 public:
@@ -411,6 +444,51 @@ TEST(SwfSound, TheRootFollowsItsStreamSoundAndEventSoundsAreMixedIn) {
         clock.CatchUp();
     }
     EXPECT_EQ(clock.FrameNum(), 30);
+}
+
+// A sprite's own stream sound on a device that plays at the clock's pace: heard from its first block
+// on, block after block as the sprite plays (looping with it), with no gap while the root has no
+// stream of its own.
+TEST(SwfSound, ASpritesStreamSoundIsHeardAsItPlays) {
+    constexpr unsigned kPerFrame = 4410;  // 10 frames a second
+    w::Bytes sprite;
+    w::U16(sprite, 5), w::U16(sprite, 3);
+    sprite = sprite + Plain(kSoundStreamHead2, {0x3E, 0x3E, kPerFrame & 0xFF, kPerFrame >> 8});  // PCM 44 kHz mono
+    std::vector<int16_t> blocks;
+    for (int k = 0; k < 3; ++k) {
+        w::Bytes block;
+        for (unsigned i = 0; i < kPerFrame; ++i) {
+            const int16_t v = static_cast<int16_t>((k + 1) * 1000 + static_cast<int>(i % 100));
+            blocks.push_back(v);
+            w::U16(block, static_cast<uint16_t>(v));
+        }
+        sprite = sprite + Plain(kSoundStreamBlock, block, true) + Plain(kShowFrame);
+    }
+    sprite = sprite + Plain(kEnd);
+    w::Bytes place = {0x02, 1, 0, 5, 0};  // PlaceObject2: sprite 5 at depth 1
+    w::Bytes tags = Plain(kDefineSprite, sprite, true) + Plain(kPlaceObject2, place) + Plain(kShowFrame);
+    for (int f = 1; f < 10; ++f) tags = tags + Plain(kShowFrame);
+    w::Bytes file = w::Movie(tags + Plain(kEnd), 8, false, 1000, 1000, 10, 10);
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    EXPECT_FALSE(m.StreamSound().present) << "the sprite's head is its own";
+    int64_t now = 1000000;
+    TestSink sink;
+    MovieClock clock(m, [&] { return now; }, &sink, &MakePcmDecoder);
+    ASSERT_TRUE(sink.open);
+    for (int f = 2; f <= 8; ++f) {
+        now += 100000;
+        sink.Play(kPerFrame);
+        EXPECT_EQ(clock.FrameNum(), f);
+    }
+    sink.Play(kPerFrame);
+    // sprite frames 0 1 2 0 1 2 0 1 entered by root frames 1..8
+    ASSERT_EQ(sink.heard.size(), 8u * kPerFrame * 2);
+    for (size_t i = 0; i < 8u * kPerFrame; ++i) {
+        const int16_t want = blocks[(i / kPerFrame % 3) * kPerFrame + i % kPerFrame];
+        ASSERT_EQ(sink.heard[2 * i], want) << "at " << i;
+        ASSERT_EQ(sink.heard[2 * i + 1], want) << "at " << i;
+    }
 }
 
 }  // namespace

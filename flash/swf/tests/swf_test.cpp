@@ -443,14 +443,14 @@ w::Bytes PlaceScaled(int id, int depth, double scale, double rotate, double tx, 
 // Up red, over green, down blue, hit a 10 x 10 square; placed twice as large at (20, 20): the
 // button covers 20..40. Its release goes to frame 2 (which shows a white square at 0..5).
 struct ButtonMovie {
-    ButtonMovie(bool menu = false) {
+    explicit ButtonMovie(bool menu = false, const w::Bytes& more = {}) {
         w::Bytes gotoFrame2 = {0x81, 2, 0, 1, 0};
         w::Bytes tags = RectShape(1, 0, 0, 10, 10, 0xFF0000FF) + RectShape(2, 0, 0, 10, 10, 0x00FF00FF) +
                         RectShape(3, 0, 0, 10, 10, 0x0000FFFF) + RectShape(4, 0, 0, 10, 10, 0x000000FF) +
                         RectShape(5, 0, 0, 5, 5, 0xFFFF00FF) +
                         Button2(10, menu, {{kStateUp, 1}, {kStateOver, 2}, {kStateDown, 3}, {kStateHit, 4}},
                                 kOverDownToOverUp, gotoFrame2) +
-                        PlaceScaled(10, 2, 2, 0, 20, 20) + Plain(kDoAction, {0x07, 0}) + kShow + Place(5, 1) + kShow;
+                        more + PlaceScaled(10, 2, 2, 0, 20, 20) + Plain(kDoAction, {0x07, 0}) + kShow + Place(5, 1) + kShow;
         file = w::Movie(Plain(kSetBackgroundColor, {0x80, 0x80, 0x80}) + tags, 8, false, 1000, 1000, 12, 2);
     }
     w::Bytes file;
@@ -492,6 +492,34 @@ TEST(SwfButton, ThePointerMovesItThroughItsStatesAndReleaseRunsItsActions) {
     EXPECT_EQ(at(30, 30), 0x00FF00u) << "over after the click";
     p.PointerLeft();
     EXPECT_EQ(at(30, 30), 0xFF0000u);
+}
+
+// DefineButtonSound: going to up, to over, to down and the release each start their sound, with its
+// sound info.
+TEST(SwfButton, StateChangesStartTheirSounds) {
+    w::Bytes sounds;
+    w::U16(sounds, 10);
+    for (unsigned id : {21u, 22u, 0u, 24u}) {
+        w::U16(sounds, id);
+        if (id == 24) w::U8(sounds, 0x04), w::U16(sounds, 3);  // three loops
+        else if (id) w::U8(sounds, 0);
+    }
+    ButtonMovie bm(false, Plain(kDefineButtonSound, sounds));
+    Movie m(bm.file.data(), bm.file.size());
+    std::vector<int> started;
+    Player p(m, [&](const Tag& t) {
+        uint16_t id = 0;
+        SoundInfo info;
+        ASSERT_TRUE(ReadStartSound(t, id, info));
+        started.push_back(id * 10 + info.loops);
+    });
+    p.Pointer(30 * kTw, 30 * kTw, false);  // over
+    p.Pointer(45 * kTw, 30 * kTw, false);  // up
+    p.Pointer(30 * kTw, 30 * kTw, false);  // over
+    p.Pointer(30 * kTw, 30 * kTw, true);   // down: no sound given
+    p.Pointer(30 * kTw, 30 * kTw, false);  // released over it
+    EXPECT_EQ(started, (std::vector<int>{221, 211, 221, 243}));
+    EXPECT_EQ(p.FrameNum(), 2) << "its action ran too";
 }
 
 TEST(SwfButton, APressThatBeganElsewhereTakesOnlyMenuButtonsDown) {

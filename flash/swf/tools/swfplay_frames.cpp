@@ -1,18 +1,26 @@
 // swfplay_frames: draws frames of an SWF movie with the player's own renderer.
 //
-//   swfplay_frames [--png DIR] [--wav FILE] [--frames N] [--scale S] INPUT.swf
+//   swfplay_frames [--png DIR] [--wav FILE] [--mix FILE] [--frames N] [--scale S] INPUT.swf
 //     --png DIR     each frame drawn as DIR/frame_NNNNN.png (1-based), as it plays from the start
-//     --wav FILE    the stream sound of the frames played, as 16-bit PCM (linear PCM everywhere,
-//                   MP3 in the Windows build through the system's codec)
+//     --wav FILE    the root's stream sound of the frames played, as 16-bit PCM in its own format
+//                   (linear PCM and ADPCM everywhere, MP3 in the Windows build through the system's
+//                   codec)
+//     --mix FILE    all the movie's sound as the player mixes it (stream sound of the root and of
+//                   sprites, event sounds with their sound info), 44.1 kHz stereo: each frame lasts
+//                   one period of sound, and the sounds left playing after the last frame are heard
+//                   to their end (a minute at most)
 //     --frames N    how many frames to play (default: the movie's frame count)
 //     --scale S     canvas pixels a stage pixel (default 1)
 // Prints the movie's stage, rate and frame count, then one line a frame. Exit code 0 on success,
 // 1 when the file gives no movie (with the reason), 2 on a usage or file error.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "flash/swf/movie_sound.h"
 #include "flash/swf/swf_movie.h"
 #include "flash/swf/swf_sound.h"
 #include "flash/video/tools/png_encode.h"
@@ -31,7 +39,7 @@ namespace {
 using namespace flash::swf;
 
 int Usage() {
-    std::fprintf(stderr, "usage: swfplay_frames [--png DIR] [--wav FILE] [--frames N] [--scale S] INPUT.swf\n");
+    std::fprintf(stderr, "usage: swfplay_frames [--png DIR] [--wav FILE] [--mix FILE] [--frames N] [--scale S] INPUT.swf\n");
     return 2;
 }
 
@@ -55,8 +63,36 @@ bool WriteWav(const Str& path, const flash::PcmFormat& f, const std::vector<int1
     return std::fclose(out) == 0 && wrote;
 }
 
+// A device that plays what the tool lets it: its clock moves only when told, and it waits for what
+// it has not been given by then.
+class Recorder : public flash::SoundSink {
+public:
+    bool Open(const flash::PcmFormat& f) override { return f == flash::PcmFormat{MovieSound::kRate, 2}; }
+    void Close() override {}
+    bool IsOpen() const override { return true; }
+    void Write(const int16_t* s, size_t frames) override { pcm.insert(pcm.end(), s, s + frames * 2); }
+    int64_t PlayedFrames() override { return clock - base; }
+    void Pause(bool) override {}
+    void Flush() override {
+        pcm.resize(std::min(pcm.size(), static_cast<size_t>(clock) * 2));
+        base = clock;
+    }
+    void Advance(int64_t to) { clock = std::max(clock, to); }
+    std::vector<int16_t> pcm;
+    int64_t clock = 0, base = 0;
+};
+
+const flash::AudioDecoderFactory kCodecs = [](const flash::AudioTagFormat& f) {
+#ifdef _WIN32
+    return flash::MakeAcmDecoder(f);
+#else
+    (void)f;
+    return std::unique_ptr<flash::AudioDecoder>();
+#endif
+};
+
 int Run(int argc, Char** argv) {
-    Str input, pngDir, wavPath;
+    Str input, pngDir, wavPath, mixPath;
     long frames = -1;
     double scale = 1;
     for (int i = 1; i < argc; ++i) {
@@ -71,6 +107,8 @@ int Run(int argc, Char** argv) {
             if (!next(pngDir)) return Usage();
         } else if (a == ARG("--wav")) {
             if (!next(wavPath)) return Usage();
+        } else if (a == ARG("--mix")) {
+            if (!next(mixPath)) return Usage();
         } else if (a == ARG("--frames")) {
             if (!next(v)) return Usage();
             frames = static_cast<long>(ToDouble(v));
@@ -104,17 +142,19 @@ int Run(int argc, Char** argv) {
         return 1;
     }
     if (frames < 0) frames = movie.TotalFrames();
-    Player player(movie);
+    Recorder recorder;
+    std::unique_ptr<MovieSound> mix;
+    if (!mixPath.empty()) mix = std::make_unique<MovieSound>(movie, &recorder, kCodecs, 0);
+    Player player(movie, mix ? std::function<void(const Tag&)>([&](const Tag& t) { mix->Start(t); }) : nullptr,
+                  mix ? Player::SpriteStreamBlock([&](uint64_t clip, const Timeline& tl, int frame) { mix->SpriteBlock(clip, tl, frame); })
+                      : nullptr);
+    // where each frame's sound begins, in frames of sound at 44.1 kHz
+    const double soundPeriod = MovieSound::kRate / std::clamp(movie.File().frameRate, 1.0 / 256, 120.0);
+    auto soundAt = [&](long frame) { return static_cast<int64_t>(std::llround(frame * soundPeriod)); };
     Canvas canvas;
     const uint32_t bg = 0xFF000000u | movie.BackgroundRgb();
     const Matrix toCanvas = StageMatrix(movie, scale, scale, 0, 0);
-    StreamDecoder sound(movie.StreamSound(), [](const flash::AudioTagFormat& f) {
-        std::unique_ptr<flash::AudioDecoder> d = flash::MakePcmDecoder(f);
-#ifdef _WIN32
-        if (!d) d = flash::MakeAcmDecoder(f);
-#endif
-        return d;
-    });
+    StreamDecoder sound(movie.StreamSound(), kCodecs);
     std::vector<int16_t> pcm;
     int soundFrame = 0;  // the root frame whose block was decoded last
     for (long f = 1; f <= frames; ++f) {
@@ -124,6 +164,11 @@ int Run(int argc, Char** argv) {
             if (player.FrameNum() != soundFrame + 1) sound.Reset();
             soundFrame = player.FrameNum();
             if (const Tag* block = StreamBlockOf(movie.Root(), soundFrame - 1)) sound.Decode(*block, pcm);
+        }
+        if (mix) {
+            mix->Update(player.FrameNum() - 1, player.Playing());
+            recorder.Advance(soundAt(f));
+            mix->Update(player.FrameNum() - 1, player.Playing());
         }
         canvas.Reset(w, h, bg);
         player.Render(canvas, toCanvas);
@@ -150,6 +195,20 @@ int Run(int argc, Char** argv) {
         if (fmt.channels <= 0) fmt = {44100, 2};
         std::printf("sound %d Hz %d channels, %zu frames\n", fmt.rate, fmt.channels, pcm.size() / static_cast<size_t>(fmt.channels));
         if (!WriteWav(wavPath, fmt, pcm)) {
+            std::fprintf(stderr, "swfplay_frames: cannot write the sound\n");
+            return 2;
+        }
+    }
+    if (mix) {
+        for (long f = frames + 1;; ++f) {
+            mix->HeardFrame();  // (a stream whose blocks ran out ends here once it was all heard)
+            if (!mix->Active() || soundAt(f - 1 - frames) >= 60 * MovieSound::kRate) break;
+            recorder.Advance(soundAt(f));
+            mix->Update(player.FrameNum() - 1, player.Playing());
+        }
+        recorder.pcm.resize(static_cast<size_t>(recorder.clock) * 2, 0);
+        std::printf("mix %d Hz 2 channels, %zu frames\n", MovieSound::kRate, recorder.pcm.size() / 2);
+        if (!WriteWav(mixPath, {MovieSound::kRate, 2}, recorder.pcm)) {
             std::fprintf(stderr, "swfplay_frames: cannot write the sound\n");
             return 2;
         }
