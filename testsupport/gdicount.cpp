@@ -96,6 +96,11 @@ static void MakeLazySystemObjects() {
     if (made) return;
     made = true;
     for (int i = 0; i <= COLOR_MENUBAR; ++i) GetSysColorBrush(i);
+    // a shared system cursor gets its bitmaps when first loaded (the pointer over a window, a hand
+    // over a button) and keeps them for the life of the process
+    for (LPCWSTR id : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE,
+                       IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HAND, IDC_APPSTARTING, IDC_HELP})
+        LoadCursorW(nullptr, id);
     if (HWND ime = ImmGetDefaultIMEWnd(nullptr)) {
         SendMessageW(ime, WM_IME_SETCONTEXT, TRUE, ISC_SHOWUIALL);
         SendMessageW(ime, WM_IME_SETCONTEXT, FALSE, ISC_SHOWUIALL);

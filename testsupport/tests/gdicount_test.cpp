@@ -136,4 +136,12 @@ TEST(GdiCount, FirstFocusOfTheProcessIsNoLeak) {
     DestroyWindow(w);
 }
 
+// The pointer's first stop over a button shows the shared hand cursor, which keeps its bitmaps.
+TEST(GdiCount, FirstSharedCursorOfTheProcessIsNoLeak) {
+    const testsupport::GdiObjects gdi;
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+    EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
+}
+
 }  // namespace
