@@ -18,32 +18,43 @@ void Rasterizer::Clear() {
 }
 
 void Rasterizer::Size(int w, int h) {
-    if (w == w_ && h == h_) return;
-    w_ = std::max(0, w), h_ = std::max(0, h);
-    acc_.assign(static_cast<size_t>(w_ + 2) * h_, 0.0f);
-    row_.assign(static_cast<size_t>(w_ + 2), 0.0f);
-    Clear();
+    if (w != w_ || h != h_) {
+        w_ = std::max(0, w), h_ = std::max(0, h);
+        words_ = (static_cast<size_t>(w_) + 2 + 63) / 64;
+        acc_.assign(static_cast<size_t>(w_ + 2) * h_, 0.0f);
+        touched_.assign(words_ * h_, 0);
+        cov_.assign(static_cast<size_t>(w_ + 2), 0);
+        Clear();
+    }
+    clip_ = {0, 0, w_, h_};
 }
+
+void Rasterizer::Clip(const PixelBox& box) { clip_ = box.Intersect({0, 0, w_, h_}); }
 
 void Rasterizer::Line(double x0, double y0, double x1, double y1) {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-    if (y0 == y1 || w_ <= 0 || h_ <= 0) return;
-    // vertical clip: rows outside the canvas count for nothing
-    if ((y0 <= 0 && y1 <= 0) || (y0 >= h_ && y1 >= h_)) return;
+    if (y0 == y1 || clip_.Empty()) return;
+    // vertical clip: rows outside the clip count for nothing
+    const double top = clip_.y0, bottom = clip_.y1;
+    if ((y0 <= top && y1 <= top) || (y0 >= bottom && y1 >= bottom)) return;
     auto cut = [](double ya, double yb, double xa, double xb, double y) { return xa + (xb - xa) * (y - ya) / (yb - ya); };
-    if (y0 < 0) x0 = cut(y0, y1, x0, x1, 0), y0 = 0;
-    else if (y1 < 0) x1 = cut(y0, y1, x0, x1, 0), y1 = 0;
-    if (y0 > h_) x0 = cut(y0, y1, x0, x1, h_), y0 = h_;
-    else if (y1 > h_) x1 = cut(y0, y1, x0, x1, h_), y1 = h_;
+    if (y0 < top) x0 = cut(y0, y1, x0, x1, top), y0 = top;
+    else if (y1 < top) x1 = cut(y0, y1, x0, x1, top), y1 = top;
+    if (y0 > bottom) x0 = cut(y0, y1, x0, x1, bottom), y0 = bottom;
+    else if (y1 > bottom) x1 = cut(y0, y1, x0, x1, bottom), y1 = bottom;
     Clipped(x0, y0, x1, y1);
 }
 
-// Horizontal clip: left of the canvas an edge still counts, as a vertical edge at x = 0; right of
-// it, at x = w (where it changes no pixel).
+// Horizontal clip: left of the clip an edge still counts, as a vertical edge on its left side; right
+// of it, on its right side (where it changes no pixel).
 void Rasterizer::Clipped(double x0, double y0, double x1, double y1) {
-    const double W = w_;
-    double xs[2] = {0, W};
-    // split at the crossings of x = 0 and x = W, in order along the edge
+    const double L = clip_.x0, R = clip_.x1;
+    if (x0 >= L && x0 <= R && x1 >= L && x1 <= R) {
+        Accumulate(x0, y0, x1, y1);
+        return;
+    }
+    double xs[2] = {L, R};
+    // split at the crossings of x = L and x = R, in order along the edge
     double ts[2];
     int nt = 0;
     for (double xc : xs)
@@ -54,9 +65,9 @@ void Rasterizer::Clipped(double x0, double y0, double x1, double y1) {
         double t = i < nt ? ts[i] : 1.0;
         double qx = i < nt ? x0 + (x1 - x0) * t : x1, qy = i < nt ? y0 + (y1 - y0) * t : y1;
         double mx = (px + qx) / 2;
-        double ax = std::clamp(px, 0.0, W), bx = std::clamp(qx, 0.0, W);
-        if (mx <= 0) ax = bx = 0;
-        else if (mx >= W) ax = bx = W;
+        double ax = std::clamp(px, L, R), bx = std::clamp(qx, L, R);
+        if (mx <= L) ax = bx = L;
+        else if (mx >= R) ax = bx = R;
         Accumulate(ax, py, bx, qy);
         px = qx, py = qy;
     }
@@ -68,25 +79,29 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
     if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1), dir = -1;
     const double dxdy = (x1 - x0) / (y1 - y0);
     double x = x0;
-    int yStart = static_cast<int>(y0), yEnd = std::min(h_, static_cast<int>(std::ceil(y1)));
+    int yStart = static_cast<int>(y0), yEnd = std::min(clip_.y1, static_cast<int>(std::ceil(y1)));
     const int stride = w_ + 2;
+    const int lo = clip_.x0, hi = clip_.x1;  // cells lo..hi + 1 may be written
     minY_ = std::min(minY_, yStart), maxY_ = std::max(maxY_, yEnd - 1);
     for (int y = yStart; y < yEnd; ++y) {
         float* row = acc_.data() + static_cast<size_t>(y) * stride;
+        uint64_t* bits = touched_.data() + static_cast<size_t>(y) * words_;
         double dy = std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0);
-        double xnext = x + dxdy * dy;
+        // (the last row ends on the end point: a step that rounds past the clip would shift its cells)
+        double xnext = y + 1.0 >= y1 ? x1 : std::clamp(x + dxdy * dy, static_cast<double>(lo), static_cast<double>(hi));
         double d = dy * dir;
         double a0x = std::min(x, xnext), a1x = std::max(x, xnext);
         double x0f = std::floor(a0x);
         int x0i = static_cast<int>(x0f);
         double x1c = std::ceil(a1x);
         int x1i = static_cast<int>(x1c);
-        x0i = std::clamp(x0i, 0, w_), x1i = std::clamp(x1i, 0, w_ + 1);
-        minX_ = std::min(minX_, x0i), maxX_ = std::max(maxX_, x1i + 1);
+        x0i = std::clamp(x0i, lo, hi), x1i = std::clamp(x1i, lo, hi + 1);
+        int last;
         if (x1i <= x0i + 1) {
             double xmf = 0.5 * (x + xnext) - x0f;
+            last = std::min(x0i + 1, hi + 1);
             row[x0i] += static_cast<float>(d - d * xmf);
-            row[std::min(x0i + 1, w_ + 1)] += static_cast<float>(d * xmf);
+            row[last] += static_cast<float>(d * xmf);
         } else {
             double s = 1.0 / (a1x - a0x);
             double fx0 = a0x - x0f;
@@ -103,8 +118,11 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
                 double a2 = a1 + (x1i - x0i - 3) * s;
                 row[x1i - 1] += static_cast<float>(d * (1 - a2 - am));
             }
-            row[std::min(x1i, w_ + 1)] += static_cast<float>(d * am);
+            last = std::min(x1i, hi + 1);
+            row[last] += static_cast<float>(d * am);
         }
+        minX_ = std::min(minX_, x0i), maxX_ = std::max(maxX_, last);
+        for (int xi = x0i; xi <= last; ++xi) bits[xi >> 6] |= uint64_t{1} << (xi & 63);
         x = xnext;
     }
 }
@@ -123,32 +141,51 @@ void Rasterizer::Quad(double x0, double y0, double cx, double cy, double x1, dou
     }
 }
 
-void Rasterizer::Sweep(const std::function<void(int, int, int, const float*)>& fn) {
+void Rasterizer::Sweep(const std::function<void(int, const Span*, size_t)>& fn) {
     if (maxY_ < minY_ || maxX_ < minX_) {
         Clear();
         return;
     }
     const int stride = w_ + 2;
-    int xa = std::max(0, minX_), xb = std::min(w_ + 1, maxX_);
-    for (int y = std::max(0, minY_); y <= std::min(h_ - 1, maxY_); ++y) {
+    const size_t wa = static_cast<size_t>(minX_) >> 6, wb = static_cast<size_t>(maxX_) >> 6;
+    const int right = clip_.x1;
+    const int yb = std::min(h_ - 1, maxY_);
+    for (int y = std::max(0, minY_); y <= yb; ++y) {
         float* row = acc_.data() + static_cast<size_t>(y) * stride;
-        float* out = row_.data();
+        uint64_t* bits = touched_.data() + static_cast<size_t>(y) * words_;
+        uint8_t* cov = cov_.data();
+        spans_.clear();
         float a = 0;
-        const int xe = std::min(xb, w_ - 1);
-        // (no branch in the running sum: the pixels touched are found after)
-        for (int x = xa; x <= xe; ++x) {
-            a += row[x];
-            row[x] = 0;
-            // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
-            float c = std::fabs(a);
-            out[x] = c < 1.0f ? c : 1.0f;
+        uint32_t k = 0;  // the coverage after the last cell read
+        int at = 0;      // the pixels before it are done
+        // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
+        auto level = [](float sum) -> uint32_t {
+            const float c = std::fabs(sum);
+            return c < 1.0f ? static_cast<uint32_t>(c * 255 + 0.5f) : 255u;
+        };
+        for (size_t wi = wa; wi <= wb; ++wi) {
+            uint64_t word = bits[wi];
+            if (!word) continue;
+            bits[wi] = 0;
+            while (word) {
+                const int x = static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(word)));
+                word &= word - 1;
+                const int end = std::min(x, right);
+                if (k && end > at) spans_.push_back({at, end - at, k, nullptr});
+                a += row[x];
+                row[x] = 0;
+                k = level(a);
+                if (x < right) {
+                    cov[x] = static_cast<uint8_t>(k);
+                    Span* last = spans_.empty() ? nullptr : &spans_.back();
+                    if (last && last->cov && last->x + last->n == x) ++last->n;
+                    else spans_.push_back({x, 1, 0, cov + x});
+                }
+                at = x + 1;
+            }
         }
-        for (int x = std::max(xa, xe + 1); x <= xb; ++x) row[x] = 0;
-        int first = xa, last = xe;
-        while (first <= xe && !(out[first] > 1.0f / 512)) ++first;
-        if (first > xe) continue;
-        while (!(out[last] > 1.0f / 512)) --last;
-        fn(y, first, last - first + 1, out + first);
+        if (k && at < right) spans_.push_back({at, right - at, k, nullptr});
+        if (!spans_.empty()) fn(y, spans_.data(), spans_.size());
     }
     Clear();
 }
@@ -338,39 +375,61 @@ uint32_t SampleAt(const Paint& p, double u, double v) {
     return p.cxIdentity ? c : ApplyCx(c, p.cx);
 }
 
-void PaintSpan(Canvas& cv, const Paint& p, const Mask& mask, int y, int x, int n, const float* cov) {
-    uint32_t* dst = cv.px.data() + static_cast<size_t>(y) * cv.width + x;
-    const uint8_t* mk = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * cv.width + x;
+// Blends the paint over the covered runs of a row: `color(x)` is the paint at pixel x.
+template <class ColorAt>
+void BlendRow(uint32_t* row, const uint8_t* mrow, const Span* spans, size_t count, ColorAt color) {
+    for (size_t j = 0; j < count; ++j) {
+        const Span& s = spans[j];
+        uint32_t* dst = row + s.x;
+        for (int i = 0; i < s.n; ++i) {
+            uint32_t k = s.cov ? s.cov[i] : s.k;
+            if (mrow) k = Div255(k * mrow[s.x + i]);
+            if (k) Blend(dst[i], color(s.x + i), k);
+        }
+    }
+}
+
+void PaintRow(Canvas& cv, const Paint& p, const Mask& mask, int y, const Span* spans, size_t count) {
+    uint32_t* row = cv.px.data() + static_cast<size_t>(y) * cv.width;
+    const uint8_t* mrow = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * cv.width;
     if (p.kind == Paint::kSolid) {
-        for (int i = 0; i < n; ++i) {
-            uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
-            if (mk) k = Div255(k * mk[i]);
-            if (k) Blend(dst[i], p.color, k);
+        const uint32_t c = p.color;
+        if (mrow) return BlendRow(row, mrow, spans, count, [c](int) { return c; });
+        for (size_t j = 0; j < count; ++j) {
+            const Span& s = spans[j];
+            uint32_t* dst = row + s.x;
+            if (s.cov) {
+                for (int i = 0; i < s.n; ++i)
+                    if (s.cov[i]) Blend(dst[i], c, s.cov[i]);
+            } else if (s.k == 255 && (c >> 24) == 255) {
+                std::fill_n(dst, s.n, c);
+            } else {
+                // one coverage along the run: the paint's share is worked out once
+                const uint32_t src = s.k == 255 ? c : Scale(c, s.k), keep = 255 - (src >> 24);
+                for (int i = 0; i < s.n; ++i) dst[i] = src + Scale(dst[i], keep);
+            }
         }
         return;
+    }
+    // the paint's coordinates move by a constant step along the row
+    const double du = p.inverse.a, dv = p.inverse.b;
+    const double u0 = p.inverse.X(0.5, y + 0.5), v0 = p.inverse.Y(0.5, y + 0.5);
+    if (p.kind == Paint::kGradient && p.focal == 0 && p.gradient == FillStyle::kLinear) {
+        const uint32_t* lut = p.lut;
+        const int spread = p.spread;
+        return BlendRow(row, mrow, spans, count,
+                        [=](int x) { return lut[Spread((u0 + du * x + 16384) * (1.0 / 32768), spread)]; });
     }
     if (p.kind == Paint::kGradient && p.focal == 0) {
-        // the gradient's coordinates move by a constant step along the row
-        const double du = p.inverse.a, dv = p.inverse.b;
-        double u = p.inverse.X(x + 0.5, y + 0.5), v = p.inverse.Y(x + 0.5, y + 0.5);
-        const bool linear = p.gradient == FillStyle::kLinear;
-        for (int i = 0; i < n; ++i, u += du, v += dv) {
-            uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
-            if (mk) k = Div255(k * mk[i]);
-            if (!k) continue;
-            double t = linear ? (u + 16384) * (1.0 / 32768) : std::sqrt(u * u + v * v) * (1.0 / 16384);
-            Blend(dst[i], p.lut[Spread(t, p.spread)], k);
-        }
-        return;
+        const uint32_t* lut = p.lut;
+        const int spread = p.spread;
+        return BlendRow(row, mrow, spans, count, [=](int x) {
+            const double u = u0 + du * x, v = v0 + dv * x;
+            return lut[Spread(std::sqrt(u * u + v * v) * (1.0 / 16384), spread)];
+        });
     }
-    // pictures and focal gradients: their coordinates also move by a constant step along the row
-    const double du = p.inverse.a, dv = p.inverse.b;
-    double u = p.inverse.X(x + 0.5, y + 0.5), v = p.inverse.Y(x + 0.5, y + 0.5);
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-        uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
-        if (mk) k = Div255(k * mk[i]);
-        if (k) Blend(dst[i], SampleAt(p, u, v), k);
-    }
+    // pictures and focal gradients
+    BlendRow(row, mrow, spans, count, [&](int x) { return SampleAt(p, u0 + du * x, v0 + dv * x); });
 }
 
 // Polygons of a stroke all wind one way, so where they overlap the union is drawn once.
@@ -512,10 +571,39 @@ void ShapeRenderer::StrokePath(const Shape& s, uint32_t line, const Matrix& m, d
     if (any) flush();
 }
 
+PixelBox DeviceBounds(const Shape& s, const Matrix& m) {
+    if (s.edges.empty()) return {};
+    float x0 = s.edges[0].x0, x1 = x0, y0 = s.edges[0].y0, y1 = y0;
+    for (const Edge& e : s.edges) {
+        x0 = std::min({x0, e.x0, e.x1}), x1 = std::max({x1, e.x0, e.x1});
+        y0 = std::min({y0, e.y0, e.y1}), y1 = std::max({y1, e.y0, e.y1});
+        if (e.curve) x0 = std::min(x0, e.cx), x1 = std::max(x1, e.cx), y0 = std::min(y0, e.cy), y1 = std::max(y1, e.cy);
+    }
+    double pad = 0;
+    // (a miter reaches its limit times the half width, a square cap 1.5 times; a hairline is a pixel
+    // whatever the scale)
+    for (const LineStyle& l : s.lines) pad = std::max(pad, l.width / 2.0 * std::max(2.0, l.join == 2 ? l.miter : 0.0));
+    const double xs[2] = {x0 - pad, x1 + pad}, ys[2] = {y0 - pad, y1 + pad};
+    double bx0 = std::numeric_limits<double>::infinity(), by0 = bx0, bx1 = -bx0, by1 = -bx0;
+    for (double x : xs)
+        for (double y : ys) {
+            const double dx = m.X(x, y), dy = m.Y(x, y);
+            bx0 = std::min(bx0, dx), bx1 = std::max(bx1, dx), by0 = std::min(by0, dy), by1 = std::max(by1, dy);
+        }
+    if (!(bx0 > -1e9 && by0 > -1e9 && bx1 < 1e9 && by1 < 1e9)) return {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+    return {static_cast<int>(std::floor(bx0)) - 2, static_cast<int>(std::floor(by0)) - 2, static_cast<int>(std::ceil(bx1)) + 2,
+            static_cast<int>(std::ceil(by1)) + 2};
+}
+
 void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxForm& cx, const Mask& mask,
                          const BitmapLookup& bitmaps) {
     if (cv.width <= 0 || cv.height <= 0 || s.edges.empty()) return;
+    PixelBox clip = cv.Clip();
+    if (!mask.empty()) clip = clip.Intersect(mask.box);
+    clip = clip.Intersect(DeviceBounds(s, m));
+    if (clip.Empty()) return;
     ras_.Size(cv.width, cv.height);
+    ras_.Clip(clip);
     byFill_.clear();
     for (size_t i = 0; i < s.edges.size(); ++i) {
         const Edge& e = s.edges[i];
@@ -531,13 +619,9 @@ void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxFo
             Paint p;
             const FillStyle& fs = s.fills[f - 1];
             const bool gradient = fs.kind == FillStyle::kLinear || fs.kind == FillStyle::kRadial || fs.kind == FillStyle::kFocal;
-            if (!MakePaint(fs, m, cx, bitmaps, gradient && !fs.stops.empty() ? RampFor(fs, cx) : nullptr, p)) {
-                FillPath(s, f, m, 0);
-                ras_.Sweep([](int, int, int, const float*) {});  // nothing to draw: clear
-                continue;
-            }
+            if (!MakePaint(fs, m, cx, bitmaps, gradient && !fs.stops.empty() ? RampFor(fs, cx) : nullptr, p)) continue;
             FillPath(s, f, m, 0);
-            ras_.Sweep([&](int y, int x, int n, const float* cov) { PaintSpan(cv, p, mask, y, x, n, cov); });
+            ras_.Sweep([&](int y, const Span* spans, size_t n) { PaintRow(cv, p, mask, y, spans, n); });
         }
         if (set >= s.lineSets.size()) continue;
         uint32_t l0 = s.lineSets[set], l1 = set + 1 < s.lineSets.size() ? s.lineSets[set + 1] : s.lines.size();
@@ -547,15 +631,21 @@ void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxFo
             solid.color = s.lines[l - 1].color;
             if (!MakePaint(solid, m, cx, bitmaps, nullptr, p)) continue;
             StrokePath(s, l, m, scale);
-            ras_.Sweep([&](int y, int x, int n, const float* cov) { PaintSpan(cv, p, mask, y, x, n, cov); });
+            ras_.Sweep([&](int y, const Span* spans, size_t n) { PaintRow(cv, p, mask, y, spans, n); });
         }
     }
 }
 
-void ShapeRenderer::DrawMask(Mask& mask, int w, int h, const Shape& s, const Matrix& m, const Mask& parent) {
-    mask.assign(static_cast<size_t>(w) * h, 0);
+void ShapeRenderer::DrawMask(Mask& mask, int w, int h, const PixelBox& clip, const Shape& s, const Matrix& m,
+                             const Mask& parent) {
+    mask.px.assign(static_cast<size_t>(std::max(0, w)) * std::max(0, h), 0);
+    mask.box = {};
     if (w <= 0 || h <= 0) return;
+    PixelBox box = clip.Intersect({0, 0, w, h}).Intersect(DeviceBounds(s, m));
+    if (!parent.empty()) box = box.Intersect(parent.box);
+    if (box.Empty()) return;
     ras_.Size(w, h);
+    ras_.Clip(box);
     for (const Edge& e : s.edges) {
         // the outline of the filled area once, oriented by its filled side
         if ((e.fill0 != 0) == (e.fill1 != 0)) continue;
@@ -564,12 +654,21 @@ void ShapeRenderer::DrawMask(Mask& mask, int w, int h, const Shape& s, const Mat
         if (e.curve) ras_.Quad(ax, ay, m.X(e.cx, e.cy), m.Y(e.cx, e.cy), bx, by);
         else ras_.Line(ax, ay, bx, by);
     }
-    ras_.Sweep([&](int y, int x, int n, const float* cov) {
-        uint8_t* row = mask.data() + static_cast<size_t>(y) * w + x;
-        for (int i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(cov[i] * 255 + 0.5f);
+    PixelBox covered;
+    ras_.Sweep([&](int y, const Span* spans, size_t n) {
+        uint8_t* row = mask.px.data() + static_cast<size_t>(y) * w;
+        const uint8_t* up = parent.empty() ? nullptr : parent.data() + static_cast<size_t>(y) * w;
+        for (size_t j = 0; j < n; ++j) {
+            const Span& sp = spans[j];
+            for (int i = 0; i < sp.n; ++i) {
+                uint32_t k = sp.cov ? sp.cov[i] : sp.k;
+                if (up) k = Div255(k * up[sp.x + i]);
+                row[sp.x + i] = static_cast<uint8_t>(k);
+            }
+        }
+        covered = covered.Union({spans[0].x, y, spans[n - 1].x + spans[n - 1].n, y + 1});
     });
-    if (!parent.empty())
-        for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(Div255(uint32_t{mask[i]} * parent[i]));
+    mask.box = covered;
 }
 
 }  // namespace flash::swf
