@@ -5,6 +5,11 @@
 #include <limits>
 #include <numbers>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define ZAVFLV_SWF_SSE2 1
+#endif
+
 namespace flash::swf {
 
 uint32_t Premultiply(Rgba c) {
@@ -24,6 +29,7 @@ void Rasterizer::Size(int w, int h) {
         acc_.assign(static_cast<size_t>(w_ + 2) * h_, 0.0f);
         touched_.assign(words_ * h_, 0);
         cov_.assign(static_cast<size_t>(w_ + 2), 0);
+        spans_.resize(2 * static_cast<size_t>(w_ + 2) + 1);  // a run between every two cells at most
         Clear();
     }
     clip_ = {0, 0, w_, h_};
@@ -154,15 +160,11 @@ void Rasterizer::Sweep(const std::function<void(int, const Span*, size_t)>& fn) 
         float* row = acc_.data() + static_cast<size_t>(y) * stride;
         uint64_t* bits = touched_.data() + static_cast<size_t>(y) * words_;
         uint8_t* cov = cov_.data();
-        spans_.clear();
+        Span* const spans = spans_.data();
+        size_t count = 0;
         float a = 0;
         uint32_t k = 0;  // the coverage after the last cell read
         int at = 0;      // the pixels before it are done
-        // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
-        auto level = [](float sum) -> uint32_t {
-            const float c = std::fabs(sum);
-            return c < 1.0f ? static_cast<uint32_t>(c * 255 + 0.5f) : 255u;
-        };
         for (size_t wi = wa; wi <= wb; ++wi) {
             uint64_t word = bits[wi];
             if (!word) continue;
@@ -171,21 +173,22 @@ void Rasterizer::Sweep(const std::function<void(int, const Span*, size_t)>& fn) 
                 const int x = static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(word)));
                 word &= word - 1;
                 const int end = std::min(x, right);
-                if (k && end > at) spans_.push_back({at, end - at, k, nullptr});
+                if (k && end > at) spans[count++] = {at, end - at, k, nullptr};
                 a += row[x];
                 row[x] = 0;
-                k = level(a);
+                // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
+                const float c = std::fabs(a);
+                k = c < 1.0f ? static_cast<uint32_t>(c * 255 + 0.5f) : 255u;
                 if (x < right) {
                     cov[x] = static_cast<uint8_t>(k);
-                    Span* last = spans_.empty() ? nullptr : &spans_.back();
-                    if (last && last->cov && last->x + last->n == x) ++last->n;
-                    else spans_.push_back({x, 1, 0, cov + x});
+                    if (count && spans[count - 1].cov && spans[count - 1].x + spans[count - 1].n == x) ++spans[count - 1].n;
+                    else spans[count++] = {x, 1, 0, cov + x};
                 }
                 at = x + 1;
             }
         }
-        if (k && at < right) spans_.push_back({at, right - at, k, nullptr});
-        if (!spans_.empty()) fn(y, spans_.data(), spans_.size());
+        if (k && at < right) spans[count++] = {at, right - at, k, nullptr};
+        if (count) fn(y, spans, count);
     }
     Clear();
 }
@@ -296,7 +299,8 @@ bool MakePaint(const FillStyle& f, const Matrix& toDevice, const CxForm& cx, con
 }
 
 inline int Spread(double t, int spread) {  // t in gradient units (0..1 across the ramp)
-    if (spread == 0) return t <= 0 ? 0 : t >= 1 ? 255 : static_cast<int>(t * 255 + 0.5);
+    // (a position that is not a number, from a transform beyond reach, takes the first colour)
+    if (spread == 0) return !(t > 0) ? 0 : t >= 1 ? 255 : static_cast<int>(t * 255 + 0.5);
     if (!std::isfinite(t)) t = 0;
     if (spread == 1) {
         t = std::fmod(std::fabs(t), 2.0);
@@ -375,6 +379,92 @@ uint32_t SampleAt(const Paint& p, double u, double v) {
     return p.cxIdentity ? c : ApplyCx(c, p.cx);
 }
 
+// A padded linear or radial ramp along a row: its index at pixel x, as the plain loop and the SSE2
+// loop both work it out (single precision, the same operations in the same order).
+struct RampRow {
+    const uint32_t* lut;
+    bool radial;
+    float i0, di;          // linear: the index before rounding is i0 + di x
+    float u0, du, v0, dv;  // radial: the position in ramp steps
+};
+
+inline int RampIndex(const RampRow& r, int x) {
+    const float fx = static_cast<float>(x);
+    if (r.radial) {
+        const float u = r.u0 + r.du * fx, v = r.v0 + r.dv * fx;
+        const float i = std::sqrt(u * u + v * v) + 0.5f;
+        return !(i < 255.0f) ? 255 : static_cast<int>(i);
+    }
+    const float i = r.i0 + r.di * fx;
+    return !(i > 0.5f) ? 0 : i >= 255.0f ? 255 : static_cast<int>(i);
+}
+
+bool g_simd = true;
+
+#ifdef ZAVFLV_SWF_SSE2
+bool HasSse2() {
+#if defined(__x86_64__)
+    return true;
+#else
+    static const bool has = __builtin_cpu_supports("sse2");
+    return has;
+#endif
+}
+
+// dst = src + dst (255 - src alpha) / 255 on four pixels, rounded as Scale rounds.
+__attribute__((target("sse2"))) inline __m128i OverSse2(__m128i src, __m128i dst) {
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+    // each pixel's 255 - alpha in its four 16-bit lanes
+    __m128i keep = _mm_srli_epi32(src, 24);
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    __m128i keepLo = _mm_sub_epi16(full, _mm_unpacklo_epi32(keep, keep));
+    __m128i keepHi = _mm_sub_epi16(full, _mm_unpackhi_epi32(keep, keep));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo), round);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), round);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    return _mm_add_epi8(src, _mm_packus_epi16(lo, hi));
+}
+
+// A run of full coverage with no mask in a padded ramp, four pixels at a time; returns the pixels done.
+__attribute__((target("sse2"))) int RampRunSse2(uint32_t* dst, int x, int n, const RampRow& r) {
+    const __m128 step = _mm_setr_ps(0, 1, 2, 3);
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    alignas(16) int32_t idx[4];
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 fx = _mm_add_ps(_mm_set1_ps(static_cast<float>(x + i)), step);
+        __m128 t;
+        if (r.radial) {
+            const __m128 u = _mm_add_ps(_mm_set1_ps(r.u0), _mm_mul_ps(_mm_set1_ps(r.du), fx));
+            const __m128 v = _mm_add_ps(_mm_set1_ps(r.v0), _mm_mul_ps(_mm_set1_ps(r.dv), fx));
+            t = _mm_add_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v))), half);
+            t = _mm_min_ps(t, top);  // (not a number: the last colour, as the plain loop)
+        } else {
+            t = _mm_add_ps(_mm_set1_ps(r.i0), _mm_mul_ps(_mm_set1_ps(r.di), fx));
+            t = _mm_min_ps(_mm_max_ps(t, zero), top);  // (not a number: the first colour)
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(t));
+        const __m128i src = _mm_setr_epi32(static_cast<int>(r.lut[idx[0]]), static_cast<int>(r.lut[idx[1]]),
+                                           static_cast<int>(r.lut[idx[2]]), static_cast<int>(r.lut[idx[3]]));
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, OverSse2(src, _mm_loadu_si128(d)));
+    }
+    return i;
+}
+
+// A run of one colour and one coverage with no mask (`src` already scaled by it).
+__attribute__((target("sse2"))) int SolidRunSse2(uint32_t* dst, int n, uint32_t src) {
+    const __m128i s = _mm_set1_epi32(static_cast<int>(src));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, OverSse2(s, _mm_loadu_si128(d)));
+    }
+    return i;
+}
+#endif
+
 // Blends the paint over the covered runs of a row: `color(x)` is the paint at pixel x.
 template <class ColorAt>
 void BlendRow(uint32_t* row, const uint8_t* mrow, const Span* spans, size_t count, ColorAt color) {
@@ -387,6 +477,25 @@ void BlendRow(uint32_t* row, const uint8_t* mrow, const Span* spans, size_t coun
             if (k) Blend(dst[i], color(s.x + i), k);
         }
     }
+}
+
+void RampSpans(uint32_t* row, const uint8_t* mrow, const Span* spans, size_t count, const RampRow& r) {
+#ifdef ZAVFLV_SWF_SSE2
+    if (!mrow && g_simd && HasSse2()) {
+        for (size_t j = 0; j < count; ++j) {
+            const Span& s = spans[j];
+            if (s.cov || s.k != 255) {
+                BlendRow(row, nullptr, &s, 1, [&r](int x) { return r.lut[RampIndex(r, x)]; });
+                continue;
+            }
+            const int done = RampRunSse2(row + s.x, s.x, s.n, r);
+            const Span rest{s.x + done, s.n - done, 255, nullptr};
+            if (rest.n) BlendRow(row, nullptr, &rest, 1, [&r](int x) { return r.lut[RampIndex(r, x)]; });
+        }
+        return;
+    }
+#endif
+    BlendRow(row, mrow, spans, count, [&r](int x) { return r.lut[RampIndex(r, x)]; });
 }
 
 void PaintRow(Canvas& cv, const Paint& p, const Mask& mask, int y, const Span* spans, size_t count) {
@@ -406,7 +515,11 @@ void PaintRow(Canvas& cv, const Paint& p, const Mask& mask, int y, const Span* s
             } else {
                 // one coverage along the run: the paint's share is worked out once
                 const uint32_t src = s.k == 255 ? c : Scale(c, s.k), keep = 255 - (src >> 24);
-                for (int i = 0; i < s.n; ++i) dst[i] = src + Scale(dst[i], keep);
+                int i = 0;
+#ifdef ZAVFLV_SWF_SSE2
+                if (g_simd && HasSse2()) i = SolidRunSse2(dst, s.n, src);
+#endif
+                for (; i < s.n; ++i) dst[i] = src + Scale(dst[i], keep);
             }
         }
         return;
@@ -417,15 +530,56 @@ void PaintRow(Canvas& cv, const Paint& p, const Mask& mask, int y, const Span* s
     if (p.kind == Paint::kGradient && p.focal == 0 && p.gradient == FillStyle::kLinear) {
         const uint32_t* lut = p.lut;
         const int spread = p.spread;
+        if (spread == 0 && std::fabs(u0) < 1e7 && std::fabs(du) < 1e5) {
+            // padded: the ramp's index straight from the position, clamped
+            RampRow r{lut, false, static_cast<float>((u0 + 16384) * (255.0 / 32768) + 0.5), static_cast<float>(du * (255.0 / 32768)),
+                      0, 0, 0, 0};
+            return RampSpans(row, mrow, spans, count, r);
+        }
         return BlendRow(row, mrow, spans, count,
                         [=](int x) { return lut[Spread((u0 + du * x + 16384) * (1.0 / 32768), spread)]; });
     }
     if (p.kind == Paint::kGradient && p.focal == 0) {
         const uint32_t* lut = p.lut;
         const int spread = p.spread;
+        if (spread == 0 && std::fabs(u0) < 1e7 && std::fabs(v0) < 1e7 && std::fabs(du) < 1e5 && std::fabs(dv) < 1e5) {
+            // padded, in the ramp's own scale: one square root in single precision a pixel
+            RampRow r{lut, true, 0, 0, static_cast<float>(u0 * (255.0 / 16384)), static_cast<float>(du * (255.0 / 16384)),
+                      static_cast<float>(v0 * (255.0 / 16384)), static_cast<float>(dv * (255.0 / 16384))};
+            return RampSpans(row, mrow, spans, count, r);
+        }
         return BlendRow(row, mrow, spans, count, [=](int x) {
             const double u = u0 + du * x, v = v0 + dv * x;
             return lut[Spread(std::sqrt(u * u + v * v) * (1.0 / 16384), spread)];
+        });
+    }
+    if (p.kind == Paint::kBitmap && p.smooth && p.cxIdentity && std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8 &&
+        std::fabs(du) < 1e4 && std::fabs(dv) < 1e4) {
+        // a smoothed picture: positions in 1/65536 of a texel, the four texels read straight inside it
+        const Bitmap& b = *p.bitmap;
+        const int64_t U0 = std::llround((u0 - 0.5) * 65536), V0 = std::llround((v0 - 0.5) * 65536);
+        const int64_t dU = std::llround(du * 65536), dV = std::llround(dv * 65536);
+        const bool repeat = p.repeat;
+        return BlendRow(row, mrow, spans, count, [&b, U0, V0, dU, dV, repeat](int x) {
+            const int64_t U = U0 + dU * x, V = V0 + dV * x;
+            const int ix = static_cast<int>(U >> 16), iy = static_cast<int>(V >> 16);
+            const uint32_t wx = static_cast<uint32_t>(U >> 8) & 0xFF, wy = static_cast<uint32_t>(V >> 8) & 0xFF;
+            uint32_t c00, c10, c01, c11;
+            if (static_cast<unsigned>(ix) < static_cast<unsigned>(b.width - 1) &&
+                static_cast<unsigned>(iy) < static_cast<unsigned>(b.height - 1)) {
+                const uint32_t* t = b.px.data() + static_cast<size_t>(iy) * b.width + ix;
+                c00 = t[0], c10 = t[1], c01 = t[b.width], c11 = t[b.width + 1];
+            } else {
+                c00 = BitmapTexel(b, ix, iy, repeat), c10 = BitmapTexel(b, ix + 1, iy, repeat);
+                c01 = BitmapTexel(b, ix, iy + 1, repeat), c11 = BitmapTexel(b, ix + 1, iy + 1, repeat);
+            }
+            uint32_t c = 0;
+            for (int sh = 0; sh < 32; sh += 8) {
+                const uint32_t tp = ((c00 >> sh) & 0xFF) * (256 - wx) + ((c10 >> sh) & 0xFF) * wx;
+                const uint32_t bt = ((c01 >> sh) & 0xFF) * (256 - wx) + ((c11 >> sh) & 0xFF) * wx;
+                c |= ((tp * (256 - wy) + bt * wy + 32768) >> 16) << sh;
+            }
+            return c;
         });
     }
     // pictures and focal gradients
@@ -463,6 +617,8 @@ void Disc(Rasterizer& ras, const Matrix& m, Pt c, double r, double scale) {
 }
 
 }  // namespace
+
+void UseSimd(bool on) { g_simd = on; }
 
 const uint32_t* ShapeRenderer::RampFor(const FillStyle& f, const CxForm& cx) {
     for (Ramp& r : ramps_)

@@ -127,4 +127,8 @@ PixelBox DeviceBounds(const Shape& shape, const Matrix& toDevice);
 // The premultiplied BGRA of a colour.
 uint32_t Premultiply(Rgba c);
 
+// Whether the SSE2 loops run where the processor has them (they give what the plain loops give);
+// tests turn them off to compare.
+void UseSimd(bool on);
+
 }  // namespace flash::swf

@@ -184,6 +184,27 @@ TEST(SwfRaster, ClippedSweepsEqualWholeOnesAndTheCoveredArea) {
     EXPECT_LE(worst, 4);
 }
 
+TEST(SwfRaster, Sse2LoopsGiveWhatThePlainLoopsGive) {
+    // the benchmark movie's ramps, colours and coverages, each frame drawn both ways
+    const w::Bytes file = bench::MakeMovie(3);
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    Player p(m);
+    for (int f = 0; f < 3; ++f, p.Tick()) {
+        Canvas plain, simd;
+        for (bool on : {false, true}) {
+            Canvas& c = on ? simd : plain;
+            c.Reset(500, 360, 0x80402010u);
+            UseSimd(on);
+            p.Render(c, StageMatrix(m, 0.9, 0.9, 3.5, 0));
+        }
+        UseSimd(true);
+        size_t differing = 0;
+        for (size_t i = 0; i < plain.px.size(); ++i) differing += plain.px[i] != simd.px[i];
+        EXPECT_EQ(differing, 0u) << "frame " << f;
+    }
+}
+
 TEST(SwfPlayer, TimelineActionsAndGotoMoveTheDisplayList) {
     // frame 1: a red square at 0,0; frame 2: moved to 10,10 and "stop"; frame 3: removed; "play" in 3
     w::Bytes stop = {0x07, 0x00}, play = {0x06, 0x00};
