@@ -646,22 +646,29 @@ void Player::Render(Canvas& cv, const Matrix& toDevice) {
 void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, const Mask& mask, int level) {
     if (level > kMaxNesting) return;
     std::vector<std::pair<int, Mask>> clips;  // (last depth clipped, mask)
+    // (a mask's buffer is kept for the next one: a canvas-sized allocation a frame costs more than
+    // the mask's drawing)
+    auto pop = [&] {
+        spareMasks_.push_back(std::move(clips.back().second));
+        clips.pop_back();
+    };
     const BitmapLookup bitmaps = [this](uint16_t id) { return movie_.BitmapOf(id); };
     for (auto& [depth, p] : c.list) {
-        while (!clips.empty() && clips.back().first < depth) clips.pop_back();
+        while (!clips.empty() && clips.back().first < depth) pop();
         const Mask& current = clips.empty() ? mask : clips.back().second;
         Matrix pm = m * p.matrix;
         CxForm pc = cx * p.cx;
         Movie::Kind kind = movie_.KindOf(p.id);
         if (p.clipDepth) {
             Mask layer;
+            if (!spareMasks_.empty()) layer = std::move(spareMasks_.back()), spareMasks_.pop_back();
             if (kind == Movie::Kind::kShape) {
                 renderer_.DrawMask(layer, cv.width, cv.height, cv.Clip(), *movie_.ShapeOf(p.id), pm, current);
             } else if (kind == Movie::Kind::kMorph) {
                 renderer_.DrawMask(layer, cv.width, cv.height, cv.Clip(), MorphAt(*movie_.MorphOf(p.id), p.ratio / 65535.0), pm,
                                    current);
             } else {
-                layer.px.assign(static_cast<size_t>(cv.width) * cv.height, 0);  // nothing shows through
+                ClearMask(layer, cv.width, cv.height);  // nothing shows through
             }
             clips.emplace_back(p.clipDepth, std::move(layer));
             continue;
@@ -684,6 +691,7 @@ void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, 
         default: break;  // an id that names nothing draws nothing
         }
     }
+    while (!clips.empty()) pop();
 }
 
 namespace {

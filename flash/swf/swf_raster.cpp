@@ -620,6 +620,17 @@ void Disc(Rasterizer& ras, const Matrix& m, Pt c, double r, double scale) {
 
 void UseSimd(bool on) { g_simd = on; }
 
+void ClearMask(Mask& mask, int w, int h) {
+    w = std::max(0, w), h = std::max(0, h);
+    if (mask.px.size() != static_cast<size_t>(w) * h) {
+        mask.px.assign(static_cast<size_t>(w) * h, 0);
+    } else {
+        const PixelBox b = mask.box.Intersect({0, 0, w, h});
+        for (int y = b.y0; y < b.y1; ++y) std::fill_n(mask.px.data() + static_cast<size_t>(y) * w + b.x0, b.x1 - b.x0, 0);
+    }
+    mask.box = {};
+}
+
 const uint32_t* ShapeRenderer::RampFor(const FillStyle& f, const CxForm& cx) {
     for (Ramp& r : ramps_)
         if (SameCx(r.cx, cx) && SameStops(r.stops, f.stops)) return r.lut;
@@ -794,8 +805,7 @@ void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxFo
 
 void ShapeRenderer::DrawMask(Mask& mask, int w, int h, const PixelBox& clip, const Shape& s, const Matrix& m,
                              const Mask& parent) {
-    mask.px.assign(static_cast<size_t>(std::max(0, w)) * std::max(0, h), 0);
-    mask.box = {};
+    ClearMask(mask, w, h);
     if (w <= 0 || h <= 0) return;
     PixelBox box = clip.Intersect({0, 0, w, h}).Intersect(DeviceBounds(s, m));
     if (!parent.empty()) box = box.Intersect(parent.box);

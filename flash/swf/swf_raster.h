@@ -57,6 +57,9 @@ struct Mask {
     uint8_t operator[](size_t i) const { return px[i]; }
 };
 
+// Makes `mask` w x h pixels of 0 (writing only where it was not 0 when it keeps its size).
+void ClearMask(Mask& mask, int w, int h);
+
 using BitmapLookup = std::function<const Bitmap*(uint16_t id)>;
 
 // A run of pixels of one row: `cov` gives each pixel's coverage (0..255), or when null all n have `k`.
