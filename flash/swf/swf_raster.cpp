@@ -79,13 +79,28 @@ void Rasterizer::Clipped(double x0, double y0, double x1, double y1) {
     }
 }
 
+namespace {
+
+// Rounding of positions inside the canvas (not negative, well within an int) without the library's
+// floor and ceil, which are calls on some of our targets.
+inline int FloorInside(double v) {
+    const int i = static_cast<int>(v);
+    return i - (i > v);
+}
+inline int CeilInside(double v) {
+    const int i = static_cast<int>(v);
+    return i + (i < v);
+}
+
+}  // namespace
+
 void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
     if (y0 == y1) return;
     double dir = 1;
     if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1), dir = -1;
     const double dxdy = (x1 - x0) / (y1 - y0);
     double x = x0;
-    int yStart = static_cast<int>(y0), yEnd = std::min(clip_.y1, static_cast<int>(std::ceil(y1)));
+    int yStart = static_cast<int>(y0), yEnd = std::min(clip_.y1, CeilInside(y1));
     const int stride = w_ + 2;
     const int lo = clip_.x0, hi = clip_.x1;  // cells lo..hi + 1 may be written
     minY_ = std::min(minY_, yStart), maxY_ = std::max(maxY_, yEnd - 1);
@@ -97,9 +112,9 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
         double xnext = y + 1.0 >= y1 ? x1 : std::clamp(x + dxdy * dy, static_cast<double>(lo), static_cast<double>(hi));
         double d = dy * dir;
         double a0x = std::min(x, xnext), a1x = std::max(x, xnext);
-        double x0f = std::floor(a0x);
+        double x0f = FloorInside(a0x);
         int x0i = static_cast<int>(x0f);
-        double x1c = std::ceil(a1x);
+        double x1c = CeilInside(a1x);
         int x1i = static_cast<int>(x1c);
         x0i = std::clamp(x0i, lo, hi), x1i = std::clamp(x1i, lo, hi + 1);
         int last;
