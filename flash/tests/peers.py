@@ -17,9 +17,8 @@ import time
 
 RATE = "20k"
 
-# the online tests' peers already know how to find a free port and wait for a listener
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "online", "tests", "peers"))
-from peers import free_port, listening  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from local_peers import free_port, listening  # noqa: E402
 
 
 def serve(port, fixtures):

@@ -10,45 +10,23 @@ build=$(cd "${1:-$root/build/win64}" && pwd)
 ours=$build/online/bench/online_download_bench.exe
 floor=$build/runtime/inet/bench/inet_bench.exe
 for f in "$ours" "$floor"; do [ -f "$f" ] || { echo "build $f first" >&2; exit 1; }; done
-peers=$build/download-bench-peers
-work=$build/download-bench-out
-mkdir -p "$work"
-harness="$root/cmake/wine-run.sh"
-if [ -f "$build/wine/xvfb.pid" ] && kill -0 "$(cat "$build/wine/xvfb.pid")" 2>/dev/null; then stop_wine=; else stop_wine=1; fi
-/usr/bin/python3 "$root/runtime/inet/tests/inet_peers.py" start "$peers" --big
-cleanup() {
-  /usr/bin/python3 "$root/runtime/inet/tests/inet_peers.py" stop "$peers"
-  rm -rf "$work"
-  if [ -n "$stop_wine" ]; then "$harness" "$build/wine" --stop; fi
-}
-trap cleanup EXIT
-. "$peers/ports.env"
-url=http://127.0.0.1:$NGINX/files/200mb.bin
-mb=$(( SIZE_200MB / 1048576 ))
-
-check() {  # file label
-  local sum
-  sum=$(sha256sum "$1" | cut -d' ' -f1)
-  [ "$sum" = "$SHA_200MB" ] || { echo "$2: the copy differs from the served file" >&2; exit 1; }
-  rm -f "$1"
-}
-winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+. "$root/testsupport/bench_peers.sh"
+bench_peers_start "$root" "$build" download-bench
 best() { sort -g | head -1; }
 
 curl_s=$(curl -s -o "$work/curl.bin" -w '%{time_total}\n' "$url")
-check "$work/curl.bin" curl
+bench_check "$work/curl.bin" curl
 
-"$harness" "$build/wine" --start
 for chunk in 1024 65536; do
   f_all=; o_all=
   for _ in 1 2 3; do
-    out=$("$harness" "$build/wine" "$floor" "$url" "$(winpath "$work/floor.bin")" "$chunk" | tr -d '\r')
+    out=$("$harness" "$build/wine" "$floor" "$url" "$(bench_winpath "$work/floor.bin")" "$chunk" | tr -d '\r')
     case $out in bytes=$SIZE_200MB\ seconds=*) ;; *) echo "floor: $out" >&2; exit 1 ;; esac
-    check "$work/floor.bin" "Inet read loop $chunk"
+    bench_check "$work/floor.bin" "Inet read loop $chunk"
     f_all+="$(echo "$out" | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p')"$'\n'
-    out=$("$harness" "$build/wine" "$ours" "$url" "$(winpath "$work/ours.bin")" "$chunk" | tr -d '\r')
+    out=$("$harness" "$build/wine" "$ours" "$url" "$(bench_winpath "$work/ours.bin")" "$chunk" | tr -d '\r')
     case $out in bytes=$SIZE_200MB\ seconds=*) ;; *) echo "DownLoad: $out" >&2; exit 1 ;; esac
-    check "$work/ours.bin" "DownLoad $chunk"
+    bench_check "$work/ours.bin" "DownLoad $chunk"
     o_all+="$(echo "$out" | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p')"$'\n'
   done
   f_s=$(printf '%s' "$f_all" | best)

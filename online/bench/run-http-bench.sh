@@ -9,34 +9,13 @@ build=$(cd "${1:-$root/build/win64}" && pwd)
 bench=$build/online/bench/online_http_bench.exe
 floor=$build/online/bench/online_http_floor.exe
 [ -f "$bench" ] && [ -f "$floor" ] || { echo "build $bench and $floor first" >&2; exit 1; }
-peers=$build/online/bench-peers
-work=$build/online/bench-out
-mkdir -p "$work"
-harness="$root/cmake/wine-run.sh"
-# Stop the Wine display and server afterwards unless a test run had them going already.
-if [ -f "$build/wine/xvfb.pid" ] && kill -0 "$(cat "$build/wine/xvfb.pid")" 2>/dev/null; then stop_wine=; else stop_wine=1; fi
-/usr/bin/python3 "$root/online/tests/peers/peers.py" start "$peers" --big
-cleanup() {
-  /usr/bin/python3 "$root/online/tests/peers/peers.py" stop "$peers"
-  rm -rf "$work"
-  if [ -n "$stop_wine" ]; then "$harness" "$build/wine" --stop; fi
-}
-trap cleanup EXIT
-. "$peers/ports.env"
-url=http://127.0.0.1:$NGINX/files/200mb.bin
-mb=$(( SIZE_200MB / 1048576 ))
-
-check() {  # file label
-  local sum
-  sum=$(sha256sum "$1" | cut -d' ' -f1)
-  [ "$sum" = "$SHA_200MB" ] || { echo "$2: the copy differs from the served file" >&2; exit 1; }
-}
+. "$root/testsupport/bench_peers.sh"
+bench_peers_start "$root" "$build" http-bench
 
 curl_s=$(curl -s -o "$work/curl.bin" -w '%{time_total}' "$url")
-check "$work/curl.bin" curl
-rm -f "$work/curl.bin"
+bench_check "$work/curl.bin" curl
 
-winpath="Z:$(echo "$work/dc.bin" | tr / '\\')"
+winpath=$(bench_winpath "$work/dc.bin")
 best() {  # label program args...: best of 3 seconds, copies checked
   local label=$1 t b=; shift
   for _ in 1 2 3; do
@@ -45,13 +24,11 @@ best() {  # label program args...: best of 3 seconds, copies checked
       bytes=$SIZE_200MB\ seconds=*) t=${out##*seconds=} ;;
       *) echo "$label: $out" >&2; exit 1 ;;
     esac
-    check "$work/dc.bin" "$label"
-    rm -f "$work/dc.bin"
+    bench_check "$work/dc.bin" "$label"
     if [ -z "$b" ] || awk -v a="$t" -v b="$b" 'BEGIN { exit !(a < b) }'; then b=$t; fi
   done
   echo "$b"
 }
-"$harness" "$build/wine" --start
 floor_s=$(best "floor (recv + WriteFile)" "$floor" "$url" "$winpath")
 declare -A dc_s
 for packet in 1024 65536; do

@@ -32,43 +32,12 @@ import binascii
 import os
 import signal
 import socket
-import socketserver
 import sys
 import threading
 import time
-from urllib.parse import parse_qs, urlsplit
 
-PATTERN = bytes(range(256)) * 16
-
-
-def read_request(sock):
-    data = b""
-    while b"\r\n\r\n" not in data:
-        chunk = sock.recv(4096)
-        if not chunk:
-            break
-        data += chunk
-    return data
-
-
-def target_of(request):
-    try:
-        line = request.split(b"\r\n", 1)[0].decode("latin-1")
-        target = line.split(" ")[1]
-    except IndexError:
-        return "/", {}
-    parts = urlsplit(target)
-    return parts.path or "/", {k: v[-1] for k, v in parse_qs(parts.query).items()}
-
-
-def reply(sock, status, body=b"", headers=(), length=True):
-    head = f"HTTP/1.0 {status}\r\n"
-    if length:
-        head += f"Content-Length: {len(body)}\r\n"
-    for h in headers:
-        head += h + "\r\n"
-    sock.sendall(head.encode("latin-1") + b"\r\n" + body)
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
+from local_peers import PATTERN, Server, handler_for, read_request, reply, target_of  # noqa: E402,F401
 
 def serve_http(sock):
     request = read_request(sock)
@@ -231,22 +200,6 @@ def serve_socks(mode, sock):
         sock.sendall(piece)
         time.sleep(0.05)
     answer_with(sock, data)
-
-
-class Server(socketserver.ThreadingTCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
-def handler_for(serve):
-    class Handler(socketserver.BaseRequestHandler):
-        def handle(self):
-            try:
-                serve(self.request)
-            except (OSError, ConnectionError, IndexError):
-                pass
-
-    return Handler
 
 
 SOCKS_MODES = ["S4_RECORD", "S4_REFUSE", "S4_BADVERSION", "S4_SPLIT", "S5_RECORD", "S5_NOACCEPT", "S5_BADVERSION",

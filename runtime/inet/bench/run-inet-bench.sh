@@ -8,43 +8,20 @@ root=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "${1:-$root/build/win64}" && pwd)
 bench=$build/runtime/inet/bench/inet_bench.exe
 [ -f "$bench" ] || { echo "build $bench first" >&2; exit 1; }
-peers=$build/inet-bench-peers
-work=$build/inet-bench-out
-mkdir -p "$work"
-harness="$root/cmake/wine-run.sh"
-# Stop the Wine display and server afterwards unless a test run had them going already.
-if [ -f "$build/wine/xvfb.pid" ] && kill -0 "$(cat "$build/wine/xvfb.pid")" 2>/dev/null; then stop_wine=; else stop_wine=1; fi
-/usr/bin/python3 "$root/runtime/inet/tests/inet_peers.py" start "$peers" --big
-cleanup() {
-  /usr/bin/python3 "$root/runtime/inet/tests/inet_peers.py" stop "$peers"
-  rm -rf "$work"
-  if [ -n "$stop_wine" ]; then "$harness" "$build/wine" --stop; fi
-}
-trap cleanup EXIT
-. "$peers/ports.env"
-url=http://127.0.0.1:$NGINX/files/200mb.bin
-mb=$(( SIZE_200MB / 1048576 ))
-
-check() {  # file label
-  local sum
-  sum=$(sha256sum "$1" | cut -d' ' -f1)
-  [ "$sum" = "$SHA_200MB" ] || { echo "$2: the copy differs from the served file" >&2; exit 1; }
-}
+. "$root/testsupport/bench_peers.sh"
+bench_peers_start "$root" "$build" inet-bench
 
 curl_out=$(/usr/bin/time -f 'peak_kb=%M' curl -s -o "$work/curl.bin" -w 'seconds=%{time_total}\n' "$url" 2>&1)
 curl_s=$(echo "$curl_out" | sed -n 's/^seconds=//p')
 curl_kb=$(echo "$curl_out" | sed -n 's/^peak_kb=//p')
-check "$work/curl.bin" curl
-rm -f "$work/curl.bin"
+bench_check "$work/curl.bin" curl
 
-"$harness" "$build/wine" --start
-winpath="Z:$(echo "$work/inet.bin" | tr / '\\')"
-out=$("$harness" "$build/wine" "$bench" "$url" "$winpath" 1024 | tr -d '\r')
+out=$("$harness" "$build/wine" "$bench" "$url" "$(bench_winpath "$work/inet.bin")" 1024 | tr -d '\r')
 case $out in
   bytes=$SIZE_200MB\ seconds=*) ;;
   *) echo "Inet: $out" >&2; exit 1 ;;
 esac
-check "$work/inet.bin" "Inet GetChunk(1024)"
+bench_check "$work/inet.bin" "Inet GetChunk(1024)"
 inet_s=$(echo "$out" | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p')
 inet_kb=$(echo "$out" | sed -n 's/.*peak_kb=\([0-9]*\).*/\1/p')
 

@@ -6,23 +6,23 @@
                                     DIR/ports.env (NGINX, SCRIPTED, CLOSED, WWW, SHA_*, SIZE_*)
   inet_peers.py stop DIR            stops them
 
-nginx, the served files and the process bookkeeping are the online tests' (online/tests/peers).
+nginx, the served files and the process bookkeeping are testsupport/local_peers.py's.
 """
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "online", "tests", "peers"))
-import peers as online  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "testsupport"))
+import local_peers  # noqa: E402
 
 
-class InetPeers(online.Peers):
+class InetPeers(local_peers.LocalPeers):
     def start(self, big):
         self.stop()
         env = self.serve_files(big)
         env["NGINX"] = self.nginx()
         self.scripted(env, os.path.join(HERE, "inet_scripted.py"))
-        env["CLOSED"] = online.free_port()  # nothing listens there
+        env["CLOSED"] = local_peers.free_port()  # nothing listens there
         self.write_env(env)
 
 

@@ -19,9 +19,8 @@ import sys
 import threading
 import time
 
-# the online tests' scripted peers already frame requests and replies
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "online", "tests", "peers"))
-from scripted import PATTERN, Server, handler_for, read_request, reply, target_of  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
+from local_peers import PATTERN, Server, handler_for, read_request, reply, target_of  # noqa: E402
 
 TEXT = "中文标题 Title\r\n第二行"
 counter = 0
