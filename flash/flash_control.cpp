@@ -335,7 +335,18 @@ void FlashControl::OnTimer() {
 void FlashControl::RedrawIfChanged() {
     if (swfPlayer_ && hWnd() && swfPlayer_->player().Serial() != shownSerial_) {
         shownSerial_ = swfPlayer_->player().Serial();
-        InvalidateRect(hWnd(), nullptr, FALSE);
+        // drawn now, so that only what changed goes to the window (a hidden control draws when shown)
+        if (IsWindowVisible(hWnd())) {
+            RECT rc;
+            GetClientRect(hWnd(), &rc);
+            const swf::PixelBox box = UpdateCanvas(rc.right, rc.bottom);
+            if (!box.Empty()) {
+                const RECT r{box.x0, box.y0, box.x1, box.y1};
+                InvalidateRect(hWnd(), &r, FALSE);
+            }
+        } else {
+            InvalidateRect(hWnd(), nullptr, FALSE);
+        }
     }
     if (!player_ || !hWnd()) return;
     Shown now;
@@ -379,8 +390,8 @@ void FlashControl::Paint(HDC dc) {
         v.stageW = info_.StageWidthPixels();
         v.stageH = info_.StageHeightPixels();
     }
-    uint32_t movieBackground = info_.valid ? info_.backgroundRgb.value_or(0xFFFFFF) : 0;
-    v.backgroundRgb = backgroundColor_ >= 0 ? static_cast<uint32_t>(backgroundColor_) & 0xFFFFFF : movieBackground;
+    v.backgroundRgb = BackgroundRgb();
+    if (PaintMovie(dc, w, h)) return;
     // drawn off-screen first, into an image kept while the size stays: the overlay blends over
     // the picture without flicker
     if (!back_.dc || back_.w != w || back_.h != h) {
@@ -395,7 +406,7 @@ void FlashControl::Paint(HDC dc) {
         back_.w = w;
         back_.h = h;
     }
-    if (!PaintMovie(back_.dc, w, h, v.backgroundRgb)) DrawStage(back_.dc, w, h, v);
+    DrawStage(back_.dc, w, h, v);
     BitBlt(dc, 0, 0, w, h, back_.dc, 0, 0, SRCCOPY);
 }
 
@@ -408,27 +419,40 @@ void FlashControl::DropBackImage() {
     back_ = {};
 }
 
-// A plain movie's frame, drawn at the control's size where the scale mode puts the stage (redrawn
-// only when the frame or the size changed).
-bool FlashControl::PaintMovie(HDC dc, int w, int h, uint32_t backgroundRgb) {
+uint32_t FlashControl::BackgroundRgb() const {
+    const uint32_t movieBackground = info_.valid ? info_.backgroundRgb.value_or(0xFFFFFF) : 0;
+    return backgroundColor_ >= 0 ? static_cast<uint32_t>(backgroundColor_) & 0xFFFFFF : movieBackground;
+}
+
+// A plain movie's frame in canvas_ at the control's size where the scale mode puts the stage, drawn
+// again only where it changed; returns that area.
+swf::PixelBox FlashControl::UpdateCanvas(int w, int h) {
+    double sx, sy, ox, oy;
+    if (!swfPlayer_ || w <= 0 || h <= 0 || !MovieStage(w, h, sx, sy, ox, oy)) return {};
+    return swfPlayer_->player().Update(canvas_, w, h, swf::StageMatrix(*swfMovie_, sx, sy, ox, oy),
+                                       0xFF000000u | BackgroundRgb());
+}
+
+// A plain movie's frame straight from its canvas to the window, the part to paint only: the canvas
+// is the off-screen image.
+bool FlashControl::PaintMovie(HDC dc, int w, int h) {
     if (!swfPlayer_) return false;
-    const uint32_t bg = 0xFF000000u | backgroundRgb;
-    if (canvas_.width != w || canvas_.height != h || canvasSerial_ != swfPlayer_->player().Serial() || canvas_.px.empty() ||
-        canvas_.px[0] != bg) {
-        double sx, sy, ox, oy;
-        MovieStage(w, h, sx, sy, ox, oy);
-        canvas_.Reset(w, h, bg);
-        swfPlayer_->player().Render(canvas_, swf::StageMatrix(*swfMovie_, sx, sy, ox, oy));
-        canvasSerial_ = swfPlayer_->player().Serial();
-    }
+    UpdateCanvas(w, h);
+    RECT r;
+    if (GetClipBox(dc, &r) == ERROR || r.right <= r.left || r.bottom <= r.top) r = {0, 0, w, h};
+    r.left = std::max(0L, r.left), r.top = std::max(0L, r.top);
+    r.right = std::min<LONG>(w, r.right), r.bottom = std::min<LONG>(h, r.bottom);
+    if (r.right <= r.left || r.bottom <= r.top || canvas_.width != w || canvas_.height != h) return true;
+    // the rows of the part as a DIB of their own: no bottom-up or top-down origin to get wrong
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;  // top-down
+    bi.bmiHeader.biHeight = -(r.bottom - r.top);  // top-down
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, canvas_.px.data(), &bi, DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, 0, 0, r.bottom - r.top,
+                      canvas_.px.data() + static_cast<size_t>(r.top) * w, &bi, DIB_RGB_COLORS);
     return true;
 }
 

@@ -102,7 +102,9 @@ private:
     void Paint(HDC dc);
     void RedrawIfChanged();
     void DropBackImage();
-    bool PaintMovie(HDC dc, int w, int h, uint32_t backgroundRgb);
+    uint32_t BackgroundRgb() const;
+    swf::PixelBox UpdateCanvas(int w, int h);
+    bool PaintMovie(HDC dc, int w, int h);
     bool MovieStage(int w, int h, double& sx, double& sy, double& ox, double& oy) const;
     void PointerToMovie(LPARAM lp, bool down);
 
@@ -120,7 +122,6 @@ private:
     std::unique_ptr<swf::Movie> swfMovie_;
     std::unique_ptr<swf::MovieClock> swfPlayer_;
     swf::Canvas canvas_;
-    uint64_t canvasSerial_ = 0;
     uint64_t shownSerial_ = 0;
     std::unique_ptr<ByteSource> download_;  // a movie loading from an address
     std::wstring pendingFile_;              // a movie file LoadMovie reads on the next tick

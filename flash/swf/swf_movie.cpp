@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace flash::swf {
@@ -651,21 +652,29 @@ void Player::Render(Canvas& cv, const Matrix& toDevice) {
 void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, const Mask& mask, int level) {
     if (level > kMaxNesting) return;
     std::vector<std::pair<int, Mask>> clips;  // (last depth clipped, mask)
+    // (a mask's buffer is kept for the next one: a canvas-sized allocation a frame costs more than
+    // the mask's drawing)
+    auto pop = [&] {
+        spareMasks_.push_back(std::move(clips.back().second));
+        clips.pop_back();
+    };
     const BitmapLookup bitmaps = [this](uint16_t id) { return movie_.BitmapOf(id); };
     for (auto& [depth, p] : c.list) {
-        while (!clips.empty() && clips.back().first < depth) clips.pop_back();
+        while (!clips.empty() && clips.back().first < depth) pop();
         const Mask& current = clips.empty() ? mask : clips.back().second;
         Matrix pm = m * p.matrix;
         CxForm pc = cx * p.cx;
         Movie::Kind kind = movie_.KindOf(p.id);
         if (p.clipDepth) {
             Mask layer;
+            if (!spareMasks_.empty()) layer = std::move(spareMasks_.back()), spareMasks_.pop_back();
             if (kind == Movie::Kind::kShape) {
-                renderer_.DrawMask(layer, cv.width, cv.height, *movie_.ShapeOf(p.id), pm, current);
+                renderer_.DrawMask(layer, cv.width, cv.height, cv.Clip(), *movie_.ShapeOf(p.id), pm, current);
             } else if (kind == Movie::Kind::kMorph) {
-                renderer_.DrawMask(layer, cv.width, cv.height, MorphAt(*movie_.MorphOf(p.id), p.ratio / 65535.0), pm, current);
+                renderer_.DrawMask(layer, cv.width, cv.height, cv.Clip(), MorphAt(*movie_.MorphOf(p.id), p.ratio / 65535.0), pm,
+                                   current);
             } else {
-                layer.assign(static_cast<size_t>(cv.width) * cv.height, 0);  // nothing shows through
+                ClearMask(layer, cv.width, cv.height);  // nothing shows through
             }
             clips.emplace_back(p.clipDepth, std::move(layer));
             continue;
@@ -688,6 +697,104 @@ void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, 
         default: break;  // an id that names nothing draws nothing
         }
     }
+    while (!clips.empty()) pop();
+}
+
+namespace {
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+uint64_t Mix(uint64_t h, std::initializer_list<double> vs) {
+    for (double v : vs) h = Mix(h, std::bit_cast<uint64_t>(v));
+    return h;
+}
+
+}  // namespace
+
+void Player::Collect(Clip& c, const Matrix& m, const CxForm& cx, uint64_t path, uint64_t maskKey, int level,
+                     const PixelBox& all, std::vector<Drawn>& out) {
+    if (level > kMaxNesting) return;
+    std::vector<std::pair<int, uint64_t>> clips;  // as RenderClip's masks: (last depth clipped, mask's key)
+    for (auto& [depth, p] : c.list) {
+        while (!clips.empty() && clips.back().first < depth) clips.pop_back();
+        const uint64_t under = clips.empty() ? maskKey : clips.back().second;
+        const Matrix pm = m * p.matrix;
+        const CxForm pc = cx * p.cx;
+        const Movie::Kind kind = movie_.KindOf(p.id);
+        uint64_t key = Mix(Mix(Mix(Mix(path, static_cast<uint64_t>(depth)), p.id), static_cast<uint64_t>(kind)), under);
+        key = Mix(key, {pm.a, pm.b, pm.c, pm.d, pm.tx, pm.ty, pc.rm, pc.gm, pc.bm, pc.am, pc.ra, pc.ga, pc.ba, pc.aa});
+        key = Mix(key, uint64_t{p.ratio} << 16 | p.clipDepth);
+        if (p.clipDepth) {
+            clips.emplace_back(p.clipDepth, key);
+            continue;
+        }
+        PixelBox box = all;
+        switch (kind) {
+        case Movie::Kind::kShape: box = DeviceBounds(*movie_.ShapeOf(p.id), pm); break;
+        case Movie::Kind::kMorph: {
+            // every point of a morph lies between its start and its end
+            const MorphShape& morph = *movie_.MorphOf(p.id);
+            box = DeviceBounds(morph.start, pm).Union(DeviceBounds(morph.end, pm));
+            break;
+        }
+        case Movie::Kind::kText: {
+            const Text& t = *movie_.TextOf(p.id);
+            const Matrix tm = pm * t.matrix;
+            box = {};
+            for (const TextGlyph& g : t.glyphs) {
+                const Font* font = movie_.FontOf(g.font);
+                if (!font || g.glyph < 0 || g.glyph >= static_cast<int>(font->glyphs.size())) continue;
+                const double s = g.height / font->emUnits;
+                box = box.Union(DeviceBounds(font->glyphs[static_cast<size_t>(g.glyph)], tm * Matrix{s, 0, 0, s, g.x, g.y}));
+            }
+            break;
+        }
+        case Movie::Kind::kSprite:
+        case Movie::Kind::kButton:
+            if (p.sprite) Collect(*p.sprite, pm, pc, key, under, level + 1, all, out);
+            continue;
+        case Movie::Kind::kNone: continue;  // draws nothing
+        default: break;                     // fields and video: anywhere
+        }
+        out.push_back({key, box});
+    }
+}
+
+PixelBox Player::Update(Canvas& cv, int width, int height, const Matrix& m, uint32_t bgra) {
+    const PixelBox all{0, 0, std::max(0, width), std::max(0, height)};
+    std::vector<Drawn> now;
+    Collect(*root_, m, CxForm{}, 0, 0, 0, all, now);
+    std::sort(now.begin(), now.end(), [](const Drawn& a, const Drawn& b) { return a.key < b.key; });
+    PixelBox changed;
+    const bool same = &cv == drawnOn_ && cv.width == width && cv.height == height && cv.px.size() == static_cast<size_t>(all.x1) * all.y1 &&
+                      bgra == drawnBackground_ && m.a == drawnMatrix_.a && m.b == drawnMatrix_.b && m.c == drawnMatrix_.c &&
+                      m.d == drawnMatrix_.d && m.tx == drawnMatrix_.tx && m.ty == drawnMatrix_.ty;
+    if (!same) {
+        cv.Reset(all.x1, all.y1, bgra);
+        changed = all;
+    } else {
+        // what only one of the two frames holds changed, where it was and where it is
+        size_t i = 0, j = 0;
+        while (i < drawn_.size() || j < now.size()) {
+            if (j == now.size() || (i < drawn_.size() && drawn_[i].key < now[j].key)) changed = changed.Union(drawn_[i++].box);
+            else if (i == drawn_.size() || now[j].key < drawn_[i].key) changed = changed.Union(now[j++].box);
+            else ++i, ++j;
+        }
+        changed = changed.Intersect(all);
+    }
+    drawn_ = std::move(now);
+    drawnMatrix_ = m;
+    drawnBackground_ = bgra;
+    drawnOn_ = &cv;
+    if (changed.Empty()) return {};
+    for (int y = changed.y0; y < changed.y1; ++y)
+        std::fill_n(cv.px.data() + static_cast<size_t>(y) * cv.width + changed.x0, changed.x1 - changed.x0, bgra);
+    cv.clip = changed;
+    Render(cv, m);
+    cv.clip = all;
+    return changed;
 }
 
 void Player::DrawText(Canvas& cv, const Text& t, const Matrix& m, const CxForm& cx, const Mask& mask) {
@@ -916,8 +1023,9 @@ constexpr size_t kTextCacheEntries = 64;  // fields kept drawn at their size
 
 // Coverage (0..255 a pixel) blended into the canvas in one premultiplied colour, through the mask.
 void BlendCoverage(Canvas& cv, int x0, int y0, int w, int h, const uint8_t* cov, uint32_t color, const Mask& mask) {
-    for (int y = std::max(0, -y0); y < h && y0 + y < cv.height; ++y)
-        for (int x = std::max(0, -x0); x < w && x0 + x < cv.width; ++x) {
+    const PixelBox clip = mask.empty() ? cv.Clip() : cv.Clip().Intersect(mask.box);
+    for (int y = std::max(0, clip.y0 - y0); y < h && y0 + y < clip.y1; ++y)
+        for (int x = std::max(0, clip.x0 - x0); x < w && x0 + x < clip.x1; ++x) {
             uint32_t a = cov[static_cast<size_t>(y) * w + x];
             const size_t at = static_cast<size_t>(y0 + y) * cv.width + (x0 + x);
             if (!mask.empty()) a = (a * mask[at] + 127) / 255;

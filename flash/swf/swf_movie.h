@@ -146,6 +146,10 @@ public:
     // Draws the current frame: `toDevice` maps stage twips to canvas pixels (the background is the
     // caller's).
     void Render(Canvas& canvas, const Matrix& toDevice);
+    // Brings `canvas` from the frame this call drew in it last to the current one, drawing again only
+    // where what is drawn changed (a canvas of another size, matrix or background is made anew and
+    // drawn whole on `bgra`). Returns the pixels drawn again: empty when nothing changed.
+    PixelBox Update(Canvas& canvas, int width, int height, const Matrix& toDevice, uint32_t bgra);
     // Draws text fields in device fonts (without it they are left undrawn).
     void SetDeviceText(DeviceTextRasterizer rasterizer) { deviceText_ = std::move(rasterizer); }
 
@@ -164,6 +168,7 @@ private:
     int clips_ = 0;  // sprite instances alive (before root_: they count down as it goes)
     std::unique_ptr<Clip> root_;
     ShapeRenderer renderer_;
+    std::vector<Mask> spareMasks_;
     uint64_t serial_ = 0;
     int actionBudget_ = 0;
     int placeBudget_ = 0;
@@ -200,6 +205,17 @@ private:
     void TrackPointer();
     void TickClip(Clip& c, bool isRoot);
     void RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, const Mask& mask, int level);
+    // What Update compares: each thing drawn, by everything its drawing depends on, and where it lands.
+    struct Drawn {
+        uint64_t key;
+        PixelBox box;
+    };
+    void Collect(Clip& c, const Matrix& m, const CxForm& cx, uint64_t path, uint64_t maskKey, int level,
+                 const PixelBox& all, std::vector<Drawn>& out);
+    std::vector<Drawn> drawn_;
+    Matrix drawnMatrix_;
+    uint32_t drawnBackground_ = 0;
+    const Canvas* drawnOn_ = nullptr;
     void DrawText(Canvas& cv, const Text& t, const Matrix& m, const CxForm& cx, const Mask& mask);
     void DrawEditText(Canvas& cv, uint16_t id, const Matrix& m, const CxForm& cx, const Mask& mask);
     bool DrawOutlineText(Canvas& cv, const EditText& e, const Matrix& m, const CxForm& cx, const Mask& mask);

@@ -5,6 +5,11 @@
 #include <limits>
 #include <numbers>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define ZAVFLV_SWF_SSE2 1
+#endif
+
 namespace flash::swf {
 
 uint32_t Premultiply(Rgba c) {
@@ -18,32 +23,44 @@ void Rasterizer::Clear() {
 }
 
 void Rasterizer::Size(int w, int h) {
-    if (w == w_ && h == h_) return;
-    w_ = std::max(0, w), h_ = std::max(0, h);
-    acc_.assign(static_cast<size_t>(w_ + 2) * h_, 0.0f);
-    row_.assign(static_cast<size_t>(w_ + 2), 0.0f);
-    Clear();
+    if (w != w_ || h != h_) {
+        w_ = std::max(0, w), h_ = std::max(0, h);
+        words_ = (static_cast<size_t>(w_) + 2 + 63) / 64;
+        acc_.assign(static_cast<size_t>(w_ + 2) * h_, 0.0f);
+        touched_.assign(words_ * h_, 0);
+        cov_.assign(static_cast<size_t>(w_ + 2), 0);
+        spans_.resize(2 * static_cast<size_t>(w_ + 2) + 1);  // a run between every two cells at most
+        Clear();
+    }
+    clip_ = {0, 0, w_, h_};
 }
+
+void Rasterizer::Clip(const PixelBox& box) { clip_ = box.Intersect({0, 0, w_, h_}); }
 
 void Rasterizer::Line(double x0, double y0, double x1, double y1) {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
-    if (y0 == y1 || w_ <= 0 || h_ <= 0) return;
-    // vertical clip: rows outside the canvas count for nothing
-    if ((y0 <= 0 && y1 <= 0) || (y0 >= h_ && y1 >= h_)) return;
+    if (y0 == y1 || clip_.Empty()) return;
+    // vertical clip: rows outside the clip count for nothing
+    const double top = clip_.y0, bottom = clip_.y1;
+    if ((y0 <= top && y1 <= top) || (y0 >= bottom && y1 >= bottom)) return;
     auto cut = [](double ya, double yb, double xa, double xb, double y) { return xa + (xb - xa) * (y - ya) / (yb - ya); };
-    if (y0 < 0) x0 = cut(y0, y1, x0, x1, 0), y0 = 0;
-    else if (y1 < 0) x1 = cut(y0, y1, x0, x1, 0), y1 = 0;
-    if (y0 > h_) x0 = cut(y0, y1, x0, x1, h_), y0 = h_;
-    else if (y1 > h_) x1 = cut(y0, y1, x0, x1, h_), y1 = h_;
+    if (y0 < top) x0 = cut(y0, y1, x0, x1, top), y0 = top;
+    else if (y1 < top) x1 = cut(y0, y1, x0, x1, top), y1 = top;
+    if (y0 > bottom) x0 = cut(y0, y1, x0, x1, bottom), y0 = bottom;
+    else if (y1 > bottom) x1 = cut(y0, y1, x0, x1, bottom), y1 = bottom;
     Clipped(x0, y0, x1, y1);
 }
 
-// Horizontal clip: left of the canvas an edge still counts, as a vertical edge at x = 0; right of
-// it, at x = w (where it changes no pixel).
+// Horizontal clip: left of the clip an edge still counts, as a vertical edge on its left side; right
+// of it, on its right side (where it changes no pixel).
 void Rasterizer::Clipped(double x0, double y0, double x1, double y1) {
-    const double W = w_;
-    double xs[2] = {0, W};
-    // split at the crossings of x = 0 and x = W, in order along the edge
+    const double L = clip_.x0, R = clip_.x1;
+    if (x0 >= L && x0 <= R && x1 >= L && x1 <= R) {
+        Accumulate(x0, y0, x1, y1);
+        return;
+    }
+    double xs[2] = {L, R};
+    // split at the crossings of x = L and x = R, in order along the edge
     double ts[2];
     int nt = 0;
     for (double xc : xs)
@@ -54,13 +71,28 @@ void Rasterizer::Clipped(double x0, double y0, double x1, double y1) {
         double t = i < nt ? ts[i] : 1.0;
         double qx = i < nt ? x0 + (x1 - x0) * t : x1, qy = i < nt ? y0 + (y1 - y0) * t : y1;
         double mx = (px + qx) / 2;
-        double ax = std::clamp(px, 0.0, W), bx = std::clamp(qx, 0.0, W);
-        if (mx <= 0) ax = bx = 0;
-        else if (mx >= W) ax = bx = W;
+        double ax = std::clamp(px, L, R), bx = std::clamp(qx, L, R);
+        if (mx <= L) ax = bx = L;
+        else if (mx >= R) ax = bx = R;
         Accumulate(ax, py, bx, qy);
         px = qx, py = qy;
     }
 }
+
+namespace {
+
+// Rounding of positions inside the canvas (not negative, well within an int) without the library's
+// floor and ceil, which are calls on some of our targets.
+inline int FloorInside(double v) {
+    const int i = static_cast<int>(v);
+    return i - (i > v);
+}
+inline int CeilInside(double v) {
+    const int i = static_cast<int>(v);
+    return i + (i < v);
+}
+
+}  // namespace
 
 void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
     if (y0 == y1) return;
@@ -68,25 +100,29 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
     if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1), dir = -1;
     const double dxdy = (x1 - x0) / (y1 - y0);
     double x = x0;
-    int yStart = static_cast<int>(y0), yEnd = std::min(h_, static_cast<int>(std::ceil(y1)));
+    int yStart = static_cast<int>(y0), yEnd = std::min(clip_.y1, CeilInside(y1));
     const int stride = w_ + 2;
+    const int lo = clip_.x0, hi = clip_.x1;  // cells lo..hi + 1 may be written
     minY_ = std::min(minY_, yStart), maxY_ = std::max(maxY_, yEnd - 1);
     for (int y = yStart; y < yEnd; ++y) {
         float* row = acc_.data() + static_cast<size_t>(y) * stride;
+        uint64_t* bits = touched_.data() + static_cast<size_t>(y) * words_;
         double dy = std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0);
-        double xnext = x + dxdy * dy;
+        // (the last row ends on the end point: a step that rounds past the clip would shift its cells)
+        double xnext = y + 1.0 >= y1 ? x1 : std::clamp(x + dxdy * dy, static_cast<double>(lo), static_cast<double>(hi));
         double d = dy * dir;
         double a0x = std::min(x, xnext), a1x = std::max(x, xnext);
-        double x0f = std::floor(a0x);
+        double x0f = FloorInside(a0x);
         int x0i = static_cast<int>(x0f);
-        double x1c = std::ceil(a1x);
+        double x1c = CeilInside(a1x);
         int x1i = static_cast<int>(x1c);
-        x0i = std::clamp(x0i, 0, w_), x1i = std::clamp(x1i, 0, w_ + 1);
-        minX_ = std::min(minX_, x0i), maxX_ = std::max(maxX_, x1i + 1);
+        x0i = std::clamp(x0i, lo, hi), x1i = std::clamp(x1i, lo, hi + 1);
+        int last;
         if (x1i <= x0i + 1) {
             double xmf = 0.5 * (x + xnext) - x0f;
+            last = std::min(x0i + 1, hi + 1);
             row[x0i] += static_cast<float>(d - d * xmf);
-            row[std::min(x0i + 1, w_ + 1)] += static_cast<float>(d * xmf);
+            row[last] += static_cast<float>(d * xmf);
         } else {
             double s = 1.0 / (a1x - a0x);
             double fx0 = a0x - x0f;
@@ -103,8 +139,11 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
                 double a2 = a1 + (x1i - x0i - 3) * s;
                 row[x1i - 1] += static_cast<float>(d * (1 - a2 - am));
             }
-            row[std::min(x1i, w_ + 1)] += static_cast<float>(d * am);
+            last = std::min(x1i, hi + 1);
+            row[last] += static_cast<float>(d * am);
         }
+        minX_ = std::min(minX_, x0i), maxX_ = std::max(maxX_, last);
+        for (int xi = x0i; xi <= last; ++xi) bits[xi >> 6] |= uint64_t{1} << (xi & 63);
         x = xnext;
     }
 }
@@ -123,32 +162,48 @@ void Rasterizer::Quad(double x0, double y0, double cx, double cy, double x1, dou
     }
 }
 
-void Rasterizer::Sweep(const std::function<void(int, int, int, const float*)>& fn) {
+void Rasterizer::Sweep(const std::function<void(int, const Span*, size_t)>& fn) {
     if (maxY_ < minY_ || maxX_ < minX_) {
         Clear();
         return;
     }
     const int stride = w_ + 2;
-    int xa = std::max(0, minX_), xb = std::min(w_ + 1, maxX_);
-    for (int y = std::max(0, minY_); y <= std::min(h_ - 1, maxY_); ++y) {
+    const size_t wa = static_cast<size_t>(minX_) >> 6, wb = static_cast<size_t>(maxX_) >> 6;
+    const int right = clip_.x1;
+    const int yb = std::min(h_ - 1, maxY_);
+    for (int y = std::max(0, minY_); y <= yb; ++y) {
         float* row = acc_.data() + static_cast<size_t>(y) * stride;
-        float* out = row_.data();
+        uint64_t* bits = touched_.data() + static_cast<size_t>(y) * words_;
+        uint8_t* cov = cov_.data();
+        Span* const spans = spans_.data();
+        size_t count = 0;
         float a = 0;
-        const int xe = std::min(xb, w_ - 1);
-        // (no branch in the running sum: the pixels touched are found after)
-        for (int x = xa; x <= xe; ++x) {
-            a += row[x];
-            row[x] = 0;
-            // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
-            float c = std::fabs(a);
-            out[x] = c < 1.0f ? c : 1.0f;
+        uint32_t k = 0;  // the coverage after the last cell read
+        int at = 0;      // the pixels before it are done
+        for (size_t wi = wa; wi <= wb; ++wi) {
+            uint64_t word = bits[wi];
+            if (!word) continue;
+            bits[wi] = 0;
+            while (word) {
+                const int x = static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(word)));
+                word &= word - 1;
+                const int end = std::min(x, right);
+                if (k && end > at) spans[count++] = {at, end - at, k, nullptr};
+                a += row[x];
+                row[x] = 0;
+                // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
+                const float c = std::fabs(a);
+                k = c < 1.0f ? static_cast<uint32_t>(c * 255 + 0.5f) : 255u;
+                if (x < right) {
+                    cov[x] = static_cast<uint8_t>(k);
+                    if (count && spans[count - 1].cov && spans[count - 1].x + spans[count - 1].n == x) ++spans[count - 1].n;
+                    else spans[count++] = {x, 1, 0, cov + x};
+                }
+                at = x + 1;
+            }
         }
-        for (int x = std::max(xa, xe + 1); x <= xb; ++x) row[x] = 0;
-        int first = xa, last = xe;
-        while (first <= xe && !(out[first] > 1.0f / 512)) ++first;
-        if (first > xe) continue;
-        while (!(out[last] > 1.0f / 512)) --last;
-        fn(y, first, last - first + 1, out + first);
+        if (k && at < right) spans[count++] = {at, right - at, k, nullptr};
+        if (count) fn(y, spans, count);
     }
     Clear();
 }
@@ -259,7 +314,8 @@ bool MakePaint(const FillStyle& f, const Matrix& toDevice, const CxForm& cx, con
 }
 
 inline int Spread(double t, int spread) {  // t in gradient units (0..1 across the ramp)
-    if (spread == 0) return t <= 0 ? 0 : t >= 1 ? 255 : static_cast<int>(t * 255 + 0.5);
+    // (a position that is not a number, from a transform beyond reach, takes the first colour)
+    if (spread == 0) return !(t > 0) ? 0 : t >= 1 ? 255 : static_cast<int>(t * 255 + 0.5);
     if (!std::isfinite(t)) t = 0;
     if (spread == 1) {
         t = std::fmod(std::fabs(t), 2.0);
@@ -338,39 +394,211 @@ uint32_t SampleAt(const Paint& p, double u, double v) {
     return p.cxIdentity ? c : ApplyCx(c, p.cx);
 }
 
-void PaintSpan(Canvas& cv, const Paint& p, const Mask& mask, int y, int x, int n, const float* cov) {
-    uint32_t* dst = cv.px.data() + static_cast<size_t>(y) * cv.width + x;
-    const uint8_t* mk = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * cv.width + x;
-    if (p.kind == Paint::kSolid) {
-        for (int i = 0; i < n; ++i) {
-            uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
-            if (mk) k = Div255(k * mk[i]);
-            if (k) Blend(dst[i], p.color, k);
+// A padded linear or radial ramp along a row: its index at pixel x, as the plain loop and the SSE2
+// loop both work it out (single precision, the same operations in the same order).
+struct RampRow {
+    const uint32_t* lut;
+    bool radial;
+    float i0, di;          // linear: the index before rounding is i0 + di x
+    float u0, du, v0, dv;  // radial: the position in ramp steps
+};
+
+inline int RampIndex(const RampRow& r, int x) {
+    const float fx = static_cast<float>(x);
+    if (r.radial) {
+        const float u = r.u0 + r.du * fx, v = r.v0 + r.dv * fx;
+        const float i = std::sqrt(u * u + v * v) + 0.5f;
+        return !(i < 255.0f) ? 255 : static_cast<int>(i);
+    }
+    const float i = r.i0 + r.di * fx;
+    return !(i > 0.5f) ? 0 : i >= 255.0f ? 255 : static_cast<int>(i);
+}
+
+bool g_simd = true;
+
+#ifdef ZAVFLV_SWF_SSE2
+bool HasSse2() {
+#if defined(__x86_64__)
+    return true;
+#else
+    static const bool has = __builtin_cpu_supports("sse2");
+    return has;
+#endif
+}
+
+// dst = src + dst (255 - src alpha) / 255 on four pixels, rounded as Scale rounds.
+__attribute__((target("sse2"))) inline __m128i OverSse2(__m128i src, __m128i dst) {
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+    // each pixel's 255 - alpha in its four 16-bit lanes
+    __m128i keep = _mm_srli_epi32(src, 24);
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    __m128i keepLo = _mm_sub_epi16(full, _mm_unpacklo_epi32(keep, keep));
+    __m128i keepHi = _mm_sub_epi16(full, _mm_unpackhi_epi32(keep, keep));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo), round);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi), round);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    return _mm_add_epi8(src, _mm_packus_epi16(lo, hi));
+}
+
+// A run of full coverage with no mask in a padded ramp, four pixels at a time; returns the pixels done.
+__attribute__((target("sse2"))) int RampRunSse2(uint32_t* dst, int x, int n, const RampRow& r) {
+    const __m128 step = _mm_setr_ps(0, 1, 2, 3);
+    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    alignas(16) int32_t idx[4];
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 fx = _mm_add_ps(_mm_set1_ps(static_cast<float>(x + i)), step);
+        __m128 t;
+        if (r.radial) {
+            const __m128 u = _mm_add_ps(_mm_set1_ps(r.u0), _mm_mul_ps(_mm_set1_ps(r.du), fx));
+            const __m128 v = _mm_add_ps(_mm_set1_ps(r.v0), _mm_mul_ps(_mm_set1_ps(r.dv), fx));
+            t = _mm_add_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v))), half);
+            t = _mm_min_ps(t, top);  // (not a number: the last colour, as the plain loop)
+        } else {
+            t = _mm_add_ps(_mm_set1_ps(r.i0), _mm_mul_ps(_mm_set1_ps(r.di), fx));
+            t = _mm_min_ps(_mm_max_ps(t, zero), top);  // (not a number: the first colour)
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_cvttps_epi32(t));
+        const __m128i src = _mm_setr_epi32(static_cast<int>(r.lut[idx[0]]), static_cast<int>(r.lut[idx[1]]),
+                                           static_cast<int>(r.lut[idx[2]]), static_cast<int>(r.lut[idx[3]]));
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, OverSse2(src, _mm_loadu_si128(d)));
+    }
+    return i;
+}
+
+// A run of one colour and one coverage with no mask (`src` already scaled by it).
+__attribute__((target("sse2"))) int SolidRunSse2(uint32_t* dst, int n, uint32_t src) {
+    const __m128i s = _mm_set1_epi32(static_cast<int>(src));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, OverSse2(s, _mm_loadu_si128(d)));
+    }
+    return i;
+}
+#endif
+
+// Blends the paint over the covered runs of a row: `color(x)` is the paint at pixel x.
+template <class ColorAt>
+void BlendRow(uint32_t* row, const uint8_t* mrow, const Span* spans, size_t count, ColorAt color) {
+    for (size_t j = 0; j < count; ++j) {
+        const Span& s = spans[j];
+        uint32_t* dst = row + s.x;
+        for (int i = 0; i < s.n; ++i) {
+            uint32_t k = s.cov ? s.cov[i] : s.k;
+            if (mrow) k = Div255(k * mrow[s.x + i]);
+            if (k) Blend(dst[i], color(s.x + i), k);
+        }
+    }
+}
+
+void RampSpans(uint32_t* row, const uint8_t* mrow, const Span* spans, size_t count, const RampRow& r) {
+#ifdef ZAVFLV_SWF_SSE2
+    if (!mrow && g_simd && HasSse2()) {
+        for (size_t j = 0; j < count; ++j) {
+            const Span& s = spans[j];
+            if (s.cov || s.k != 255) {
+                BlendRow(row, nullptr, &s, 1, [&r](int x) { return r.lut[RampIndex(r, x)]; });
+                continue;
+            }
+            const int done = RampRunSse2(row + s.x, s.x, s.n, r);
+            const Span rest{s.x + done, s.n - done, 255, nullptr};
+            if (rest.n) BlendRow(row, nullptr, &rest, 1, [&r](int x) { return r.lut[RampIndex(r, x)]; });
         }
         return;
+    }
+#endif
+    BlendRow(row, mrow, spans, count, [&r](int x) { return r.lut[RampIndex(r, x)]; });
+}
+
+void PaintRow(Canvas& cv, const Paint& p, const Mask& mask, int y, const Span* spans, size_t count) {
+    uint32_t* row = cv.px.data() + static_cast<size_t>(y) * cv.width;
+    const uint8_t* mrow = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * cv.width;
+    if (p.kind == Paint::kSolid) {
+        const uint32_t c = p.color;
+        if (mrow) return BlendRow(row, mrow, spans, count, [c](int) { return c; });
+        for (size_t j = 0; j < count; ++j) {
+            const Span& s = spans[j];
+            uint32_t* dst = row + s.x;
+            if (s.cov) {
+                for (int i = 0; i < s.n; ++i)
+                    if (s.cov[i]) Blend(dst[i], c, s.cov[i]);
+            } else if (s.k == 255 && (c >> 24) == 255) {
+                std::fill_n(dst, s.n, c);
+            } else {
+                // one coverage along the run: the paint's share is worked out once
+                const uint32_t src = s.k == 255 ? c : Scale(c, s.k), keep = 255 - (src >> 24);
+                int i = 0;
+#ifdef ZAVFLV_SWF_SSE2
+                if (g_simd && HasSse2()) i = SolidRunSse2(dst, s.n, src);
+#endif
+                for (; i < s.n; ++i) dst[i] = src + Scale(dst[i], keep);
+            }
+        }
+        return;
+    }
+    // the paint's coordinates move by a constant step along the row
+    const double du = p.inverse.a, dv = p.inverse.b;
+    const double u0 = p.inverse.X(0.5, y + 0.5), v0 = p.inverse.Y(0.5, y + 0.5);
+    if (p.kind == Paint::kGradient && p.focal == 0 && p.gradient == FillStyle::kLinear) {
+        const uint32_t* lut = p.lut;
+        const int spread = p.spread;
+        if (spread == 0 && std::fabs(u0) < 1e7 && std::fabs(du) < 1e5) {
+            // padded: the ramp's index straight from the position, clamped
+            RampRow r{lut, false, static_cast<float>((u0 + 16384) * (255.0 / 32768) + 0.5), static_cast<float>(du * (255.0 / 32768)),
+                      0, 0, 0, 0};
+            return RampSpans(row, mrow, spans, count, r);
+        }
+        return BlendRow(row, mrow, spans, count,
+                        [=](int x) { return lut[Spread((u0 + du * x + 16384) * (1.0 / 32768), spread)]; });
     }
     if (p.kind == Paint::kGradient && p.focal == 0) {
-        // the gradient's coordinates move by a constant step along the row
-        const double du = p.inverse.a, dv = p.inverse.b;
-        double u = p.inverse.X(x + 0.5, y + 0.5), v = p.inverse.Y(x + 0.5, y + 0.5);
-        const bool linear = p.gradient == FillStyle::kLinear;
-        for (int i = 0; i < n; ++i, u += du, v += dv) {
-            uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
-            if (mk) k = Div255(k * mk[i]);
-            if (!k) continue;
-            double t = linear ? (u + 16384) * (1.0 / 32768) : std::sqrt(u * u + v * v) * (1.0 / 16384);
-            Blend(dst[i], p.lut[Spread(t, p.spread)], k);
+        const uint32_t* lut = p.lut;
+        const int spread = p.spread;
+        if (spread == 0 && std::fabs(u0) < 1e7 && std::fabs(v0) < 1e7 && std::fabs(du) < 1e5 && std::fabs(dv) < 1e5) {
+            // padded, in the ramp's own scale: one square root in single precision a pixel
+            RampRow r{lut, true, 0, 0, static_cast<float>(u0 * (255.0 / 16384)), static_cast<float>(du * (255.0 / 16384)),
+                      static_cast<float>(v0 * (255.0 / 16384)), static_cast<float>(dv * (255.0 / 16384))};
+            return RampSpans(row, mrow, spans, count, r);
         }
-        return;
+        return BlendRow(row, mrow, spans, count, [=](int x) {
+            const double u = u0 + du * x, v = v0 + dv * x;
+            return lut[Spread(std::sqrt(u * u + v * v) * (1.0 / 16384), spread)];
+        });
     }
-    // pictures and focal gradients: their coordinates also move by a constant step along the row
-    const double du = p.inverse.a, dv = p.inverse.b;
-    double u = p.inverse.X(x + 0.5, y + 0.5), v = p.inverse.Y(x + 0.5, y + 0.5);
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-        uint32_t k = static_cast<uint32_t>(cov[i] * 255 + 0.5f);
-        if (mk) k = Div255(k * mk[i]);
-        if (k) Blend(dst[i], SampleAt(p, u, v), k);
+    if (p.kind == Paint::kBitmap && p.smooth && p.cxIdentity && std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8 &&
+        std::fabs(du) < 1e4 && std::fabs(dv) < 1e4) {
+        // a smoothed picture: positions in 1/65536 of a texel, the four texels read straight inside it
+        const Bitmap& b = *p.bitmap;
+        const int64_t U0 = std::llround((u0 - 0.5) * 65536), V0 = std::llround((v0 - 0.5) * 65536);
+        const int64_t dU = std::llround(du * 65536), dV = std::llround(dv * 65536);
+        const bool repeat = p.repeat;
+        return BlendRow(row, mrow, spans, count, [&b, U0, V0, dU, dV, repeat](int x) {
+            const int64_t U = U0 + dU * x, V = V0 + dV * x;
+            const int ix = static_cast<int>(U >> 16), iy = static_cast<int>(V >> 16);
+            const uint32_t wx = static_cast<uint32_t>(U >> 8) & 0xFF, wy = static_cast<uint32_t>(V >> 8) & 0xFF;
+            uint32_t c00, c10, c01, c11;
+            if (static_cast<unsigned>(ix) < static_cast<unsigned>(b.width - 1) &&
+                static_cast<unsigned>(iy) < static_cast<unsigned>(b.height - 1)) {
+                const uint32_t* t = b.px.data() + static_cast<size_t>(iy) * b.width + ix;
+                c00 = t[0], c10 = t[1], c01 = t[b.width], c11 = t[b.width + 1];
+            } else {
+                c00 = BitmapTexel(b, ix, iy, repeat), c10 = BitmapTexel(b, ix + 1, iy, repeat);
+                c01 = BitmapTexel(b, ix, iy + 1, repeat), c11 = BitmapTexel(b, ix + 1, iy + 1, repeat);
+            }
+            uint32_t c = 0;
+            for (int sh = 0; sh < 32; sh += 8) {
+                const uint32_t tp = ((c00 >> sh) & 0xFF) * (256 - wx) + ((c10 >> sh) & 0xFF) * wx;
+                const uint32_t bt = ((c01 >> sh) & 0xFF) * (256 - wx) + ((c11 >> sh) & 0xFF) * wx;
+                c |= ((tp * (256 - wy) + bt * wy + 32768) >> 16) << sh;
+            }
+            return c;
+        });
     }
+    // pictures and focal gradients
+    BlendRow(row, mrow, spans, count, [&](int x) { return SampleAt(p, u0 + du * x, v0 + dv * x); });
 }
 
 // Polygons of a stroke all wind one way, so where they overlap the union is drawn once.
@@ -404,6 +632,19 @@ void Disc(Rasterizer& ras, const Matrix& m, Pt c, double r, double scale) {
 }
 
 }  // namespace
+
+void UseSimd(bool on) { g_simd = on; }
+
+void ClearMask(Mask& mask, int w, int h) {
+    w = std::max(0, w), h = std::max(0, h);
+    if (mask.px.size() != static_cast<size_t>(w) * h) {
+        mask.px.assign(static_cast<size_t>(w) * h, 0);
+    } else {
+        const PixelBox b = mask.box.Intersect({0, 0, w, h});
+        for (int y = b.y0; y < b.y1; ++y) std::fill_n(mask.px.data() + static_cast<size_t>(y) * w + b.x0, b.x1 - b.x0, 0);
+    }
+    mask.box = {};
+}
 
 const uint32_t* ShapeRenderer::RampFor(const FillStyle& f, const CxForm& cx) {
     for (Ramp& r : ramps_)
@@ -512,10 +753,39 @@ void ShapeRenderer::StrokePath(const Shape& s, uint32_t line, const Matrix& m, d
     if (any) flush();
 }
 
+PixelBox DeviceBounds(const Shape& s, const Matrix& m) {
+    if (s.edges.empty()) return {};
+    float x0 = s.edges[0].x0, x1 = x0, y0 = s.edges[0].y0, y1 = y0;
+    for (const Edge& e : s.edges) {
+        x0 = std::min({x0, e.x0, e.x1}), x1 = std::max({x1, e.x0, e.x1});
+        y0 = std::min({y0, e.y0, e.y1}), y1 = std::max({y1, e.y0, e.y1});
+        if (e.curve) x0 = std::min(x0, e.cx), x1 = std::max(x1, e.cx), y0 = std::min(y0, e.cy), y1 = std::max(y1, e.cy);
+    }
+    double pad = 0;
+    // (a miter reaches its limit times the half width, a square cap 1.5 times; a hairline is a pixel
+    // whatever the scale)
+    for (const LineStyle& l : s.lines) pad = std::max(pad, l.width / 2.0 * std::max(2.0, l.join == 2 ? l.miter : 0.0));
+    const double xs[2] = {x0 - pad, x1 + pad}, ys[2] = {y0 - pad, y1 + pad};
+    double bx0 = std::numeric_limits<double>::infinity(), by0 = bx0, bx1 = -bx0, by1 = -bx0;
+    for (double x : xs)
+        for (double y : ys) {
+            const double dx = m.X(x, y), dy = m.Y(x, y);
+            bx0 = std::min(bx0, dx), bx1 = std::max(bx1, dx), by0 = std::min(by0, dy), by1 = std::max(by1, dy);
+        }
+    if (!(bx0 > -1e9 && by0 > -1e9 && bx1 < 1e9 && by1 < 1e9)) return {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+    return {static_cast<int>(std::floor(bx0)) - 2, static_cast<int>(std::floor(by0)) - 2, static_cast<int>(std::ceil(bx1)) + 2,
+            static_cast<int>(std::ceil(by1)) + 2};
+}
+
 void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxForm& cx, const Mask& mask,
                          const BitmapLookup& bitmaps) {
     if (cv.width <= 0 || cv.height <= 0 || s.edges.empty()) return;
+    PixelBox clip = cv.Clip();
+    if (!mask.empty()) clip = clip.Intersect(mask.box);
+    clip = clip.Intersect(DeviceBounds(s, m));
+    if (clip.Empty()) return;
     ras_.Size(cv.width, cv.height);
+    ras_.Clip(clip);
     byFill_.clear();
     for (size_t i = 0; i < s.edges.size(); ++i) {
         const Edge& e = s.edges[i];
@@ -531,13 +801,9 @@ void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxFo
             Paint p;
             const FillStyle& fs = s.fills[f - 1];
             const bool gradient = fs.kind == FillStyle::kLinear || fs.kind == FillStyle::kRadial || fs.kind == FillStyle::kFocal;
-            if (!MakePaint(fs, m, cx, bitmaps, gradient && !fs.stops.empty() ? RampFor(fs, cx) : nullptr, p)) {
-                FillPath(s, f, m, 0);
-                ras_.Sweep([](int, int, int, const float*) {});  // nothing to draw: clear
-                continue;
-            }
+            if (!MakePaint(fs, m, cx, bitmaps, gradient && !fs.stops.empty() ? RampFor(fs, cx) : nullptr, p)) continue;
             FillPath(s, f, m, 0);
-            ras_.Sweep([&](int y, int x, int n, const float* cov) { PaintSpan(cv, p, mask, y, x, n, cov); });
+            ras_.Sweep([&](int y, const Span* spans, size_t n) { PaintRow(cv, p, mask, y, spans, n); });
         }
         if (set >= s.lineSets.size()) continue;
         uint32_t l0 = s.lineSets[set], l1 = set + 1 < s.lineSets.size() ? s.lineSets[set + 1] : s.lines.size();
@@ -547,15 +813,20 @@ void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxFo
             solid.color = s.lines[l - 1].color;
             if (!MakePaint(solid, m, cx, bitmaps, nullptr, p)) continue;
             StrokePath(s, l, m, scale);
-            ras_.Sweep([&](int y, int x, int n, const float* cov) { PaintSpan(cv, p, mask, y, x, n, cov); });
+            ras_.Sweep([&](int y, const Span* spans, size_t n) { PaintRow(cv, p, mask, y, spans, n); });
         }
     }
 }
 
-void ShapeRenderer::DrawMask(Mask& mask, int w, int h, const Shape& s, const Matrix& m, const Mask& parent) {
-    mask.assign(static_cast<size_t>(w) * h, 0);
+void ShapeRenderer::DrawMask(Mask& mask, int w, int h, const PixelBox& clip, const Shape& s, const Matrix& m,
+                             const Mask& parent) {
+    ClearMask(mask, w, h);
     if (w <= 0 || h <= 0) return;
+    PixelBox box = clip.Intersect({0, 0, w, h}).Intersect(DeviceBounds(s, m));
+    if (!parent.empty()) box = box.Intersect(parent.box);
+    if (box.Empty()) return;
     ras_.Size(w, h);
+    ras_.Clip(box);
     for (const Edge& e : s.edges) {
         // the outline of the filled area once, oriented by its filled side
         if ((e.fill0 != 0) == (e.fill1 != 0)) continue;
@@ -564,12 +835,21 @@ void ShapeRenderer::DrawMask(Mask& mask, int w, int h, const Shape& s, const Mat
         if (e.curve) ras_.Quad(ax, ay, m.X(e.cx, e.cy), m.Y(e.cx, e.cy), bx, by);
         else ras_.Line(ax, ay, bx, by);
     }
-    ras_.Sweep([&](int y, int x, int n, const float* cov) {
-        uint8_t* row = mask.data() + static_cast<size_t>(y) * w + x;
-        for (int i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(cov[i] * 255 + 0.5f);
+    PixelBox covered;
+    ras_.Sweep([&](int y, const Span* spans, size_t n) {
+        uint8_t* row = mask.px.data() + static_cast<size_t>(y) * w;
+        const uint8_t* up = parent.empty() ? nullptr : parent.data() + static_cast<size_t>(y) * w;
+        for (size_t j = 0; j < n; ++j) {
+            const Span& sp = spans[j];
+            for (int i = 0; i < sp.n; ++i) {
+                uint32_t k = sp.cov ? sp.cov[i] : sp.k;
+                if (up) k = Div255(k * up[sp.x + i]);
+                row[sp.x + i] = static_cast<uint8_t>(k);
+            }
+        }
+        covered = covered.Union({spans[0].x, y, spans[n - 1].x + spans[n - 1].n, y + 1});
     });
-    if (!parent.empty())
-        for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(Div255(uint32_t{mask[i]} * parent[i]));
+    mask.box = covered;
 }
 
 }  // namespace flash::swf

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
+#include "flash/swf/bench/bench_movie.h"
 #include "flash/swf/frame_clock.h"
 #include "flash/swf/movie_clock.h"
 #include "flash/swf/swf_movie.h"
@@ -133,6 +135,76 @@ TEST(SwfRaster, EdgesAreCoveredByTheirArea) {
     EXPECT_EQ(Draw(m, p, 8, 4), 0u);
 }
 
+TEST(SwfRaster, ClippedSweepsEqualWholeOnesAndTheCoveredArea) {
+    // star-shaped hexagons reaching past every side; the clip's left side is where edges are cut
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> at(10, 90), reach(5, 90), turn(0, 1);
+    const PixelBox box{37, 21, 81, 90};
+    int worst = 0;
+    for (int n = 0; n < 24; ++n) {
+        double pts[12], angles[6];
+        for (double& a : angles) a = turn(rng);
+        std::sort(angles, angles + 6);
+        const double cx = at(rng), cy = at(rng);
+        for (int i = 0; i < 6; ++i) {
+            const double r = reach(rng), a = angles[i] * 2 * std::numbers::pi;
+            pts[2 * i] = cx + r * std::cos(a), pts[2 * i + 1] = cy + r * std::sin(a);
+        }
+        auto winding = [&pts](double px, double py) {
+            int w = 0;
+            for (int i = 0; i < 6; ++i) {
+                const double x0 = pts[2 * i], y0 = pts[2 * i + 1], x1 = pts[(2 * i + 2) % 12], y1 = pts[(2 * i + 3) % 12];
+                if ((y0 <= py) != (y1 <= py) && x0 + (py - y0) / (y1 - y0) * (x1 - x0) < px) w += y1 > y0 ? 1 : -1;
+            }
+            return w;
+        };
+        std::vector<int> cov[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            Rasterizer r;
+            r.Size(100, 100);
+            if (pass) r.Clip(box);
+            for (int i = 0; i < 6; ++i) r.Line(pts[2 * i], pts[2 * i + 1], pts[(2 * i + 2) % 12], pts[(2 * i + 3) % 12]);
+            cov[pass].assign(100 * 100, 0);
+            r.Sweep([&](int y, const Span* s, size_t count) {
+                for (size_t j = 0; j < count; ++j)
+                    for (int i = 0; i < s[j].n; ++i) cov[pass][y * 100 + s[j].x + i] = static_cast<int>(s[j].cov ? s[j].cov[i] : s[j].k);
+            });
+        }
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+                ASSERT_EQ(cov[1][y * 100 + x], in ? cov[0][y * 100 + x] : 0) << "polygon " << n << " at " << x << "," << y;
+                if (y % 9 || x % 4) continue;  // the area by 32 x 32 samples, on a few pixels
+                int inside = 0;
+                for (int a = 0; a < 32; ++a)
+                    for (int b = 0; b < 32; ++b) inside += winding(x + (a + 0.5) / 32, y + (b + 0.5) / 32) != 0;
+                worst = std::max(worst, std::abs(cov[0][y * 100 + x] - (inside * 255 + 512) / 1024));
+            }
+    }
+    EXPECT_LE(worst, 4);
+}
+
+TEST(SwfRaster, Sse2LoopsGiveWhatThePlainLoopsGive) {
+    // the benchmark movie's ramps, colours and coverages, each frame drawn both ways
+    const w::Bytes file = bench::MakeMovie(3);
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    Player p(m);
+    for (int f = 0; f < 3; ++f, p.Tick()) {
+        Canvas plain, simd;
+        for (bool on : {false, true}) {
+            Canvas& c = on ? simd : plain;
+            c.Reset(500, 360, 0x80402010u);
+            UseSimd(on);
+            p.Render(c, StageMatrix(m, 0.9, 0.9, 3.5, 0));
+        }
+        UseSimd(true);
+        size_t differing = 0;
+        for (size_t i = 0; i < plain.px.size(); ++i) differing += plain.px[i] != simd.px[i];
+        EXPECT_EQ(differing, 0u) << "frame " << f;
+    }
+}
+
 TEST(SwfPlayer, TimelineActionsAndGotoMoveTheDisplayList) {
     // frame 1: a red square at 0,0; frame 2: moved to 10,10 and "stop"; frame 3: removed; "play" in 3
     w::Bytes stop = {0x07, 0x00}, play = {0x06, 0x00};
@@ -193,6 +265,102 @@ TEST(SwfPlayer, SpritesRunTheirOwnTimeline) {
     EXPECT_EQ(Draw(m, p, 2, 2), 0xFFFFFFu);
     p.Tick();  // and loops
     EXPECT_EQ(Draw(m, p, 2, 2), 0xFF0000u);
+}
+
+// Update against a whole drawing of each frame: pixel for pixel, and only the area that changed is
+// drawn again.
+struct Compared {
+    PixelBox changed;
+    size_t differing = 0;
+};
+Compared UpdateAgainstRender(const Movie& m, Player& p, Canvas& kept, const Matrix& toDevice, int wd, int ht) {
+    Compared r;
+    const uint32_t bg = 0xFF000000u | m.BackgroundRgb();
+    r.changed = p.Update(kept, wd, ht, toDevice, bg);
+    Canvas whole;
+    whole.Reset(wd, ht, bg);
+    p.Render(whole, toDevice);
+    for (size_t i = 0; i < whole.px.size(); ++i) r.differing += kept.px[i] != whole.px[i];
+    return r;
+}
+
+TEST(SwfPlayer, UpdateDrawsAgainOnlyWhatChangedAndEqualsAWholeDrawing) {
+    // depth 1 red square, 2 blue square far away, 3 a mask over depth 4 (green), then frames that
+    // change nothing, move the red one by a fraction of a pixel, move the mask, remove the blue one
+    w::Bytes tags = RectShape(1, 0, 0, 10, 10, 0xFF0000FF) + RectShape(2, 0, 0, 10, 10, 0x0000FFFF) +
+                    RectShape(3, 0, 0, 12, 12, 0x000000FF) + RectShape(4, 0, 0, 30, 30, 0x00FF00FF) + Place(1, 1, 2.5, 2.5) +
+                    Place(2, 2, 60, 60) + Place(3, 3, 40, 5.25, 4) + Place(4, 4, 35, 0) + kShow + kShow +
+                    Place(0, 1, 4.75, 3.5) + kShow + Place(0, 3, 44, 9) + kShow + Plain(kRemoveObject2, {2, 0}) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 1600, 1600, 12, 5);
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    Player p(m);
+    Canvas kept;
+    const Matrix toDevice = StageMatrix(m, 1, 1, 0, 0);
+    auto inside = [](const PixelBox& b, int x, int y) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; };
+    Compared c = UpdateAgainstRender(m, p, kept, toDevice, 80, 80);
+    EXPECT_EQ(c.changed, (PixelBox{0, 0, 80, 80})) << "the first frame is drawn whole";
+    EXPECT_EQ(c.differing, 0u);
+    p.Tick();
+    c = UpdateAgainstRender(m, p, kept, toDevice, 80, 80);
+    EXPECT_TRUE(c.changed.Empty()) << "a frame that changes nothing draws nothing";
+    p.Tick();
+    c = UpdateAgainstRender(m, p, kept, toDevice, 80, 80);
+    EXPECT_EQ(c.differing, 0u) << "moved by a fraction of a pixel";
+    EXPECT_TRUE(inside(c.changed, 3, 3) && inside(c.changed, 14, 13));
+    EXPECT_FALSE(inside(c.changed, 65, 65) || inside(c.changed, 45, 10)) << "the others stay as they are";
+    p.Tick();
+    c = UpdateAgainstRender(m, p, kept, toDevice, 80, 80);
+    EXPECT_EQ(c.differing, 0u) << "the mask moved";
+    EXPECT_TRUE(inside(c.changed, 41, 6) && inside(c.changed, 55, 20));
+    EXPECT_FALSE(inside(c.changed, 65, 65));
+    EXPECT_EQ(kept.px[static_cast<size_t>(15) * 80 + 50] & 0xFFFFFF, 0x00FF00u) << "green through the mask";
+    p.Tick();
+    c = UpdateAgainstRender(m, p, kept, toDevice, 80, 80);
+    EXPECT_EQ(c.differing, 0u) << "the blue one removed";
+    EXPECT_TRUE(inside(c.changed, 65, 65));
+    EXPECT_FALSE(inside(c.changed, 5, 5));
+    // another size or another stage matrix: drawn whole
+    c = UpdateAgainstRender(m, p, kept, StageMatrix(m, 0.5, 0.5, 3, 0), 80, 80);
+    EXPECT_EQ(c.changed, (PixelBox{0, 0, 80, 80}));
+    EXPECT_EQ(c.differing, 0u);
+    c = UpdateAgainstRender(m, p, kept, toDevice, 64, 48);
+    EXPECT_EQ(c.changed, (PixelBox{0, 0, 64, 48}));
+    EXPECT_EQ(c.differing, 0u);
+}
+
+TEST(SwfPlayer, UpdateOfTheBenchmarkMovieEqualsAWholeDrawing) {
+    // 300 turning shapes: gradients, a picture, lines, text and a mask, partly off the stage
+    const w::Bytes file = bench::MakeMovie(4);
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    Player p(m);
+    Canvas kept;
+    const Matrix toDevice = StageMatrix(m, 0.75, 0.75, 10, -20);
+    for (int f = 0; f < 4; ++f, p.Tick()) {
+        const Compared c = UpdateAgainstRender(m, p, kept, toDevice, 400, 260);
+        EXPECT_FALSE(c.changed.Empty());
+        EXPECT_EQ(c.differing, 0u) << "frame " << f;
+        // drawn inside a box only: the same pixels there, none outside
+        const PixelBox box{37 + 50 * f, 21 + 30 * f, 251 - 20 * f, 190 - 10 * f};
+        auto in = [&box](int x, int y) { return x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1; };
+        Canvas part;
+        part.Reset(400, 260, 0xFF000000u | m.BackgroundRgb());
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (!in(x, y)) part.px[static_cast<size_t>(y) * 400 + x] = 0x12345678u;
+        part.clip = box;
+        p.Render(part, toDevice);
+        size_t inside = 0, outside = 0;
+        for (int y = 0; y < 260; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const size_t i = static_cast<size_t>(y) * 400 + x;
+                if (in(x, y)) inside += part.px[i] != kept.px[i];
+                else outside += part.px[i] != 0x12345678u;
+            }
+        EXPECT_EQ(inside, 0u) << "frame " << f;
+        EXPECT_EQ(outside, 0u) << "frame " << f;
+    }
 }
 
 // Damaged and hostile movies: each plays what it can.

@@ -277,6 +277,46 @@ TEST_F(FlashSwf, FramesAreDrawnOnTheStageAsTheScaleModeSays) {
     ExpectNothingKept();
 }
 
+// What the window itself shows (its device context), as 0xRRGGBB pixels.
+uint32_t OnScreen(HWND hwnd, int x, int y) {
+    HDC dc = GetDC(hwnd);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+}
+
+TEST_F(FlashSwf, AFrameIsPaintedOnTheWindowWhereItChangedOnly) {
+    FrmSwf& f = Open(WriteMovie(), "warm_changes");
+    f.SWF.Stop();
+    f.SWF.GotoFrame(1);
+    UpdateWindow(f.SWF.hWnd());
+    EXPECT_EQ(OnScreen(f.SWF.hWnd(), 80 + 60, 120), 0xFF0000u);
+    EXPECT_EQ(OnScreen(f.SWF.hWnd(), 80 + 180, 120), 0x808080u);
+    // the square moves to the stage's right half: the stage is painted again, the letterboxes not
+    f.SWF.GotoFrame(2);
+    RECT r{};
+    ASSERT_TRUE(GetUpdateRect(f.SWF.hWnd(), &r, FALSE));
+    EXPECT_GE(r.left, 70);
+    EXPECT_LE(r.right, 330);
+    EXPECT_LE(r.left, 80);
+    EXPECT_GE(r.right, 320);
+    UpdateWindow(f.SWF.hWnd());
+    EXPECT_EQ(OnScreen(f.SWF.hWnd(), 80 + 60, 120), 0x808080u);
+    EXPECT_EQ(OnScreen(f.SWF.hWnd(), 80 + 180, 120), 0xFF0000u);
+    EXPECT_EQ(OnScreen(f.SWF.hWnd(), 40, 120), 0x808080u) << "letterbox";
+    // back to the first frame and on to the second: each painted where it changed
+    f.SWF.GotoFrame(1);
+    UpdateWindow(f.SWF.hWnd());
+    EXPECT_EQ(OnScreen(f.SWF.hWnd(), 80 + 60, 120), 0xFF0000u);
+    EXPECT_EQ(OnScreen(f.SWF.hWnd(), 80 + 180, 120), 0x808080u);
+    f.SWF.GotoFrame(2);
+    UpdateWindow(f.SWF.hWnd());
+    EXPECT_EQ(OnScreen(f.SWF.hWnd(), 80 + 60, 120), 0x808080u);
+    EXPECT_EQ(OnScreen(f.SWF.hWnd(), 80 + 180, 120), 0xFF0000u);
+    Capture(f.SWF, "frame2_again");
+    ExpectNothingKept();
+}
+
 TEST_F(FlashSwf, ThePointerMovesButtonsThroughTheirStatesAndAClickRunsTheirActions) {
     FrmSwf& f = Open(WriteButtonMovie(), "warm_button");
     ASSERT_TRUE(f.SWF.HasMovie());
