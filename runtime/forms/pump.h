@@ -13,8 +13,8 @@ namespace runtime {
 int DoEvents();
 
 // True when anything DoEvents would handle is waiting in this thread's queue now: input, posted
-// messages, paint, due timers, hot keys and messages sent by other threads. Cheap enough for every
-// pass of a tight loop.
+// messages, paint, due timers, hot keys and messages sent by other threads. Each look is a round
+// trip to the window server under Wine: tight loops call DoEventsIfPending, which looks seldom.
 bool EventsPending();
 
 // DoEvents only when EventsPending(); returns true when it pumped. Long loops call it on every pass

@@ -476,8 +476,11 @@ TEST_F(Forms, TimerTickDoesNotReenterWhileItsHandlerPumps) {
 TEST_F(Forms, DoEventsIfPendingPumpsPostedPaintTimerAndSentMessages) {
     FrmDemo& f = FrmDemo::Get();
     f.Show();
-    for (int i = 0; i < 100 && DoEventsIfPending(); ++i) {
+    for (int i = 0; i < 100 && EventsPending(); ++i) DoEvents();
+    // past the few milliseconds in which it does not look again, so the answer below is a look
+    for (const ULONGLONG next = GetTickCount64() + 20; GetTickCount64() < next;) {
     }
+    ASSERT_FALSE(EventsPending());
     EXPECT_FALSE(DoEventsIfPending());  // nothing left: it says so and takes nothing
     int posted = 0, sent = 0, painted = 0, ticks = 0;
     int id = f.AddMessageFilter([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
