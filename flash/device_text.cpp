@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/core/encoding.h"
+#include "runtime/forms/picture.h"
 
 namespace flash {
 
@@ -54,10 +55,8 @@ bool DrawDeviceText(const swf::DeviceText& t, std::vector<uint8_t>& coverage) {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), t.width, -t.height, 1, 32, BI_RGB};
     void* bits = nullptr;
-    HBITMAP bmp = dc ? CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    HBITMAP bmp = dc ? runtime::TopDownDib32(t.width, t.height, &bits) : nullptr;
     if (!bmp) {
         if (dc) DeleteDC(dc);
         return false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flash/flash_control.h"
+#include "runtime/forms/picture.h"
 
 namespace flash {
 
@@ -138,15 +139,8 @@ void DrawStage(HDC dc, int cw, int ch, const StageView& v) {
         r.bottom = std::min<LONG>(r.bottom, ch);
         int w = r.right - r.left, h = r.bottom - r.top;
         if (w <= 0 || h <= 0) return;
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP bmp = runtime::TopDownDib32(w, h, &bits);
         if (!bmp) return;
         std::vector<uint32_t> px;
         RenderOverlay(px, r.left, r.top, w, h, m, v.overlayFrame);

@@ -279,11 +279,12 @@ def stop_pid(pid):
         pass
 
 
-def main():
+def main(peers_class, usage):
+    """The command line of a peers script: start DIR [--big] or stop DIR."""
     if len(sys.argv) < 3 or sys.argv[1] not in ("start", "stop"):
-        print(__doc__)
+        print(usage)
         return 2
-    peers = LocalPeers(sys.argv[2])
+    peers = peers_class(sys.argv[2])
     if sys.argv[1] == "start":
         os.makedirs(peers.root, exist_ok=True)
         peers.start("--big" in sys.argv[3:])
@@ -293,4 +294,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(LocalPeers, __doc__))

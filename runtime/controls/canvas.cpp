@@ -13,6 +13,7 @@
 #include "runtime/forms/app.h"
 #include "runtime/forms/form.h"
 #include "runtime/forms/input_dispatch.h"
+#include "runtime/forms/picture.h"
 
 namespace runtime {
 
@@ -429,29 +430,12 @@ void Canvas::PaintBackground(HDC dc, const RECT& client) {
     if (picture_) picture_.Draw(dc, 0, 0);
 }
 
-namespace {
-// The persistent image's bitmap: 32 bits per pixel like the screen's, as a DIB section, which Wine
-// makes without asking the display driver about its devices (a bitmap made for the screen costs
-// three round trips to the server).
-HBITMAP ImageBitmap(int w, int h) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
-}  // namespace
-
 void Canvas::EnsureImage() {
     if (imageDC_) return;
     SIZE s = ClientPixels();
     int w = std::max<LONG>(s.cx, 1), h = std::max<LONG>(s.cy, 1);
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bmp = dc ? ImageBitmap(w, h) : nullptr;
+    HBITMAP bmp = dc ? TopDownDib32(w, h, nullptr) : nullptr;
     if (!bmp) {
         if (dc) DeleteDC(dc);
         Raise(err::CantCreateAutoRedrawImage, L"AutoRedraw");
@@ -472,7 +456,7 @@ void Canvas::ResizeImage() {
     // grows only: what was drawn stays, the new part is background; when the larger bitmap cannot
     // be made, the image keeps its bitmap and size
     int w = std::max<int>(s.cx, imageW_), h = std::max<int>(s.cy, imageH_);
-    HBITMAP bmp = ImageBitmap(w, h);
+    HBITMAP bmp = TopDownDib32(w, h, nullptr);
     HDC tmp = bmp ? CreateCompatibleDC(nullptr) : nullptr;
     if (!tmp) {
         if (bmp) DeleteObject(bmp);

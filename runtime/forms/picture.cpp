@@ -402,4 +402,16 @@ void SavePicture(const Picture& picture, const std::wstring& fileName) {
     if (!ok || put != bytes.size()) Raise(err::FileAccess, L"SavePicture");
 }
 
+HBITMAP TopDownDib32(int w, int h, void** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* ignored = nullptr;
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits ? bits : &ignored, nullptr, 0);
+}
+
 }  // namespace runtime

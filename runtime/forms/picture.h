@@ -91,4 +91,8 @@ std::vector<std::uint8_t> BitmapFileBytes(HBITMAP bitmap);
 // system cannot make the bitmap.
 HBITMAP BitmapFromFileBytes(const std::uint8_t* data, size_t size);
 
+// A top-down 32-bit DIB section of w x h (its pixels at *bits): Wine makes one without asking the
+// display driver about its devices, as a bitmap made for the screen does. Null when it cannot.
+HBITMAP TopDownDib32(int w, int h, void** bits);
+
 }  // namespace runtime

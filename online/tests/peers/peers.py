@@ -14,6 +14,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "testsupport"))
+import local_peers  # noqa: E402
 from local_peers import LocalPeers  # noqa: E402
 
 SOCKS_USER = "zavuser"
@@ -87,18 +88,5 @@ socks pass {{
         self.write_env(env)
 
 
-def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("start", "stop"):
-        print(__doc__)
-        return 2
-    peers = Peers(sys.argv[2])
-    if sys.argv[1] == "start":
-        os.makedirs(peers.root, exist_ok=True)
-        peers.start("--big" in sys.argv[3:])
-    else:
-        peers.stop()
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(local_peers.main(Peers, __doc__))

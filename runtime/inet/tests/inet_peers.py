@@ -26,18 +26,5 @@ class InetPeers(local_peers.LocalPeers):
         self.write_env(env)
 
 
-def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("start", "stop"):
-        print(__doc__)
-        return 2
-    peers = InetPeers(sys.argv[2])
-    if sys.argv[1] == "start":
-        os.makedirs(peers.root, exist_ok=True)
-        peers.start("--big" in sys.argv[3:])
-    else:
-        peers.stop()
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(local_peers.main(InetPeers, __doc__))
