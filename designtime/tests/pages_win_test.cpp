@@ -339,11 +339,13 @@ TEST_F(Pages, DrawingObjectsComeBack) {
 
 namespace {
 
-// A 16 x 16 bitmap file whose bottom-left pixel is magenta, and a file that is no picture.
+// A 16 x 16 bitmap file whose bottom-left pixel is magenta, and a file that is no picture. The
+// folder is the process's own: the tests run side by side, and one rewriting the bitmap while
+// another opens it made the other read a cut file.
 std::wstring FixtureDir() {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    std::wstring dir = std::wstring(temp) + L"designtime-pages";
+    std::wstring dir = std::wstring(temp) + L"designtime-pages-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(dir.c_str(), nullptr);
     return dir;
 }
