@@ -23,19 +23,27 @@ void Rasterizer::Clear() {
 }
 
 void Rasterizer::Size(int w, int h) {
-    if (w != w_ || h != h_) {
-        w_ = std::max(0, w), h_ = std::max(0, h);
-        words_ = (static_cast<size_t>(w_) + 2 + 63) / 64;
-        acc_.assign(static_cast<size_t>(w_ + 2) * h_, 0.0f);
-        touched_.assign(words_ * h_, 0);
+    w_ = std::max(0, w), h_ = std::max(0, h);
+    // (room for the whole canvas once: a box never makes it grow)
+    if (acc_.size() < static_cast<size_t>(w_ + 2) * h_) acc_.resize(static_cast<size_t>(w_ + 2) * h_, 0.0f);
+    if (cov_.size() != static_cast<size_t>(w_ + 2)) {
         cov_.assign(static_cast<size_t>(w_ + 2), 0);
         spans_.resize(2 * static_cast<size_t>(w_ + 2) + 1);  // a run between every two cells at most
-        Clear();
     }
-    clip_ = {0, 0, w_, h_};
+    Clip({0, 0, w_, h_});
 }
 
-void Rasterizer::Clip(const PixelBox& box) { clip_ = box.Intersect({0, 0, w_, h_}); }
+// The accumulation covers the clip box only (every cell is 0 between paths, so a new box needs no
+// clearing).
+void Rasterizer::Clip(const PixelBox& box) {
+    clip_ = box.Intersect({0, 0, w_, h_});
+    const int rows = clip_.Empty() ? 0 : clip_.y1 - clip_.y0;
+    stride_ = clip_.Empty() ? 0 : clip_.x1 - clip_.x0 + 2;
+    words_ = (static_cast<size_t>(stride_) + 63) / 64;
+    if (acc_.size() < static_cast<size_t>(stride_) * rows) acc_.resize(static_cast<size_t>(stride_) * rows, 0.0f);
+    if (touched_.size() < words_ * rows) touched_.resize(words_ * rows, 0);
+    Clear();
+}
 
 void Rasterizer::Line(double x0, double y0, double x1, double y1) {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
@@ -101,12 +109,12 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
     const double dxdy = (x1 - x0) / (y1 - y0);
     double x = x0;
     int yStart = static_cast<int>(y0), yEnd = std::min(clip_.y1, CeilInside(y1));
-    const int stride = w_ + 2;
     const int lo = clip_.x0, hi = clip_.x1;  // cells lo..hi + 1 may be written
     minY_ = std::min(minY_, yStart), maxY_ = std::max(maxY_, yEnd - 1);
     for (int y = yStart; y < yEnd; ++y) {
-        float* row = acc_.data() + static_cast<size_t>(y) * stride;
-        uint64_t* bits = touched_.data() + static_cast<size_t>(y) * words_;
+        // (the cells of the clip box only, from its left edge: a small shape's rows stay in the cache)
+        float* row = acc_.data() + static_cast<size_t>(y - clip_.y0) * stride_;
+        uint64_t* bits = touched_.data() + static_cast<size_t>(y - clip_.y0) * words_;
         double dy = std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0);
         // (the last row ends on the end point: a step that rounds past the clip would shift its cells)
         double xnext = y + 1.0 >= y1 ? x1 : std::clamp(x + dxdy * dy, static_cast<double>(lo), static_cast<double>(hi));
@@ -117,11 +125,12 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
         double x1c = CeilInside(a1x);
         int x1i = static_cast<int>(x1c);
         x0i = std::clamp(x0i, lo, hi), x1i = std::clamp(x1i, lo, hi + 1);
+        const int c0 = x0i - lo, c1 = x1i - lo;
         int last;
-        if (x1i <= x0i + 1) {
+        if (c1 <= c0 + 1) {
             double xmf = 0.5 * (x + xnext) - x0f;
-            last = std::min(x0i + 1, hi + 1);
-            row[x0i] += static_cast<float>(d - d * xmf);
+            last = std::min(c0 + 1, hi + 1 - lo);
+            row[c0] += static_cast<float>(d - d * xmf);
             row[last] += static_cast<float>(d * xmf);
         } else {
             double s = 1.0 / (a1x - a0x);
@@ -129,21 +138,21 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
             double a0 = 0.5 * s * (1 - fx0) * (1 - fx0);
             double fx1 = a1x - x1c + 1;
             double am = 0.5 * s * fx1 * fx1;
-            row[x0i] += static_cast<float>(d * a0);
-            if (x1i == x0i + 2) {
-                row[x0i + 1] += static_cast<float>(d * (1 - a0 - am));
+            row[c0] += static_cast<float>(d * a0);
+            if (c1 == c0 + 2) {
+                row[c0 + 1] += static_cast<float>(d * (1 - a0 - am));
             } else {
                 double a1 = s * (1.5 - fx0);
-                row[x0i + 1] += static_cast<float>(d * (a1 - a0));
-                for (int xi = x0i + 2; xi < x1i - 1; ++xi) row[xi] += static_cast<float>(d * s);
-                double a2 = a1 + (x1i - x0i - 3) * s;
-                row[x1i - 1] += static_cast<float>(d * (1 - a2 - am));
+                row[c0 + 1] += static_cast<float>(d * (a1 - a0));
+                for (int ci = c0 + 2; ci < c1 - 1; ++ci) row[ci] += static_cast<float>(d * s);
+                double a2 = a1 + (c1 - c0 - 3) * s;
+                row[c1 - 1] += static_cast<float>(d * (1 - a2 - am));
             }
-            last = std::min(x1i, hi + 1);
+            last = std::min(c1, hi + 1 - lo);
             row[last] += static_cast<float>(d * am);
         }
-        minX_ = std::min(minX_, x0i), maxX_ = std::max(maxX_, last);
-        for (int xi = x0i; xi <= last; ++xi) bits[xi >> 6] |= uint64_t{1} << (xi & 63);
+        minX_ = std::min(minX_, c0), maxX_ = std::max(maxX_, last);
+        for (int ci = c0; ci <= last; ++ci) bits[ci >> 6] |= uint64_t{1} << (ci & 63);
         x = xnext;
     }
 }
@@ -167,13 +176,12 @@ void Rasterizer::Sweep(const std::function<void(int, const Span*, size_t)>& fn) 
         Clear();
         return;
     }
-    const int stride = w_ + 2;
     const size_t wa = static_cast<size_t>(minX_) >> 6, wb = static_cast<size_t>(maxX_) >> 6;
-    const int right = clip_.x1;
-    const int yb = std::min(h_ - 1, maxY_);
-    for (int y = std::max(0, minY_); y <= yb; ++y) {
-        float* row = acc_.data() + static_cast<size_t>(y) * stride;
-        uint64_t* bits = touched_.data() + static_cast<size_t>(y) * words_;
+    const int left = clip_.x0, right = clip_.x1;
+    const int yb = std::min(clip_.y1 - 1, maxY_);
+    for (int y = std::max(clip_.y0, minY_); y <= yb; ++y) {
+        float* row = acc_.data() + static_cast<size_t>(y - clip_.y0) * stride_;
+        uint64_t* bits = touched_.data() + static_cast<size_t>(y - clip_.y0) * words_;
         uint8_t* cov = cov_.data();
         Span* const spans = spans_.data();
         size_t count = 0;
@@ -185,12 +193,13 @@ void Rasterizer::Sweep(const std::function<void(int, const Span*, size_t)>& fn) 
             if (!word) continue;
             bits[wi] = 0;
             while (word) {
-                const int x = static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(word)));
+                const int ci = static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(word)));
+                const int x = ci + left;
                 word &= word - 1;
                 const int end = std::min(x, right);
                 if (k && end > at) spans[count++] = {at, end - at, k, nullptr};
-                a += row[x];
-                row[x] = 0;
+                a += row[ci];
+                row[ci] = 0;
                 // (a sum made of edges beyond any float's reach is not a number: it counts as covered)
                 const float c = std::fabs(a);
                 k = c < 1.0f ? static_cast<uint32_t>(c * 255 + 0.5f) : 255u;

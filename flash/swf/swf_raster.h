@@ -73,7 +73,8 @@ class Rasterizer {
 public:
     // The canvas size; the clip becomes the whole canvas.
     void Size(int w, int h);
-    // Only pixels inside `box` (within the canvas) are swept; edges outside still count.
+    // Only pixels inside `box` (within the canvas) are swept; edges outside still count. Between
+    // paths only.
     void Clip(const PixelBox& box);
     // Edges in device pixels.
     void Line(double x0, double y0, double x1, double y1);
@@ -88,8 +89,9 @@ private:
     void Accumulate(double x0, double y0, double x1, double y1);
     int w_ = 0, h_ = 0;
     PixelBox clip_;
+    int stride_ = 0;                  // cells a row from the clip's left edge: its width + 2
     size_t words_ = 0;                // touched-cell bits a row
-    std::vector<float> acc_;          // (w_ + 2) a row
+    std::vector<float> acc_;          // stride_ a row, from the clip's top
     std::vector<uint64_t> touched_;   // words_ a row: the cells of acc_ written
     std::vector<uint8_t> cov_;        // a row's coverage
     std::vector<Span> spans_;

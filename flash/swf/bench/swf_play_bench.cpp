@@ -2,7 +2,7 @@
 // floor, in one run: the same frames drawn beforehand and shown in a window at the movie's rate
 // through the same copy to the screen (no parsing, no rasterizing). Prints each one's process CPU
 // time over the same wall time and their ratio.
-//   flash_swf_play_bench [SECONDS]
+//   flash_swf_play_bench [SECONDS] [control]     (control: the control alone, for a profiler)
 #include <windows.h>
 
 #include <cstdio>
@@ -68,6 +68,7 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
+        if (g_floor->frames.empty()) return EndPaint(hwnd, &ps), 0;
         const auto& px = g_floor->frames[g_floor->shown % g_floor->frames.size()];
         BITMAPINFO bi{};
         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kW, -kH, 1, 32, BI_RGB};
@@ -84,6 +85,7 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int wmain(int argc, wchar_t** argv) {
     const double seconds = argc > 1 ? _wtof(argv[1]) : 10;
+    const bool controlOnly = argc > 2 && std::wstring(argv[2]) == L"control";
     const int frames = static_cast<int>(seconds * 30) + 30;
     flash::swf::writer::Bytes file = flash::swf::bench::MakeMovie(frames);
     wchar_t dir[MAX_PATH];
@@ -96,7 +98,7 @@ int wmain(int argc, wchar_t** argv) {
 
     // the floor first: every frame drawn beforehand, untimed
     Floor floor;
-    {
+    if (!controlOnly) {
         flash::swf::Movie movie(file.data(), file.size());
         flash::swf::Player player(movie);
         flash::swf::Canvas canvas;
@@ -120,7 +122,7 @@ int wmain(int argc, wchar_t** argv) {
     Pump(0.5);
     SetTimer(win, 1, 33, nullptr);
     double cpu0 = CpuSeconds();
-    Pump(seconds);
+    if (!controlOnly) Pump(seconds);
     const double floorCpu = CpuSeconds() - cpu0;
     const size_t floorFrames = floor.shown;
     DestroyWindow(win);
