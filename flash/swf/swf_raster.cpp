@@ -100,6 +100,19 @@ inline int CeilInside(double v) {
     return i + (i < v);
 }
 
+// Marks cells a..b (a <= b) as written, a word at a time.
+inline void MarkCells(uint64_t* bits, int a, int b) {
+    const int wa = a >> 6, wb = b >> 6;
+    const uint64_t first = ~uint64_t{0} << (a & 63), last = ~uint64_t{0} >> (63 - (b & 63));
+    if (wa == wb) {
+        bits[wa] |= first & last;
+        return;
+    }
+    bits[wa] |= first;
+    for (int w = wa + 1; w < wb; ++w) bits[w] = ~uint64_t{0};
+    bits[wb] |= last;
+}
+
 }  // namespace
 
 void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
@@ -152,7 +165,7 @@ void Rasterizer::Accumulate(double x0, double y0, double x1, double y1) {
             row[last] += static_cast<float>(d * am);
         }
         minX_ = std::min(minX_, c0), maxX_ = std::max(maxX_, last);
-        for (int ci = c0; ci <= last; ++ci) bits[ci >> 6] |= uint64_t{1} << (ci & 63);
+        MarkCells(bits, c0, last);
         x = xnext;
     }
 }
@@ -522,6 +535,111 @@ void RampSpans(uint32_t* row, const uint8_t* mrow, const Span* spans, size_t cou
     BlendRow(row, mrow, spans, count, [&r](int x) { return r.lut[RampIndex(r, x)]; });
 }
 
+// A smoothed picture along a row: the texel position at pixel x is (U0 + dU x, V0 + dV x) in 1/65536
+// of a texel, less half a texel.
+struct SmoothRow {
+    const Bitmap* b;
+    int64_t U0, V0, dU, dV;
+    bool repeat;
+};
+
+// The four texels around pixel x (top left, top right, bottom left, bottom right) and the weights
+// of the right and bottom ones (0..255).
+inline void SmoothTexels(const SmoothRow& r, int x, uint32_t (&c)[4], uint32_t& wx, uint32_t& wy) {
+    const Bitmap& b = *r.b;
+    const int64_t U = r.U0 + r.dU * x, V = r.V0 + r.dV * x;
+    const int ix = static_cast<int>(U >> 16), iy = static_cast<int>(V >> 16);
+    wx = static_cast<uint32_t>(U >> 8) & 0xFF, wy = static_cast<uint32_t>(V >> 8) & 0xFF;
+    if (static_cast<unsigned>(ix) < static_cast<unsigned>(b.width - 1) && static_cast<unsigned>(iy) < static_cast<unsigned>(b.height - 1)) {
+        const uint32_t* t = b.px.data() + static_cast<size_t>(iy) * b.width + ix;
+        c[0] = t[0], c[1] = t[1], c[2] = t[b.width], c[3] = t[b.width + 1];
+    } else {
+        c[0] = BitmapTexel(b, ix, iy, r.repeat), c[1] = BitmapTexel(b, ix + 1, iy, r.repeat);
+        c[2] = BitmapTexel(b, ix, iy + 1, r.repeat), c[3] = BitmapTexel(b, ix + 1, iy + 1, r.repeat);
+    }
+}
+
+inline uint32_t SmoothAt(const SmoothRow& r, int x) {
+    uint32_t t[4], wx, wy;
+    SmoothTexels(r, x, t, wx, wy);
+    uint32_t c = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        const uint32_t tp = ((t[0] >> sh) & 0xFF) * (256 - wx) + ((t[1] >> sh) & 0xFF) * wx;
+        const uint32_t bt = ((t[2] >> sh) & 0xFF) * (256 - wx) + ((t[3] >> sh) & 0xFF) * wx;
+        c |= ((tp * (256 - wy) + bt * wy + 32768) >> 16) << sh;
+    }
+    return c;
+}
+
+#ifdef ZAVFLV_SWF_SSE2
+// a (256 - w) + b w in 16-bit lanes: at most 255 x 256, so exact
+__attribute__((target("sse2"))) inline __m128i Lerp16(__m128i a, __m128i b, __m128i w) {
+    return _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(256), w)), _mm_mullo_epi16(b, w));
+}
+
+// (a (256 - w) + b w + 32768) >> 16 in 16-bit lanes, the 32-bit sums made of high halves and carries
+__attribute__((target("sse2"))) inline __m128i Mix16(__m128i a, __m128i b, __m128i w) {
+    const __m128i v = _mm_sub_epi16(_mm_set1_epi16(256), w), sign = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i l1 = _mm_mullo_epi16(a, v), l2 = _mm_mullo_epi16(b, w);
+    const __m128i h = _mm_add_epi16(_mm_mulhi_epu16(a, v), _mm_mulhi_epu16(b, w));
+    const __m128i s = _mm_add_epi16(l1, l2), s2 = _mm_add_epi16(s, sign);
+    // unsigned "less than" through the sign bit: a carry out of each addition
+    const __m128i c1 = _mm_cmplt_epi16(_mm_xor_si128(s, sign), _mm_xor_si128(l1, sign));
+    const __m128i c2 = _mm_cmplt_epi16(_mm_xor_si128(s2, sign), _mm_xor_si128(s, sign));
+    return _mm_sub_epi16(_mm_sub_epi16(h, c1), c2);
+}
+
+// A run of full coverage with no mask in a smoothed picture, four pixels at a time; returns the
+// pixels done.
+__attribute__((target("sse2"))) int SmoothRunSse2(uint32_t* dst, int x, int n, const SmoothRow& r) {
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        alignas(16) uint32_t t[4][4], wx[4], wy[4];  // t[corner][pixel]
+        for (int j = 0; j < 4; ++j) {
+            uint32_t c[4];
+            SmoothTexels(r, x + i + j, c, wx[j], wy[j]);
+            t[0][j] = c[0], t[1][j] = c[1], t[2][j] = c[2], t[3][j] = c[3];
+            wx[j] |= wx[j] << 16, wy[j] |= wy[j] << 16;
+        }
+        const __m128i c00 = _mm_load_si128(reinterpret_cast<const __m128i*>(t[0]));
+        const __m128i c10 = _mm_load_si128(reinterpret_cast<const __m128i*>(t[1]));
+        const __m128i c01 = _mm_load_si128(reinterpret_cast<const __m128i*>(t[2]));
+        const __m128i c11 = _mm_load_si128(reinterpret_cast<const __m128i*>(t[3]));
+        const __m128i wX = _mm_load_si128(reinterpret_cast<const __m128i*>(wx));
+        const __m128i wY = _mm_load_si128(reinterpret_cast<const __m128i*>(wy));
+        // blue and red, then green and alpha, each in the low bytes of 16-bit lanes
+        const __m128i rb = Mix16(Lerp16(_mm_and_si128(c00, low), _mm_and_si128(c10, low), wX),
+                                 Lerp16(_mm_and_si128(c01, low), _mm_and_si128(c11, low), wX), wY);
+        const __m128i ga = Mix16(Lerp16(_mm_and_si128(_mm_srli_epi32(c00, 8), low), _mm_and_si128(_mm_srli_epi32(c10, 8), low), wX),
+                                 Lerp16(_mm_and_si128(_mm_srli_epi32(c01, 8), low), _mm_and_si128(_mm_srli_epi32(c11, 8), low), wX), wY);
+        const __m128i src = _mm_or_si128(rb, _mm_slli_epi32(ga, 8));
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, OverSse2(src, _mm_loadu_si128(d)));
+    }
+    return i;
+}
+#endif
+
+void SmoothSpans(uint32_t* row, const uint8_t* mrow, const Span* spans, size_t count, const SmoothRow& r) {
+#ifdef ZAVFLV_SWF_SSE2
+    if (!mrow && g_simd && HasSse2()) {
+        for (size_t j = 0; j < count; ++j) {
+            const Span& s = spans[j];
+            if (s.cov || s.k != 255) {
+                BlendRow(row, nullptr, &s, 1, [&r](int x) { return SmoothAt(r, x); });
+                continue;
+            }
+            const int done = SmoothRunSse2(row + s.x, s.x, s.n, r);
+            const Span rest{s.x + done, s.n - done, 255, nullptr};
+            if (rest.n) BlendRow(row, nullptr, &rest, 1, [&r](int x) { return SmoothAt(r, x); });
+        }
+        return;
+    }
+#endif
+    BlendRow(row, mrow, spans, count, [&r](int x) { return SmoothAt(r, x); });
+}
+
 void PaintRow(Canvas& cv, const Paint& p, const Mask& mask, int y, const Span* spans, size_t count) {
     uint32_t* row = cv.px.data() + static_cast<size_t>(y) * cv.width;
     const uint8_t* mrow = mask.empty() ? nullptr : mask.data() + static_cast<size_t>(y) * cv.width;
@@ -580,31 +698,9 @@ void PaintRow(Canvas& cv, const Paint& p, const Mask& mask, int y, const Span* s
     if (p.kind == Paint::kBitmap && p.smooth && p.cxIdentity && std::fabs(u0) < 1e8 && std::fabs(v0) < 1e8 &&
         std::fabs(du) < 1e4 && std::fabs(dv) < 1e4) {
         // a smoothed picture: positions in 1/65536 of a texel, the four texels read straight inside it
-        const Bitmap& b = *p.bitmap;
-        const int64_t U0 = std::llround((u0 - 0.5) * 65536), V0 = std::llround((v0 - 0.5) * 65536);
-        const int64_t dU = std::llround(du * 65536), dV = std::llround(dv * 65536);
-        const bool repeat = p.repeat;
-        return BlendRow(row, mrow, spans, count, [&b, U0, V0, dU, dV, repeat](int x) {
-            const int64_t U = U0 + dU * x, V = V0 + dV * x;
-            const int ix = static_cast<int>(U >> 16), iy = static_cast<int>(V >> 16);
-            const uint32_t wx = static_cast<uint32_t>(U >> 8) & 0xFF, wy = static_cast<uint32_t>(V >> 8) & 0xFF;
-            uint32_t c00, c10, c01, c11;
-            if (static_cast<unsigned>(ix) < static_cast<unsigned>(b.width - 1) &&
-                static_cast<unsigned>(iy) < static_cast<unsigned>(b.height - 1)) {
-                const uint32_t* t = b.px.data() + static_cast<size_t>(iy) * b.width + ix;
-                c00 = t[0], c10 = t[1], c01 = t[b.width], c11 = t[b.width + 1];
-            } else {
-                c00 = BitmapTexel(b, ix, iy, repeat), c10 = BitmapTexel(b, ix + 1, iy, repeat);
-                c01 = BitmapTexel(b, ix, iy + 1, repeat), c11 = BitmapTexel(b, ix + 1, iy + 1, repeat);
-            }
-            uint32_t c = 0;
-            for (int sh = 0; sh < 32; sh += 8) {
-                const uint32_t tp = ((c00 >> sh) & 0xFF) * (256 - wx) + ((c10 >> sh) & 0xFF) * wx;
-                const uint32_t bt = ((c01 >> sh) & 0xFF) * (256 - wx) + ((c11 >> sh) & 0xFF) * wx;
-                c |= ((tp * (256 - wy) + bt * wy + 32768) >> 16) << sh;
-            }
-            return c;
-        });
+        const SmoothRow r{p.bitmap, std::llround((u0 - 0.5) * 65536), std::llround((v0 - 0.5) * 65536),
+                          std::llround(du * 65536), std::llround(dv * 65536), p.repeat};
+        return SmoothSpans(row, mrow, spans, count, r);
     }
     // pictures and focal gradients
     BlendRow(row, mrow, spans, count, [&](int x) { return SampleAt(p, u0 + du * x, v0 + dv * x); });

@@ -12,6 +12,7 @@
 #include "flash/swf/movie_clock.h"
 #include "flash/swf/swf_movie.h"
 #include "flash/swf/swf_writer.h"
+#include "flash/swf/tests/vector_paths.h"
 
 namespace flash::swf {
 namespace {
@@ -203,6 +204,10 @@ TEST(SwfRaster, Sse2LoopsGiveWhatThePlainLoopsGive) {
         for (size_t i = 0; i < plain.px.size(); ++i) differing += plain.px[i] != simd.px[i];
         EXPECT_EQ(differing, 0u) << "frame " << f;
     }
+}
+
+TEST(SwfRaster, VectorLoopsGiveWhatThePlainLoopsGiveInEveryPaint) {
+    EXPECT_EQ(check::VectorPathsDiffer(), "");
 }
 
 TEST(SwfPlayer, TimelineActionsAndGotoMoveTheDisplayList) {
