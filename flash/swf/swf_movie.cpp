@@ -799,17 +799,26 @@ PixelBox Player::Update(Canvas& cv, int width, int height, const Matrix& m, uint
 
 void Player::DrawText(Canvas& cv, const Text& t, const Matrix& m, const CxForm& cx, const Mask& mask) {
     const Matrix tm = m * t.matrix;
+    // the glyphs of one colour in a row are one path: one sweep of their rows, not one a glyph
+    Rgba runColor;
+    auto flush = [&] {
+        if (glyphRun_.empty()) return;
+        CxForm color;
+        color.rm = runColor.r / 255.0, color.gm = runColor.g / 255.0, color.bm = runColor.b / 255.0;
+        color.am = runColor.a / 255.0;
+        // a glyph's one fill is white: the colour comes through the transform
+        renderer_.DrawGlyphs(cv, glyphRun_, cx * color, mask);
+        glyphRun_.clear();
+    };
     for (const TextGlyph& g : t.glyphs) {
         const Font* font = movie_.FontOf(g.font);
         if (!font || g.glyph < 0 || g.glyph >= static_cast<int>(font->glyphs.size())) continue;
+        if (!(g.color == runColor)) flush();
+        runColor = g.color;
         double s = g.height / font->emUnits;
-        Matrix gm{s, 0, 0, s, g.x, g.y};
-        CxForm color;
-        color.rm = g.color.r / 255.0, color.gm = g.color.g / 255.0, color.bm = g.color.b / 255.0;
-        color.am = g.color.a / 255.0;
-        // the glyph's one fill is white: the colour comes through the transform
-        renderer_.Draw(cv, font->glyphs[static_cast<size_t>(g.glyph)], tm * gm, cx * color, mask, nullptr);
+        glyphRun_.push_back({&font->glyphs[static_cast<size_t>(g.glyph)], tm * Matrix{s, 0, 0, s, g.x, g.y}});
     }
+    flush();
 }
 
 // ---- buttons ----

@@ -168,6 +168,7 @@ private:
     int clips_ = 0;  // sprite instances alive (before root_: they count down as it goes)
     std::unique_ptr<Clip> root_;
     ShapeRenderer renderer_;
+    std::vector<ShapeRenderer::Glyph> glyphRun_;  // kept from text to text
     std::vector<Mask> spareMasks_;
     uint64_t serial_ = 0;
     int actionBudget_ = 0;

@@ -923,6 +923,31 @@ void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxFo
     }
 }
 
+void ShapeRenderer::DrawGlyphs(Canvas& cv, const std::vector<Glyph>& glyphs, const CxForm& cx, const Mask& mask) {
+    if (cv.width <= 0 || cv.height <= 0 || glyphs.empty() || glyphs[0].shape->fills.empty()) return;
+    Paint p;
+    if (!MakePaint(glyphs[0].shape->fills[0], glyphs[0].toDevice, cx, nullptr, nullptr, p) || p.kind != Paint::kSolid) return;
+    PixelBox bounds;
+    for (const Glyph& g : glyphs) bounds = bounds.Union(DeviceBounds(*g.shape, g.toDevice));
+    PixelBox clip = cv.Clip().Intersect(bounds);
+    if (!mask.empty()) clip = clip.Intersect(mask.box);
+    if (clip.Empty()) return;
+    ras_.Size(cv.width, cv.height);
+    ras_.Clip(clip);
+    for (const Glyph& g : glyphs) {
+        const Matrix& m = g.toDevice;
+        for (const Edge& e : g.shape->edges) {
+            // as the shape's first fill: its edges oriented by the side it lies on
+            if ((e.fill0 == 1) == (e.fill1 == 1)) continue;
+            double ax = m.X(e.x0, e.y0), ay = m.Y(e.x0, e.y0), bx = m.X(e.x1, e.y1), by = m.Y(e.x1, e.y1);
+            if (e.fill0 == 1) std::swap(ax, bx), std::swap(ay, by);
+            if (e.curve) ras_.Quad(ax, ay, m.X(e.cx, e.cy), m.Y(e.cx, e.cy), bx, by);
+            else ras_.Line(ax, ay, bx, by);
+        }
+    }
+    ras_.Sweep([&](int y, const Span* spans, size_t n) { PaintRow(cv, p, mask, y, spans, n); });
+}
+
 void ShapeRenderer::DrawMask(Mask& mask, int w, int h, const PixelBox& clip, const Shape& s, const Matrix& m,
                              const Mask& parent) {
     ClearMask(mask, w, h);

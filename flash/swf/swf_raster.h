@@ -104,6 +104,12 @@ public:
     // `mask`, when not empty, multiplies the coverage.
     void Draw(Canvas& canvas, const Shape& shape, const Matrix& toDevice, const CxForm& cx, const Mask& mask,
               const BitmapLookup& bitmaps);
+    // Draws glyphs of one colour as one path: their first fill style through the colour transform.
+    struct Glyph {
+        const Shape* shape;
+        Matrix toDevice;
+    };
+    void DrawGlyphs(Canvas& canvas, const std::vector<Glyph>& glyphs, const CxForm& cx, const Mask& mask);
     // Makes `mask` (canvas-sized) the shape's filled area (every fill, no lines) inside `clip`, times
     // `parent` when that is not empty.
     void DrawMask(Mask& mask, int w, int h, const PixelBox& clip, const Shape& shape, const Matrix& toDevice,

@@ -546,6 +546,40 @@ TEST(SwfPlayer, StaticTextDrawsGlyphShapesInItsColour) {
     EXPECT_EQ(Draw(m, p, 10, 25, 100, 100), 0xFFFFFFu);
 }
 
+TEST(SwfPlayer, OverlappingGlyphsOfOneTranslucentColourAreOnePath) {
+    // the square glyph twice, 20 px high and 15 px apart (x 2..22 and 17..37), half-transparent red
+    w::Bytes font;
+    w::U16(font, 5);
+    w::U16(font, 2);
+    w::Bytes glyph = SquareEdges(0, -1024, 1024, 1);
+    font.insert(font.end(), glyph.begin(), glyph.end());
+    w::Bytes text;
+    w::U16(text, 6);
+    w::Rect(text, 0, 4000, 0, 4000);
+    w::Matrix(text, 1, 0, 0, 1, 0, 0);
+    w::U8(text, 1), w::U8(text, 11);
+    w::U8(text, 0x80 | 0x08 | 0x04 | 0x01 | 0x02);
+    w::U16(text, 5);
+    w::Rgba(text, 0xFF000080, true);
+    w::U16(text, 40), w::U16(text, 400);
+    w::U16(text, 400);
+    w::U8(text, 2);
+    {
+        w::Bits bits(text);
+        bits.Put(0, 1), bits.PutSigned(300, 11);
+        bits.Put(0, 1), bits.PutSigned(300, 11);
+    }
+    w::U8(text, 0);
+    w::Bytes tags = Plain(kDefineFont, font) + Plain(kDefineText2, text) + Place(6, 1) + kShow;
+    w::Bytes file = w::Movie(tags, 8, false, 2000, 2000, 12, 1);
+    Movie m(file.data(), file.size());
+    Player p(m);
+    const uint32_t once = Draw(m, p, 10, 10, 100, 100);
+    EXPECT_EQ(once, 0xFF7F7Fu);
+    EXPECT_EQ(Draw(m, p, 20, 10, 100, 100), once) << "where the glyphs overlap";
+    EXPECT_EQ(Draw(m, p, 30, 10, 100, 100), once);
+}
+
 TEST(SwfPlayer, MorphShapesAreDrawnAtTheirRatio) {
     w::Bytes morph;
     w::U16(morph, 3);
