@@ -201,6 +201,7 @@ void Rasterizer::Sweep(const std::function<void(int, const Span*, size_t)>& fn) 
         float a = 0;
         uint32_t k = 0;  // the coverage after the last cell read
         int at = 0;      // the pixels before it are done
+        int covEnd = -1; // where the last run of cells ends (it grows while the cells touch)
         for (size_t wi = wa; wi <= wb; ++wi) {
             uint64_t word = bits[wi];
             if (!word) continue;
@@ -218,8 +219,9 @@ void Rasterizer::Sweep(const std::function<void(int, const Span*, size_t)>& fn) 
                 k = c < 1.0f ? static_cast<uint32_t>(c * 255 + 0.5f) : 255u;
                 if (x < right) {
                     cov[x] = static_cast<uint8_t>(k);
-                    if (count && spans[count - 1].cov && spans[count - 1].x + spans[count - 1].n == x) ++spans[count - 1].n;
+                    if (x == covEnd) ++spans[count - 1].n;
                     else spans[count++] = {x, 1, 0, cov + x};
+                    covEnd = x + 1;
                 }
                 at = x + 1;
             }
