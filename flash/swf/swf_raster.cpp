@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -492,6 +493,29 @@ __attribute__((target("sse2"))) int RampRunSse2(uint32_t* dst, int x, int n, con
     return i;
 }
 
+// A run of one colour with its own coverage a pixel and no mask, four pixels at a time (a pixel of
+// coverage 0 keeps its colour, as the plain loop leaves it); returns the pixels done.
+__attribute__((target("sse2"))) int SolidCoverageSse2(uint32_t* dst, const uint8_t* cov, int n, uint32_t color) {
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        int32_t k4;
+        std::memcpy(&k4, cov + i, 4);
+        if (!k4) continue;
+        // each pixel's coverage in its four 16-bit lanes
+        __m128i k = _mm_unpacklo_epi8(_mm_cvtsi32_si128(k4), zero);
+        k = _mm_unpacklo_epi16(k, k);
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(c16, _mm_unpacklo_epi32(k, k)), round);
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(c16, _mm_unpackhi_epi32(k, k)), round);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, OverSse2(_mm_packus_epi16(lo, hi), _mm_loadu_si128(d)));
+    }
+    return i;
+}
+
 // A run of one colour and one coverage with no mask (`src` already scaled by it).
 __attribute__((target("sse2"))) int SolidRunSse2(uint32_t* dst, int n, uint32_t src) {
     const __m128i s = _mm_set1_epi32(static_cast<int>(src));
@@ -652,7 +676,11 @@ void PaintRow(Canvas& cv, const Paint& p, const Mask& mask, int y, const Span* s
             const Span& s = spans[j];
             uint32_t* dst = row + s.x;
             if (s.cov) {
-                for (int i = 0; i < s.n; ++i)
+                int i = 0;
+#ifdef ZAVFLV_SWF_SSE2
+                if (g_simd && HasSse2()) i = SolidCoverageSse2(dst, s.cov, s.n, c);
+#endif
+                for (; i < s.n; ++i)
                     if (s.cov[i]) Blend(dst[i], c, s.cov[i]);
             } else if (s.k == 255 && (c >> 24) == 255) {
                 std::fill_n(dst, s.n, c);
