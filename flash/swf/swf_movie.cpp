@@ -764,13 +764,16 @@ void Player::Collect(Clip& c, const Matrix& m, const CxForm& cx, uint64_t path, 
 
 PixelBox Player::Update(Canvas& cv, int width, int height, const Matrix& m, uint32_t bgra) {
     const PixelBox all{0, 0, std::max(0, width), std::max(0, height)};
+    const bool same = &cv == drawnOn_ && cv.width == width && cv.height == height && cv.px.size() == static_cast<size_t>(all.x1) * all.y1 &&
+                      bgra == drawnBackground_ && m.a == drawnMatrix_.a && m.b == drawnMatrix_.b && m.c == drawnMatrix_.c &&
+                      m.d == drawnMatrix_.d && m.tx == drawnMatrix_.tx && m.ty == drawnMatrix_.ty;
+    // (a window's paint after the frame's own update asks again: nothing to walk)
+    if (same && serial_ == drawnSerial_) return {};
+    drawnSerial_ = serial_;
     std::vector<Drawn> now;
     Collect(*root_, m, CxForm{}, 0, 0, 0, all, now);
     std::sort(now.begin(), now.end(), [](const Drawn& a, const Drawn& b) { return a.key < b.key; });
     PixelBox changed;
-    const bool same = &cv == drawnOn_ && cv.width == width && cv.height == height && cv.px.size() == static_cast<size_t>(all.x1) * all.y1 &&
-                      bgra == drawnBackground_ && m.a == drawnMatrix_.a && m.b == drawnMatrix_.b && m.c == drawnMatrix_.c &&
-                      m.d == drawnMatrix_.d && m.tx == drawnMatrix_.tx && m.ty == drawnMatrix_.ty;
     if (!same) {
         cv.Reset(all.x1, all.y1, bgra);
         changed = all;

@@ -216,6 +216,7 @@ private:
     std::vector<Drawn> drawn_;
     Matrix drawnMatrix_;
     uint32_t drawnBackground_ = 0;
+    uint64_t drawnSerial_ = 0;
     const Canvas* drawnOn_ = nullptr;
     void DrawText(Canvas& cv, const Text& t, const Matrix& m, const CxForm& cx, const Mask& mask);
     void DrawEditText(Canvas& cv, uint16_t id, const Matrix& m, const CxForm& cx, const Mask& mask);
