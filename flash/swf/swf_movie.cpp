@@ -793,7 +793,7 @@ PixelBox Player::Update(Canvas& cv, int width, int height, const Matrix& m, uint
     drawnOn_ = &cv;
     if (changed.Empty()) return {};
     for (int y = changed.y0; y < changed.y1; ++y)
-        std::fill_n(cv.px.data() + static_cast<size_t>(y) * cv.width + changed.x0, changed.x1 - changed.x0, bgra);
+        FillPixels(cv.px.data() + static_cast<size_t>(y) * cv.width + changed.x0, static_cast<size_t>(changed.x1 - changed.x0), bgra);
     cv.clip = changed;
     Render(cv, m);
     cv.clip = all;

@@ -683,7 +683,7 @@ void PaintRow(Canvas& cv, const Paint& p, const Mask& mask, int y, const Span* s
                 for (; i < s.n; ++i)
                     if (s.cov[i]) Blend(dst[i], c, s.cov[i]);
             } else if (s.k == 255 && (c >> 24) == 255) {
-                std::fill_n(dst, s.n, c);
+                FillPixels(dst, static_cast<size_t>(s.n), c);
             } else {
                 // one coverage along the run: the paint's share is worked out once
                 const uint32_t src = s.k == 255 ? c : Scale(c, s.k), keep = 255 - (src >> 24);
@@ -769,6 +769,26 @@ void Disc(Rasterizer& ras, const Matrix& m, Pt c, double r, double scale) {
 }  // namespace
 
 void UseSimd(bool on) { g_simd = on; }
+
+#ifdef ZAVFLV_SWF_SSE2
+namespace {
+__attribute__((target("sse2"))) size_t FillSse2(uint32_t* px, size_t n, uint32_t bgra) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(bgra));
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), v);
+    return i;
+}
+}  // namespace
+#endif
+
+void FillPixels(uint32_t* px, size_t n, uint32_t bgra) {
+    size_t i = 0;
+#ifdef ZAVFLV_SWF_SSE2
+    // (the compilers here store one pixel at a time)
+    if (g_simd && HasSse2()) i = FillSse2(px, n, bgra);
+#endif
+    std::fill(px + i, px + n, bgra);
+}
 
 void ClearMask(Mask& mask, int w, int h) {
     w = std::max(0, w), h = std::max(0, h);

@@ -138,6 +138,9 @@ PixelBox DeviceBounds(const Shape& shape, const Matrix& toDevice);
 // The premultiplied BGRA of a colour.
 uint32_t Premultiply(Rgba c);
 
+// Sets n pixels to `bgra`.
+void FillPixels(uint32_t* px, size_t n, uint32_t bgra);
+
 // Whether the SSE2 loops run where the processor has them (they give what the plain loops give);
 // tests turn them off to compare.
 void UseSimd(bool on);
