@@ -68,6 +68,8 @@ public:
 
 protected:
     void CreateWindows(HWND containerWindow) override;
+    // items, selection and text live here: a hidden combo box needs no window
+    bool WindowWaitsUntilShown() const override { return true; }
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool Filter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     Messages Msgs() const override;
