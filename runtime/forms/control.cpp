@@ -69,7 +69,7 @@ void Control::MakeWaitingWindow() {
         if (!alive.expired()) Fenced(L"Control window made", fn);
 }
 
-HWND Control::Handle() {
+HWND Control::WindowNow() {
     MakeWaitingWindow();
     return hwnd_;
 }

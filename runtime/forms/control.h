@@ -35,7 +35,7 @@ public:
     HWND hWnd() const { return hwnd_; }
     bool Windowless() const { return hwnd_ == nullptr && !waiting_; }
     // The window of a control whose window waits until it is shown (made now), else hWnd().
-    HWND Handle();
+    HWND WindowNow();
     // Whether the control's window waits until it is shown (the form is loaded, the control hidden).
     bool WindowWaiting() const { return waiting_; }
     // Runs `fn` once the waiting window is made (at once when the control has its window). `alive`
@@ -113,7 +113,7 @@ protected:
     virtual void CreateWindows(HWND containerWindow) {}
     // Controls that keep every value of theirs while they have no window may leave it unmade while
     // they are hidden: a window costs the window system many round trips even unseen. It is made
-    // when the control shows or Handle() is asked.
+    // when the control shows or WindowNow() is asked.
     virtual bool WindowWaitsUntilShown() const { return false; }
     // Destroy them (the form unloads). The default destroys hWnd().
     virtual void DestroyWindows();
