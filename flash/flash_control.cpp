@@ -361,8 +361,17 @@ void FlashControl::RedrawIfChanged() {
     RECT rc, r;
     GetClientRect(hWnd(), &rc);
     if (was == now && player_->Stream().Frame()) {
-        // only the picture changed: only its place is drawn again
+        // only the picture changed: only its place is drawn again, at once, as a video window
+        // draws its frames (through a paint message each frame costs several more round trips to
+        // the window server under Wine)
         r = VideoPlace(rc.right, rc.bottom, now.video);
+        if (HDC dc = GetDC(hWnd())) {
+            IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+            RECT shows;
+            if (GetClipBox(dc, &shows) != NULLREGION) Paint(dc);  // nothing of a hidden or covered window
+            ReleaseDC(hWnd(), dc);
+            return;
+        }
         InvalidateRect(hWnd(), &r, FALSE);
         return;
     }

@@ -43,6 +43,7 @@ void NetStream::Reset() {
     sinkStarted_ = false;
     sinkBase_ = 0;
     written_ = 0;
+    ForgetSoundPosition();
     audioEnd_ = 0;
     pending_.clear();
     videoDecoder_.reset();
@@ -201,7 +202,7 @@ double NetStream::ClockNow() {
     double wall = anchorMedia_ + (now - anchorWall_) / 1e6;
     double t = wall;
     if (sinkStarted_ && deps_.sound) {
-        double played = static_cast<double>(deps_.sound->PlayedFrames());
+        double played = static_cast<double>(PlayedFrames(now));
         if (played < static_cast<double>(written_)) {
             double audio = sinkBase_ + played / sinkFormat_.rate;
             if (audio <= wall + kAudioTolerance) {
@@ -219,6 +220,26 @@ double NetStream::ClockNow() {
     return t;
 }
 
+int64_t NetStream::PlayedFrames(int64_t now) {
+    // Asking the device costs a round trip to its thread under Wine: while it plays steadily it is
+    // asked a few times a second and runs on the monotonic clock in between.
+    if (soundMoving_ && now >= soundAskedAt_ && now - soundAskedAt_ < kSoundAskMicros) {
+        const int64_t run = (now - soundAskedAt_) * sinkFormat_.rate / 1'000'000;
+        return std::min(soundPlayed_ + run, written_);
+    }
+    const int64_t played = deps_.sound->PlayedFrames();
+    soundMoving_ = soundAskedAt_ != kNeverAsked && played > soundPlayed_ && played < written_;
+    soundPlayed_ = played;
+    soundAskedAt_ = now;
+    return played;
+}
+
+void NetStream::ForgetSoundPosition() {
+    soundAskedAt_ = kNeverAsked;
+    soundPlayed_ = 0;
+    soundMoving_ = false;
+}
+
 void NetStream::Freeze(double at) {
     position_ = at;
     if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Pause(true);
@@ -226,6 +247,7 @@ void NetStream::Freeze(double at) {
 
 void NetStream::StartRunning() {
     state_ = State::kPlaying;
+    ForgetSoundPosition();
     anchorWall_ = deps_.clock->NowMicros();
     anchorMedia_ = position_;
     runFloor_ = position_;
@@ -272,6 +294,7 @@ void NetStream::Seek(double seconds) {
     if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Flush();
     sinkStarted_ = false;
     written_ = 0;
+    ForgetSoundPosition();
     pending_.clear();
     if (audioDecoder_) audioDecoder_->Reset();
     if (videoDecoder_) videoDecoder_->Reset();
@@ -308,6 +331,7 @@ bool NetStream::DecodeAudioTag(const Tag& tag) {
         sinkFormat_ = f;
         sinkStarted_ = false;
         written_ = 0;
+        ForgetSoundPosition();
         pending_.clear();
         deps_.sound->Pause(paused_ || state_ != State::kPlaying);
     }
@@ -315,6 +339,7 @@ bool NetStream::DecodeAudioTag(const Tag& tag) {
         sinkStarted_ = true;
         sinkBase_ = std::max(position_, tag.timestamp / 1000.0);
         written_ = 0;
+        ForgetSoundPosition();
     }
     pending_.insert(pending_.end(), pcm_.begin(), pcm_.end());
     audioEnd_ = sinkBase_ + static_cast<double>(written_ + static_cast<int64_t>(pending_.size() / f.channels)) / f.rate;

@@ -95,6 +95,8 @@ private:
     bool ReadAt(int64_t offset, uint8_t* dst, size_t n);
     void Status(const wchar_t* code);
     double ClockNow();
+    int64_t PlayedFrames(int64_t now);
+    void ForgetSoundPosition();
     void Freeze(double at);
     void StartRunning();
     void FeedAudio(double clock);
@@ -138,6 +140,12 @@ private:
     bool sinkStarted_ = false;  // something written since the last flush
     double sinkBase_ = 0;       // media time of the first frame written since the last flush
     int64_t written_ = 0;
+    // the device's position when last asked, and whether it was moving then
+    static constexpr int64_t kNeverAsked = INT64_MIN;
+    static constexpr int64_t kSoundAskMicros = 200'000;
+    int64_t soundAskedAt_ = kNeverAsked;
+    int64_t soundPlayed_ = 0;
+    bool soundMoving_ = false;
     double audioEnd_ = 0;  // media time where the written sound ends
     std::vector<int16_t> pcm_;
     std::vector<int16_t> pending_;  // decoded sound not yet handed to the device

@@ -26,6 +26,15 @@ public:
 
 UnattendedGuard g_guard;
 
+// Output to CTest's file is fully buffered by the C runtime: a process ended from outside (by the
+// window server, by a kill) would leave no line of what it ran. Unbuffered, the log shows how far
+// it got.
+[[maybe_unused]] const bool g_unbuffered = [] {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    return true;
+}();
+
 }  // namespace
 }  // namespace testsupport
 

@@ -46,6 +46,7 @@ GIFPlay::~GIFPlay() {
 
 bool GIFPlay::LoadFromFile(const std::wstring& Filename) {
     tmrDelay.Enabled(false);
+    parked_ = false;
     frameCount_ = 0;
     Cls();
     return Prepare(gif_.LoadFromFile(std::filesystem::path(Filename)));
@@ -53,6 +54,7 @@ bool GIFPlay::LoadFromFile(const std::wstring& Filename) {
 
 bool GIFPlay::LoadFromResource(const std::wstring& ResourceID, const std::wstring& ResourceType) {
     tmrDelay.Enabled(false);
+    parked_ = false;
     frameCount_ = 0;
     Cls();
     ResourceName id(ResourceID), type(ResourceType);
@@ -111,18 +113,25 @@ void GIFPlay::Release() {
 
 // ---------------------------------------------------------------- playing
 
-void GIFPlay::Play() { tmrDelay.Enabled(frameCount_ > 1); }
+void GIFPlay::Play() {
+    parked_ = false;
+    tmrDelay.Enabled(frameCount_ > 1);
+}
 
-void GIFPlay::Pause() { tmrDelay.Enabled(false); }
+void GIFPlay::Pause() {
+    parked_ = false;
+    tmrDelay.Enabled(false);
+}
 
 void GIFPlay::Rewind() { currentFrame_ = 1; }
 
 void GIFPlay::NextFrame() {
-    if (frameCount_ > 0 && !tmrDelay.Enabled()) Tick();
+    if (frameCount_ > 0 && !GIFIsPlaying()) Tick();
 }
 
 void GIFPlay::Destroy() {
     tmrDelay.Enabled(false);
+    parked_ = false;
     frameCount_ = 0;
     Release();
     Cls();
@@ -130,6 +139,12 @@ void GIFPlay::Destroy() {
 
 void GIFPlay::Tick() {
     if (frameCount_ <= 0) return;
+    if (tmrDelay.Enabled() && !Visible()) {
+        // the busy animation sits hidden through a whole playback: no wake-ups for frames nobody sees
+        tmrDelay.Enabled(false);
+        parked_ = true;
+        return;
+    }
     std::int16_t n = currentFrame_;
     if (n < 1 || n > frameCount_) n = 1;
     Compose(n);
@@ -215,7 +230,27 @@ void GIFPlay::UserControl_WriteProperties(runtime::PropertyBag& bag) {
     bag.WriteProperty(L"Enabled", UserControl::Enabled(), true);
 }
 
-void GIFPlay::UserControl_Terminate() { tmrDelay.Enabled(false); }
+void GIFPlay::UserControl_Terminate() {
+    tmrDelay.Enabled(false);
+    parked_ = false;
+}
+
+void GIFPlay::Unpark() {
+    if (!parked_ || !Visible()) return;
+    parked_ = false;
+    tmrDelay.Interval(1);  // the frame that is due now, then the file's delays again
+    tmrDelay.Enabled(true);
+}
+
+void GIFPlay::CreateWindows(HWND containerWindow) {
+    UserControl::CreateWindows(containerWindow);
+    Unpark();  // made visible before its window existed
+}
+
+LRESULT GIFPlay::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_SHOWWINDOW && wp) Unpark();
+    return UserControl::WindowProc(hwnd, msg, wp, lp);
+}
 
 // ---------------------------------------------------------------- mouse
 

@@ -42,7 +42,8 @@ public:
     std::int16_t GIFHeight() const { return gif_.ScreenHeight(); }
     std::int16_t GIFFrames() const { return frameCount_; }
     std::int16_t GIFCurrentFrame() const { return currentFrame_; }
-    bool GIFIsPlaying() const { return tmrDelay.Enabled(); }
+    // Playing also while hidden: the timer rests then, and the animation goes on when shown.
+    bool GIFIsPlaying() const { return tmrDelay.Enabled() || parked_; }
     bool AutoPlay() const { return autoPlay_; }
     void AutoPlay(bool on);
     runtime::OleColor BackColor() const { return UserControl::BackColor(); }
@@ -79,11 +80,14 @@ protected:
     void UserControl_MouseDown(int button, int shift, float x, float y) override;
     void UserControl_MouseMove(int button, int shift, float x, float y) override;
     void UserControl_MouseUp(int button, int shift, float x, float y) override;
+    void CreateWindows(HWND containerWindow) override;
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     bool Prepare(bool loaded);
     bool PrepareCanvas();
     void Tick();
+    void Unpark();
     void Compose(std::int16_t n);
     void Paint();
     void Release();
@@ -95,6 +99,7 @@ private:
     std::int16_t frameCount_ = 0;
     std::int16_t currentFrame_ = 0;
     bool autoPlay_ = false;
+    bool parked_ = false;  // playing, but hidden: no timer until shown
     COLORREF savedBackColor_ = 0;
     int offsetX_ = 0, offsetY_ = 0;
 };

@@ -189,6 +189,38 @@ TEST_F(GifPlayTest, AutoPlayAnimatesThroughTheTimer) {
     EXPECT_EQ(dbl, 1);
 }
 
+// The busy animation stays loaded and playing while hidden through a whole playback: hidden, its
+// timer rests after one tick; shown, the frames go on from where they stopped.
+TEST_F(GifPlayTest, AHiddenAnimationRestsUntilShown) {
+    FrmGif& f = FrmGif::Get();
+    GIFPlay& g = f.GIFPlay1;
+    std::vector<int> rendered;
+    g.onGIFFrameRendered = [&](std::int16_t n) { rendered.push_back(n); };
+    ASSERT_TRUE(g.LoadFromFile(hostoracle::Fixture("anim_32x16.gif")));
+    g.Play();
+    ASSERT_TRUE(runtime::PumpUntil([&] { return rendered.size() >= 2; }, 5000));
+    g.Visible(false);
+    ASSERT_TRUE(runtime::PumpUntil([&] { return !g.tmrDelay.Enabled(); }, 5000));
+    EXPECT_TRUE(g.GIFIsPlaying());
+    const size_t rested = rendered.size();
+    g.NextFrame();  // no stepping by hand while it plays
+    EXPECT_EQ(rendered.size(), rested);
+
+    g.Visible(true);
+    EXPECT_TRUE(g.tmrDelay.Enabled());
+    ASSERT_TRUE(runtime::PumpUntil([&] { return rendered.size() >= rested + 3; }, 5000));
+    EXPECT_EQ(rendered[rested], rendered[rested - 1] % 6 + 1);
+
+    // paused while hidden: shown again it stays still
+    g.Visible(false);
+    ASSERT_TRUE(runtime::PumpUntil([&] { return !g.tmrDelay.Enabled(); }, 5000));
+    g.Pause();
+    EXPECT_FALSE(g.GIFIsPlaying());
+    g.Visible(true);
+    EXPECT_FALSE(g.tmrDelay.Enabled());
+    EXPECT_FALSE(g.GIFIsPlaying());
+}
+
 // Files that hold no GIF, or a screen the buffers cannot hold, load nothing and leave nothing shown.
 TEST_F(GifPlayTest, FailedLoadsLeaveTheControlEmpty) {
     FrmGif& f = FrmGif::Get();

@@ -44,6 +44,7 @@ public:
     }
     int64_t PlayedFrames() override {
         Catch();
+        ++asks;
         return played;
     }
     void Pause(bool p) override {
@@ -58,6 +59,7 @@ public:
     int64_t written = 0, played = 0, totalWritten = 0;
     bool paused = false;
     int opens = 0;
+    int asks = 0;                  // how often the position was asked
     bool record = false;           // keep what is written
     std::vector<int16_t> samples;  // what was written, when kept
 

@@ -321,6 +321,23 @@ TEST(FlashProtocol, ScriptsGiveTheirReports) {
              EXPECT_GT(r.sound.totalWritten, 0);
          },
          false},
+        {"a steadily playing device is asked its position a few times a second; stalled, the clock stops",
+         [](Rig& r) {
+             r.streams[L"a.flv"] = LocalFile(TenSeconds());
+             r.Set(L"flv_url", L"a.flv");
+             r.Run(500);
+             const int asked = r.sound.asks;
+             double t0 = r.movie->Stream().Time();
+             r.Run(4000);
+             EXPECT_NEAR(r.movie->Stream().Time() - t0, 4.0, 0.02);
+             EXPECT_LE(r.sound.asks - asked, 4 * 5 + 2);
+             // the device stops taking sound (a stall under it): the picture clock follows within
+             // one interval between questions
+             r.sound.paused = true;
+             t0 = r.movie->Stream().Time();
+             r.Run(1000);
+             EXPECT_LT(r.movie->Stream().Time() - t0, 0.26);
+         }},
         {"resizeMovie: zero divisors do nothing; otherwise the width or height rule",
          [](Rig& r) {
              auto call = [&](const wchar_t* a) {
