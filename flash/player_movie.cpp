@@ -219,8 +219,14 @@ void PlayerMovie::Tick() {
 
 int64_t PlayerMovie::NextWakeMicros() {
     int64_t wake = nextFrame_;
+    if (auto due = stream_.NextDueMicros()) {
+        // a movie frame due shortly before a picture waits for it: one wake-up for both (the
+        // frames keep their rhythm; only the time texts move, by less than a picture's interval)
+        constexpr int64_t kWaitForPicture = 40'000;
+        if (*due >= nextFrame_ && *due - nextFrame_ <= kWaitForPicture) wake = *due;
+        else wake = std::min(wake, *due);
+    }
     if (clickDue_) wake = std::min(wake, *clickDue_);
-    if (auto due = stream_.NextDueMicros()) wake = std::min(wake, *due);
     return wake;
 }
 

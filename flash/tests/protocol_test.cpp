@@ -53,6 +53,7 @@ struct Rig {
     void Run(int ms) {
         int64_t end = clock.now + int64_t{ms} * 1000;
         for (int guard = 0; guard < 1000000; ++guard) {
+            ++wakes;
             movie->Tick();
             int64_t next = std::min(movie->NextWakeMicros(), end);
             if (clock.now >= end) break;
@@ -97,6 +98,7 @@ struct Rig {
     std::unique_ptr<PlayerMovie> movie;
     std::vector<std::wstring> reports;
     bool inCall = false, raisedInsideCall = false;
+    int wakes = 0;  // timer ticks run
 };
 
 struct Script {
@@ -358,6 +360,49 @@ TEST(FlashProtocol, ScriptsGiveTheirReports) {
         s.run(rig);
         EXPECT_FALSE(rig.raisedInsideCall) << "a report was raised inside a host call";
     }
+}
+
+// A 25 fps clip: the movie's own 12 frames a second ride on the pictures' wake-ups instead of
+// adding their own, and still come 12 a second.
+TEST(FlashProtocol, MovieFramesShareThePicturesWakeUps) {
+    FlvWriter w(true, true);
+    w.Meta(8, 160, 120);
+    for (uint32_t t = 0; t < 8000; t += 40) {
+        w.Video(t, t % 1000 == 0);
+        if (t % 100 == 0) w.Audio(t);
+    }
+    struct Pictures : VideoDecoder {
+        int* shown;
+        bool Accepts(int) const override { return true; }
+        void Reset() override {}
+        bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+            frame.width = frame.height = 1;
+            frame.stride = 4;
+            frame.pixels.assign(4, 0);
+            *shown += tag.shown;
+            return tag.shown;
+        }
+    };
+    int pictures = 0;
+    SetVideoDecoderFactory([&](int) {
+        auto d = std::make_unique<Pictures>();
+        d->shown = &pictures;
+        return d;
+    });
+    Rig r;
+    r.streams[L"a.flv"] = LocalFile(w.bytes);
+    r.Set(L"flv_url", L"a.flv");
+    r.Run(1000);
+    r.reports.clear();
+    r.wakes = 0;
+    pictures = 0;
+    r.Run(4000);
+    SetVideoDecoderFactory(nullptr);
+    EXPECT_NEAR(pictures, 100, 1);
+    EXPECT_LE(r.wakes, 4 * 25 + 4);
+    int frames = 0;
+    for (const std::wstring& report : r.reports) frames += report.rfind(L"1=", 0) == 0;
+    EXPECT_NEAR(frames, 48, 1);
 }
 
 // When the clock has passed several video tags at once (a slow machine, a stall), every one is
