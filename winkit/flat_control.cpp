@@ -3,6 +3,7 @@
 #include <uxtheme.h>
 
 #include <map>
+#include <memory>
 
 #include "runtime/controls/standard.h"
 #include "runtime/core/error.h"
@@ -92,9 +93,11 @@ std::int32_t cFlatControl::pvMixColour(OleColor a, OleColor b, int w) {
 
 void cFlatControl::Attach(runtime::Control& objthis) {
     pvDetachMessages();
+    alive_ = std::make_shared<int>(0);  // a wait of an earlier attach lapses
     HWND hwnd = objthis.hWnd();
     if (!hwnd && objthis.Parent().hWnd()) hwnd = objthis.hWnd();  // reading hWnd loads the form
-    if (!hwnd)
+    const bool waiting = !hwnd && objthis.WindowWaiting();
+    if (!hwnd && !waiting)
         runtime::Raise(runtime::err::WrongControlType, runtime::App.EXEName() + L".cFlatControl",
                        L"Incorrect control type passed to 'Attach' parameter - must be a control with a hWnd property.");
     combo_ = false;
@@ -106,22 +109,31 @@ void cFlatControl::Attach(runtime::Control& objthis) {
         objthis.SetPixelRect({r.left + 2, r.top + 2, r.right - 2, r.bottom - 2});
     };
     const bool fileList = dynamic_cast<runtime::FileListBox*>(&objthis) != nullptr;
+    enum class Notify { None, Parent, Self, Form } notify = Notify::None;
     if (dynamic_cast<runtime::ComboBox*>(&objthis)) {
-        notify_ = GetParent(hwnd);
+        notify = Notify::Parent;
         combo_ = true;
     } else if (dynamic_cast<runtime::ListBox*>(&objthis) && !fileList) {
-        notify_ = hwnd;
+        notify = Notify::Self;
         bordered_ = true;
     } else if (dynamic_cast<runtime::TextBox*>(&objthis)) {
         bordered_ = true;
         moveInward();
-    } else if (GetWindowLongPtrW(hwnd, GWL_STYLE) & 2) {
-        notify_ = objthis.Parent().hWnd();
+    } else if (hwnd && (GetWindowLongPtrW(hwnd, GWL_STYLE) & 2)) {
+        notify = Notify::Form;
         combo_ = true;
     } else {
         moveInward();
     }
-    pvAttachMessages(hwnd);
+    // a hidden control whose window is not made yet is hooked when it is
+    objthis.WhenWindowMade(alive_, [this, &objthis, notify] {
+        HWND h = objthis.hWnd();
+        notify_ = notify == Notify::Parent ? GetParent(h)
+                  : notify == Notify::Self ? h
+                  : notify == Notify::Form ? objthis.Parent().hWnd()
+                                           : nullptr;
+        pvAttachMessages(h);
+    });
 }
 
 void cFlatControl::pvAttachMessages(HWND hwnd) {

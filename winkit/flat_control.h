@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "runtime/core/color.h"
 #include "runtime/subclass/subclass_host.h"
@@ -29,7 +30,7 @@ public:
     // Hooks the control and draws it from now on; whatever was hooked before is let go. Text, combo
     // and list boxes are taken by type; for other controls a window style with bit 1 set means a
     // combo box, anything else is drawn as a text box. A control without a window raises
-    // 0x80040419.
+    // 0x80040419; one whose window waits until it is shown is hooked when the window is made.
     void Attach(runtime::Control& objthis);
     // A combo box whose list is open.
     bool DroppedDown() const;
@@ -69,6 +70,7 @@ private:
     bool combo_ = false;
     bool bordered_ = false;
     long flatStyle_ = 1;
+    std::shared_ptr<int> alive_;  // the wait for a window made later holds it weakly
 };
 
 }  // namespace winkit

@@ -69,6 +69,8 @@ public:
 
 protected:
     void CreateWindows(HWND containerWindow) override;
+    // caption and value live here: a hidden check box needs no window
+    bool WindowWaitsUntilShown() const override { return true; }
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:

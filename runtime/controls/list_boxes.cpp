@@ -32,6 +32,8 @@ void ListControl::AddItem(const std::wstring& text, int index) {
         Messages m = Msgs();
         SendMessageW(h, m.insert, static_cast<WPARAM>(pos), reinterpret_cast<LPARAM>(text.c_str()));
         SendMessageW(h, m.setSel, static_cast<WPARAM>(listIndex_), 0);
+    } else {
+        SelectionSetWithoutWindow();
     }
 }
 
@@ -44,6 +46,8 @@ void ListControl::RemoveItem(int index) {
         Messages m = Msgs();
         SendMessageW(h, m.remove, static_cast<WPARAM>(index), 0);
         SendMessageW(h, m.setSel, static_cast<WPARAM>(listIndex_), 0);
+    } else {
+        SelectionSetWithoutWindow();
     }
 }
 
@@ -51,6 +55,7 @@ void ListControl::Clear() {
     items_.clear();
     listIndex_ = -1;
     if (HWND h = hWnd()) SendMessageW(h, Msgs().reset, 0, 0);
+    else SelectionSetWithoutWindow();
 }
 
 std::wstring ListControl::List(int index) const {
@@ -67,6 +72,8 @@ void ListControl::List(int index, const std::wstring& text) {
         SendMessageW(h, m.insert, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
         SendMessageW(h, m.setData, static_cast<WPARAM>(index), items_[static_cast<size_t>(index)].data);
         SendMessageW(h, m.setSel, static_cast<WPARAM>(listIndex_), 0);
+    } else {
+        SelectionSetWithoutWindow();
     }
 }
 
@@ -75,6 +82,7 @@ void ListControl::ListIndex(int index) {
     bool changed = index != listIndex_;
     listIndex_ = index;
     if (HWND h = hWnd()) SendMessageW(h, Msgs().setSel, static_cast<WPARAM>(index), 0);
+    else SelectionSetWithoutWindow();
     if (changed && onClick) RaiseEvent(L"Click", [&] { onClick(); });
 }
 
@@ -144,6 +152,11 @@ bool ComboBox::Filter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result
         return true;
     }
     return false;
+}
+
+void ComboBox::SelectionSetWithoutWindow() {
+    // the edit field of the window that waits would show the selected item, or nothing
+    if (WindowWaiting() && style_ != vbComboDropdownList) text_ = List(listIndex_);
 }
 
 std::wstring ComboBox::Text() const {

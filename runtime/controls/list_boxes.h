@@ -42,6 +42,9 @@ protected:
         UINT add, insert, remove, reset, setSel, getSel, setData;
     };
     virtual Messages Msgs() const = 0;
+    // The list's selection was set while it has no window (the window's own answer to it, for the
+    // values it shows besides).
+    virtual void SelectionSetWithoutWindow() {}
     void FillWindow();
     void SelectionFromWindow();
     void CheckIndex(int index, long error) const;
@@ -68,6 +71,9 @@ public:
 
 protected:
     void CreateWindows(HWND containerWindow) override;
+    // items, selection and text live here: a hidden combo box needs no window
+    bool WindowWaitsUntilShown() const override { return true; }
+    void SelectionSetWithoutWindow() override;
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool Filter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     Messages Msgs() const override;

@@ -49,7 +49,36 @@ void Control::Realize() {
     HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
     if (!container) return;
     realized_ = true;
+    if (!visible_ && WindowWaitsUntilShown()) {
+        waiting_ = true;
+        return;
+    }
     Fenced(L"Control::CreateWindows", [&] { CreateWindows(container); });
+}
+
+void Control::MakeWaitingWindow() {
+    if (!waiting_) return;
+    waiting_ = false;
+    if (!form_->Loaded() || form_->Closing()) return;
+    HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
+    if (!container) return;
+    Fenced(L"Control::CreateWindows", [&] { CreateWindows(container); });
+    auto made = std::move(whenMade_);
+    whenMade_.clear();
+    for (auto& [alive, fn] : made)
+        if (!alive.expired()) Fenced(L"Control window made", fn);
+}
+
+HWND Control::WindowNow() {
+    MakeWaitingWindow();
+    return hwnd_;
+}
+
+void Control::WhenWindowMade(std::weak_ptr<void> alive, std::function<void()> fn) {
+    if (waiting_)
+        whenMade_.emplace_back(std::move(alive), std::move(fn));
+    else if (!alive.expired())
+        fn();
 }
 
 void Control::ZOrder(int position) {
@@ -68,6 +97,10 @@ void Control::ZOrder(int position) {
 }
 
 void Control::CreateNow() {
+    if (waiting_) {
+        MakeWaitingWindow();
+        return;
+    }
     if (hwnd_ || !form_->loaded_) return;
     HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
     if (!container) return;
@@ -202,7 +235,7 @@ void Control::SetPixelRect(const RECT& r) {
     rect_ = r;
     if (hwnd_) {
         ApplyRect();
-    } else {
+    } else if (!waiting_) {
         HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
         if (container) {
             InvalidateShown(container, &old, true);
@@ -229,6 +262,10 @@ void Control::ApplyRect() {
 
 void Control::Visible(bool on) {
     visible_ = on;
+    if (waiting_) {
+        if (on) MakeWaitingWindow();  // made visible
+        return;
+    }
     if (hwnd_)
         ShowWindow(hwnd_, on ? SW_SHOWNA : SW_HIDE);
     else
@@ -245,6 +282,7 @@ void Control::Refresh() {
         InvalidateShown(hwnd_, nullptr, true);
         return;
     }
+    if (waiting_) return;
     HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
     if (container) InvalidateShown(container, &rect_, true);
 }

@@ -13,7 +13,11 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/forms/form.h"
 
@@ -29,7 +33,14 @@ public:
     Form& Parent() const { return *form_; }
     Control* Container() const { return container_; }
     HWND hWnd() const { return hwnd_; }
-    bool Windowless() const { return hwnd_ == nullptr; }
+    bool Windowless() const { return hwnd_ == nullptr && !waiting_; }
+    // The window of a control whose window waits until it is shown (made now), else hWnd().
+    HWND WindowNow();
+    // Whether the control's window waits until it is shown (the form is loaded, the control hidden).
+    bool WindowWaiting() const { return waiting_; }
+    // Runs `fn` once the waiting window is made (at once when the control has its window). `alive`
+    // lets the caller go first: nothing runs once it has expired.
+    void WhenWindowMade(std::weak_ptr<void> alive, std::function<void()> fn);
 
     const std::wstring& Name() const { return name_; }
     void Name(std::wstring name) { name_ = std::move(name); }
@@ -100,6 +111,10 @@ public:
 protected:
     // Create the window(s) of the control in `containerWindow` (the form loads or is loaded).
     virtual void CreateWindows(HWND containerWindow) {}
+    // Controls that keep every value of theirs while they have no window may leave it unmade while
+    // they are hidden: a window costs the window system many round trips even unseen. It is made
+    // when the control shows or WindowNow() is asked.
+    virtual bool WindowWaitsUntilShown() const { return false; }
     // Destroy them (the form unloads). The default destroys hWnd().
     virtual void DestroyWindows();
     // Windowless controls: draw into the container's DC; PixelRect() is the place.
@@ -131,6 +146,7 @@ private:
     friend class MouseDispatch;
     friend void PaintWindowless(HDC dc, const Form& form, const Control* container);
     void ApplyRect();
+    void MakeWaitingWindow();
 
     Form* form_;
     Control* container_;
@@ -149,6 +165,8 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool realized_ = false;  // CreateWindows ran for the current load
+    bool waiting_ = false;   // realized while hidden: CreateWindows runs when it shows
+    std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> whenMade_;
 };
 
 // InvalidateRect for a window someone can see: a hidden window (or one in a hidden window) is

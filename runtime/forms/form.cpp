@@ -357,6 +357,8 @@ bool Form::Unload(int unloadMode) {
     for (size_t i = controls_.size(); i-- > 0;) {
         Control* c = controls_[i];
         c->realized_ = false;
+        c->waiting_ = false;
+        c->whenMade_.clear();
         Fenced(L"Control::DestroyWindows", [&] { c->DestroyWindows(); });
     }
     mouse_->CaptureLost();

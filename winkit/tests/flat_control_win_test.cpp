@@ -1,6 +1,7 @@
 // Flat borders under Wine without the focus: Attach's rules (the error for a windowless control,
 // one control at a time, a text box's move in a form measured in twips) and the drawing objects.
 #include <windows.h>
+#include <uxtheme.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,40 @@ TEST_F(Flat, AttachRules) {
     t.Show();
     Attach(t.txt);
     EXPECT_EQ(PlaceOf(t.txt.hWnd()), (RECT{22, 22, 22 + 96, 22 + 16}));
+}
+
+// A hidden combo box has no window yet: the border waits for it and hooks it when it is made.
+TEST_F(Flat, AHiddenComboIsHookedWhenItsWindowIsMade) {
+    FrmFlat& f = FrmFlat::Get();
+    f.Show();
+    ASSERT_EQ(f.cboHidden.hWnd(), nullptr);
+    const std::size_t before = runtime::GSubclass().HookedWindows();
+    {
+        cFlatControl flat;
+        flat.Attach(f.cboHidden);
+        EXPECT_EQ(runtime::GSubclass().HookedWindows(), before) << "nothing to hook yet";
+        EXPECT_EQ(f.cboHidden.hWnd(), nullptr) << "attaching does not make the window";
+        f.cboHidden.Visible(true);
+        ASSERT_TRUE(f.cboHidden.hWnd());
+        EXPECT_GT(runtime::GSubclass().HookedWindows(), before);
+        EXPECT_EQ(GetWindowTheme(f.cboHidden.hWnd()), nullptr) << "visual styles off for the combo";
+        f.cboHidden.Visible(false);
+    }
+    EXPECT_EQ(runtime::GSubclass().HookedWindows(), before) << "let go with the border";
+    {
+        // a border gone before the window is made leaves nothing behind
+        FrmFlat& g = FrmFlat::Get();
+        g.Unload();
+        runtime::DoEvents();
+        FrmFlat& h = FrmFlat::Get();
+        h.Show();
+        ASSERT_EQ(h.cboHidden.hWnd(), nullptr);
+        const std::size_t now = runtime::GSubclass().HookedWindows();
+        { cFlatControl gone; gone.Attach(h.cboHidden); }
+        h.cboHidden.Visible(true);
+        EXPECT_EQ(runtime::GSubclass().HookedWindows(), now);
+        h.cboHidden.Visible(false);
+    }
 }
 
 TEST_F(Flat, DrawingLeavesNoObjectsBehind) {

@@ -47,6 +47,9 @@ public:
         cmd.Move(300, 20, 80, 24);
         cmd.Caption(L"确定");
         lbl.Move(300, 60, 80, 20);
+        cboHidden.Style(runtime::vbComboDropdownList);
+        cboHidden.Move(160, 180, 120, 20);
+        cboHidden.Visible(false);
     }
     runtime::TextBox txt{*this};
     runtime::TextBox txtOff{*this};
@@ -58,6 +61,7 @@ public:
     runtime::ComboBox cboClassic{*this};
     runtime::CommandButton cmd{*this};
     runtime::Label lbl{*this};
+    runtime::ComboBox cboHidden{*this};  // no window until it shows
 };
 
 // A form measured in twips: a text box still moves by 2 pixels.

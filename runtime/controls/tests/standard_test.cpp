@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ public:
         Holder.ScaleMode(vbPixels);
         cmdPic.Style(1);
         cmdPic.Move(440, 10, 24, 24);
+        cboHidden.Style(vbComboDropdownList);
+        cboHidden.Move(10, 250, 120, 20);
+        cboHidden.Visible(false);
+        chkHidden.Move(150, 250, 100, 20);
+        chkHidden.Caption(L"老板键");
+        chkHidden.Visible(false);
+        cboEdit.Move(270, 250, 100, 20);
+        cboEditHidden.Move(380, 250, 100, 20);
+        cboEditHidden.Visible(false);
     }
     TextBox txtUrl{*this};
     TextBox txtNotes{*this};
@@ -69,6 +79,10 @@ public:
     FileListBox File1{*this};
     VScrollBar VScroll1{*this};
     CommandButton cmdPic{*this};
+    ComboBox cboHidden{*this};
+    CheckBox chkHidden{*this};
+    ComboBox cboEdit{*this};        // editable, shown: the oracle of
+    ComboBox cboEditHidden{*this};  // the same without its window
 };
 
 class Standard : public ctltest::Fixture {};
@@ -300,6 +314,116 @@ TEST_F(Standard, ComboAndListBoxes) {
     EXPECT_EQ(f.List1.ListIndex(), 1);
     EXPECT_EQ(f.List1.Text(), L"b");
     EXPECT_EQ(ErrorOf([&] { f.List1.RemoveItem(7); }), 5);
+}
+
+// A hidden combo or check box has no window until it shows (or its handle is asked): it answers
+// from what it keeps, and the window it then makes shows all of that.
+TEST_F(Standard, HiddenComboAndCheckBoxesMakeTheirWindowsWhenTheyShow) {
+    FrmStandard& f = FrmStandard::Get();
+    f.Show();
+    ASSERT_TRUE(f.hWnd());
+    EXPECT_EQ(f.cboHidden.hWnd(), nullptr);
+    EXPECT_EQ(f.chkHidden.hWnd(), nullptr);
+    EXPECT_TRUE(f.cboHidden.WindowWaiting());
+    EXPECT_FALSE(f.cboHidden.Windowless()) << "not a windowless control";
+
+    int clicks = 0;
+    f.cboHidden.onClick = [&] { ++clicks; };
+    for (const wchar_t* s : {L"", L"Ctrl", L"Key[A]|&"}) f.cboHidden.AddItem(s);
+    f.cboHidden.ListIndex(2);
+    f.cboHidden.Enabled(false);
+    f.cboHidden.Move(12, 252, 110, 20);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(f.cboHidden.ListCount(), 3);
+    EXPECT_EQ(f.cboHidden.Text(), L"Key[A]|&");
+    EXPECT_EQ(f.cboHidden.List(1), L"Ctrl");
+    EXPECT_EQ(ErrorOf([&] { f.cboHidden.ListIndex(3); }), 380);
+    EXPECT_EQ(ErrorOf([&] { f.cboHidden.Text(L"nothing"); }), 383);
+    EXPECT_EQ(f.cboHidden.Left(), 12);
+    EXPECT_FALSE(f.cboHidden.Enabled());
+    EXPECT_EQ(f.cboHidden.hWnd(), nullptr) << "nothing of that needs the window";
+
+    f.cboHidden.Visible(true);
+    HWND h = f.cboHidden.hWnd();
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(f.cboHidden.WindowWaiting());
+    EXPECT_EQ(GetParent(h), f.hWnd());
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_FALSE(IsWindowEnabled(h));
+    EXPECT_EQ(SendMessageW(h, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(h, CB_GETCURSEL, 0, 0), 2);
+    RECT r{};
+    GetWindowRect(h, &r);
+    MapWindowPoints(HWND_DESKTOP, f.hWnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, 12);
+    EXPECT_EQ(r.top, 252);
+    EXPECT_EQ(r.right - r.left, 110);
+    // the user picks an item in the window made late
+    SendMessageW(h, CB_SETCURSEL, 1, 0);
+    SendMessageW(f.hWnd(), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(h));
+    EXPECT_EQ(f.cboHidden.ListIndex(), 1);
+    EXPECT_EQ(clicks, 2);
+    f.cboHidden.Visible(false);
+    EXPECT_EQ(f.cboHidden.hWnd(), h) << "a window once made stays";
+    EXPECT_FALSE(IsWindowVisible(h));
+
+    // the handle asked for makes the window, still hidden
+    f.chkHidden.Value(vbChecked);
+    EXPECT_EQ(f.chkHidden.Value(), vbChecked);
+    HWND c = f.chkHidden.WindowNow();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(f.chkHidden.hWnd(), c);
+    EXPECT_FALSE(IsWindowVisible(c));
+    EXPECT_EQ(SendMessageW(c, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(GetWindowTextLengthW(c), 3);
+
+    // a new load waits again
+    f.Unload();
+    runtime::DoEvents();
+    FrmStandard& g = FrmStandard::Get();
+    g.Show();
+    EXPECT_EQ(g.chkHidden.hWnd(), nullptr);
+    EXPECT_TRUE(g.chkHidden.WindowWaiting());
+}
+
+// An editable combo box's text follows its selection as the window's edit field does, window or not.
+TEST_F(Standard, AHiddenEditableComboAnswersItsTextAsTheShownOneDoes) {
+    FrmStandard& f = FrmStandard::Get();
+    f.Show();
+    ASSERT_TRUE(f.cboEdit.hWnd());
+    ASSERT_EQ(f.cboEditHidden.hWnd(), nullptr);
+    const std::vector<std::function<void(ComboBox&)>> steps = {
+        [](ComboBox& c) { c.AddItem(L"Key[A]"); },
+        [](ComboBox& c) { c.Text(L"typed"); },
+        [](ComboBox& c) { c.AddItem(L"Ctrl|&", 0); },
+        [](ComboBox& c) { c.ListIndex(1); },
+        [](ComboBox& c) { c.AddItem(L"Alt"); },
+        [](ComboBox& c) { c.List(1, L"中文"); },
+        [](ComboBox& c) { c.RemoveItem(0); },
+        [](ComboBox& c) { c.Text(L"again"); },
+        [](ComboBox& c) { c.ListIndex(-1); },
+        [](ComboBox& c) { c.Text(L"kept?"); },
+        [](ComboBox& c) { c.ItemData(0, 7); },
+        [](ComboBox& c) { c.ListIndex(1); },
+        [](ComboBox& c) { c.Clear(); },
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i](f.cboEdit);
+        steps[i](f.cboEditHidden);
+        EXPECT_EQ(f.cboEditHidden.Text(), f.cboEdit.Text()) << "after step " << i;
+        EXPECT_EQ(f.cboEditHidden.ListIndex(), f.cboEdit.ListIndex()) << "after step " << i;
+        if (i == 10) {
+            // the window made now shows what the hidden one answered
+            f.cboEditHidden.Visible(true);
+            ASSERT_TRUE(f.cboEditHidden.hWnd());
+            wchar_t shown[64] = {};
+            GetWindowTextW(f.cboEditHidden.hWnd(), shown, 64);
+            EXPECT_EQ(std::wstring(shown), f.cboEdit.Text());
+            EXPECT_EQ(SendMessageW(f.cboEditHidden.hWnd(), CB_GETCOUNT, 0, 0), 2);
+            EXPECT_EQ(SendMessageW(f.cboEditHidden.hWnd(), CB_GETITEMDATA, 0, 0), 7);
+        }
+    }
+    EXPECT_EQ(f.cboEditHidden.Text(), L"");
 }
 
 TEST_F(Standard, FileListShowsThePlainFilesOfAFolderInNameOrder) {
