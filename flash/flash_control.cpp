@@ -4,6 +4,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
+#include "runtime/forms/picture.h"
 #include "flash/device_text.h"
 #include "flash/picture_decoder.h"
 #include "flash/stage.h"
@@ -453,13 +454,7 @@ bool FlashControl::PaintMovie(HDC dc, int w, int h) {
     r.right = std::min<LONG>(w, r.right), r.bottom = std::min<LONG>(h, r.bottom);
     if (r.right <= r.left || r.bottom <= r.top || canvas_.width != w || canvas_.height != h) return true;
     // the rows of the part as a DIB of their own: no bottom-up or top-down origin to get wrong
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -(r.bottom - r.top);  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = runtime::TopDownInfo32(w, r.bottom - r.top);
     SetDIBitsToDevice(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, 0, 0, r.bottom - r.top,
                       canvas_.px.data() + static_cast<size_t>(r.top) * w, &bi, DIB_RGB_COLORS);
     return true;

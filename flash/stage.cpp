@@ -109,13 +109,7 @@ void DrawStage(HDC dc, int cw, int ch, const StageView& v) {
     if (v.frame && v.frame->width > 0 && v.frame->height > 0 && v.frame->stride >= 4 * v.frame->width &&
         v.frame->pixels.size() >= static_cast<size_t>(v.frame->stride) * v.frame->height) {
         RECT r = VideoPlace(cw, ch, v.video);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = v.frame->stride / 4;
-        bi.bmiHeader.biHeight = -v.frame->height;  // top-down
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO bi = runtime::TopDownInfo32(v.frame->stride / 4, v.frame->height);
         if (r.right - r.left == v.frame->width && r.bottom - r.top == v.frame->height) {
             // the decoder made the picture at the drawn size: a plain copy
             SetDIBitsToDevice(dc, r.left, r.top, v.frame->width, v.frame->height, 0, 0, 0, v.frame->height,

@@ -10,6 +10,7 @@
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/app.h"
 #include "runtime/forms/form.h"
+#include "runtime/forms/picture.h"
 #include "runtime/forms/pump.h"
 
 namespace controls {
@@ -51,13 +52,7 @@ public:
             }
             return true;
         }
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = width_;
-        bi.bmiHeader.biHeight = -height_;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO bi = runtime::TopDownInfo32(width_, height_);
         std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
         if (buffer_.size() < pixels) buffer_.resize(pixels);
         HDC screen = GetDC(nullptr);

@@ -402,7 +402,7 @@ void SavePicture(const Picture& picture, const std::wstring& fileName) {
     if (!ok || put != bytes.size()) Raise(err::FileAccess, L"SavePicture");
 }
 
-HBITMAP TopDownDib32(int w, int h, void** bits) {
+BITMAPINFO TopDownInfo32(int w, int h) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
@@ -410,6 +410,11 @@ HBITMAP TopDownDib32(int w, int h, void** bits) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+HBITMAP TopDownDib32(int w, int h, void** bits) {
+    BITMAPINFO bi = TopDownInfo32(w, h);
     void* ignored = nullptr;
     return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits ? bits : &ignored, nullptr, 0);
 }

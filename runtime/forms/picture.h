@@ -94,5 +94,7 @@ HBITMAP BitmapFromFileBytes(const std::uint8_t* data, size_t size);
 // A top-down 32-bit DIB section of w x h (its pixels at *bits): Wine makes one without asking the
 // display driver about its devices, as a bitmap made for the screen does. Null when it cannot.
 HBITMAP TopDownDib32(int w, int h, void** bits);
+// The header of a top-down 32-bit picture of w x h, for the calls that read or draw raw rows.
+BITMAPINFO TopDownInfo32(int w, int h);
 
 }  // namespace runtime

@@ -511,14 +511,15 @@ w::Bytes SquareEdges(int32_t x0, int32_t y0, int32_t side, int fill1) {
     return b;
 }
 
-TEST(SwfPlayer, StaticTextDrawsGlyphShapesInItsColour) {
-    // one glyph, a square filling the em (1024 units, baseline at the bottom)
+// A font (id 5) of one glyph, a square filling the em (1024 units, baseline at the bottom), and a
+// text (id 6) of that glyph twice, at (40, 400) twips, 20 px high, `advance` twips apart, in the
+// colour given (with its alpha for DefineText2).
+w::Bytes TwoSquareGlyphs(int advance, uint32_t rgba, bool alpha) {
     w::Bytes font;
     w::U16(font, 5);
     w::U16(font, 2);  // offset of glyph 0 after the one-entry table
     w::Bytes glyph = SquareEdges(0, -1024, 1024, 1);
     font.insert(font.end(), glyph.begin(), glyph.end());
-    // text: at (40, 200) twips... 20 px high, red, the glyph twice 30 px apart
     w::Bytes text;
     w::U16(text, 6);
     w::Rect(text, 0, 4000, 0, 4000);
@@ -526,17 +527,22 @@ TEST(SwfPlayer, StaticTextDrawsGlyphShapesInItsColour) {
     w::U8(text, 1), w::U8(text, 11);  // glyph bits, advance bits
     w::U8(text, 0x80 | 0x08 | 0x04 | 0x01 | 0x02);
     w::U16(text, 5);
-    w::Rgba(text, 0xFF000000, false);
+    w::Rgba(text, rgba, alpha);
     w::U16(text, 40), w::U16(text, 400);  // x, y offsets (twips)
     w::U16(text, 400);                    // height: 20 px
     w::U8(text, 2);
     {
         w::Bits bits(text);
-        bits.Put(0, 1), bits.PutSigned(600, 11);
-        bits.Put(0, 1), bits.PutSigned(600, 11);
+        bits.Put(0, 1), bits.PutSigned(advance, 11);
+        bits.Put(0, 1), bits.PutSigned(advance, 11);
     }
     w::U8(text, 0);
-    w::Bytes tags = Plain(kDefineFont, font) + Plain(kDefineText, text) + Place(6, 1) + kShow;
+    return Plain(kDefineFont, font) + Plain(alpha ? kDefineText2 : kDefineText, text) + Place(6, 1) + kShow;
+}
+
+TEST(SwfPlayer, StaticTextDrawsGlyphShapesInItsColour) {
+    // red, the glyph twice 30 px apart
+    w::Bytes tags = TwoSquareGlyphs(600, 0xFF000000, false);
     w::Bytes file = w::Movie(tags, 8, false, 2000, 2000, 12, 1);
     Movie m(file.data(), file.size());
     Player p(m);
@@ -548,29 +554,7 @@ TEST(SwfPlayer, StaticTextDrawsGlyphShapesInItsColour) {
 
 TEST(SwfPlayer, OverlappingGlyphsOfOneTranslucentColourAreOnePath) {
     // the square glyph twice, 20 px high and 15 px apart (x 2..22 and 17..37), half-transparent red
-    w::Bytes font;
-    w::U16(font, 5);
-    w::U16(font, 2);
-    w::Bytes glyph = SquareEdges(0, -1024, 1024, 1);
-    font.insert(font.end(), glyph.begin(), glyph.end());
-    w::Bytes text;
-    w::U16(text, 6);
-    w::Rect(text, 0, 4000, 0, 4000);
-    w::Matrix(text, 1, 0, 0, 1, 0, 0);
-    w::U8(text, 1), w::U8(text, 11);
-    w::U8(text, 0x80 | 0x08 | 0x04 | 0x01 | 0x02);
-    w::U16(text, 5);
-    w::Rgba(text, 0xFF000080, true);
-    w::U16(text, 40), w::U16(text, 400);
-    w::U16(text, 400);
-    w::U8(text, 2);
-    {
-        w::Bits bits(text);
-        bits.Put(0, 1), bits.PutSigned(300, 11);
-        bits.Put(0, 1), bits.PutSigned(300, 11);
-    }
-    w::U8(text, 0);
-    w::Bytes tags = Plain(kDefineFont, font) + Plain(kDefineText2, text) + Place(6, 1) + kShow;
+    w::Bytes tags = TwoSquareGlyphs(300, 0xFF000080, true);
     w::Bytes file = w::Movie(tags, 8, false, 2000, 2000, 12, 1);
     Movie m(file.data(), file.size());
     Player p(m);
