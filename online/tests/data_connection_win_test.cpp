@@ -218,8 +218,13 @@ TEST(httpSocketLayer, OwnMessageOnlyWindowsAndTheRegister) {
     GetWindowTextW(first, text, 64);
     EXPECT_STREQ(text, L"Wex_WINSOCK_SUBCLASS_LABEL");
     EXPECT_FALSE(IsWindowVisible(first));
-    // message-only, never a window of the desktop
-    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, nullptr, L"Wex_WINSOCK_SUBCLASS_LABEL"), first);
+    // message-only, never a window of the desktop; tests running beside this one own windows of
+    // the same caption, so look for ours among them
+    bool messageOnly = false;
+    for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, L"Wex_WINSOCK_SUBCLASS_LABEL"); w && !messageOnly;
+         w = FindWindowExW(HWND_MESSAGE, w, nullptr, L"Wex_WINSOCK_SUBCLASS_LABEL"))
+        messageOnly = w == first;
+    EXPECT_TRUE(messageOnly);
 
     const int base = FileDown::LiveCount();
     auto b = std::make_unique<DataConnection>();
