@@ -111,6 +111,7 @@ FrmDownLoad::FrmDownLoad() {
     for (int i = 0; i < 3; ++i) {
         labels[i]->BackStyle(runtime::vbTransparent);
         labels[i]->AutoSize(true);
+        labels[i]->UseMnemonic(false);  // a task's name is shown as it is, "&" included
         labels[i]->Move(labelX[i] * tw, 6 * tw);
     }
 

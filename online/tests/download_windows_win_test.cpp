@@ -15,6 +15,7 @@
 #include "online/frm_down_load.h"
 #include "online/frm_new_down.h"
 #include "online/onlineforms.h"
+#include "runtime/controls/canvas.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msg_box.h"
@@ -56,6 +57,37 @@ void Shot(HWND window, const char* name) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     runtime::DoEvents();
     testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/" + name + ".bmp"));
+}
+
+// Pixels of the label on the screen that differ from its caption drawn as plain text (every "&"
+// shown) in its font and colour over the white of the status strip it lies on: ImageMagick's
+// "compare -metric AE" of the two.
+int StatusTextMismatches(FrmDownLoad& m, runtime::Label& label) {
+    constexpr float tw = runtime::TwipsPerPixel;
+    const int w = static_cast<int>(label.Width() / tw), h = static_cast<int>(label.Height() / tw);
+    POINT at{static_cast<LONG>(label.Left() / tw), static_cast<LONG>(label.Top() / tw)};
+    ClientToScreen(m.Box2.hWnd(), &at);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ oldBitmap = SelectObject(mem, canvas);
+    RECT r{0, 0, w, h};
+    FillRect(mem, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    runtime::Font font = label.Font();
+    HGDIOBJ oldFont = SelectObject(mem, font.Handle());
+    SetBkMode(mem, TRANSPARENT);
+    SetTextColor(mem, runtime::ColorRef(label.ForeColor()));
+    const std::wstring text = label.Caption();
+    DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &r, DT_NOPREFIX | DT_EXPANDTABS);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) differ += GetPixel(screen, at.x + x, at.y + y) != GetPixel(mem, x, y);
+    SelectObject(mem, oldFont);
+    SelectObject(mem, oldBitmap);
+    DeleteObject(canvas);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return differ;
 }
 
 // A press and release inside a toolbar button, as a user clicks it.
@@ -381,4 +413,30 @@ TEST_F(DownLoadWindows, DrawingObjectsComeBackAfterAQueueOfTen) {
     runtime::DoEvents();
     PubModel::gCoolScrollBars.reset();
     EXPECT_EQ(before.Kept(), std::vector<std::string>{});
+}
+
+TEST_F(DownLoadWindows, ManyTasksAFailureAndARunningTaskOnTheScreen) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.Timer1.Enabled(false);  // every task is queued before the first tick
+    m.ShowNormal();
+    SetWindowPos(m.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Add(m, L"找不到的视频", L"/status/404");
+    Add(m, L"猫 & 老鼠 [高清] 第1集", L"/dl/many.flv?size=4000000&rate=200000");
+    for (int i = 1; i <= 24; ++i) Add(m, L"排队的视频 " + std::to_wstring(i), L"/flv/q" + std::to_wstring(i) + L".flv");
+    testsupport::TestResponder r;
+    r.MsgBox(runtime::vbYes);  // the exit's question
+    Script({{[&] { return Row(1).SmallIcon() == online::kIconFailed && Row(2).SubItems(online::kColDone) != L"0"; },
+             [&] {
+                 EXPECT_EQ(Rows(), 26);
+                 EXPECT_EQ(Row(2).Text(), L"猫 & 老鼠 [高清] 第1集");
+                 EXPECT_EQ(m.LblStatus.Caption(), L"正在下载：猫 & 老鼠 [高清] 第1集");
+                 Shot(m.hWnd(), "download_manager_many");
+                 RedrawWindow(m.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                 runtime::DoEvents();
+                 EXPECT_EQ(StatusTextMismatches(m, m.LblStatus), 0) << "the name's \"&\" is shown as it is";
+                 Click(m.FlatCmd2);
+             }}});
+    m.Timer1.Enabled(true);
+    ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
+    EXPECT_TRUE(ScriptDone());
 }
