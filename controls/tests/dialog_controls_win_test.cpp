@@ -437,6 +437,18 @@ TEST_F(DialogControls, ProgressBarBoxAndContainer) {
     EXPECT_EQ(shot(80 + 50, 80 + 20), 0xFFFFFFu);
     EXPECT_EQ(shot(80 + 1, 80 + 20), 0xFFFFFFu);
     EXPECT_EQ(shot(80 + 98, 80 + 20), 0xFFFFFFu);
+    // measured inside in pixels (as the search windows place their lists), the lines stay on the edges
+    box.ScaleMode(runtime::vbPixels);
+    box.Move(80, 80, 90, 30);
+    box.Move(80, 80, 100, 40);
+    RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    runtime::DoEvents();
+    EXPECT_EQ(shot(80 + 99, 80 + 20), 0xB99D7Fu);
+    EXPECT_EQ(shot(80 + 50, 80 + 39), 0x0000FFu);
+    EXPECT_EQ(shot(80 + 98, 80 + 20), 0xFFFFFFu);
+    EXPECT_EQ(shot(80 + 50, 80 + 38), 0xFFFFFFu);
+    EXPECT_EQ(shot(80 + 89, 80 + 20), 0xFFFFFFu);
+    EXPECT_EQ(shot(80 + 50, 80 + 29), 0xFFFFFFu);
     runtime::PropertyBag saved = box.SaveProperties();
     EXPECT_EQ(saved.ReadProperty(L"AllLineColor", 0), 0x0000FF) << "the last write (the top line) stays";
 
