@@ -261,7 +261,7 @@ ROUTES = [
     ("GET", r"/watch\?v=(\w*)$", youtube_watch),
     ("GET", r"/video/(\w+)\.html$", feishi_page),
     ("POST", r"/video/getinfo\.php$", feishi_info),
-    ("GET", r"/flv/(nolength/)?([\w.-]+\.flv)(?:\?(.*))?$", flv_file),
+    ("GET", r"/flv/(nolength/)?([\w.%-]+\.flv)(?:\?(.*))?$", flv_file),
     ("GET", r"/status/(\d{3})$", status),
     ("GET", r"/throttle(?:\?(.*))?$", throttled),
     ("GET", r"/never$", never),

@@ -440,3 +440,27 @@ TEST_F(DownLoadWindows, ManyTasksAFailureAndARunningTaskOnTheScreen) {
     ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
     EXPECT_TRUE(ScriptDone());
 }
+
+TEST_F(DownLoadWindows, NewDownLoadWithChineseNamesIntoAFolderThatDoesNotExist) {
+    FrmDownLoad::Get().ShowNormal();
+    testsupport::TestResponder r;
+    online::Online().NewDownLoad(L"猫和老鼠 第1集", Site() + L"/flv/猫 和 老鼠.flv", L"Local");
+    FrmNewDown& d = FrmNewDown::Get();
+    SetWindowPos(d.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const std::wstring target = folder + L"\\还没有的 目录\\子目录";
+    d.Combo1.Text(target);
+    Shot(d.hWnd(), "download_new_dialog_chinese");
+    r.MsgBox(runtime::vbNo);  // not now
+    Click(d.XpCommand2);
+    ASSERT_EQ(r.Requests().size(), 1u);
+    EXPECT_EQ(r.Requests()[0].prompt, online::kCreateFolder);
+    EXPECT_TRUE(FrmNewDown::IsLoaded());
+    EXPECT_FALSE(PubModel::FolderExists(target));
+    r.MsgBox(runtime::vbYes);
+    Click(d.XpCommand2);
+    EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
+    EXPECT_TRUE(PubModel::FolderExists(target));
+    ASSERT_TRUE(Until([&] { return Rows() == 0; })) << runtime::ToUtf8(Row(1).SubItems(online::kColTimeLeft));
+    EXPECT_EQ(FileSize(target + L"\\猫和老鼠 第1集.flv"), 4096);
+    ExitManager();
+}
