@@ -238,7 +238,8 @@ void FrmUpdate::Command3_Click() {
     Text1.Text(L"===新版本更新的内容===");
     std::wstring notes;
     if (!Fetch(L"/flvplayer/update/VerDescription.txt", notes)) return Closing() ? void() : CheckFailed();
-    Text1.Text(Text1.Text() + L"\r\n\r\n" + notes);
+    // a server may end its lines with LF or CR alone; the text box breaks lines only at CR LF
+    Text1.Text(Text1.Text() + L"\r\n\r\n" + NotesText(notes));
     Label11.Caption(L"正在获取升级包下载地址...");
     std::wstring address;
     if (!Fetch(L"/flvplayer/update/VerList.txt", address)) return Closing() ? void() : CheckFailed();

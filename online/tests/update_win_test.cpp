@@ -266,6 +266,15 @@ TEST_F(Update, TheCheck) {
     }
 }
 
+TEST_F(Update, NotesWhoseLinesEndWithLFOrCRAloneShowOneLineEach) {
+    FrmUpdate& f = Checked(L"1.61", L"lfnotes");
+    ASSERT_TRUE(Visible(f.Command5));
+    EXPECT_EQ(f.Text1.Text(),
+              L"===新版本更新的内容===\r\n\r\n修正了播放列表的问题\r\n增加了在线升级功能\r\n第三行\r\n第四行");
+    EXPECT_EQ(SendMessageW(f.Text1.hWnd(), EM_GETLINECOUNT, 0, 0), 6);
+    Shot(f.hWnd(), "notes_lf");
+}
+
 TEST_F(Update, DownloadsDirectAndThroughEveryProxy) {
     const std::string expected = ReadAll(W(PackageDir() + "\\signed_pub.exe"));
     ASSERT_FALSE(expected.empty());
