@@ -81,6 +81,7 @@ FrmUpdate::FrmUpdate() {
     Place(Welcome[1], L"本程序可以帮助您升级Zav Flv播放器。", 8, 48);
     Place(Welcome[2], L"在线升级将使用Internet连接进行操作。在执行下一步操", 8, 76);
     Place(Welcome[3], L"作前,请先确保您的计算机已经连接到Internet。", 8, 94);
+    Welcome[4].UseMnemonic(false);  // an address may hold "&"
     Place(Welcome[4], L"软件主页：" + SubLoad::PortalAddress(Config()), 8, 130);
     Place(Welcome[5], L"点击【下一步】开始进行软件的在线升级...", 8, 214);
 

@@ -59,35 +59,15 @@ void Shot(HWND window, const char* name) {
     testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/" + name + ".bmp"));
 }
 
-// Pixels of the label on the screen that differ from its caption drawn as plain text (every "&"
-// shown) in its font and colour over the white of the status strip it lies on: ImageMagick's
-// "compare -metric AE" of the two.
+// The screen pixels of a label of the status strip (white) that differ from its caption drawn plainly.
 int StatusTextMismatches(FrmDownLoad& m, runtime::Label& label) {
     constexpr float tw = runtime::TwipsPerPixel;
-    const int w = static_cast<int>(label.Width() / tw), h = static_cast<int>(label.Height() / tw);
     POINT at{static_cast<LONG>(label.Left() / tw), static_cast<LONG>(label.Top() / tw)};
     ClientToScreen(m.Box2.hWnd(), &at);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP canvas = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ oldBitmap = SelectObject(mem, canvas);
-    RECT r{0, 0, w, h};
-    FillRect(mem, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const RECT r{at.x, at.y, at.x + static_cast<LONG>(label.Width() / tw), at.y + static_cast<LONG>(label.Height() / tw)};
     runtime::Font font = label.Font();
-    HGDIOBJ oldFont = SelectObject(mem, font.Handle());
-    SetBkMode(mem, TRANSPARENT);
-    SetTextColor(mem, runtime::ColorRef(label.ForeColor()));
-    const std::wstring text = label.Caption();
-    DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &r, DT_NOPREFIX | DT_EXPANDTABS);
-    int differ = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) differ += GetPixel(screen, at.x + x, at.y + y) != GetPixel(mem, x, y);
-    SelectObject(mem, oldFont);
-    SelectObject(mem, oldBitmap);
-    DeleteObject(canvas);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return differ;
+    return testsupport::PlainTextMismatches(r, label.Caption(), font.Handle(), runtime::ColorRef(label.ForeColor()),
+                                            RGB(255, 255, 255));
 }
 
 // A press and release inside a toolbar button, as a user clicks it.
