@@ -414,6 +414,10 @@ TEST_F(DownLoadWindows, ManyTasksAFailureAndARunningTaskOnTheScreen) {
                  RedrawWindow(m.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
                  runtime::DoEvents();
                  EXPECT_EQ(StatusTextMismatches(m, m.LblStatus), 0) << "the name's \"&\" is shown as it is";
+                 // the list scrolled to its last row, as the wheel takes it there
+                 for (int i = 0; i < 10; ++i)
+                     SendMessageW(m.ListView1.hWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+                 Shot(m.hWnd(), "download_manager_many_scrolled");
                  Click(m.FlatCmd2);
              }}});
     m.Timer1.Enabled(true);
