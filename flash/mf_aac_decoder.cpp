@@ -14,18 +14,9 @@ using mf::SafeRelease;
 
 class MfAacDecoder : public AudioDecoder {
 public:
-    ~MfAacDecoder() override {
-        Close();
-        if (started_) MFShutdown();
-        if (com_) CoUninitialize();
-    }
+    ~MfAacDecoder() override { Close(); }
 
-    bool Start() {
-        HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        com_ = SUCCEEDED(hr);  // S_FALSE too: balanced in the destructor
-        started_ = SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_LITE));
-        return started_;
-    }
+    bool Start() const { return session_.Started(); }
 
     bool Decode(const uint8_t* data, size_t size, std::vector<int16_t>& out) override {
         if (!data || size < 2) return false;
@@ -160,8 +151,8 @@ private:
         }
     }
 
+    mf::Session session_;  // first made, last ended
     IMFTransform* mft_ = nullptr;
-    bool com_ = false, started_ = false;
     std::vector<uint8_t> config_;
     flv::AacConfig core_;
     PcmFormat format_;

@@ -38,17 +38,9 @@ public:
     ~MfH264Decoder() override {
         DropHeld();
         Close();
-        if (started_) MFShutdown();
-        if (com_) CoUninitialize();
     }
 
-    bool Start() {
-        HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        com_ = SUCCEEDED(hr);  // S_FALSE too: balanced in the destructor
-        if (FAILED(MFStartup(MF_VERSION, MFSTARTUP_LITE))) return false;
-        started_ = true;
-        return Open();
-    }
+    bool Start() { return session_.Started() && Open(); }
 
     bool Accepts(int codec) const override { return codec == kCodecAvc; }
 
@@ -348,8 +340,8 @@ private:
         return ok;
     }
 
+    mf::Session session_;  // first made, last ended
     IMFTransform* mft_ = nullptr;
-    bool com_ = false, started_ = false;
     std::vector<uint8_t> parameterSets_, annexB_, planes_;
     std::vector<uint8_t> keyUnit_;  // the last key frame sent, parameter sets included
     int lengthSize_ = 4;

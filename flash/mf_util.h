@@ -1,4 +1,4 @@
-// What the Media Foundation decoders share: releasing, a sample over a copy of some bytes, the
+// What the Media Foundation decoders share: the platform's start and end, releasing, a sample over a copy of some bytes, the
 // first transform of a category that takes a type, and the one output call with a sample of ours
 // when the transform does not give its own.
 #pragma once
@@ -13,6 +13,25 @@
 #include <cstring>
 
 namespace flash::mf {
+
+// COM on this thread and Media Foundation, for as long as a decoder lives.
+class Session {
+public:
+    Session() {
+        com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));  // S_FALSE too: balanced below
+        started_ = SUCCEEDED(MFStartup(MF_VERSION, MFSTARTUP_LITE));
+    }
+    ~Session() {
+        if (started_) MFShutdown();
+        if (com_) CoUninitialize();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    bool Started() const { return started_; }
+
+private:
+    bool com_ = false, started_ = false;
+};
 
 template <class T>
 void SafeRelease(T*& p) {
