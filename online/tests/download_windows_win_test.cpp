@@ -448,3 +448,29 @@ TEST_F(DownLoadWindows, NewDownLoadWithChineseNamesIntoAFolderThatDoesNotExist) 
     EXPECT_EQ(FileSize(target + L"\\猫和老鼠 第1集.flv"), 4096);
     ExitManager();
 }
+
+TEST_F(DownLoadWindows, ALongNameInTheStatusStripStopsBeforeTheCount) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.ShowNormal();
+    SetWindowPos(m.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const std::wstring name = L"一个很长很长的视频标题 第12集 高清版本 来自搜索结果的完整名称 还有更多的文字";
+    Add(m, name, L"/dl/longname.flv?size=4000000&rate=200000");
+    Add(m, L"下一个", L"/flv/after.flv");
+    testsupport::TestResponder r;
+    r.MsgBox(runtime::vbYes);  // the exit's question
+    Script({{[&] { return Row(1).SubItems(online::kColDone) != L"0"; },
+             [&] {
+                 RedrawWindow(m.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                 runtime::DoEvents();
+                 Shot(m.hWnd(), "download_manager_long_name");
+                 const std::wstring shown = m.LblStatus.Caption();
+                 EXPECT_EQ(shown.substr(0, 5), L"正在下载：");
+                 EXPECT_EQ(name.substr(0, 8), shown.substr(5, 8)) << "the name's start is shown";
+                 EXPECT_LE(m.LblStatus.Left() + m.LblStatus.Width(), m.Label7.Left()) << "the name ends before the count";
+                 EXPECT_EQ(StatusTextMismatches(m, m.LblStatus), 0);
+                 EXPECT_EQ(StatusTextMismatches(m, m.Label7), 0) << "the count is not overdrawn";
+                 Click(m.FlatCmd2);
+             }}});
+    ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
+    EXPECT_TRUE(ScriptDone());
+}
