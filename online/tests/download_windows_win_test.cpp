@@ -127,6 +127,10 @@ protected:
         PubModel::WriteIniValue(L"DownLoadList", std::nullopt, std::nullopt, Store());
         PubModel::WriteIniValue(L"DownLoadFolder", std::nullopt, std::nullopt, Store());
         folder = ctltest::TempFolder(L"mgr39_下载");
+        // process numbers come again in a new Wine session: folders an earlier run made in it go too
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder), ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
         online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { balloons.push_back(t + L"/" + i); },
                                        [this] { return startup::Settings(configFile); });
     }
