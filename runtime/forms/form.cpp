@@ -124,6 +124,7 @@ void CollectGarbage() {
 }
 
 bool TabKey(const MSG& msg, Form& form);  // tab_order.cpp
+void FocusFirstControl(Form& form);        // tab_order.cpp
 
 bool PreviewKey(MSG& msg) {
     switch (msg.message) {
@@ -257,6 +258,7 @@ void Form::Show(int modal) {
     Pin pin(*this);
     if (!loaded_) Load();
     if (!loaded_ || closing_ || !hwnd_) return;  // unloaded inside its own Load
+    const bool first = !shownOnce_;
     if (!shownOnce_) {
         shownOnce_ = true;
         if (startUpPosition_ == vbStartUpScreen || startUpPosition_ == vbStartUpOwner) {
@@ -279,6 +281,7 @@ void Form::Show(int modal) {
     int cmd = windowState_ == vbMinimized ? SW_SHOWMINIMIZED : windowState_ == vbMaximized ? SW_SHOWMAXIMIZED : SW_SHOW;
     if (!IsWindowVisible(hwnd_) || cmd != SW_SHOW) ShowWindow(hwnd_, cmd);
     if (windowState_ == vbNormal) SetForegroundWindow(hwnd_);
+    if (first) detail::FocusFirstControl(*this);
     if (modal == vbModal && hwnd_ && !closing_) {
         RunModal(owner);
         if (hwnd_ && owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, 0);

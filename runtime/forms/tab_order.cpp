@@ -1,5 +1,6 @@
 // Tab and Shift+Tab move the focus among a form's controls that take it, in the order the form
-// declares them (the order its designer gave them).
+// declares them (the order its designer gave them); a form shown the first time gives the focus to
+// the first of them, so that what is typed goes somewhere.
 #include <windows.h>
 
 #include <vector>
@@ -19,6 +20,17 @@ bool TakesFocus(HWND hwnd, HWND form) {
 }
 
 }  // namespace
+
+void FocusFirstControl(Form& form) {
+    const HWND root = form.hWnd();
+    const HWND focus = GetFocus();
+    if (!root || GetActiveWindow() != root || (focus && focus != root)) return;
+    for (Control* c : form.Controls())
+        if (const HWND w = c ? c->hWnd() : nullptr; TakesFocus(w, root)) {
+            SetFocus(w);
+            return;
+        }
+}
 
 bool TabKey(const MSG& msg, Form& form) {
     if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
