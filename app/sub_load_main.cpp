@@ -55,15 +55,20 @@ bool Main() {
         PubModel::ExtractResourceFile(L"9062", app + L"FileIcon.ico", L"CUSTOM", IDR_FILE_ICON);
     PubModel::WriteIniValue(L"ZavFlvPlay", L"SetupPath", app, PubModel::GetWinDirPath() + L"ZavFlvConfig.ini");
     LoadSettings(settings);
-    player::Frmmain::With(settings, skin).Show();
-    // the association, read as Windows merges it (the user's classes first, where a yes writes)
+    player::Frmmain& main = player::Frmmain::With(settings, skin);
+    main.Show();
+    if (!player::Frmmain::IsLoaded()) return true;
+    // the association, read as Windows merges it (the user's classes first, where a yes writes),
+    // asked after the update question
     const std::wstring self = app + runtime::App.EXEName() + L".exe";
-    if (player::Frmmain::IsLoaded() && !startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) &&
-        !settings.Is(startup::Setting::Hint, L"false")) {
+    main.AfterStart([settings, self] {
+        if (!player::Frmmain::IsLoaded() || startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) ||
+            settings.Is(startup::Setting::Hint, L"false"))
+            return;
         commands::FrmAcc::Get().Show();
         // the window closed while the prompt loaded: the prompt alone must not keep the program running
         if (!player::Frmmain::IsLoaded() && commands::FrmAcc::IsLoaded()) commands::FrmAcc::Get().Unload();
-    }
+    });
     return true;
 }
 

@@ -431,7 +431,11 @@ void Canvas::PaintBackground(HDC dc, const RECT& client) {
 }
 
 void Canvas::EnsureImage() {
-    if (imageDC_) return;
+    if (imageDC_) {
+        // without a window no WM_SIZE grows the image: it grows here, as the window's would
+        if (!hWnd()) ResizeImage();
+        return;
+    }
     SIZE s = ClientPixels();
     int w = std::max<LONG>(s.cx, 1), h = std::max<LONG>(s.cy, 1);
     HDC dc = CreateCompatibleDC(nullptr);
