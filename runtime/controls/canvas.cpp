@@ -78,7 +78,7 @@ DWORD Canvas::CanvasStyle() const {
 }
 
 DWORD Canvas::CanvasExStyle() const {
-    DWORD s = 0;
+    DWORD s = kChildExStyle;
     if (borderStyle_ != 0 && appearance_ != vbFlat) s |= WS_EX_CLIENTEDGE;
     if (oleDropMode_ != 0) s |= WS_EX_ACCEPTFILES;
     return s;

@@ -185,7 +185,7 @@ HWND Control::CreateOwnWindow(HWND containerWindow, DWORD style, DWORD exStyle, 
     style |= WS_CHILD | WS_CLIPSIBLINGS;
     if (visible_) style |= WS_VISIBLE;
     if (!enabled_) style |= WS_DISABLED;
-    HWND h = CreateWindowExW(exStyle, kControlClass, text, style, rect_.left, rect_.top, rect_.right - rect_.left,
+    HWND h = CreateWindowExW(exStyle | kChildExStyle, kControlClass, text, style, rect_.left, rect_.top, rect_.right - rect_.left,
                              rect_.bottom - rect_.top, containerWindow, nullptr, GetModuleHandleW(nullptr), this);
     if (h) AttachWindow(h);
     return h;

@@ -181,6 +181,11 @@ private:
     std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> whenMade_;
 };
 
+// The extended style of every control window: nothing here listens to WM_PARENTNOTIFY, which
+// Windows would otherwise send to each of a window's ancestors when it is made or destroyed and at
+// every press of a mouse button on it (each a trip through the thread's hooks under Wine).
+inline constexpr DWORD kChildExStyle = WS_EX_NOPARENTNOTIFY;
+
 // InvalidateRect for a window someone can see: a hidden window (or one in a hidden window) is
 // painted whole when it shows, and each invalidation is a round trip to the server under Wine.
 void InvalidateShown(HWND hwnd, const RECT* rect, bool erase);
