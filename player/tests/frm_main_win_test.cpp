@@ -549,6 +549,10 @@ TEST_F(MainWindowTest, SnapsToTheWorkAreaAndItsBoxesAreFlat) {
 
     // two text boxes and four combo boxes
     EXPECT_EQ(PubModel::gFlatControlCount, flatBefore + 6);
+    // the channel pane's windows wait until it shows: asked for, they come dressed as at load
+    EXPECT_EQ(f.NetTree.hWnd(), nullptr);
+    ASSERT_TRUE(f.NetTree.WindowNow());
+    ASSERT_TRUE(f.TxtSearch.hWnd());
     EXPECT_FALSE(GetWindowLongPtrW(f.TxtSearch.hWnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_EQ(f.TxtSearch.BorderStyle(), 0);
     ASSERT_TRUE(PubModel::gCoolScrollBars);
