@@ -189,7 +189,7 @@ void FlashControl::LoadBytes(const std::vector<uint8_t>& bytes) {
         deps.clock = &SystemClock();
         deps.sound = sound_.get();
         deps.sources = &OpenByteSource;
-        deps.audioDecoders = &MakeAcmDecoder;
+        deps.audioDecoders = &MakePlatformAudioDecoder;
         player_ = std::make_unique<PlayerMovie>(deps);
         player_->onReport = [this](const std::wstring& c, const std::wstring& a) {
             std::wstring command = c, args = a;

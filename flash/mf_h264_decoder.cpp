@@ -1,15 +1,10 @@
 #include "flash/mf_h264_decoder.h"
 
-#include <windows.h>
-#include <mfapi.h>
-#include <mferror.h>
-#include <mfidl.h>
-#include <mftransform.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "flash/mf_util.h"
 #include "flash/video/convert.h"
 #include "flash/video/flv_video_decoder.h"
 #include "flash/video/picture.h"
@@ -18,11 +13,8 @@ namespace flash {
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
+using mf::MakeSample;
+using mf::SafeRelease;
 
 constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
 // MF_LOW_LATENCY (Windows 8 and later; older decoders ignore the attribute)
@@ -46,17 +38,9 @@ public:
     ~MfH264Decoder() override {
         DropHeld();
         Close();
-        if (started_) MFShutdown();
-        if (com_) CoUninitialize();
     }
 
-    bool Start() {
-        HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        com_ = SUCCEEDED(hr);  // S_FALSE too: balanced in the destructor
-        if (FAILED(MFStartup(MF_VERSION, MFSTARTUP_LITE))) return false;
-        started_ = true;
-        return Open();
-    }
+    bool Start() { return session_.Started() && Open(); }
 
     bool Accepts(int codec) const override { return codec == kCodecAvc; }
 
@@ -136,17 +120,7 @@ public:
 
 private:
     bool Open() {
-        MFT_REGISTER_TYPE_INFO in{MFMediaType_Video, MFVideoFormat_H264};
-        IMFActivate** found = nullptr;
-        UINT32 count = 0;
-        HRESULT hr = MFTEnumEx(MFT_CATEGORY_VIDEO_DECODER, MFT_ENUM_FLAG_SYNCMFT | MFT_ENUM_FLAG_LOCALMFT | MFT_ENUM_FLAG_SORTANDFILTER,
-                       &in, nullptr, &found, &count);
-        if (FAILED(hr)) return false;
-        for (UINT32 i = 0; i < count; ++i) {
-            if (!mft_) found[i]->ActivateObject(IID_PPV_ARGS(&mft_));
-            found[i]->Release();
-        }
-        CoTaskMemFree(found);
+        mft_ = mf::FirstTransform(MFT_CATEGORY_VIDEO_DECODER, MFMediaType_Video, MFVideoFormat_H264);
         if (!mft_) return false;
         // pictures out as soon as they are decoded, where the platform honours it (Wine does not)
         IMFAttributes* attributes = nullptr;
@@ -158,7 +132,7 @@ private:
         if (FAILED(MFCreateMediaType(&type))) return false;
         type->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video);
         type->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_H264);
-        hr = mft_->SetInputType(0, type, 0);
+        HRESULT hr = mft_->SetInputType(0, type, 0);
         SafeRelease(type);
         if (FAILED(hr) || !ChooseOutputType()) return false;
         mft_->ProcessMessage(MFT_MESSAGE_NOTIFY_BEGIN_STREAMING, 0);
@@ -261,50 +235,19 @@ private:
         }
     }
 
-    static IMFSample* MakeSample(const uint8_t* data, size_t size, LONGLONG time) {
-        IMFMediaBuffer* buffer = nullptr;
-        if (FAILED(MFCreateMemoryBuffer(static_cast<DWORD>(size), &buffer))) return nullptr;
-        BYTE* dst = nullptr;
-        if (SUCCEEDED(buffer->Lock(&dst, nullptr, nullptr))) {
-            std::memcpy(dst, data, size);
-            buffer->Unlock();
-            buffer->SetCurrentLength(static_cast<DWORD>(size));
-        }
-        IMFSample* sample = nullptr;
-        if (SUCCEEDED(MFCreateSample(&sample))) {
-            sample->AddBuffer(buffer);
-            sample->SetSampleTime(time);
-        }
-        SafeRelease(buffer);
-        return sample;
-    }
-
     // Takes every picture the transform has ready and holds it with its time.
     void Collect() {
         for (int guard = 0; guard < 64; ++guard) {
-            MFT_OUTPUT_STREAM_INFO info{};
-            if (FAILED(mft_->GetOutputStreamInfo(0, &info))) break;
             MFT_OUTPUT_DATA_BUFFER out{};
-            bool ours = !(info.dwFlags & (MFT_OUTPUT_STREAM_PROVIDES_SAMPLES | MFT_OUTPUT_STREAM_CAN_PROVIDE_SAMPLES));
-            if (ours) {
-                IMFMediaBuffer* buffer = nullptr;
-                if (FAILED(MFCreateMemoryBuffer(std::max<DWORD>(info.cbSize, 1), &buffer))) break;
-                MFCreateSample(&out.pSample);
-                if (out.pSample) out.pSample->AddBuffer(buffer);
-                SafeRelease(buffer);
-                if (!out.pSample) break;
-            }
-            DWORD status = 0;
-            HRESULT hr = mft_->ProcessOutput(0, 1, &out, &status);
-            SafeRelease(out.pEvents);
+            bool ours = false;
+            HRESULT hr = mf::TakeOutput(mft_, out, ours);
             if (hr == MF_E_TRANSFORM_STREAM_CHANGE) {
-                SafeRelease(out.pSample);
                 if (!ChooseOutputType()) break;
                 continue;
             }
-            if (SUCCEEDED(hr) && out.pSample) Hold(out.pSample, ours);
-            SafeRelease(out.pSample);
             if (FAILED(hr)) break;
+            if (out.pSample) Hold(out.pSample, ours);
+            SafeRelease(out.pSample);
         }
     }
 
@@ -397,8 +340,8 @@ private:
         return ok;
     }
 
+    mf::Session session_;  // first made, last ended
     IMFTransform* mft_ = nullptr;
-    bool com_ = false, started_ = false;
     std::vector<uint8_t> parameterSets_, annexB_, planes_;
     std::vector<uint8_t> keyUnit_;  // the last key frame sent, parameter sets included
     int lengthSize_ = 4;

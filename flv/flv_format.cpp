@@ -93,4 +93,30 @@ PictureSize ReadPictureSize(int codecId, const unsigned char* p, size_t length) 
     return s;
 }
 
+bool ReadAacConfig(const unsigned char* bytes, size_t length, AacConfig& config) {
+    size_t bit = 0;
+    auto read = [&](int n, uint32_t& v) {
+        if (bit + static_cast<size_t>(n) > length * 8) return false;
+        v = 0;
+        for (int i = 0; i < n; ++i, ++bit) v = v << 1 | ((bytes[bit / 8] >> (7 - bit % 8)) & 1);
+        return true;
+    };
+    static constexpr int kRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
+    uint32_t type = 0, index = 0, rate = 0, channels = 0;
+    if (!bytes || !read(5, type)) return false;
+    if (type == 31) {
+        if (!read(6, type)) return false;
+        type += 32;
+    }
+    if (!read(4, index)) return false;
+    if (index == 15) {
+        if (!read(24, rate)) return false;
+    } else if (index < 13) {
+        rate = static_cast<uint32_t>(kRates[index]);
+    }
+    if (rate == 0 || !read(4, channels)) return false;
+    config = {static_cast<int>(type), static_cast<int>(rate), static_cast<int>(channels)};
+    return true;
+}
+
 }  // namespace flv

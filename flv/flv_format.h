@@ -68,6 +68,17 @@ constexpr AudioTagFormat DecodeAudioByte(unsigned char b) {
     return {b >> 4, (b >> 2) & 3, (b >> 1) & 1, b & 1};
 }
 
+// An AAC audio tag's payload: byte 1 is 0 for the decoder configuration (MPEG-4 AudioSpecificConfig,
+// from byte 2), 1 for a raw frame.
+constexpr int kSoundFormatAac = 10;
+struct AacConfig {
+    int objectType = 0;  // 2 = AAC LC, 5 = SBR (HE-AAC), 29 = PS
+    int sampleRate = 0;  // of the core stream
+    int channels = 0;    // 0: given by a program element inside the frames
+};
+// Reads an AudioSpecificConfig; false when it is cut or names no sampling rate.
+bool ReadAacConfig(const unsigned char* bytes, size_t length, AacConfig& config);
+
 // Payload byte 0 of a video tag.
 constexpr int FrameType(unsigned char b) { return b >> 4; }  // 1 key, 2 inter, 3 disposable inter
 constexpr int CodecId(unsigned char b) { return b & 0x0F; }

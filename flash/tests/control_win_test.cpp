@@ -364,53 +364,116 @@ TEST_F(Flash, DecodedPicturesShowInTheVideoRectangle) {
     shot.Save(testsupport::BinaryDir() + "\\flash-shots\\playing_overlay_400x240.bmp");
 }
 
-// MP3 through the system's codec against ffmpeg's decoding of the same frames.
-TEST(FlashAudio, AcmMp3AgreesWithFfmpeg) {
-    std::vector<uint8_t> flv = ReadAll(Fixture("sine.flv"));
-    std::vector<uint8_t> ref8 = ReadAll(Fixture("sine.s16"));
-    ASSERT_GT(flv.size(), 13u);
-    ASSERT_GT(ref8.size(), 1000u);
-    std::vector<int16_t> ref(ref8.size() / 2);
-    memcpy(ref.data(), ref8.data(), ref.size() * 2);
-    AudioTagFormat fmt{2, 3, true, true};
-    auto dec = MakeAcmDecoder(fmt);
-    ASSERT_NE(dec, nullptr);
+// Every audio tag of an FLV fixture through `dec`; `from` skips the tags before that index (a
+// seek), the decoder configuration excepted.
+std::vector<int16_t> DecodeAudioTags(AudioDecoder& dec, const std::vector<uint8_t>& flv, int from = 0) {
     std::vector<int16_t> out;
     size_t at = 13;
+    int index = 0;
     while (at + 11 <= flv.size()) {
         uint32_t size = flv[at + 1] << 16 | flv[at + 2] << 8 | flv[at + 3];
         if (at + 11 + size > flv.size()) break;
-        if (flv[at] == 8 && size > 1) dec->Decode(flv.data() + at + 12, size - 1, out);
+        if (flv[at] == 8 && size > 1) {
+            const bool configuration = (flv[at + 11] >> 4) == 10 && flv[at + 12] == 0;
+            if (configuration || index >= from) dec.Decode(flv.data() + at + 12, size - 1, out);
+            ++index;
+        }
         at += 11 + size + 4;
     }
-    ASSERT_EQ(dec->Format(), (PcmFormat{44100, 2}));
-    ASSERT_GT(out.size(), ref.size() / 2);
-    // align over the decoders' different delays (whole stereo frames), then the noise between them
+    return out;
+}
+
+// The noise between `out` and ffmpeg's decoding `ref`, aligned over the decoders' different delays
+// (whole frames of `channels`). A sine matches itself a period away, and the coding noise decides
+// which of those shifts correlates best: every shift that nearly matches is measured.
+double SnrAgainst(const std::vector<int16_t>& ref, const std::vector<int16_t>& out, int channels, long& bestShift) {
+    const size_t rate = ref.size() / 2 / static_cast<size_t>(channels);  // two seconds of sound
+    const size_t c = static_cast<size_t>(channels);
+    std::vector<std::pair<long, double>> dots;
     double best = -1e300;
-    long bestShift = 0;
     for (long shift = -2400; shift <= 2400; ++shift) {
         double dot = 0;
-        for (size_t i = 4410; i < 4410 + 8820; i += 2) {
-            long j = static_cast<long>(i) + 2 * shift;
+        for (size_t i = rate / 10 * c; i < rate / 10 * c + rate / 5 * c; i += c) {
+            long j = static_cast<long>(i) + channels * shift;
             if (j < 0 || static_cast<size_t>(j) >= out.size() || i >= ref.size()) continue;
             dot += static_cast<double>(ref[i]) * out[j];
         }
-        if (dot > best) best = dot, bestShift = shift;
+        dots.emplace_back(shift, dot);
+        best = std::max(best, dot);
     }
-    double signal = 0, noise = 0;
-    for (size_t i = 8820; i + 8820 < ref.size(); ++i) {
-        long j = static_cast<long>(i) + 2 * bestShift;
-        if (j < 0 || static_cast<size_t>(j) >= out.size()) continue;
-        signal += static_cast<double>(ref[i]) * ref[i];
-        double d = static_cast<double>(ref[i]) - out[j];
-        noise += d * d;
+    double bestSnr = -1e300;
+    bestShift = 0;
+    for (const auto& [shift, dot] : dots) {
+        if (dot < best - std::abs(best) * 0.001) continue;
+        double signal = 0, noise = 0;
+        for (size_t i = rate / 5 * c; i + rate / 5 * c < ref.size(); ++i) {
+            long j = static_cast<long>(i) + channels * shift;
+            if (j < 0 || static_cast<size_t>(j) >= out.size()) continue;
+            signal += static_cast<double>(ref[i]) * ref[i];
+            double d = static_cast<double>(ref[i]) - out[j];
+            noise += d * d;
+        }
+        const double snr = signal > 0 ? 10 * std::log10(signal / std::max(noise, 1.0)) : -1e300;
+        if (snr > bestSnr) bestSnr = snr, bestShift = shift;
     }
-    ASSERT_GT(signal, 0);
-    double snr = 10 * std::log10(signal / std::max(noise, 1.0));
-    RecordProperty("snr_db", std::to_string(snr));
-    std::printf("ACM against ffmpeg: SNR %.1f dB, delay difference %ld frames\n", snr, bestShift);
-    EXPECT_GE(snr, 30) << "shift " << bestShift;
-    EXPECT_EQ(MakeAcmDecoder(AudioTagFormat{10, 3, true, true}), nullptr) << "AAC stays silent";
+    return bestSnr;
+}
+
+// MP3 through ACM and AAC through Media Foundation against ffmpeg's decoding of the same frames.
+TEST(FlashAudio, PlatformCodecsAgreeWithFfmpeg) {
+    struct Case {
+        const char* flv;
+        const char* s16;
+        AudioTagFormat tag;
+        PcmFormat format;
+        double minSnr;
+    } cases[] = {
+        {"sine.flv", "sine.s16", {2, 3, true, true}, {44100, 2}, 30},
+        {"sine_aac.flv", "sine_aac.s16", {10, 3, true, true}, {48000, 2}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flv);
+        std::vector<uint8_t> flv = ReadAll(Fixture(c.flv));
+        std::vector<uint8_t> ref8 = ReadAll(Fixture(c.s16));
+        ASSERT_GT(flv.size(), 13u);
+        ASSERT_GT(ref8.size(), 1000u);
+        std::vector<int16_t> ref(ref8.size() / 2);
+        memcpy(ref.data(), ref8.data(), ref.size() * 2);
+        auto dec = MakePlatformAudioDecoder(c.tag);
+        ASSERT_NE(dec, nullptr);
+        std::vector<int16_t> out = DecodeAudioTags(*dec, flv);
+        ASSERT_EQ(dec->Format(), c.format);
+        ASSERT_GT(out.size(), ref.size() / 2);
+        long shift = 0;
+        const double snr = SnrAgainst(ref, out, c.format.channels, shift);
+        RecordProperty(std::string("snr_db_") + c.flv, std::to_string(snr));
+        std::printf("%s against ffmpeg: SNR %.1f dB, delay difference %ld frames\n", c.flv, snr, shift);
+        EXPECT_GE(snr, c.minSnr) << "shift " << shift;
+    }
+    EXPECT_EQ(MakePlatformAudioDecoder(AudioTagFormat{6, 3, true, false}), nullptr) << "Nellymoser stays silent";
+}
+
+// A seek resets the AAC decoder: the configuration read at the stream's start still holds, and
+// frames before any configuration give nothing.
+TEST(FlashAudio, AacGoesOnAfterASeekAndWaitsForItsConfiguration) {
+    std::vector<uint8_t> flv = ReadAll(Fixture("sine_aac.flv"));
+    auto dec = MakeMfAacDecoder(AudioTagFormat{10, 3, true, true});
+    ASSERT_NE(dec, nullptr);
+    std::vector<int16_t> whole = DecodeAudioTags(*dec, flv);
+    ASSERT_GT(whole.size(), 48000u * 2 * 3 / 2);
+    dec->Reset();
+    std::vector<int16_t> rest = DecodeAudioTags(*dec, flv, 50);
+    EXPECT_GT(rest.size(), 48000u * 2 / 2) << "the frames after the seek sound";
+
+    auto fresh = MakeMfAacDecoder(AudioTagFormat{10, 3, true, true});
+    ASSERT_NE(fresh, nullptr);
+    const uint8_t raw[] = {1, 0x21, 0x10, 0x04, 0x60, 0x8C, 0x1C};
+    std::vector<int16_t> none;
+    EXPECT_FALSE(fresh->Decode(raw, sizeof raw, none));
+    const uint8_t cut[] = {0, 0x12};  // a configuration cut before its channels
+    EXPECT_FALSE(fresh->Decode(cut, sizeof cut, none));
+    EXPECT_FALSE(fresh->Decode(raw, sizeof raw, none));
+    EXPECT_TRUE(none.empty());
 }
 
 std::map<std::string, std::string> Ports() {

@@ -201,6 +201,11 @@ def main():
                   "-c:a", "libmp3lame", "-b:a", "128k", os.path.join(out, "sine.flv")])
     run(FFMPEG + ["-i", os.path.join(out, "sine.flv"), "-f", "s16le", "-acodec", "pcm_s16le",
                   os.path.join(out, "sine.s16")])
+    # the AAC oracle: the same for ffmpeg's AAC encoder (LC, 48 kHz stereo) and its decoding
+    run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=2", "-ac", "2",
+                  "-c:a", "aac", "-b:a", "160k", os.path.join(out, "sine_aac.flv")])
+    run(FFMPEG + ["-i", os.path.join(out, "sine_aac.flv"), "-f", "s16le", "-acodec", "pcm_s16le",
+                  os.path.join(out, "sine_aac.s16")])
     # SWF: ffmpeg's swf muxer, its zlib form, and damaged ones
     plain = os.path.join(out, "plain.swf")
     run(FFMPEG + ["-f", "lavfi", "-i", "testsrc=size=160x120:rate=8:duration=3", "-c:v", "flv", "-f", "swf", plain])

@@ -1,4 +1,5 @@
-// Parsers of outside data: request texts, number texts, AMF0 metadata, SWF headers and ADPCM sound.
+// Parsers of outside data: request texts, number texts, AMF0 metadata, SWF headers, AAC decoder
+// configurations and ADPCM sound.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -11,6 +12,7 @@
 #include "flash/invoke_request.h"
 #include "flash/swf_header.h"
 #include "flash/tests/fakes.h"
+#include "flv/flv_format.h"
 #include "resources/player_movie_marker.h"
 
 namespace {
@@ -208,6 +210,36 @@ TEST(FlashParsers, SwfHeaders) {
 
 // A cut ADPCM payload plays the samples its bits hold, the same as the whole payload's, and never
 // reads past its end (each cut in a buffer of its own size, for the sanitizers to see).
+// The decoder configuration of an AAC stream, as encoders write it (the bytes ffmpeg's AAC and
+// HE-AAC encoders put in FLV files), and cut or meaningless ones.
+TEST(FlashParsers, AacConfigurations) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool ok;
+        int type, rate, channels;
+    } cases[] = {
+        {{0x12, 0x10}, true, 2, 44100, 2},                   // LC 44.1 kHz stereo
+        {{0x11, 0x90}, true, 2, 48000, 2},                   // LC 48 kHz stereo
+        {{0x11, 0x88}, true, 2, 48000, 1},                   // mono
+        {{0x2B, 0x92, 0x08, 0x00}, true, 5, 22050, 2},       // SBR over a 22.05 kHz core
+        {{0x15, 0x88}, true, 2, 8000, 1},                    // LC 8 kHz mono
+        {{0xF8, 0x26, 0x20}, true, 33, 48000, 1},            // an escaped object type (32 + 1)
+        {{0x17, 0x80, 0x01, 0xF4, 0x00}, true, 2, 1000, 0},  // a rate given in 24 bits
+        {{0x16, 0x88}, false, 0, 0, 0},                      // index 13: no rate
+        {{0x12}, false, 0, 0, 0},                            // cut before the channels
+        {{}, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        flv::AacConfig got;
+        ASSERT_EQ(flv::ReadAacConfig(c.bytes.data(), c.bytes.size(), got), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(got.objectType, c.type);
+        EXPECT_EQ(got.sampleRate, c.rate);
+        EXPECT_EQ(got.channels, c.channels);
+    }
+}
+
 TEST(FlashParsers, AdpcmCutPayloadsPlayWhatTheyHold) {
     std::mt19937 rnd(41);
     for (int bits = 2; bits <= 5; ++bits) {

@@ -151,7 +151,7 @@ struct Playing {
         deps.sound = &sound;
         auto bytes = flashtest::LocalFile(std::move(file));
         deps.sources = [bytes](const std::wstring&) { return std::make_unique<flashtest::FakeSource>(bytes); };
-        deps.audioDecoders = MakeAcmDecoder;
+        deps.audioDecoders = MakePlatformAudioDecoder;
         stream = std::make_unique<NetStream>(deps);
         SetVideoDecoderFactory(MakeProgramVideoDecoder);
         stream->Play(L"clip.flv");
@@ -186,14 +186,15 @@ struct Playing {
 // Pictures are shown by their presentation times, so a white picture and a click made at the same
 // moment meet (the platform decoder keeps pictures back; B-pictures come out of order), also
 // after seeks and a pause.
-TEST(FlashH264, FlashAndClickMeet) {
-    Playing p(ReadFile("h264_flash_click.flv"));
+void FlashAndClickMeetIn(const char* file) {
+    SCOPED_TRACE(file);
+    Playing p(ReadFile(file));
     p.Run(10);
     ASSERT_GE(p.flashAt, 0) << "the white picture was never shown";
     ASSERT_GE(p.clickAt, 0) << "the click was never played";
     const double offset = (p.flashAt - p.clickAt) * 1000;
-    std::printf("white picture shown at %.0f ms, click played at %.0f ms: offset %+.0f ms; %d pictures\n",
-                p.flashAt * 1000, p.clickAt * 1000, offset, p.pictures);
+    std::printf("%s: white picture shown at %.0f ms, click played at %.0f ms: offset %+.0f ms; %d pictures\n",
+                file, p.flashAt * 1000, p.clickAt * 1000, offset, p.pictures);
     EXPECT_LE(std::abs(offset), 40.0) << "more than a frame apart";
     EXPECT_TRUE(p.stopped);
     EXPECT_EQ(p.pictures, 75) << "every picture, the last ones held in the decoder too";
@@ -228,6 +229,10 @@ TEST(FlashH264, FlashAndClickMeet) {
     EXPECT_LE(std::abs(p.flashAt - p.clickAt), 0.040);
     EXPECT_TRUE(p.stopped);
     EXPECT_EQ(p.pictures, 75 + 1) << "the still picture at the seek, then every picture";
+}
+
+TEST(FlashH264, FlashAndClickMeet) {
+    for (const char* file : {"h264_flash_click.flv", "h264_aac_flash_click.flv"}) FlashAndClickMeetIn(file);
 }
 
 // Which codecs the program plays; every other one leaves the stage black while the sound plays.

@@ -9,7 +9,7 @@ every machine (its default may pick a processor-specific one). NAME.bgra holds f
 conversion of the first picture to bgra (its C converter, `-cpuflags 0`: the SIMD ones differ
 from it and from each other by a level or two). stage_qqvga.bgra holds every picture of
 stage_qqvga.flv so; h264_qvga.flv (libx264, for the platform's decoder) comes with
-h264_qvga.bgra, every picture so; h264_flash_click.flv (640x480 H.264 and MP3) has a white picture
+h264_qvga.bgra, every picture so; h264_flash_click.flv (640x480 H.264 and MP3; h264_aac_flash_click.flv the same with AAC) has a white picture
 and a click made at the same moment; sqcif_q31.source.yuv is what was encoded into sqcif_q31.flv. Screen Video fixtures (NAME.flv) come with NAME.bgr,
 ffmpeg's decoding as raw bgr24. index.txt lists "h263 NAME W H" and "screen NAME W H".
 Kept between runs: nothing is remade while this script and ffmpeg stay the same.
@@ -169,6 +169,10 @@ def main():
                   "aevalsrc='0.9*sin(2*PI*1000*t)*between(t,1.52,1.535)':s=44100:d=3", "-c:v", "libx264",
                   "-preset", "fast", "-crf", "23", "-g", "50", "-bf", "3", "-pix_fmt", "yuv420p", "-c:a",
                   "libmp3lame", "-b:a", "128k", os.path.join(out, "h264_flash_click.flv")])
+    # the same with AAC sound, as most H.264 files carry
+    run(FFMPEG + ["-i", os.path.join(out, "h264_flash_click.flv"), "-f", "lavfi", "-i",
+                  "aevalsrc='0.9*sin(2*PI*1000*t)*between(t,1.52,1.535)':s=44100:d=3", "-map", "0:v", "-map", "1:a",
+                  "-c:v", "copy", "-c:a", "aac", "-b:a", "128k", os.path.join(out, "h264_aac_flash_click.flv")])
     # the source of the coarsest file, to judge the deblocking filter by
     size, secs, _ = H263["sqcif_q31"]
     run(FFMPEG + ["-f", "lavfi", "-i", f"testsrc2=size={size}:rate=25:duration={secs},scroll=h=0.013:v=0.007",
