@@ -167,6 +167,13 @@ SIZE Canvas::ClientPixels() const {
     return {std::max<LONG>(w, 0), std::max<LONG>(h, 0)};
 }
 
+void Canvas::Sized(SIZE s) {
+    if (s.cx == lastSize_.cx && s.cy == lastSize_.cy) return;
+    lastSize_ = s;
+    if (imageDC_) Fenced(L"AutoRedraw image", [&] { ResizeImage(); });
+    if (ready_) SurfaceResize();
+}
+
 LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ERASEBKGND:
@@ -198,14 +205,20 @@ LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         PaintChildren(dc);
         return 0;
     }
-    case WM_SIZE: {
-        SIZE s{LOWORD(lp), HIWORD(lp)};
-        if (s.cx == lastSize_.cx && s.cy == lastSize_.cy) return 0;
-        lastSize_ = s;
-        if (imageDC_) Fenced(L"AutoRedraw image", [&] { ResizeImage(); });
-        if (ready_) SurfaceResize();
+    case WM_WINDOWPOSCHANGED: {
+        // the new size is taken here: DefWindowProc would send WM_SIZE and WM_MOVE, two more trips
+        // through the thread's hooks at every move, and nothing else listens to them
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+        if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            Sized({client.right, client.bottom});
+        }
         return 0;
     }
+    case WM_SIZE:
+        Sized({LOWORD(lp), HIWORD(lp)});
+        return 0;
     case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd) {
             POINT pt;
