@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "controls/buttons/dialog_window.h"
@@ -55,6 +56,29 @@ runtime::PropertyBag ToolbarValues(const std::wstring& caption, int iconId) {
     bag.WriteProperty(L"BackColor", kWindowColor);
     bag.WriteProperty(L"MousePointer", 99);
     return bag;
+}
+
+// `text` as it fits in `width` pixels in `font`: whole, or its start followed by "…".
+std::wstring FittedText(const std::wstring& text, runtime::Font font, int width) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.Handle());
+    SIZE whole{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &whole);
+    std::wstring out = text;
+    if (whole.cx > width) {
+        SIZE dots{};
+        GetTextExtentPoint32W(dc, L"…", 1, &dots);
+        INT fit = 0;
+        SIZE part{};
+        GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), std::max<int>(width - dots.cx, 0), &fit,
+                              nullptr, &part);
+        size_t n = static_cast<size_t>(fit);
+        if (n > 0 && IS_HIGH_SURROGATE(text[n - 1])) --n;
+        out = text.substr(0, n) + L"…";
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return out;
 }
 
 }  // namespace
@@ -111,6 +135,7 @@ FrmDownLoad::FrmDownLoad() {
     for (int i = 0; i < 3; ++i) {
         labels[i]->BackStyle(runtime::vbTransparent);
         labels[i]->AutoSize(true);
+        labels[i]->UseMnemonic(false);  // a task's name is shown as it is, "&" included
         labels[i]->Move(labelX[i] * tw, 6 * tw);
     }
 
@@ -229,7 +254,11 @@ void FrmDownLoad::SetButtons(bool start, bool pause, bool stop, bool resume) {
 
 void FrmDownLoad::SetStatus(int label, const std::wstring& text) {
     runtime::Label* labels[] = {&LblStatus, &Label7, &Label8};
-    labels[label]->Caption(text);
+    if (label != kLblStatus) return labels[label]->Caption(text);
+    // a long name would run over the count beside it: it ends with "…" a few pixels before it
+    constexpr float tw = runtime::TwipsPerPixel;
+    const int room = static_cast<int>((Label7.Left() - LblStatus.Left()) / tw) - 8;
+    LblStatus.Caption(FittedText(text, LblStatus.Font(), room));
 }
 
 bool FrmDownLoad::AskYesNo(const std::wstring& question) {

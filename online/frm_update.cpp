@@ -81,6 +81,7 @@ FrmUpdate::FrmUpdate() {
     Place(Welcome[1], L"本程序可以帮助您升级Zav Flv播放器。", 8, 48);
     Place(Welcome[2], L"在线升级将使用Internet连接进行操作。在执行下一步操", 8, 76);
     Place(Welcome[3], L"作前,请先确保您的计算机已经连接到Internet。", 8, 94);
+    Welcome[4].UseMnemonic(false);  // an address may hold "&"
     Place(Welcome[4], L"软件主页：" + SubLoad::PortalAddress(Config()), 8, 130);
     Place(Welcome[5], L"点击【下一步】开始进行软件的在线升级...", 8, 214);
 
@@ -238,7 +239,8 @@ void FrmUpdate::Command3_Click() {
     Text1.Text(L"===新版本更新的内容===");
     std::wstring notes;
     if (!Fetch(L"/flvplayer/update/VerDescription.txt", notes)) return Closing() ? void() : CheckFailed();
-    Text1.Text(Text1.Text() + L"\r\n\r\n" + notes);
+    // a server may end its lines with LF or CR alone; the text box breaks lines only at CR LF
+    Text1.Text(Text1.Text() + L"\r\n\r\n" + NotesText(notes));
     Label11.Caption(L"正在获取升级包下载地址...");
     std::wstring address;
     if (!Fetch(L"/flvplayer/update/VerList.txt", address)) return Closing() ? void() : CheckFailed();

@@ -38,6 +38,21 @@ std::wstring SetupAddress(std::wstring_view reply) {
     return std::wstring(s);
 }
 
+std::wstring NotesText(std::wstring_view reply) {
+    std::wstring out;
+    out.reserve(reply.size() + reply.size() / 16);
+    for (size_t i = 0; i < reply.size(); ++i) {
+        const wchar_t c = reply[i];
+        if (c == L'\r' || c == L'\n') {
+            out += L"\r\n";
+            if (c == L'\r' && i + 1 < reply.size() && reply[i + 1] == L'\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 int DownloadPercent(std::int64_t received, std::int64_t length) {
     if (length <= 0) return -1;
     if (received <= 0) return 0;

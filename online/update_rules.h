@@ -21,6 +21,9 @@ VersionVerdict JudgeVersion(std::wstring_view reply);
 // host and no blanks or control characters; "" otherwise (the check's error).
 std::wstring SetupAddress(std::wstring_view reply);
 
+// The notes as a multi-line text box shows them: every line break (CR LF, LF or CR alone) as CR LF.
+std::wstring NotesText(std::wstring_view reply);
+
 // ---- progress ------------------------------------------------------------------------------------
 // received / length x 100 to the nearest whole number (a half to the even one), within 0..100;
 // -1 while the length is not known.

@@ -261,7 +261,7 @@ ROUTES = [
     ("GET", r"/watch\?v=(\w*)$", youtube_watch),
     ("GET", r"/video/(\w+)\.html$", feishi_page),
     ("POST", r"/video/getinfo\.php$", feishi_info),
-    ("GET", r"/flv/(nolength/)?([\w.-]+\.flv)(?:\?(.*))?$", flv_file),
+    ("GET", r"/flv/(nolength/)?([\w.%-]+\.flv)(?:\?(.*))?$", flv_file),
     ("GET", r"/status/(\d{3})$", status),
     ("GET", r"/throttle(?:\?(.*))?$", throttled),
     ("GET", r"/never$", never),
@@ -351,7 +351,8 @@ MANAGER_ROUTES = []
 # /upd/VERSION/PACKAGE/flvplayer/update/{Ver,VerDescription,VerList}.txt: the maker's update files
 # with that version text ("fail": 404) and a package address: PACKAGE names a file of
 # DIR/update/ (the tests' signed packages), "bytes-N" N bytes, "slow-N" N bytes at 64 KiB/s, or
-# "notweb" (an address that is not the web's).
+# "notweb" (an address that is not the web's); with the package "lfnotes" the notes' lines end with
+# LF alone (and one with CR alone).
 
 UPDATE_NOTES = "修正了播放列表的问题\r\n增加了在线升级功能"
 
@@ -364,6 +365,8 @@ def update_version(req, m):
 
 
 def update_notes(req, m):
+    if m.group(2) == "lfnotes":  # written on a system whose lines end with LF alone
+        return Reply(UPDATE_NOTES.replace("\r\n", "\n") + "\n第三行\r第四行", content_type="text/plain")
     return Reply(UPDATE_NOTES, content_type="text/plain")
 
 

@@ -39,4 +39,29 @@ bool SaveWindowBitmap(HWND window, const std::string& path) {
     return SaveScreenBitmap(r, runtime::FromUtf8(path));
 }
 
+int PlainTextMismatches(const RECT& screen, const std::wstring& text, HFONT font, COLORREF colour, COLORREF back) {
+    const int w = screen.right - screen.left, h = screen.bottom - screen.top;
+    HDC sdc = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(sdc);
+    HBITMAP canvas = CreateCompatibleBitmap(sdc, w, h);
+    HGDIOBJ oldBitmap = SelectObject(mem, canvas);
+    RECT r{0, 0, w, h};
+    HBRUSH brush = CreateSolidBrush(back);
+    FillRect(mem, &r, brush);
+    DeleteObject(brush);
+    HGDIOBJ oldFont = SelectObject(mem, font);
+    SetBkMode(mem, TRANSPARENT);
+    SetTextColor(mem, colour);
+    DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &r, DT_NOPREFIX | DT_EXPANDTABS);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) differ += GetPixel(sdc, screen.left + x, screen.top + y) != GetPixel(mem, x, y);
+    SelectObject(mem, oldFont);
+    SelectObject(mem, oldBitmap);
+    DeleteObject(canvas);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, sdc);
+    return differ;
+}
+
 }  // namespace testsupport

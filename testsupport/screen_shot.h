@@ -12,4 +12,8 @@ bool SaveScreenBitmap(const RECT& screen, const std::wstring& path);
 // Saves the window's rectangle on the screen; the path is a Windows path in UTF-8.
 bool SaveWindowBitmap(HWND window, const std::string& path);
 
+// The pixels of the screen rectangle that differ from `text` drawn there as plain text (every "&"
+// shown) in `font` and `colour` over `back`: ImageMagick's "compare -metric AE" of the two.
+int PlainTextMismatches(const RECT& screen, const std::wstring& text, HFONT font, COLORREF colour, COLORREF back);
+
 }  // namespace testsupport

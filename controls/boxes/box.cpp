@@ -54,9 +54,12 @@ void Box::UserControl_WriteProperties(runtime::PropertyBag& bag) {
 
 void Box::UserControl_Resize() {
     const float w = ScaleWidth(), h = ScaleHeight();
+    // the far lines start on the last pixel: 10 twips, or one pixel when a form measures the box's
+    // inside in pixels
+    const float in = ScaleMode() == runtime::vbPixels ? 1.0f : 10.0f;
     Picture1.Move(0, 0, Picture1.Width(), h);
-    Picture2.Move(0, Picture1.Height() - 10, w, Picture2.Height());
-    Picture3.Move(w - 10, 0, Picture3.Width(), h);
+    Picture2.Move(0, Picture1.Height() - in, w, Picture2.Height());
+    Picture3.Move(w - in, 0, Picture3.Width(), h);
     Picture4.Move(0, 0, w, Picture4.Height());
 }
 

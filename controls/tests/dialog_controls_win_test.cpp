@@ -430,13 +430,24 @@ TEST_F(DialogControls, ProgressBarBoxAndContainer) {
     std::vector<HWND> due;
     EnumChildWindows(f.hWnd(), CollectDue, reinterpret_cast<LPARAM>(&due));
     EXPECT_TRUE(due.empty()) << due.size() << " windows still due for painting";
-    EXPECT_EQ(shot(80 + 0, 80 + 20), 0xB99D7Fu);
-    EXPECT_EQ(shot(80 + 99, 80 + 20), 0xB99D7Fu);
-    EXPECT_EQ(shot(80 + 50, 80 + 0), 0x0000FFu);
-    EXPECT_EQ(shot(80 + 50, 80 + 39), 0x0000FFu);
-    EXPECT_EQ(shot(80 + 50, 80 + 20), 0xFFFFFFu);
-    EXPECT_EQ(shot(80 + 1, 80 + 20), 0xFFFFFFu);
-    EXPECT_EQ(shot(80 + 98, 80 + 20), 0xFFFFFFu);
+    // the far lines on the last pixel, measured inside in twips and in pixels (as the search windows
+    // place their lists)
+    auto edges = [&] {
+        const struct {
+            int x, y;
+            COLORREF c;
+        } points[] = {{0, 20, 0xB99D7F},  {99, 20, 0xB99D7F}, {50, 0, 0x0000FF},  {50, 39, 0x0000FF},
+                      {50, 20, 0xFFFFFF}, {1, 20, 0xFFFFFF},  {98, 20, 0xFFFFFF}, {50, 38, 0xFFFFFF},
+                      {89, 20, 0xFFFFFF}, {50, 29, 0xFFFFFF}};
+        for (const auto& p : points) EXPECT_EQ(shot(80 + p.x, 80 + p.y), p.c) << p.x << "," << p.y;
+    };
+    edges();
+    box.ScaleMode(runtime::vbPixels);
+    box.Move(80, 80, 90, 30);
+    box.Move(80, 80, 100, 40);
+    RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    runtime::DoEvents();
+    edges();
     runtime::PropertyBag saved = box.SaveProperties();
     EXPECT_EQ(saved.ReadProperty(L"AllLineColor", 0), 0x0000FF) << "the last write (the top line) stays";
 

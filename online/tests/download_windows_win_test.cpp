@@ -15,6 +15,7 @@
 #include "online/frm_down_load.h"
 #include "online/frm_new_down.h"
 #include "online/onlineforms.h"
+#include "runtime/controls/canvas.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msg_box.h"
@@ -56,6 +57,17 @@ void Shot(HWND window, const char* name) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     runtime::DoEvents();
     testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/" + name + ".bmp"));
+}
+
+// The screen pixels of a label of the status strip (white) that differ from its caption drawn plainly.
+int StatusTextMismatches(FrmDownLoad& m, runtime::Label& label) {
+    constexpr float tw = runtime::TwipsPerPixel;
+    POINT at{static_cast<LONG>(label.Left() / tw), static_cast<LONG>(label.Top() / tw)};
+    ClientToScreen(m.Box2.hWnd(), &at);
+    const RECT r{at.x, at.y, at.x + static_cast<LONG>(label.Width() / tw), at.y + static_cast<LONG>(label.Height() / tw)};
+    runtime::Font font = label.Font();
+    return testsupport::PlainTextMismatches(r, label.Caption(), font.Handle(), runtime::ColorRef(label.ForeColor()),
+                                            RGB(255, 255, 255));
 }
 
 // A press and release inside a toolbar button, as a user clicks it.
@@ -115,6 +127,10 @@ protected:
         PubModel::WriteIniValue(L"DownLoadList", std::nullopt, std::nullopt, Store());
         PubModel::WriteIniValue(L"DownLoadFolder", std::nullopt, std::nullopt, Store());
         folder = ctltest::TempFolder(L"mgr39_下载");
+        // process numbers come again in a new Wine session: folders an earlier run made in it go too
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder), ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
         online::InstallDownLoadWindows([this](const std::wstring& t, const std::wstring& i) { balloons.push_back(t + L"/" + i); },
                                        [this] { return startup::Settings(configFile); });
     }
@@ -381,4 +397,84 @@ TEST_F(DownLoadWindows, DrawingObjectsComeBackAfterAQueueOfTen) {
     runtime::DoEvents();
     PubModel::gCoolScrollBars.reset();
     EXPECT_EQ(before.Kept(), std::vector<std::string>{});
+}
+
+TEST_F(DownLoadWindows, ManyTasksAFailureAndARunningTaskOnTheScreen) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.Timer1.Enabled(false);  // every task is queued before the first tick
+    m.ShowNormal();
+    SetWindowPos(m.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Add(m, L"找不到的视频", L"/status/404");
+    Add(m, L"猫 & 老鼠 [高清] 第1集", L"/dl/many.flv?size=4000000&rate=200000");
+    for (int i = 1; i <= 24; ++i) Add(m, L"排队的视频 " + std::to_wstring(i), L"/flv/q" + std::to_wstring(i) + L".flv");
+    testsupport::TestResponder r;
+    r.MsgBox(runtime::vbYes);  // the exit's question
+    Script({{[&] { return Row(1).SmallIcon() == online::kIconFailed && Row(2).SubItems(online::kColDone) != L"0"; },
+             [&] {
+                 EXPECT_EQ(Rows(), 26);
+                 EXPECT_EQ(Row(2).Text(), L"猫 & 老鼠 [高清] 第1集");
+                 EXPECT_EQ(m.LblStatus.Caption(), L"正在下载：猫 & 老鼠 [高清] 第1集");
+                 Shot(m.hWnd(), "download_manager_many");
+                 RedrawWindow(m.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                 runtime::DoEvents();
+                 EXPECT_EQ(StatusTextMismatches(m, m.LblStatus), 0) << "the name's \"&\" is shown as it is";
+                 // the list scrolled to its last row, as the wheel takes it there
+                 for (int i = 0; i < 10; ++i)
+                     SendMessageW(m.ListView1.hWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+                 Shot(m.hWnd(), "download_manager_many_scrolled");
+                 Click(m.FlatCmd2);
+             }}});
+    m.Timer1.Enabled(true);
+    ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
+    EXPECT_TRUE(ScriptDone());
+}
+
+TEST_F(DownLoadWindows, NewDownLoadWithChineseNamesIntoAFolderThatDoesNotExist) {
+    FrmDownLoad::Get().ShowNormal();
+    testsupport::TestResponder r;
+    online::Online().NewDownLoad(L"猫和老鼠 第1集", Site() + L"/flv/猫 和 老鼠.flv", L"Local");
+    FrmNewDown& d = FrmNewDown::Get();
+    SetWindowPos(d.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const std::wstring target = folder + L"\\还没有的 目录\\子目录";
+    d.Combo1.Text(target);
+    Shot(d.hWnd(), "download_new_dialog_chinese");
+    r.MsgBox(runtime::vbNo);  // not now
+    Click(d.XpCommand2);
+    ASSERT_EQ(r.Requests().size(), 1u);
+    EXPECT_EQ(r.Requests()[0].prompt, online::kCreateFolder);
+    EXPECT_TRUE(FrmNewDown::IsLoaded());
+    EXPECT_FALSE(PubModel::FolderExists(target));
+    r.MsgBox(runtime::vbYes);
+    Click(d.XpCommand2);
+    EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
+    EXPECT_TRUE(PubModel::FolderExists(target));
+    ASSERT_TRUE(Until([&] { return Rows() == 0; })) << runtime::ToUtf8(Row(1).SubItems(online::kColTimeLeft));
+    EXPECT_EQ(FileSize(target + L"\\猫和老鼠 第1集.flv"), 4096);
+    ExitManager();
+}
+
+TEST_F(DownLoadWindows, ALongNameInTheStatusStripStopsBeforeTheCount) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.ShowNormal();
+    SetWindowPos(m.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const std::wstring name = L"一个很长很长的视频标题 第12集 高清版本 来自搜索结果的完整名称 还有更多的文字";
+    Add(m, name, L"/dl/longname.flv?size=4000000&rate=200000");
+    Add(m, L"下一个", L"/flv/after.flv");
+    testsupport::TestResponder r;
+    r.MsgBox(runtime::vbYes);  // the exit's question
+    Script({{[&] { return Row(1).SubItems(online::kColDone) != L"0"; },
+             [&] {
+                 RedrawWindow(m.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                 runtime::DoEvents();
+                 Shot(m.hWnd(), "download_manager_long_name");
+                 const std::wstring shown = m.LblStatus.Caption();
+                 EXPECT_EQ(shown.substr(0, 5), L"正在下载：");
+                 EXPECT_EQ(name.substr(0, 8), shown.substr(5, 8)) << "the name's start is shown";
+                 EXPECT_LE(m.LblStatus.Left() + m.LblStatus.Width(), m.Label7.Left()) << "the name ends before the count";
+                 EXPECT_EQ(StatusTextMismatches(m, m.LblStatus), 0);
+                 EXPECT_EQ(StatusTextMismatches(m, m.Label7), 0) << "the count is not overdrawn";
+                 Click(m.FlatCmd2);
+             }}});
+    ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
+    EXPECT_TRUE(ScriptDone());
 }

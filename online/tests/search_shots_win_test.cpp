@@ -136,3 +136,23 @@ TEST_F(SearchTest, ScreenshotsOfEveryState) {
     EXPECT_TRUE(shot);
     EXPECT_EQ(main.list.ListCount, 1);
 }
+
+TEST_F(SearchTest, ResultsWithHostileTitles) {
+    online::FrmSearch& s = Open();
+    OnTop(s);
+    SetForegroundWindow(s.hWnd());
+    std::wstring keyword = L"小狗[高清] | Tom & Jerry 第1集";
+    for (int i = 0; i < 12; ++i) keyword += L" 很长的标题文字";
+    ASSERT_TRUE(Search(s, keyword, online::search::YouTube));
+    ASSERT_GE(s.ListView1.ListItems().Count(), 3);
+    EXPECT_EQ(s.ListView1.ListItems().Item(1).Text(), keyword + L" YouTube 1-1");
+    Settled();
+    Shot(s, "search_hostile_titles");
+
+    std::wstring huge;
+    while (huge.size() < 2000) huge += L"长关键字&[|] ";
+    ASSERT_TRUE(Search(s, huge, online::search::YouTube));
+    Settled();
+    Shot(s, "search_huge_keyword");
+    ASSERT_GE(s.ListView1.ListItems().Count(), 3);
+}

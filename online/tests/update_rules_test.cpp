@@ -1,8 +1,9 @@
-// The update window's rules: versions, the setup address, the percentage, the proxy panel and the
+// The update window's rules: versions, the notes' line breaks, the setup address, the percentage, the proxy panel and the
 // decision whether a downloaded setup package may run (with a verifier that answers as told).
 #include <gtest/gtest.h>
 
 #include "online/update_rules.h"
+#include "runtime/core/encoding.h"
 
 using namespace online;
 
@@ -41,6 +42,19 @@ TEST(UpdateRules, SetupAddressIsOneWebAddress) {
         {L"", L""},
     };
     for (const Case& c : cases) EXPECT_EQ(SetupAddress(c.reply), c.address) << c.reply;
+}
+
+TEST(UpdateRules, NotesLineBreaksBecomeCrLf) {
+    const struct {
+        const wchar_t* reply;
+        const wchar_t* shown;
+    } cases[] = {{L"", L""},
+                 {L"一\r\n二", L"一\r\n二"},
+                 {L"一\n二\n", L"一\r\n二\r\n"},
+                 {L"一\r二", L"一\r\n二"},
+                 {L"一\n\n二", L"一\r\n\r\n二"},
+                 {L"一\r\r\n二\n\r三", L"一\r\n\r\n二\r\n\r\n三"}};
+    for (const auto& c : cases) EXPECT_EQ(online::NotesText(c.reply), c.shown) << runtime::ToUtf8(c.reply);
 }
 
 TEST(UpdateRules, Percent) {

@@ -16,6 +16,7 @@
 
 #include "online/frm_update.h"
 #include "online/onlineforms.h"
+#include "runtime/controls/canvas.h"
 #include "runtime/core/encoding.h"
 #include "runtime/core/text.h"
 #include "runtime/dialogs/msg_box.h"
@@ -264,6 +265,34 @@ TEST_F(Update, TheCheck) {
         f.Unload();
         runtime::DoEvents();
     }
+}
+
+TEST_F(Update, NotesWhoseLinesEndWithLFOrCRAloneShowOneLineEach) {
+    FrmUpdate& f = Checked(L"1.61", L"lfnotes");
+    ASSERT_TRUE(Visible(f.Command5));
+    EXPECT_EQ(f.Text1.Text(),
+              L"===新版本更新的内容===\r\n\r\n修正了播放列表的问题\r\n增加了在线升级功能\r\n第三行\r\n第四行");
+    EXPECT_EQ(SendMessageW(f.Text1.hWnd(), EM_GETLINECOUNT, 0, 0), 6);
+    Shot(f.hWnd(), "notes_lf");
+}
+
+TEST_F(Update, APortalAddressWithAnAmpersandIsShownAsItIs) {
+    SetEnvironmentVariableW(L"ZAVFLV_PORTAL", L"http://zavflv.example/?from=update&lang=zh");
+    FrmUpdate& f = FrmUpdate::Get();
+    SetEnvironmentVariableW(L"ZAVFLV_PORTAL", nullptr);
+    f.Show(runtime::vbModeless);
+    SetWindowPos(f.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    runtime::Label& home = f.Welcome[4];
+    EXPECT_EQ(home.Caption(), L"软件主页：http://zavflv.example/?from=update&lang=zh");
+    RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    runtime::DoEvents();
+    POINT at{static_cast<LONG>(home.Left()), static_cast<LONG>(home.Top())};
+    ClientToScreen(f.P1_0.hWnd(), &at);
+    const RECT r{at.x, at.y, at.x + static_cast<LONG>(home.Width()), at.y + static_cast<LONG>(home.Height())};
+    runtime::Font font = home.Font();
+    EXPECT_EQ(testsupport::PlainTextMismatches(r, home.Caption(), font.Handle(), runtime::ColorRef(home.ForeColor()),
+                                               RGB(255, 255, 255)),
+              0);
 }
 
 TEST_F(Update, DownloadsDirectAndThroughEveryProxy) {
