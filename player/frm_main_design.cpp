@@ -233,6 +233,9 @@ void Frmmain::DesignStatusStrip() {
     GIFPlay1.Visible(false);
     GIFPlay1.onDblClick = [this] { GIFPlay1_DblClick(); };
     // nothing loaded: the status shows, the time does not
+    // the status strip shows titles as they are: "&" is no access key there
+    LabTime.UseMnemonic(false);
+    LabStatus.UseMnemonic(false);
     LabTime.Caption(L"00:00/00:00");
     LabTime.AutoSize(true);
     LabTime.BackStyle(runtime::vbTransparent);

@@ -155,6 +155,28 @@ struct Card {
 };
 const Card kCards[] = {{"176x144", 176, 144}, {"320x240", 320, 240}, {"640x480", 640, 480}, {"1280x720", 1280, 720}};
 
+// A title holding "&", "[" and Chinese shows in the status strip as it is, "&" included.
+TEST_F(ScreenTest, TheStatusStripShowsATitleAsItIs) {
+    Frmmain& f = Start();
+    const std::wstring title = L"猫 & 老鼠 [高清] | 第1集";
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_320x240.flv"), L"", title, L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.LabTime.Caption().find(title) != std::wstring::npos; }))
+        << runtime::ToUtf8(f.LabTime.Caption());
+    f.bPause.onClick();
+    ASSERT_TRUE(Until([&] { return f.LabTime.Caption().rfind(L"已暂停 ", 0) == 0; }));
+    Repaint(f.hWnd());
+    POINT at{static_cast<LONG>(f.LabTime.Left()), static_cast<LONG>(f.LabTime.Top())};
+    ClientToScreen(f.PicInfo.hWnd(), &at);
+    const RECT r{at.x, at.y, at.x + static_cast<LONG>(f.LabTime.Width()), at.y + static_cast<LONG>(f.LabTime.Height())};
+    runtime::Font font = f.LabTime.Font();
+    // the strip's own colour, left of the label
+    const COLORREF back = ScreenPixel(r.left - 3, r.top + 1);
+    EXPECT_EQ(testsupport::PlainTextMismatches(r, f.LabTime.Caption(), font.Handle(), runtime::ColorRef(f.LabTime.ForeColor()),
+                                               back),
+              0);
+}
+
 // The video pane shows the whole picture, letterboxed, in every window state; the picture
 // follows the pane at once when full screen is left and when the closed playlist comes back.
 TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {

@@ -123,16 +123,20 @@ void CollectGarbage() {
     }
 }
 
+bool TabKey(const MSG& msg, Form& form);  // tab_order.cpp
+
 bool PreviewKey(MSG& msg) {
     switch (msg.message) {
     case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: break;
     default: return false;
     }
     HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    if (!root || root == msg.hwnd) return false;
+    if (!root) return false;
     Form* f = Form::FromHandle(root);
     if (!f) return false;
-    return FormAccess::KeyPreview(f, msg);
+    // the form's own keys reach its events through its window
+    if (root != msg.hwnd && FormAccess::KeyPreview(f, msg)) return true;
+    return TabKey(msg, *f);
 }
 
 }  // namespace detail

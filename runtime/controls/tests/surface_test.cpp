@@ -789,6 +789,67 @@ TEST_F(Surface, FocusOnAPressIsDecidedPerKindOfWindow) {
     }
 }
 
+namespace {
+
+// Controls in the order a designer gave them: some take the focus, some cannot now.
+class FrmTabs : public FormOf<FrmTabs> {
+public:
+    FrmTabs() {
+        Caption(L"tabs");
+        ScaleMode(vbPixels);
+        Move(0, 0, 400 * 15, 300 * 15);
+        A.Move(10, 10, 100, 20);
+        Box.Move(10, 40, 200, 60);
+        Box.ScaleMode(vbPixels);
+        B.Move(5, 5, 100, 20);
+        C.Move(10, 110, 100, 20);
+        C.Enabled(false);
+        D.Move(10, 140, 100, 20);
+        D.Visible(false);
+        E.Move(10, 170, 120, 200);
+        Note.Move(200, 10, 100, 20);
+    }
+    TextBox A{*this};
+    PictureBox Box{*this};
+    TextBox B{*this, &Box};
+    TextBox C{*this};
+    TextBox D{*this};
+    ComboBox E{*this};
+    Label Note{*this};
+};
+
+}  // namespace
+
+// Tab and Shift+Tab go round the controls that can take the focus now, in the form's order, from a
+// control, from inside a combo box and from the form itself.
+TEST_F(Surface, TabGoesRoundTheControlsThatTakeTheFocus) {
+    FrmTabs& f = FrmTabs::Get();
+    f.Show();
+    auto tab = [&](bool shift) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        HWND from = GetFocus() ? GetFocus() : f.hWnd();
+        PostMessageW(from, WM_KEYDOWN, VK_TAB, 1);
+        DoEvents();
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        HWND now = GetFocus();
+        return now && now != f.E.hWnd() && IsChild(f.E.hWnd(), now) ? f.E.hWnd() : now;  // the combo box's edit
+    };
+    SetFocus(f.A.hWnd());
+    ASSERT_EQ(GetFocus(), f.A.hWnd());
+    EXPECT_EQ(tab(false), f.B.hWnd()) << "into the picture box";
+    EXPECT_EQ(tab(false), f.E.hWnd()) << "past the disabled and the hidden box";
+    EXPECT_EQ(tab(false), f.A.hWnd()) << "round to the first";
+    EXPECT_EQ(tab(true), f.E.hWnd()) << "back to the last";
+    EXPECT_EQ(tab(true), f.B.hWnd());
+    SetFocus(f.hWnd());
+    EXPECT_EQ(tab(false), f.A.hWnd()) << "from the form: the first";
+    EXPECT_EQ(f.A.Text(), L"") << "no tab character typed";
+}
+
 TEST_F(Surface, FormsAndCanvasesHandMouseAndDropsToTheirWindowlessControlsAlike) {
     FrmInput& f = FrmInput::Get();
     f.Show();
