@@ -825,27 +825,34 @@ public:
 TEST_F(Surface, TabGoesRoundTheControlsThatTakeTheFocus) {
     FrmTabs& f = FrmTabs::Get();
     f.Show();
+    // where the focus went, as the controls hear it: another test's window taking the foreground
+    // meanwhile would leave GetFocus() empty
+    HWND focused = nullptr;
+    for (NativeControl* c : std::initializer_list<NativeControl*>{&f.A, &f.B, &f.C, &f.D, &f.E})
+        c->onGotFocus = [&focused, c] { focused = c->hWnd(); };
     auto tab = [&](bool shift) {
         BYTE keys[256] = {};
         GetKeyboardState(keys);
         keys[VK_SHIFT] = shift ? 0x80 : 0;
         SetKeyboardState(keys);
-        HWND from = GetFocus() ? GetFocus() : f.hWnd();
+        HWND from = focused ? focused : f.hWnd();
+        if (from == f.E.hWnd() && GetWindow(from, GW_CHILD)) from = GetWindow(from, GW_CHILD);  // the combo box's edit
+        focused = nullptr;
         PostMessageW(from, WM_KEYDOWN, VK_TAB, 1);
         DoEvents();
         keys[VK_SHIFT] = 0;
         SetKeyboardState(keys);
-        HWND now = GetFocus();
-        return now && now != f.E.hWnd() && IsChild(f.E.hWnd(), now) ? f.E.hWnd() : now;  // the combo box's edit
+        return focused;
     };
     SetFocus(f.A.hWnd());
-    ASSERT_EQ(GetFocus(), f.A.hWnd());
+    ASSERT_EQ(focused, f.A.hWnd());
     EXPECT_EQ(tab(false), f.B.hWnd()) << "into the picture box";
     EXPECT_EQ(tab(false), f.E.hWnd()) << "past the disabled and the hidden box";
     EXPECT_EQ(tab(false), f.A.hWnd()) << "round to the first";
     EXPECT_EQ(tab(true), f.E.hWnd()) << "back to the last";
     EXPECT_EQ(tab(true), f.B.hWnd());
     SetFocus(f.hWnd());
+    focused = nullptr;
     EXPECT_EQ(tab(false), f.A.hWnd()) << "from the form: the first";
     EXPECT_EQ(f.A.Text(), L"") << "no tab character typed";
 }
