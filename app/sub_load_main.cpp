@@ -18,18 +18,6 @@
 
 namespace SubLoad {
 
-void LoadSettings(const startup::Settings& settings) {
-    const std::wstring& file = settings.File();
-    static const wchar_t* const kGeneral[] = {L"starttotray",  L"showiconintray", L"showtitleintaskbar",
-                                              L"showplayinfo", L"tranwindow",     L"autoshutdown",
-                                              L"shutdowntime", L"fromcmdclearlist"};
-    static const wchar_t* const kPlaylist[] = {L"titlecolor", L"hightcolor", L"timecolor", L"playcolor",
-                                               L"backcolor",  L"backcolor2", L"border"};
-    for (const wchar_t* key : kGeneral) PubModel::ReadXmlAttr(file, L"general", key);
-    PubModel::ReadXmlAttr(file, L"lrc", L"downloadfolder");
-    for (const wchar_t* key : kPlaylist) PubModel::ReadXmlAttr(file, L"playlist", key);
-}
-
 bool Main() {
     // the program folder is the working folder; the settings and the skin description have fixed places
     const std::wstring app = PubModel::GetAppPath();
@@ -54,16 +42,20 @@ bool Main() {
     if (!PubModel::FileExists(app + L"FileIcon.ico"))
         PubModel::ExtractResourceFile(L"9062", app + L"FileIcon.ico", L"CUSTOM", IDR_FILE_ICON);
     PubModel::WriteIniValue(L"ZavFlvPlay", L"SetupPath", app, PubModel::GetWinDirPath() + L"ZavFlvConfig.ini");
-    LoadSettings(settings);
-    player::Frmmain::With(settings, skin).Show();
-    // the association, read as Windows merges it (the user's classes first, where a yes writes)
+    player::Frmmain& main = player::Frmmain::With(settings, skin);
+    main.Show();
+    if (!player::Frmmain::IsLoaded()) return true;
+    // the association, read as Windows merges it (the user's classes first, where a yes writes),
+    // asked after the update question
     const std::wstring self = app + runtime::App.EXEName() + L".exe";
-    if (player::Frmmain::IsLoaded() && !startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) &&
-        !settings.Is(startup::Setting::Hint, L"false")) {
+    main.AfterStart([settings, self] {
+        if (!player::Frmmain::IsLoaded() || startup::FlvCommandNames(startup::ReadFlvOpenCommand(), self) ||
+            settings.Is(startup::Setting::Hint, L"false"))
+            return;
         commands::FrmAcc::Get().Show();
         // the window closed while the prompt loaded: the prompt alone must not keep the program running
         if (!player::Frmmain::IsLoaded() && commands::FrmAcc::IsLoaded()) commands::FrmAcc::Get().Unload();
-    }
+    });
     return true;
 }
 

@@ -1,4 +1,4 @@
-// SubLoad's entry: the program's start (Main) and the settings read at start.
+// SubLoad's entry: the program's start (Main).
 #pragma once
 #include <windows.h>
 
@@ -12,8 +12,5 @@ namespace SubLoad {
 // process then ends without a window); true once the main window shows and the association is
 // checked.
 bool Main();
-
-// Reads the general settings at start (kept for the settings dialog; nothing else reads them).
-void LoadSettings(const startup::Settings& settings);
 
 }  // namespace SubLoad

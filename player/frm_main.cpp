@@ -116,7 +116,6 @@ void Frmmain::Form_Load() {
     RestorePlacement();
     HotKey1.Enabled(false);
     IsOver = false;
-    FollowMixerVolume();
     DressInSkin();
     AttachWindowHelpers();
     LoadBusyAnimation();
@@ -124,7 +123,6 @@ void Frmmain::Form_Load() {
     // the idle movie loads in the background
     Logo.LoadMovie(0, SubLoad::MakerServer(settings) + L"/flvplayer/Wait.swf");
     Form_Resize();
-    CheckForUpdate();
     RestoreOnTop();
     LoadBossKeySettings();
     ArmBossKey();
@@ -134,9 +132,39 @@ void Frmmain::Form_Load() {
     XpMenu.DisplayShadow(false);
     XpMenu.init(hWnd());
     AddTray();  // TaskbarCreated, the tray hook, the icon
-    CreateChannelCategories();
     if (!seam_) seam_ = new Seam(*this);
     commands::SetMainWindow(seam_);
+    // what the first painted window does not show comes once it is painted
+    StartRest.Enabled(true);
+}
+
+void Frmmain::FinishStart() {
+    StartRest.Enabled(false);
+    if (startFinished_ || !Loaded() || Closing()) return;
+    startFinished_ = true;
+    // the panes paint before the work below holds the thread
+    if (HWND hwnd = hWnd()) RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    FollowMixerVolume();
+    MakeChannelRoots();
+    CheckForUpdate();
+    auto after = std::move(afterStart_);
+    afterStart_.clear();
+    for (auto& fn : after)
+        if (Loaded() && !Closing()) runtime::Fenced(L"after the start", fn);
+}
+
+void Frmmain::AfterStart(std::function<void()> fn) {
+    if (startFinished_)
+        fn();
+    else
+        afterStart_.push_back(std::move(fn));
+}
+
+void Frmmain::MakeChannelRoots() {
+    if (channelRootsMade_) return;
+    channelRootsMade_ = true;
+    LoadChannelIcons();
+    CreateChannelCategories();
 }
 
 void Frmmain::ReadSkinLayout() { skinLayout = SubLoad::ReadSkinLayout(skin.descriptionFile, settings); }
@@ -253,7 +281,8 @@ void Frmmain::LoadBossKeySettings() {
     Combo11.ListIndex(settings.Read(Setting::AltKey) == L"1" ? 1 : 0);
     Combo12.ListIndex(settings.Read(Setting::ShiftKey) == L"1" ? 1 : 0);
     PubModel::FlatFormControls(*this);
-    PubModel::SkinListControl(NetTree.hWnd());
+    // the channel tree's window is made when its pane first shows
+    NetTree.WhenWindowMade(alive_, [this] { PubModel::SkinListControl(NetTree.hWnd()); });
     std::wstring key = settings.Read(Setting::Key);
     bool whole = !key.empty() && key.size() <= 2;
     for (wchar_t c : key) whole = whole && c >= L'0' && c <= L'9';
@@ -268,6 +297,15 @@ void Frmmain::PlayCommandLine() {
     if (!PubModel::FileExists(name) || !rules::EndsWithFlv(name)) return;
     PlayList.AddItem(name, L"", rules::FlvTitle(name), L"0", 0, L"", L"");
     PlayList.Play(1);
+}
+
+void Frmmain::LoadChannelIcons() {
+    if (ImageList1.Count() > 0) return;
+    for (int id = IDI_CHANNEL_MUSIC; id <= IDI_CHANNEL_ITEM; ++id) {
+        HICON icon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+        if (icon) ImageList1.Add(runtime::Picture::FromIcon(icon));
+    }
 }
 
 void Frmmain::CreateChannelCategories() {

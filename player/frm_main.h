@@ -17,7 +17,10 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/hot_key.h"
 #include "commands/mainwindow.h"
@@ -145,6 +148,7 @@ public:
     runtime::Timer Timer4{*this, 2000, false};  // delayed exit
     runtime::Timer Timer1{*this, 1000, false};  // frame poll of a playing SWF movie
     runtime::Inet Inet2{*this};                 // the channel lists' requests
+    runtime::Timer StartRest{*this, 1, false};  // the start's rest, once the window is painted
 
     // True once the full-screen bar has risen.
     bool IsOver = false;
@@ -183,6 +187,13 @@ public:
     void StopPlay();
     // The playback actions and reports (player/playback_controller.h).
     PlaybackController& Controller();
+    // What the first painted window does not show, done once after it is painted (the first idle
+    // moment after the load): the mixer followed, the channel tree's first rows, the update check.
+    // Done now when it has not run yet (something needs it early).
+    void FinishStart();
+    bool StartFinished() const { return startFinished_; }
+    // Runs `fn` after that work (at once when it is done): what must come after the update question.
+    void AfterStart(std::function<void()> fn);
 
     // ---- tray icon and boss key ----
     long OldVolume = 0;  // the volume the boss key gives back
@@ -240,6 +251,10 @@ private:
 
     // Closing the window from outside (the taskbar, Alt+F4) ends the program as the exit does.
     bool closedFromOutside_ = false;
+    bool startFinished_ = false;
+    bool channelRootsMade_ = false;
+    std::vector<std::function<void()>> afterStart_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // what waits on this window's controls
 
     void Form_Load();
     void Form_Unload(int& cancel);
@@ -262,6 +277,10 @@ private:
     void CheckForUpdate();
     void LoadBossKeySettings();
     void PlayCommandLine();
+    // The channel tree's icons and category rows, once (at the start's rest, or when the tree is
+    // wanted before it).
+    void MakeChannelRoots();
+    void LoadChannelIcons();
     void CreateChannelCategories();
     void AddFileAndPlay(const std::wstring& name);
 

@@ -138,11 +138,14 @@ void Frmmain::DesignBossKeySettings() {
 void Frmmain::DesignFrame() {
     // the shape follows the background picture; the caption strip moves the window
     Skin.AutoDrag(0);
+    // drawing surfaces only: they never show
     PicSkin.Visible(false);
+    PicSkin.WaitWhileHidden(true);
     PicSkin.AutoSize(true);
     PicSkin.BorderStyle(0);
     PicSkin.AutoRedraw(true);
     P1.Visible(false);
+    P1.WaitWhileHidden(true);
     P1.BorderStyle(0);
     P1.AutoRedraw(true);
     Image1.Move(0, 5, 520, 25);
@@ -210,6 +213,7 @@ void Frmmain::DesignPanes() {
     PListTitle.Move(0, 0, 240, 28);
     PNetTitle.Move(0, 0, 240, 28);
     PicNet.Visible(false);
+    PicNet.WaitWhileHidden(true);
     Label2.Caption(L"搜索：");
     Label2.AutoSize(true);
     Label2.BackStyle(runtime::vbTransparent);
@@ -254,6 +258,7 @@ void Frmmain::DesignSplitter() {
     picSplitter.BorderStyle(0);
     picSplitter.BackColor(0x808080);
     picSplitter.Visible(false);
+    picSplitter.WaitWhileHidden(true);
 }
 
 void Frmmain::DesignFullScreenBar() {
@@ -262,6 +267,7 @@ void Frmmain::DesignFullScreenBar() {
     P2.BackColor(0x808080);
     P2.AutoRedraw(true);
     P2.Visible(false);
+    P2.WaitWhileHidden(true);
     P2.onMouseMove = [this](int, int, float, float) { P2_MouseMove(); };
     Progress2.Move(12, 6, 400, 14);
     bPrev2.Move(10, 28);
@@ -275,14 +281,17 @@ void Frmmain::DesignFullScreenBar() {
 
 // The parts that are never shown: the mixer, the channel icons, the menus' look
 void Frmmain::DesignHiddenParts() {
+    // the mixer opens once the window is painted (FollowMixerVolume)
     VolumeControl1.Visible(false);
+    VolumeControl1.WaitWhileHidden(true);
+    {
+        runtime::PropertyBag bag;
+        bag.WriteProperty(L"Enabled", false, true);
+        VolumeControl1.DesignValues(bag);
+    }
+    // the channel icons are loaded with the channel tree's first rows (FinishStart)
     ImageList1.ImageWidth(16);
     ImageList1.ImageHeight(16);
-    for (int id = IDI_CHANNEL_MUSIC; id <= IDI_CHANNEL_ITEM; ++id) {
-        HICON icon = static_cast<HICON>(
-            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
-        if (icon) ImageList1.Add(runtime::Picture::FromIcon(icon));
-    }
     NetTree.ImageList(&ImageList1);
     XpMenu.Name(L"XpMenu");
     {
@@ -298,6 +307,7 @@ void Frmmain::BindFormEvents() {
     Timer2.onTimer = [this] { Timer2_Timer(); };
     Timer3.onTimer = [this] { Timer3_Timer(); };
     Timer4.onTimer = [this] { Timer4_Timer(); };
+    StartRest.onTimer = [this] { FinishStart(); };
 
     onLoad = [this] { Form_Load(); };
     onQueryUnload = [this](int&, int unloadMode) { closedFromOutside_ = unloadMode != runtime::vbFormCode; };

@@ -50,6 +50,7 @@ std::wstring Frmmain::NetRequest(const std::wstring& path) {
 
 void Frmmain::bNet_Click() {
     runtime::Pin pin(*this);
+    MakeChannelRoots();
     bNet.Status(true);
     bLocal.Status(false);
     PicNet.Visible(true);

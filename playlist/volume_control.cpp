@@ -13,7 +13,6 @@ constexpr long kWaveOut = 5;
 VolumeControl::VolumeControl(runtime::Form& form, runtime::Control* container)
     : UserControl(form, container), Timer1(form, 100, true) {
     Timer1.onTimer = [this] { Poll(); };
-    opened_ = ModuleVolume::OpenMixer(0);
     RECT r = PixelRect();
     SetPixelRect(RECT{r.left, r.top, r.left + kSizeTwips / 15, r.top + kSizeTwips / 15});
 }
@@ -22,7 +21,14 @@ VolumeControl::~VolumeControl() {
     if (opened_) ModuleVolume::CloseMixer();
 }
 
+void VolumeControl::OpenMixer() {
+    if (triedOpen_) return;
+    triedOpen_ = true;
+    opened_ = ModuleVolume::OpenMixer(0);
+}
+
 void VolumeControl::Enabled(bool on) {
+    if (on) OpenMixer();
     UserControl::Enabled(on);
     Timer1.Enabled(on);
     PropertyChanged(L"Enabled");
@@ -30,18 +36,21 @@ void VolumeControl::Enabled(bool on) {
 
 void VolumeControl::Volume(long value) {
     if (!Enabled()) return;
+    OpenMixer();
     volume_ = value;
     ModuleVolume::SetVolume(static_cast<std::int32_t>(device_), static_cast<std::int32_t>(value));
 }
 
 void VolumeControl::Mute(bool on) {
     if (!Enabled()) return;
+    OpenMixer();
     mute_ = on;
     ModuleVolume::SetMute(static_cast<std::int32_t>(device_ + ModuleVolume::kMuteSlotOffset), on);
 }
 
 void VolumeControl::DeviceToControl(long slot) {
     if (!Enabled()) return;
+    OpenMixer();
     device_ = slot;
     RaiseVolumeChanged(ModuleVolume::GetVolume(static_cast<std::int32_t>(slot)));
     RaiseMuteChanged(ModuleVolume::GetMute(static_cast<std::int32_t>(slot + ModuleVolume::kMuteSlotOffset)));
@@ -62,6 +71,7 @@ void VolumeControl::RaiseMuteChanged(bool value) {
 }
 
 void VolumeControl::Poll() {
+    OpenMixer();
     long v = ModuleVolume::GetVolume(static_cast<std::int32_t>(device_));
     if (v != volume_)
         RaiseVolumeChanged(v);
@@ -77,6 +87,7 @@ void VolumeControl::Poll() {
 void VolumeControl::UserControl_InitProperties() {
     // new on its form: the wave-out line as it stands
     device_ = kWaveOut;
+    OpenMixer();
     volume_ = ModuleVolume::GetVolume(static_cast<std::int32_t>(device_));
     mute_ = ModuleVolume::GetMute(static_cast<std::int32_t>(device_ + ModuleVolume::kMuteSlotOffset));
     if (Ambient().UserMode) Visible(false);
@@ -84,6 +95,7 @@ void VolumeControl::UserControl_InitProperties() {
 
 void VolumeControl::UserControl_ReadProperties(runtime::PropertyBag& bag) {
     bool enabled = bag.ReadProperty(L"Enabled", true);
+    if (enabled) OpenMixer();
     UserControl::Enabled(enabled);
     Timer1.Enabled(enabled);
     volume_ = bag.ReadProperty(L"Volume", 0L);

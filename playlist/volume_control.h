@@ -48,7 +48,11 @@ private:
     void RaiseVolumeChanged(long value);
     void RaiseMuteChanged(bool value);
 
+    // Opens the program's mixer for this instance once it is enabled (loading the system's sound
+    // driver is costly: a control disabled until it is needed leaves it for then).
+    void OpenMixer();
     bool opened_ = false;  // this instance holds one use of the program's mixer
+    bool triedOpen_ = false;
     long volume_ = 0;
     bool mute_ = false;
     long device_ = 5;

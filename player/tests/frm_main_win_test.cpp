@@ -30,6 +30,7 @@
 #include "startup/skin_layout.h"
 #include "player/apply_skin.h"
 #include "player/hand_over.h"
+#include "player/net_tree_rules.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
@@ -306,6 +307,54 @@ TEST_F(MainWindowTest, ExitKeepsTheRectangleToComeBackTo) {
     }
 }
 
+// The full-screen bar and the channel pane are hidden at start: their windows (and those of what
+// they hold) are made when they first show, and answer as the ones made at load did. The start's
+// rest runs once, after the window is shown.
+TEST_F(MainWindowTest, HiddenBarAndChannelPaneMakeTheirWindowsWhenFirstShown) {
+    Frmmain& f = Start();
+    ASSERT_TRUE(f.StartFinished());
+    EXPECT_TRUE(f.VolumeControl1.Enabled()) << "the mixer is followed";
+    EXPECT_EQ(f.Volume.Value(), f.VolumeControl1.Volume());
+    for (runtime::Control* c : std::initializer_list<runtime::Control*>{&f.P2, &f.bPlay2, &f.Progress2, &f.Volume2,
+                                                                        &f.PicNet, &f.NetTree, &f.TxtSearch})
+        EXPECT_EQ(c->hWnd(), nullptr);
+    EXPECT_TRUE(f.bPlay.Picture().SameAs(f.bPlay2.Picture())) << "dressed while it waits";
+    const int roots = f.NetTree.Nodes().Count();
+    EXPECT_EQ(roots, static_cast<int>(player::rules::kChannelRoots.size()));
+    f.FinishStart();
+    EXPECT_EQ(f.NetTree.Nodes().Count(), roots) << "nothing of the start runs twice";
+
+    startup::gCurrentMedia = L"C:\\a.flv";
+    commands::FrmMenu::Get().FullShow();
+    runtime::DoEvents();
+    ASSERT_TRUE(f.P2.hWnd());
+    EXPECT_EQ(GetWindow(f.hWnd(), GW_CHILD), f.P2.hWnd()) << "the bar in front, as it was put";
+    for (runtime::Control* c : std::initializer_list<runtime::Control*>{&f.bPlay2, &f.bOpen2, &f.Progress2, &f.Volume2}) {
+        ASSERT_TRUE(c->hWnd());
+        EXPECT_EQ(GetParent(c->hWnd()), f.P2.hWnd());
+        EXPECT_TRUE(IsWindowVisible(c->hWnd()));
+    }
+    EXPECT_FALSE(f.bPause2.hWnd() && IsWindowVisible(f.bPause2.hWnd()));
+    const RECT bar = f.Progress2.PixelRect();
+    RECT r{};
+    GetWindowRect(f.Progress2.hWnd(), &r);
+    MapWindowPoints(HWND_DESKTOP, f.P2.hWnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_TRUE(EqualRect(&r, &bar)) << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top
+                                     << " against " << bar.left << "," << bar.top << " " << bar.right - bar.left << "x"
+                                     << bar.bottom - bar.top;
+    int esc = 27;
+    f.onKeyPress(esc);
+    commands::gFullScreen = false;
+    startup::gCurrentMedia.clear();
+
+    EXPECT_EQ(f.NetTree.hWnd(), nullptr);
+    f.bNet.onClick();
+    ASSERT_TRUE(f.NetTree.hWnd());
+    EXPECT_EQ(GetParent(f.NetTree.hWnd()), f.PicNet.hWnd());
+    EXPECT_EQ(SendMessageW(f.NetTree.hWnd(), TVM_GETCOUNT, 0, 0), f.NetTree.Nodes().Count());
+    EXPECT_TRUE(SendMessageW(f.NetTree.hWnd(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+}
+
 TEST_F(MainWindowTest, EscAndTheFullScreenBar) {
     Frmmain& f = Start();
     const float left = f.Left(), width = f.Width();
@@ -500,6 +549,10 @@ TEST_F(MainWindowTest, SnapsToTheWorkAreaAndItsBoxesAreFlat) {
 
     // two text boxes and four combo boxes
     EXPECT_EQ(PubModel::gFlatControlCount, flatBefore + 6);
+    // the channel pane's windows wait until it shows: asked for, they come dressed as at load
+    EXPECT_EQ(f.NetTree.hWnd(), nullptr);
+    ASSERT_TRUE(f.NetTree.WindowNow());
+    ASSERT_TRUE(f.TxtSearch.hWnd());
     EXPECT_FALSE(GetWindowLongPtrW(f.TxtSearch.hWnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_EQ(f.TxtSearch.BorderStyle(), 0);
     ASSERT_TRUE(PubModel::gCoolScrollBars);

@@ -6,6 +6,7 @@
 
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
+#include "runtime/forms/pump.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 
@@ -19,6 +20,8 @@ inline player::Frmmain& StartMainWindow(const startup_test::TempFolder& folder, 
     const SubLoad::Skin loaded = SubLoad::LoadSkin(skin, folder / L"ZavFLVPlayer.xml", commands::SkinSheetTarget());
     player::Frmmain& f = player::Frmmain::With(startup::Settings(config), loaded);
     f.Show();
+    // the start's rest runs once the window is painted
+    runtime::PumpUntil([&] { return !player::Frmmain::IsLoaded() || f.StartFinished(); }, 30000);
     return f;
 }
 

@@ -78,7 +78,7 @@ DWORD Canvas::CanvasStyle() const {
 }
 
 DWORD Canvas::CanvasExStyle() const {
-    DWORD s = 0;
+    DWORD s = kChildExStyle;
     if (borderStyle_ != 0 && appearance_ != vbFlat) s |= WS_EX_CLIENTEDGE;
     if (oleDropMode_ != 0) s |= WS_EX_ACCEPTFILES;
     return s;
@@ -167,6 +167,13 @@ SIZE Canvas::ClientPixels() const {
     return {std::max<LONG>(w, 0), std::max<LONG>(h, 0)};
 }
 
+void Canvas::Sized(SIZE s) {
+    if (s.cx == lastSize_.cx && s.cy == lastSize_.cy) return;
+    lastSize_ = s;
+    if (imageDC_) Fenced(L"AutoRedraw image", [&] { ResizeImage(); });
+    if (ready_) SurfaceResize();
+}
+
 LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ERASEBKGND:
@@ -198,14 +205,20 @@ LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         PaintChildren(dc);
         return 0;
     }
-    case WM_SIZE: {
-        SIZE s{LOWORD(lp), HIWORD(lp)};
-        if (s.cx == lastSize_.cx && s.cy == lastSize_.cy) return 0;
-        lastSize_ = s;
-        if (imageDC_) Fenced(L"AutoRedraw image", [&] { ResizeImage(); });
-        if (ready_) SurfaceResize();
+    case WM_WINDOWPOSCHANGED: {
+        // the new size is taken here: DefWindowProc would send WM_SIZE and WM_MOVE, two more trips
+        // through the thread's hooks at every move, and nothing else listens to them
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+        if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            Sized({client.right, client.bottom});
+        }
         return 0;
     }
+    case WM_SIZE:
+        Sized({LOWORD(lp), HIWORD(lp)});
+        return 0;
     case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd) {
             POINT pt;
@@ -431,7 +444,11 @@ void Canvas::PaintBackground(HDC dc, const RECT& client) {
 }
 
 void Canvas::EnsureImage() {
-    if (imageDC_) return;
+    if (imageDC_) {
+        // without a window no WM_SIZE grows the image: it grows here, as the window's would
+        if (!hWnd()) ResizeImage();
+        return;
+    }
     SIZE s = ClientPixels();
     int w = std::max<LONG>(s.cx, 1), h = std::max<LONG>(s.cy, 1);
     HDC dc = CreateCompatibleDC(nullptr);

@@ -236,6 +236,8 @@ private:
     HGDIOBJ windowOldFont_ = nullptr;
 
     SIZE lastSize_{-1, -1};
+    // The window's inside took size `s`: the image grows, the surface hears of it.
+    void Sized(SIZE s);
     MouseDispatch mouse_;
 };
 

@@ -38,7 +38,7 @@ HWND NativeControl::CreateNative(HWND parent, const wchar_t* cls, DWORD style, D
     if (!Enabled()) style |= WS_DISABLED;
     if (tabStop_) style |= WS_TABSTOP;
     RECT r = PixelRect();
-    HWND h = CreateWindowExW(exStyle, cls, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+    HWND h = CreateWindowExW(exStyle | kChildExStyle, cls, text, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!h) return nullptr;
     AttachWindow(h);

@@ -70,13 +70,19 @@ bool UserControl::PreviewKey(UINT msg, int& code, int shift) {
     return code == 0;
 }
 
-void UserControl::CreateWindows(HWND containerWindow) {
-    if (!CreateCanvasWindow(containerWindow)) return;
+void UserControl::Site() {
+    if (sited_) return;
     sited_ = true;
     if (hasDesignValues_)
         UserControl_ReadProperties(designValues_);
     else
         UserControl_InitProperties();
+}
+
+void UserControl::CreateWindows(HWND containerWindow) {
+    if (!CreateCanvasWindow(containerWindow)) return;
+    // a window made after it waited: what was set since its siting stays
+    Site();
     SurfaceReady();
     UserControl_Resize();
 }

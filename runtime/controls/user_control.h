@@ -104,8 +104,11 @@ protected:
 
     void CreateWindows(HWND containerWindow) override;
     void DestroyWindows() override;
+    void SitedWithoutWindow() override { Site(); }
 
 private:
+    // Reads the design values (or takes the first ones) once per load.
+    void Site();
     void SurfacePaint() override { UserControl_Paint(); }
     void SurfaceResize() override { UserControl_Resize(); }
     void SurfaceMouseDown(int b, int s, float x, float y) override { UserControl_MouseDown(b, s, x, y); }

@@ -46,11 +46,13 @@ Control* Control::FromHandle(HWND hwnd) {
 
 void Control::Realize() {
     if (realized_ || !form_->Loaded() || form_->Closing()) return;
+    const bool containerWaits = container_ && container_->waiting_;
     HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
-    if (!container) return;
+    if (!container && !containerWaits) return;
     realized_ = true;
-    if (!visible_ && WindowWaitsUntilShown()) {
+    if ((!visible_ && Waits()) || containerWaits) {
         waiting_ = true;
+        Fenced(L"Control sited", [&] { SitedWithoutWindow(); });
         return;
     }
     Fenced(L"Control::CreateWindows", [&] { CreateWindows(container); });
@@ -58,18 +60,39 @@ void Control::Realize() {
 
 void Control::MakeWaitingWindow() {
     if (!waiting_) return;
+    // what waits with its container is made with it
+    if (container_ && container_->waiting_) return;
     waiting_ = false;
     if (!form_->Loaded() || form_->Closing()) return;
     HWND container = container_ ? container_->ContainerWindow() : form_->hwnd_;
     if (!container) return;
     Fenced(L"Control::CreateWindows", [&] { CreateWindows(container); });
+    if (hwnd_ && zOrderWaiting_ >= 0) {
+        const int position = zOrderWaiting_;
+        zOrderWaiting_ = -1;
+        ZOrder(position);
+    }
+    MakeWaitingContent();
     auto made = std::move(whenMade_);
     whenMade_.clear();
     for (auto& [alive, fn] : made)
         if (!alive.expired()) Fenced(L"Control window made", fn);
 }
 
+// The controls held by a container whose window was just made, in their order (so their windows
+// stack as if made at load); hidden ones that can wait go on waiting.
+void Control::MakeWaitingContent() {
+    const std::vector<Control*> held = form_->controls_;
+    for (Control* c : held) {
+        if (c->container_ != this || !c->waiting_) continue;
+        if (std::find(form_->controls_.begin(), form_->controls_.end(), c) == form_->controls_.end()) continue;
+        if (!c->visible_ && c->Waits()) continue;
+        c->MakeWaitingWindow();
+    }
+}
+
 HWND Control::WindowNow() {
+    if (waiting_ && container_ && container_->waiting_) container_->WindowNow();
     MakeWaitingWindow();
     return hwnd_;
 }
@@ -82,6 +105,10 @@ void Control::WhenWindowMade(std::weak_ptr<void> alive, std::function<void()> fn
 }
 
 void Control::ZOrder(int position) {
+    if (waiting_) {
+        zOrderWaiting_ = position;
+        return;
+    }
     if (hwnd_) {
         // windows keep their place in the list: a container must stay before what it contains
         SetWindowPos(hwnd_, position == 0 ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -98,7 +125,7 @@ void Control::ZOrder(int position) {
 
 void Control::CreateNow() {
     if (waiting_) {
-        MakeWaitingWindow();
+        WindowNow();
         return;
     }
     if (hwnd_ || !form_->loaded_) return;
@@ -158,7 +185,7 @@ HWND Control::CreateOwnWindow(HWND containerWindow, DWORD style, DWORD exStyle, 
     style |= WS_CHILD | WS_CLIPSIBLINGS;
     if (visible_) style |= WS_VISIBLE;
     if (!enabled_) style |= WS_DISABLED;
-    HWND h = CreateWindowExW(exStyle, kControlClass, text, style, rect_.left, rect_.top, rect_.right - rect_.left,
+    HWND h = CreateWindowExW(exStyle | kChildExStyle, kControlClass, text, style, rect_.left, rect_.top, rect_.right - rect_.left,
                              rect_.bottom - rect_.top, containerWindow, nullptr, GetModuleHandleW(nullptr), this);
     if (h) AttachWindow(h);
     return h;

@@ -36,8 +36,13 @@ public:
     bool Windowless() const { return hwnd_ == nullptr && !waiting_; }
     // The window of a control whose window waits until it is shown (made now), else hWnd().
     HWND WindowNow();
-    // Whether the control's window waits until it is shown (the form is loaded, the control hidden).
+    // Whether the control's window waits until it is shown (the form is loaded, the control hidden,
+    // or its container's window waits).
     bool WindowWaiting() const { return waiting_; }
+    // A container whose whole content is hidden at start (a bar, a pane shown on demand) makes its
+    // window and those of what it holds when it first shows: its values and theirs are kept until
+    // then. Set before the form loads.
+    void WaitWhileHidden(bool on) { waitWhileHidden_ = on; }
     // Runs `fn` once the waiting window is made (at once when the control has its window). `alive`
     // lets the caller go first: nothing runs once it has expired.
     void WhenWindowMade(std::weak_ptr<void> alive, std::function<void()> fn);
@@ -115,6 +120,9 @@ protected:
     // they are hidden: a window costs the window system many round trips even unseen. It is made
     // when the control shows or WindowNow() is asked.
     virtual bool WindowWaitsUntilShown() const { return false; }
+    // The control is realized with its window waiting: what a control sets up when it is sited on a
+    // loaded form, apart from its window, is done now.
+    virtual void SitedWithoutWindow() {}
     // Destroy them (the form unloads). The default destroys hWnd().
     virtual void DestroyWindows();
     // Windowless controls: draw into the container's DC; PixelRect() is the place.
@@ -166,8 +174,17 @@ private:
     bool enabled_ = true;
     bool realized_ = false;  // CreateWindows ran for the current load
     bool waiting_ = false;   // realized while hidden: CreateWindows runs when it shows
+    bool waitWhileHidden_ = false;
+    int zOrderWaiting_ = -1;  // a ZOrder asked while the window waited, applied when it is made
+    bool Waits() const { return WindowWaitsUntilShown() || waitWhileHidden_; }
+    void MakeWaitingContent();
     std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> whenMade_;
 };
+
+// The extended style of every control window: nothing here listens to WM_PARENTNOTIFY, which
+// Windows would otherwise send to each of a window's ancestors when it is made or destroyed and at
+// every press of a mouse button on it (each a trip through the thread's hooks under Wine).
+inline constexpr DWORD kChildExStyle = WS_EX_NOPARENTNOTIFY;
 
 // InvalidateRect for a window someone can see: a hidden window (or one in a hidden window) is
 // painted whole when it shows, and each invalidation is a round trip to the server under Wine.

@@ -366,6 +366,7 @@ bool Form::Unload(int unloadMode) {
         c->realized_ = false;
         c->waiting_ = false;
         c->whenMade_.clear();
+        c->zOrderWaiting_ = -1;
         Fenced(L"Control::DestroyWindows", [&] { c->DestroyWindows(); });
     }
     mouse_->CaptureLost();

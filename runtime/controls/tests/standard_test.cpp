@@ -386,6 +386,89 @@ TEST_F(Standard, HiddenComboAndCheckBoxesMakeTheirWindowsWhenTheyShow) {
     EXPECT_TRUE(g.chkHidden.WindowWaiting());
 }
 
+// A hidden bar that waits while hidden: it and what it holds get their windows when it first shows,
+// made in their order, with every value set meanwhile; a front place asked for meanwhile is taken.
+class FrmBar : public FormOf<FrmBar> {
+public:
+    FrmBar() {
+        ScaleMode(vbPixels);
+        Move(0, 0, 400 * 15, 300 * 15);
+        Front.Move(0, 0, 400, 300);
+        Bar.Move(0, 200, 400, 60);
+        Bar.ScaleMode(vbPixels);
+        Bar.Visible(false);
+        Bar.WaitWhileHidden(true);
+        barText.Move(5, 5, 100, 20);
+        barCheck.Move(120, 5, 100, 20);
+        barCheck.Caption(L"静音 [&M]");
+        barLabel.Move(240, 5, 80, 20);
+        barLabel.Caption(L"00:00");
+    }
+    PictureBox Front{*this};
+    PictureBox Bar{*this};
+    TextBox barText{*this, &Bar};
+    CheckBox barCheck{*this, &Bar};
+    Label barLabel{*this, &Bar};
+};
+
+TEST_F(Standard, AHiddenBarMakesItsWindowsAndThoseItHoldsWhenItFirstShows) {
+    FrmBar& f = FrmBar::Get();
+    f.Show();
+    ASSERT_TRUE(f.Front.hWnd());
+    for (Control* c : std::initializer_list<Control*>{&f.Bar, &f.barText, &f.barCheck}) {
+        EXPECT_EQ(c->hWnd(), nullptr);
+        EXPECT_TRUE(c->WindowWaiting());
+    }
+    f.barText.Text(L"a|b&c");
+    f.barCheck.Value(vbChecked);
+    f.barCheck.Enabled(false);
+    f.Bar.Move(0, 210, 400, 60);
+    f.Bar.ZOrder(0);
+    f.barText.Move(8, 6, 90, 20);
+    EXPECT_EQ(f.barText.Text(), L"a|b&c");
+    EXPECT_EQ(f.barText.Left(), 8);
+    EXPECT_EQ(f.Bar.hWnd(), nullptr) << "nothing of that needs the windows";
+
+    f.Bar.Visible(true);
+    HWND bar = f.Bar.hWnd();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    EXPECT_EQ(GetWindow(f.hWnd(), GW_CHILD), bar) << "in front of the pane it was put before";
+    HWND text = f.barText.hWnd(), check = f.barCheck.hWnd();
+    ASSERT_TRUE(text && check);
+    EXPECT_EQ(GetParent(text), bar);
+    EXPECT_EQ(GetWindow(bar, GW_CHILD), text) << "the held windows stack in their order";
+    EXPECT_EQ(GetWindow(text, GW_HWNDNEXT), check);
+    wchar_t buf[32] = {};
+    GetWindowTextW(text, buf, 32);
+    EXPECT_STREQ(buf, L"a|b&c");
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(check));
+    RECT r{};
+    GetWindowRect(text, &r);
+    MapWindowPoints(HWND_DESKTOP, bar, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, 8);
+    EXPECT_EQ(r.right - r.left, 90);
+    GetWindowRect(bar, &r);
+    MapWindowPoints(HWND_DESKTOP, f.hWnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.top, 210);
+    EXPECT_TRUE(f.barLabel.Windowless()) << "a windowless control is drawn by the bar again";
+
+    // a new load waits again; a held window asked for makes the bar's first, still hidden
+    f.Unload();
+    runtime::DoEvents();
+    FrmBar& g = FrmBar::Get();
+    g.Show();
+    EXPECT_EQ(g.Bar.hWnd(), nullptr);
+    HWND t = g.barText.WindowNow();
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(g.Bar.hWnd());
+    EXPECT_EQ(GetParent(t), g.Bar.hWnd());
+    EXPECT_FALSE(IsWindowVisible(g.Bar.hWnd()));
+    g.Unload();
+    runtime::DoEvents();
+}
+
 // An editable combo box's text follows its selection as the window's edit field does, window or not.
 TEST_F(Standard, AHiddenEditableComboAnswersItsTextAsTheShownOneDoes) {
     FrmStandard& f = FrmStandard::Get();
