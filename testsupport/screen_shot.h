@@ -13,7 +13,7 @@ bool SaveScreenBitmap(const RECT& screen, const std::wstring& path);
 bool SaveWindowBitmap(HWND window, const std::string& path);
 
 // The pixels of the screen rectangle that differ from `text` drawn there as plain text (every "&"
-// shown) in `font` and `colour` over `back`: ImageMagick's "compare -metric AE" of the two.
+// shown) in `font` and `colour` over `back` (the count "compare -metric AE" gives for the two).
 int PlainTextMismatches(const RECT& screen, const std::wstring& text, HFONT font, COLORREF colour, COLORREF back);
 
 }  // namespace testsupport

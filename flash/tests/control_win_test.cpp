@@ -16,6 +16,7 @@
 #include "runtime/core/error.h"
 #include "flash/flash_control.h"
 #include "flash/win_media.h"
+#include "flv/flv_format.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
@@ -366,19 +367,23 @@ TEST_F(Flash, DecodedPicturesShowInTheVideoRectangle) {
 
 // Every audio tag of an FLV fixture through `dec`; `from` skips the tags before that index (a
 // seek), the decoder configuration excepted.
-std::vector<int16_t> DecodeAudioTags(AudioDecoder& dec, const std::vector<uint8_t>& flv, int from = 0) {
+std::vector<int16_t> DecodeAudioTags(AudioDecoder& dec, const std::vector<uint8_t>& file, int from = 0) {
     std::vector<int16_t> out;
-    size_t at = 13;
+    flv::FlvHeader header;
+    if (flv::ParseFlvHeader(file.data(), file.size(), header) != flv::FlvHeaderCheck::Ok) return out;
+    size_t at = header.dataOffset + flv::kPreviousTagSizeBytes;
     int index = 0;
-    while (at + 11 <= flv.size()) {
-        uint32_t size = flv[at + 1] << 16 | flv[at + 2] << 8 | flv[at + 3];
-        if (at + 11 + size > flv.size()) break;
-        if (flv[at] == 8 && size > 1) {
-            const bool configuration = (flv[at + 11] >> 4) == 10 && flv[at + 12] == 0;
-            if (configuration || index >= from) dec.Decode(flv.data() + at + 12, size - 1, out);
+    while (at < file.size()) {
+        const std::optional<flv::FlvTagHeader> tag = flv::ParseTagHeader(file.data() + at, file.size() - at);
+        const size_t payload = at + flv::kTagHeaderBytes;
+        if (!tag || tag->dataSize > file.size() - payload) break;
+        if ((tag->type & 0x1F) == flv::kTagAudio && tag->dataSize > 1) {
+            const uint8_t* p = file.data() + payload;
+            const bool configuration = flv::DecodeAudioByte(p[0]).soundFormat == flv::kSoundFormatAac && p[1] == 0;
+            if (configuration || index >= from) dec.Decode(p + 1, tag->dataSize - 1, out);
             ++index;
         }
-        at += 11 + size + 4;
+        at = payload + tag->dataSize + flv::kPreviousTagSizeBytes;
     }
     return out;
 }
