@@ -139,6 +139,8 @@ void Frmmain::Form_Load() {
 }
 
 void Frmmain::FinishStart() {
+    // the window's shaping pumps messages inside its first show: the rest waits for the window
+    if (!startFinished_ && Loaded() && !Closing() && !Visible()) return;
     StartRest.Enabled(false);
     if (startFinished_ || !Loaded() || Closing()) return;
     startFinished_ = true;
