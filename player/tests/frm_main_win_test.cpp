@@ -175,6 +175,7 @@ TEST_F(MainWindowTest, SkinPicturesSizesPlacesAndColours) {
     replace("pos=\"404,24,112,22,62,6\"", "pos=\"404,24,70,22,62,6\"");
     replace("pos=\"556,260,60,30,12,30,14\"", "pos=\"556,260,75,30,15,30,16\"");
     startup_test::WriteBytes(descriptionFile, xml);
+    SubLoad::ApplySkinButtons(f, descriptionFile);
     SubLoad::ApplySkin(descriptionFile);
     EXPECT_EQ(f.bMini.Width(), 20.0f);
     EXPECT_EQ(f.bMax.Width(), 17.5f);
