@@ -110,13 +110,47 @@ int Command::ChooseButtonState() const {
 }
 
 void Command::Refresh() {
+    // a hidden window is painted whole when it shows: the sets that dress it draw nothing until then
+    HWND h = hWnd();
+    if (h && !IsWindowVisible(h)) {
+        pending_ = true;
+        StateColour(ChooseButtonState(), true);
+        return;
+    }
+    Draw();
+}
+
+void Command::Draw() {
     AutoRedraw(true);
     Cls();
     PrintB(ChooseButtonState());
     AutoRedraw(false);
 }
 
+void Command::DrawIfPending() {
+    if (!pending_) return;
+    inPaint_ = true;
+    Draw();
+    inPaint_ = false;
+}
+
+LRESULT Command::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT || msg == WM_PRINTCLIENT) DrawIfPending();
+    return ButtonControl::WindowProc(hwnd, msg, wp, lp);
+}
+
+runtime::Picture Command::Image() {
+    DrawIfPending();
+    return ButtonControl::Image();
+}
+
+long Command::Point(float x, float y) {
+    DrawIfPending();
+    return ButtonControl::Point(x, y);
+}
+
 void Command::PrintB(int vv) {
+    pending_ = false;
     Cls();
     BlitStripFrame(vv);
     SetText(caption_, vv);
@@ -136,14 +170,22 @@ void Command::BlitStripFrame(int vv) {
     if (!dc || w <= 0) return;
     picture_.Draw(dc, 0, 0, w, strip.cy, Round((frame - 1) * frameWidth), 0, w, strip.cy);
     Drew();
-    UserControl::Refresh();
+    if (!inPaint_) UserControl::Refresh();
+}
+
+void Command::StateColour(int s, bool onlyChange) {
+    runtime::OleColor c = UserControl::ForeColor();
+    if (s == 2 || s == 3)
+        c = runtime::vbWhite;
+    else if (s == 1)
+        c = storedForeColor_;
+    else
+        return;
+    if (!onlyChange || c != UserControl::ForeColor()) UserControl::ForeColor(c);
 }
 
 void Command::SetText(const std::wstring& Caption, int s) {
-    if (s == 2 || s == 3)
-        UserControl::ForeColor(runtime::vbWhite);
-    else if (s == 1)
-        UserControl::ForeColor(storedForeColor_);
+    StateColour(s);
     if (Caption.empty()) return;
     CurrentX((ScaleWidth() - TextWidth(Caption)) / 2);
     CurrentY((ScaleHeight() - TextHeight(Caption)) / 2);

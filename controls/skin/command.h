@@ -35,7 +35,8 @@ public:
     // ---- methods ----
     // Re-fits the size to one frame and redraws.
     void UserControl_Resize() override;
-    // Redraws in the current state.
+    // Redraws in the current state; a hidden control's face is drawn at its first paint (its
+    // caption colour follows the state at once).
     void Refresh();
     // Draws state vv (0-4): its frame, then the caption.
     void PrintB(int vv);
@@ -44,12 +45,16 @@ public:
 
     // ---- run-time state ----
     int ChooseButtonState() const;
+    // The face as shown, drawn first when its drawing waits for a paint.
+    runtime::Picture Image();
+    long Point(float x, float y);
 
 protected:
     void UserControl_InitProperties() override;
     void UserControl_ReadProperties(runtime::PropertyBag& bag) override;
     void UserControl_WriteProperties(runtime::PropertyBag& bag) override;
     void InputChanged() override { Refresh(); }
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     static constexpr runtime::OleColor kFace = 0xD7D7D7;
@@ -58,6 +63,10 @@ private:
     SIZE StripPixels() const;
     int Frames() const { return check_ ? 5 : 4; }
     void BlitStripFrame(int vv);
+    void Draw();
+    void DrawIfPending();
+    // The caption colour of state s (set again when unchanged unless `onlyChange`).
+    void StateColour(int s, bool onlyChange = false);
 
     runtime::Picture picture_;
     std::wstring caption_;
@@ -65,6 +74,8 @@ private:
     bool status_ = false;
     bool check_ = false;
     bool fitting_ = false;
+    bool pending_ = false;     // the face waits for the window's first paint
+    bool inPaint_ = false;     // drawing for a paint: the paint that follows shows it
 };
 
 }  // namespace controls
