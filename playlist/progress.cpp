@@ -227,13 +227,32 @@ SliderMetrics Progress::Metrics() const {
     return m;
 }
 
-void Progress::Redraw() {
-    Cls();
+float Progress::PlaceThumb() {
     std::int32_t v = DrawnValue(static_cast<std::int32_t>(value_), static_cast<std::int32_t>(max_));
     max_ = RedrawMax(static_cast<std::int32_t>(max_));
     SliderMetrics m = Metrics();
     float pos = ThumbCentre(m, v, static_cast<std::int32_t>(max_));
     thumbLeft_ = pos - m.ThumbWidth() / 2.0f;
+    return pos;
+}
+
+void Progress::Redraw() {
+    // a hidden window is painted whole when it shows: the sets that dress it draw nothing until then
+    HWND h = hWnd();
+    if (h && !IsWindowVisible(h)) {
+        pending_ = true;
+        PlaceThumb();
+        if (isShowCmd_) GetMouseState();
+        return;
+    }
+    Draw(true);
+}
+
+void Progress::Draw(bool raise) {
+    pending_ = false;
+    Cls();
+    float pos = PlaceThumb();
+    SliderMetrics m = Metrics();
     DrawPieces(pos);
     if (!caption_.empty()) {
         CurrentX((m.W - TextWidth(caption_)) / 2);
@@ -241,12 +260,28 @@ void Progress::Redraw() {
         Print(caption_);
     }
     if (isShowCmd_) {
-        int state = GetMouseState();
+        int state = raise ? GetMouseState()
+                          : MouseState(Enabled(), canMove_, pressed_, hover_, thumbLeft_, lastX_, pieces_.T).state;
         ThumbBlit b = ThumbPixels(pieces_.T, state, pos);
         ImgBlt::DrawPictureTransparent(pieces_.thumbStrip, hDC(), b.srcX, 0, b.width, pieces_.thumbHeight, b.destX,
                                        pieces_.thumbTop, kThumbTransparent);
         Drew();
     }
+}
+
+LRESULT Progress::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (pending_ && (msg == WM_PAINT || msg == WM_PRINTCLIENT)) Draw(false);
+    return UserControl::WindowProc(hwnd, msg, wp, lp);
+}
+
+runtime::Picture Progress::Image() {
+    if (pending_) Draw(false);
+    return UserControl::Image();
+}
+
+long Progress::Point(float x, float y) {
+    if (pending_) Draw(false);
+    return UserControl::Point(x, y);
 }
 
 void Progress::DrawPieces(float pos) {

@@ -75,6 +75,8 @@ public:
     // A new picture holding a pixel rectangle of thePicture.
     runtime::Picture PicToPic(const runtime::Picture& thePicture, long LeftSrc, long TopSrc, long WidthSrc,
                               long HeightSrc);
+    // Draws the bar; a hidden control keeps its thumb place and raises its events now and draws at
+    // its first paint.
     void Redraw();
 
     // ---- events ----
@@ -104,6 +106,9 @@ public:
     // The hover watch (10 ms while the cursor has been over the control) and one tick of it.
     runtime::Timer OverTimer;
     void WatchHover();
+    // The bar as shown, drawn first when its drawing waits for a paint.
+    runtime::Picture Image();
+    long Point(float x, float y);
 
 protected:
     void UserControl_InitProperties() override;
@@ -116,6 +121,7 @@ protected:
     void UserControl_MouseUp(int button, int shift, float x, float y) override;
     void UserControl_Click() override;
     void UserControl_DblClick() override;
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     // The setters' common rule: store, redraw, tell the host.
@@ -130,6 +136,10 @@ private:
     void RaiseChanged();
     bool IsMouseOverControl() const;
     void DrawPieces(float pos);
+    // The drawn value's thumb centre; keeps Max and the thumb's left edge as drawing does.
+    float PlaceThumb();
+    // Draws everything; `raise`: the thumb's state raises its events (not again at a paint).
+    void Draw(bool raise);
 
     std::wstring caption_;
     long style_ = 2;
@@ -145,6 +155,7 @@ private:
     float lastX_ = 0;
     bool pressed_ = false;
     bool hover_ = false;
+    bool pending_ = false;  // the drawing waits for the window's first paint
 };
 
 }  // namespace playlist
