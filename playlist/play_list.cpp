@@ -66,12 +66,22 @@ void CopyFromSkin(runtime::PictureBox& box, const runtime::Picture& skin, int x,
     skin.Draw(box.hDC(), dx, dy, w, h, x, y, w, h);
 }
 
-// Copies a part's image into the box: `count` copies stacked downwards (count 1: one copy).
+// Copies a part's image into the box: `count` copies stacked downwards (count 1: one copy). The
+// copies after the first come from the box itself, doubling the stack at each step.
 void DrawPart(runtime::PictureBox& box, const runtime::Picture& skin, int x, int y, int w, int h, int count) {
     box.AutoRedraw(true);
     box.Cls();
-    if (w > 0 && h > 0)
-        for (int i = 0; i < count; ++i) CopyFromSkin(box, skin, x, y, w, h, 0, i * h);
+    if (w > 0 && h > 0 && count > 0) {
+        CopyFromSkin(box, skin, x, y, w, h, 0, 0);
+        HDC dc = box.hDC();
+        BITMAP image{};
+        GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof image, &image);
+        for (int done = 1; done < count && done * h < image.bmHeight;) {
+            const int more = std::min(done, count - done);
+            BitBlt(dc, 0, done * h, image.bmWidth, more * h, dc, 0, 0, SRCCOPY);
+            done += more;
+        }
+    }
     box.Refresh();
 }
 
@@ -248,7 +258,7 @@ void PlayList::Raise(const wchar_t* name, const std::function<void()>& handler) 
 
 void PlayList::ViewBand(float top, float bottom) {
     HWND h = hWnd();
-    if (!h || !ContentVisible()) return;
+    if (!h || !ContentVisible() || !IsWindowVisible(h)) return;
     const float T = ContentTop();
     RECT r{0, static_cast<LONG>(std::floor(top + T)), ContentWidth(), static_cast<LONG>(std::ceil(bottom + T))};
     RECT client;
@@ -258,7 +268,8 @@ void PlayList::ViewBand(float top, float bottom) {
 }
 
 void PlayList::ViewContent() {
-    if (HWND h = hWnd()) InvalidateRect(h, nullptr, FALSE);
+    // a hidden window is painted whole when it shows
+    runtime::InvalidateShown(hWnd(), nullptr, false);
 }
 
 void PlayList::ViewScroll(float oldTop, float newTop) {
