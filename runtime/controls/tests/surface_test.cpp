@@ -810,3 +810,66 @@ TEST_F(Surface, FormsAndCanvasesHandMouseAndDropsToTheirWindowlessControlsAlike)
         EXPECT_EQ(seen, (std::vector<std::string>{"down 5", "click", "drop 1 7"}));
     }
 }
+
+namespace {
+
+// A picture box whose window is made hidden, drawn on directly (no AutoRedraw) once shown.
+class FrmLate : public FormOf<FrmLate> {
+public:
+    FrmLate() {
+        Caption(L"late");
+        ScaleMode(vbPixels);
+        Move(0, 0, 300 * 15, 200 * 15);
+        Pic.Move(10, 10, 240, 120);
+        Pic.ScaleMode(vbPixels);
+        Pic.BorderStyle(0);
+        Pic.BackColor(0xFFFFFF);
+        Pic.Visible(false);
+    }
+    PictureBox Pic{*this};
+};
+
+// Inked pixels of a colour in the rows [top, bottom) of the window.
+int CountInRows(PictureBox& pic, COLORREF color, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < 240; ++x) n += pic.Point(static_cast<float>(x), static_cast<float>(y)) == static_cast<long>(color);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Surface, AWindowMadeHiddenPaintsAndDrawsWithTheFontAndColoursItWasGiven) {
+    FrmLate& f = FrmLate::Get();
+    f.Show();
+    ASSERT_TRUE(f.Pic.hWnd());
+    // given after the window was made, before anything was drawn on it
+    f.Pic.Font(Font(L"Tahoma", 36, true, false, ANSI_CHARSET));
+    f.Pic.ForeColor(0x0000FF);
+    f.Pic.FontTransparent(false);
+    f.Pic.Visible(true);
+    f.Pic.Refresh();
+    EXPECT_EQ(f.Pic.Point(200, 100), static_cast<long>(RGB(255, 255, 255))) << "the shown window painted";
+    f.Pic.BackColor(0x00FF00);  // the window paints it later; the text cell takes it now
+    const float h = f.Pic.TextHeight(L"W");
+    EXPECT_GT(h, 30) << "the large font is measured";
+    f.Pic.CurrentX(0);
+    f.Pic.CurrentY(0);
+    f.Pic.Print(L"WW");
+    const int w = static_cast<int>(f.Pic.TextWidth(L"WW"));
+    EXPECT_GT(CountInRows(f.Pic, RGB(255, 0, 0), 0, static_cast<int>(h)), 50) << "ForeColor";
+    EXPECT_GT(CountInRows(f.Pic, RGB(255, 0, 0), 20, static_cast<int>(h)), 20) << "the text is as tall as its font";
+    EXPECT_EQ(f.Pic.Point(static_cast<float>(w - 1), 0), static_cast<long>(RGB(0, 255, 0)))
+        << "the opaque text cell is filled with BackColor";
+    EXPECT_EQ(f.Pic.Point(static_cast<float>(w + 3), 0), static_cast<long>(RGB(255, 255, 255)));
+
+    // a change once the window's DC is in use reaches it too
+    f.Pic.ForeColor(0xFF0000);
+    f.Pic.Cls();
+    f.Pic.Print(L"WW");
+    EXPECT_EQ(CountInRows(f.Pic, RGB(255, 0, 0), 0, static_cast<int>(h)), 0);
+    EXPECT_GT(CountInRows(f.Pic, RGB(0, 0, 255), 0, static_cast<int>(h)), 50);
+    EXPECT_EQ(f.Pic.Point(static_cast<float>(w + 3), 0), static_cast<long>(RGB(0, 255, 0)));
+    f.Unload();
+    DoEvents();
+}
