@@ -873,3 +873,75 @@ TEST_F(Surface, AWindowMadeHiddenPaintsAndDrawsWithTheFontAndColoursItWasGiven) 
     f.Unload();
     DoEvents();
 }
+
+namespace {
+
+// A user control that fits itself (24 x 12) and draws on its image alone: sited and fitted before
+// its window is made.
+class Chip : public UserControl {
+public:
+    Chip(Form& form) : UserControl(form) { ScaleMode(vbPixels); }
+    bool windowWhenSited = true;
+    bool windowWhenFitted = true;
+    int resizes = 0;
+    SIZE createdAt{-1, -1};
+
+protected:
+    bool SitesWithoutWindow() const override { return true; }
+    void UserControl_InitProperties() override { windowWhenSited = hWnd() != nullptr; }
+    void UserControl_Resize() override {
+        ++resizes;
+        windowWhenFitted = hWnd() != nullptr;
+        RECT r = PixelRect();
+        if (r.right - r.left != 24 || r.bottom - r.top != 12) SetPixelRect({r.left, r.top, r.left + 24, r.top + 12});
+        AutoRedraw(true);
+        Cls();
+        Box(0, 0, 23, 11, 0x0000FF, true);
+        AutoRedraw(false);
+    }
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_CREATE) {
+            const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+            createdAt = {cs->cx, cs->cy};
+        }
+        return UserControl::WindowProc(hwnd, msg, wp, lp);
+    }
+};
+
+class FrmChip : public FormOf<FrmChip> {
+public:
+    FrmChip() {
+        ScaleMode(vbPixels);
+        Move(0, 0, 200 * 15, 100 * 15);
+        Chip1.Move(10, 10, 100, 30);
+        Hidden.Move(10, 40, 100, 30);
+        Hidden.Visible(false);
+    }
+    Chip Chip1{*this};
+    Chip Hidden{*this};
+};
+
+}  // namespace
+
+TEST_F(Surface, AControlThatNeedsNoWindowToSiteIsMadeAtTheSizeItFitsItselfTo) {
+    FrmChip& f = FrmChip::Get();
+    f.Show();
+    for (Chip* c : {&f.Chip1, &f.Hidden}) {
+        EXPECT_FALSE(c->windowWhenSited);
+        EXPECT_FALSE(c->windowWhenFitted);
+        EXPECT_EQ(c->resizes, 1);
+        EXPECT_EQ(c->createdAt.cx, 24);
+        EXPECT_EQ(c->createdAt.cy, 12);
+        EXPECT_EQ(c->Width(), 24);
+    }
+    // what the first Resize drew shows, at once and once a hidden one shows
+    f.Hidden.Visible(true);
+    for (Chip* c : {&f.Chip1, &f.Hidden}) {
+        ctltest::Snapshot s(c->hWnd());
+        EXPECT_EQ(s.Width(), 24);
+        EXPECT_EQ(s.At(5, 5), RGB(255, 0, 0));
+        EXPECT_EQ(s.At(23, 11), RGB(255, 0, 0));
+    }
+    f.Unload();
+    DoEvents();
+}
