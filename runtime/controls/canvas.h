@@ -179,6 +179,7 @@ protected:
     void DestroyWindows() override;
     // Messages of the window; call the base for what is not handled.
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+    bool HearsPositionChanging() const override { return false; }
     // Set once the control is ready for Resize events (after its stored properties are read).
     void SurfaceReady() { ready_ = true; }
     bool Ready() const { return ready_; }
