@@ -176,6 +176,10 @@ void Canvas::Sized(SIZE s) {
 
 LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_NCCREATE:
+        // the window has no title (or scroll bars) for DefWindowProc to set up: storing the empty
+        // title would be a round trip to the window server
+        return TRUE;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
