@@ -30,7 +30,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, swf::Bitmap& out) {
         Com<IWICStream> stream;
         Com<IWICBitmapDecoder> decoder;
         Com<IWICBitmapFrameDecode> frame;
-        Com<IWICBitmapSource> converted;
+        Com<IWICFormatConverter> converted;
         UINT w = 0, h = 0;
         if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                        reinterpret_cast<void**>(&factory))) &&
@@ -38,7 +38,10 @@ bool DecodeJpeg(const uint8_t* data, size_t size, swf::Bitmap& out) {
             SUCCEEDED(stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) &&
             SUCCEEDED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, &decoder)) &&
             SUCCEEDED(decoder->GetFrame(0, &frame)) &&
-            SUCCEEDED(WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.p, &converted)) &&
+            // through the factory: the codecs library then loads with the first picture, not with the program
+            SUCCEEDED(factory->CreateFormatConverter(&converted)) &&
+            SUCCEEDED(converted->Initialize(frame.p, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                            WICBitmapPaletteTypeCustom)) &&
             SUCCEEDED(converted->GetSize(&w, &h)) && w > 0 && h > 0 &&
             static_cast<uint64_t>(w) * h <= swf::kMaxPicturePixels) {
             out.width = static_cast<int>(w);

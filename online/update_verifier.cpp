@@ -10,6 +10,17 @@ namespace online {
 
 namespace {
 
+// The two signature libraries load when an update is checked, not with the program: together they
+// cost 15-40 ms of every start under Wine.
+template <typename F>
+F* SystemFunction(const wchar_t* library, const char* name) {
+    HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return module ? reinterpret_cast<F*>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+#define ZAVFLV_SYSTEM_FUNCTION(library, name) \
+    static auto* const name##_ = SystemFunction<decltype(::name)>(library, #name)
+
 SignatureReport::Status StatusOf(LONG r) {
     switch (static_cast<HRESULT>(r)) {
     case TRUST_E_NOSIGNATURE:
@@ -35,7 +46,8 @@ constexpr DWORD kChainFaults = CERT_TRUST_IS_NOT_SIGNATURE_VALID | CERT_TRUST_IS
 std::string Sha256Hex(const BYTE* data, DWORD size) {
     BYTE hash[32];
     DWORD n = sizeof hash;
-    if (!CryptHashCertificate(0, CALG_SHA_256, 0, data, size, hash, &n) || n != 32) return {};
+    ZAVFLV_SYSTEM_FUNCTION(L"crypt32.dll", CryptHashCertificate);
+    if (!CryptHashCertificate_ || !CryptHashCertificate_(0, CALG_SHA_256, 0, data, size, hash, &n) || n != 32) return {};
     std::string out;
     char two[3];
     for (BYTE b : hash) {
@@ -63,12 +75,19 @@ SignatureReport AuthenticodeVerifier::Verify() {
     data.dwStateAction = WTD_STATEACTION_VERIFY;
     data.dwProvFlags = WTD_REVOCATION_CHECK_CHAIN;
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    const LONG r = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    ZAVFLV_SYSTEM_FUNCTION(L"wintrust.dll", WinVerifyTrust);
+    ZAVFLV_SYSTEM_FUNCTION(L"wintrust.dll", WTHelperProvDataFromStateData);
+    ZAVFLV_SYSTEM_FUNCTION(L"wintrust.dll", WTHelperGetProvSignerFromChain);
+    if (!WinVerifyTrust_ || !WTHelperProvDataFromStateData_ || !WTHelperGetProvSignerFromChain_) {
+        report.status = SignatureReport::Unreadable;
+        return report;
+    }
+    const LONG r = WinVerifyTrust_(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     report.code = r;
     report.status = r == ERROR_SUCCESS ? SignatureReport::Valid : StatusOf(r);
     if (report.status == SignatureReport::Valid) {
-        CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData);
-        CRYPT_PROVIDER_SGNR* signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+        CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData_(data.hWVTStateData);
+        CRYPT_PROVIDER_SGNR* signer = provider ? WTHelperGetProvSignerFromChain_(provider, 0, FALSE, 0) : nullptr;
         if (!signer || signer->csCertChain == 0 || !signer->pasCertChain || !signer->pasCertChain[0].pCert) {
             report.status = SignatureReport::BadSignature;
         } else {
@@ -80,7 +99,7 @@ SignatureReport AuthenticodeVerifier::Verify() {
         }
     }
     data.dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    WinVerifyTrust_(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     return report;
 }
 

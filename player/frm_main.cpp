@@ -174,8 +174,8 @@ void Frmmain::ReadSkinLayout() { skinLayout = SubLoad::ReadSkinLayout(skin.descr
 void Frmmain::PublishReceiver() {
     CreditsStepA = CreditsStepB = CreditsStepC = false;
     SetPropW(hWnd(), kPlayerWindowProp, reinterpret_cast<HANDLE>(1));
-    settings.Write(Setting::Hwnd1, rules::HandleText(reinterpret_cast<std::uintptr_t>(Text1.hWnd())));
-    settings.Write(Setting::Hwnd2, rules::HandleText(reinterpret_cast<std::uintptr_t>(Command1.hWnd())));
+    settings.Write({{Setting::Hwnd1, rules::HandleText(reinterpret_cast<std::uintptr_t>(Text1.hWnd()))},
+                    {Setting::Hwnd2, rules::HandleText(reinterpret_cast<std::uintptr_t>(Command1.hWnd()))}});
 }
 
 void Frmmain::ClearState() {
@@ -351,8 +351,7 @@ void Frmmain::Form_Unload(int&) {
         }
         settings.Write(Setting::PlayerWnd, rules::PlacementText(r));
     }
-    settings.Write(Setting::Hwnd1, L"");
-    settings.Write(Setting::Hwnd2, L"");
+    settings.Write({{Setting::Hwnd1, L""}, {Setting::Hwnd2, L""}});
     if (DisMenu::gFlashWindow) DisMenu::UnhookFlashWindow();
     RemoveTray();
     // the boss key silenced the system: its volume comes back

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "startup/ini_lines.h"
@@ -29,6 +30,10 @@ std::wstring ReadXmlChildAttr(const std::wstring& file, const std::wstring& elem
 // created; when anything fails the file keeps every byte it had.
 void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const std::wstring& attribute,
                   const std::wstring& value);
+// The same for several attributes of the element, saved once; nothing is written when the file
+// holds every value already.
+void WriteXmlAttrs(const std::wstring& file, const std::wstring& element,
+                   const std::vector<std::pair<std::wstring, std::wstring>>& values);
 // Says that this program has just written the whole file itself: its next reading may be kept
 // without comparing its bytes again while the file stays unchanged.
 void XmlFileWrittenHere(const std::wstring& file);

@@ -3,6 +3,7 @@
 // in; the entry makes one and hands it to the windows that keep settings.
 #pragma once
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -46,6 +47,8 @@ public:
     bool Is(Setting s, const wchar_t* value) const { return Read(s) == value; }
     // Saves the value at once (see PubModel::WriteXmlAttr: no element is created).
     void Write(Setting s, const std::wstring& value) const;
+    // Several values saved together.
+    void Write(std::initializer_list<std::pair<Setting, std::wstring>> values) const;
 
 private:
     std::wstring file_;

@@ -70,7 +70,10 @@ std::wstring DefaultDescriptionFile() { return PubModel::GetTempDir() + L"ZavFLV
 std::wstring SkinFilePath(const std::wstring& name) { return PubModel::GetAppPath() + L"Skin\\" + name + L".skn"; }
 
 Skin LoadSkin(const std::wstring& name, const std::wstring& descriptionFile, const SheetTarget& sheetTarget) {
-    SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, 1, nullptr, SPIF_UPDATEINIFILE);
+    // setting it saves the user's profile even when nothing changes: ~10 ms of every start
+    BOOL dragFull = FALSE;
+    if (!SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &dragFull, 0) || !dragFull)
+        SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, 1, nullptr, SPIF_UPDATEINIFILE);
     std::wstring inUse = name;
     runtime::Picture sheet = CheckedSkin(SkinFilePath(name), descriptionFile);
     if (!sheet) {

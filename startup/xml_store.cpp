@@ -296,6 +296,16 @@ std::wstring Attribute(IXMLDOMElement* el, const std::wstring& attribute) {
     return value;
 }
 
+bool HasAttribute(IXMLDOMElement* el, const std::wstring& attribute, const std::wstring& value) {
+    Bstr name(attribute);
+    VARIANT v;
+    VariantInit(&v);
+    const bool same = el->getAttribute(name.get(), &v) == S_OK && v.vt == VT_BSTR &&
+                      std::wstring_view(v.bstrVal ? v.bstrVal : L"", v.bstrVal ? SysStringLen(v.bstrVal) : 0) == value;
+    VariantClear(&v);
+    return same;
+}
+
 bool SaveToBytes(IXMLDOMDocument* doc, std::string& bytes) {
     Com<IStream> stream;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return false;
@@ -332,17 +342,31 @@ std::wstring ReadXmlChildAttr(const std::wstring& file, const std::wstring& elem
 
 void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const std::wstring& attribute,
                   const std::wstring& value) {
+    WriteXmlAttrs(file, element, {{attribute, value}});
+}
+
+void WriteXmlAttrs(const std::wstring& file, const std::wstring& element,
+                   const std::vector<std::pair<std::wstring, std::wstring>>& values) {
     Com<IXMLDOMElement> el;
     IXMLDOMDocument* doc = nullptr;
     std::wstring key;
     if (!Locate(file, element, nullptr, el, &doc, &key)) return;
-    Bstr name(attribute);
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
-    HRESULT hr = el->setAttribute(name.get(), v);
-    VariantClear(&v);
+    bool changed = false;
+    HRESULT hr = S_OK;
+    for (const auto& [attribute, value] : values) {
+        // the document is what the file holds now: a value it already has needs no save
+        if (HasAttribute(el.get(), attribute, value)) continue;
+        Bstr name(attribute);
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+        hr = el->setAttribute(name.get(), v);
+        VariantClear(&v);
+        changed = true;
+        if (FAILED(hr)) break;
+    }
+    if (!changed) return;
     std::string bytes;
     const bool saved = SUCCEEDED(hr) && SaveToBytes(doc, bytes) && detail::ReplaceFileBytes(file, bytes);
     // the kept document now holds the change: it stays only with the bytes the file now holds

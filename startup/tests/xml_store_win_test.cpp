@@ -87,6 +87,26 @@ TEST_F(ConfigStore, SettingsAreTheAttributesOfThePlayerElement) {
     EXPECT_EQ(GetFileAttributesW((dir / L"none.xml").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// Several values go in one save; a write of what the file holds already writes nothing (the file
+// keeps its own quoting), while an empty value for a missing attribute still adds it.
+TEST_F(ConfigStore, SeveralValuesSaveTogetherAndUnchangedOnesWriteNothing) {
+    const startup::Settings settings(file);
+    settings.Write({{startup::Setting::Hwnd1, L"7"}, {startup::Setting::Hwnd2, L"猫 & 老鼠"}});
+    EXPECT_EQ(settings.Read(startup::Setting::Hwnd1), L"7");
+    EXPECT_EQ(settings.Read(startup::Setting::Hwnd2), L"猫 & 老鼠");
+    EXPECT_EQ(settings.Read(startup::Setting::Max), L"false");
+    EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
+
+    const char quoted[] = "<config><player hwnd1='7' max='false'/></config>";
+    WriteBytes(file, quoted);
+    settings.Write({{startup::Setting::Hwnd1, L"7"}, {startup::Setting::Max, L"false"}});
+    settings.Write(startup::Setting::Max, L"false");
+    EXPECT_EQ(ReadBytes(file), quoted);
+    settings.Write({{startup::Setting::Hwnd1, L"7"}, {startup::Setting::LastFolder, L""}});
+    EXPECT_NE(ReadBytes(file).find("lastfolder=\"\""), std::string::npos) << ReadBytes(file);
+    EXPECT_EQ(settings.Read(startup::Setting::Hwnd1), L"7");
+}
+
 TEST_F(ConfigStore, WritingToAMissingElementLeavesEveryByte) {
     std::string before = ReadBytes(file);
     WriteXmlAttr(file, L"lrc", L"downloadfolder", L"C:\\");
