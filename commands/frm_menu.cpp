@@ -44,6 +44,8 @@ FrmMenu::FrmMenu() {
     PicAll.AutoSize(true);
     PicAll.BorderStyle(0);
     List1.Visible(false);
+    // a scratch list never shown: it keeps its rows without a window
+    List1.WaitWhileHidden(true);
     dlg.DialogTitle = L"保存播放列表";
     dlg.Filter = L"ZavFlv播放列表文件|*.PLF|";
     dlg2.DialogTitle = L"保存图象";

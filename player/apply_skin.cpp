@@ -83,7 +83,8 @@ void DressButton(const Source& sheet, const wchar_t* element, controls::Command&
 void DressSlider(const Source& sheet, const wchar_t* element, playlist::Progress& slider, bool onWindow, bool seek) {
     const std::wstring pos = Element(sheet, element).Attr(L"pos");
     auto f = [&](long n) { return Element::Field(pos, n); };
-    Step([&] { slider.Max(100); });
+    // each set redraws the slider: one that changes nothing is left out
+    if (slider.Max() != 100) Step([&] { slider.Max(100); });
     if (seek) Step([&] { slider.Value(0); });
     player::rules::Place at;
     if (onWindow) {
@@ -93,8 +94,8 @@ void DressSlider(const Source& sheet, const wchar_t* element, playlist::Progress
     at.height = f(7);
     if (!seek) at.width = f(8);
     player::PlaceControl(slider, at);
-    Step([&] { slider.Style(2); });
-    Step([&] { slider.CanMove(true); });
+    if (slider.Style() != 2) Step([&] { slider.Style(2); });
+    if (!slider.CanMove()) Step([&] { slider.CanMove(true); });
     Step([&] { slider.Bite_LP(2); });
     Step([&] { slider.Bite_RP(2); });
     runtime::Picture strip = Strip(sheet.dc, pos);
@@ -254,14 +255,18 @@ void DressSliders(player::Frmmain& f, const Source& sheet) {
 
 }  // namespace
 
+void ApplySkinButtons(player::Frmmain& f, const std::wstring& descriptionFile) {
+    const Source sheet{commands::FrmMenu::Get().PicAll.hDC(), descriptionFile};
+    DressWindowButtons(f, sheet);
+    DressListPaneButtons(f, sheet);
+}
+
 void ApplySkin(const std::wstring& descriptionFile) {
     player::Frmmain& f = player::Frmmain::Get();
     const Source sheet{commands::FrmMenu::Get().PicAll.hDC(), descriptionFile};
     const std::wstring scroll = Element(sheet, L"scrollbar").Attr(L"pos");
     DressBackground(f, sheet);
-    DressWindowButtons(f, sheet);
     DressSplitterAndTitles(f, sheet);
-    DressListPaneButtons(f, sheet);
     ColourStatusStrip(f, sheet);
     SizeScrollBar(f, scroll);
     ColourPlayList(f, sheet);

@@ -123,6 +123,7 @@ void Frmmain::Form_Load() {
     // the idle movie loads in the background
     Logo.LoadMovie(0, SubLoad::MakerServer(settings) + L"/flvplayer/Wait.swf");
     Form_Resize();
+    frameKeptForShow_ = true;
     RestoreOnTop();
     LoadBossKeySettings();
     ArmBossKey();
@@ -131,7 +132,7 @@ void Frmmain::Form_Load() {
     bLocal.Status(true);
     XpMenu.DisplayShadow(false);
     XpMenu.init(hWnd());
-    AddTray();  // TaskbarCreated, the tray hook, the icon
+    AddTray();  // TaskbarCreated and the tray hook; the icon comes with the start's rest
     if (!seam_) seam_ = new Seam(*this);
     commands::SetMainWindow(seam_);
     // what the first painted window does not show comes once it is painted
@@ -139,11 +140,15 @@ void Frmmain::Form_Load() {
 }
 
 void Frmmain::FinishStart() {
+    // the window's shaping pumps messages inside its first show: the rest waits for the window
+    if (!startFinished_ && Loaded() && !Closing() && !Visible()) return;
     StartRest.Enabled(false);
     if (startFinished_ || !Loaded() || Closing()) return;
     startFinished_ = true;
     // the panes paint before the work below holds the thread
     if (HWND hwnd = hWnd()) RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // the tray takes tens of milliseconds to answer
+    if (!IsBossMode) SysTrayAdd();
     FollowMixerVolume();
     MakeChannelRoots();
     CheckForUpdate();

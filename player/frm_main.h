@@ -285,6 +285,15 @@ private:
     void AddFileAndPlay(const std::wstring& name);
 
     // layout
+    // What the window's frame and shape were last drawn for.
+    struct FrameFor {
+        int width = 0, height = 0, state = 0;
+        rules::Place P1, P2;
+        bool operator==(const FrameFor&) const = default;
+    };
+    std::optional<FrameFor> frameFor_;
+    // Set by the load's layout: the first show lays the window out once more.
+    bool frameKeptForShow_ = false;
     void ApplyLayout(const rules::Layout& layout);
     void PlaceScroller();
 

@@ -110,6 +110,7 @@ void Frmmain::EnterFullScreen() {
     SWF.Height(heightPx * runtime::TwipsPerPixel);
     // after the size change: the resize handling puts the shape back on every change
     Skin.Transparent(false);
+    frameKeptForShow_ = false;
     P2.Visible(true);
     P2.Top(ScaleHeight() - P2.Height() + 51);
 }

@@ -4,6 +4,7 @@
 #include "online/frm_down_load.h"
 #include "online/frm_search.h"
 #include "online/frm_update.h"
+#include "player/apply_skin.h"
 #include "player/frm_main.h"
 #include "resources/resource_ids.h"
 #include "startup/pub_model.h"
@@ -57,6 +58,8 @@ Frmmain::Frmmain() {
     InstallOnlineWindows();
     BindFormEvents();
     BindPlayback();
+    // the buttons' windows are made where the skin puts them
+    SubLoad::ApplySkinButtons(*this, skin.descriptionFile);
 }
 
 startup::Settings Frmmain::CurrentSettings() {

@@ -52,22 +52,31 @@ void Frmmain::Form_Resize() {
     in.Label1Width = Label1.Width();
     const rules::Layout layout = rules::ComputeLayout(in, skinLayout);
 
-    // the frame snapshot becomes the window's picture and shape
-    Skin.Transparent(false);
+    // the frame snapshot becomes the window's picture and shape; the first show's layout finds them
+    // drawn by the load's for the same size and state
+    const FrameFor frameFor{W, H, WindowState(), layout.P1, layout.P2};
+    const bool drawn = frameKeptForShow_ && frameFor_ == frameFor;
+    frameKeptForShow_ = false;
+    frameFor_ = frameFor;
+    const bool minimised = WindowState() == runtime::vbMinimized;
+    // the shape is built afresh below but for a minimised window
+    if (!drawn && minimised) Skin.Transparent(false);
     Apply(P1, layout.P1);
     Apply(P2, layout.P2);
     Apply(Image1, layout.Image1);
-    DrawSkinFrame();
-    if (W > 0 && H > 0) {
-        runtime::Picture frame = hDCToPicture(P1.hDC(), 0, 0, W, H);
-        P1.Picture(frame);
-        Picture(frame);
+    if (!drawn) {
+        DrawSkinFrame();
+        if (W > 0 && H > 0) {
+            runtime::Picture frame = hDCToPicture(P1.hDC(), 0, 0, W, H);
+            P1.Picture(frame);
+            Picture(frame);
+        }
+        {
+            SIZE bar = P2.ClientPixels();
+            if (bar.cx > 0 && bar.cy > 0) P2.Picture(hDCToPicture(P2.hDC(), 0, 0, bar.cx, bar.cy));
+        }
+        if (!minimised) Skin.Transparent(true);
     }
-    {
-        SIZE bar = P2.ClientPixels();
-        if (bar.cx > 0 && bar.cy > 0) P2.Picture(hDCToPicture(P2.hDC(), 0, 0, bar.cx, bar.cy));
-    }
-    if (WindowState() != runtime::vbMinimized) Skin.Transparent(true);
     // the controls
     ApplyLayout(layout);
     InvalidateRect(hWnd(), nullptr, TRUE);

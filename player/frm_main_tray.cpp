@@ -113,7 +113,6 @@ void Frmmain::AddTray() {
     PubModel::gTaskbarCreatedMsg = RegisterWindowMessageW(L"TaskbarCreated");
     PubModel::SetTrayHandler(&Frmmain::WndProcTrayIcon);
     PubModel::HookTrayWindow(hWnd());
-    SysTrayAdd();
 }
 
 void Frmmain::RemoveTray() {

@@ -39,12 +39,6 @@ runtime::Picture SheetFrom(std::span<const std::uint8_t> bytes) {
     }
 }
 
-runtime::Picture SheetFromFile(const std::wstring& path) {
-    auto bytes = PubModel::detail::ReadWholeFile(path);
-    if (!bytes) return {};
-    return SheetFrom({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
-}
-
 // The description just extracted to `description` places the main window on `sheet`.
 bool DescriptionUsable(const std::wstring& description, const runtime::Picture& sheet) {
     return SkinWindowUsable(PubModel::ReadXmlAttr(description, L"player_window", L"source"), sheet.PixelWidth(),
@@ -55,10 +49,14 @@ bool DescriptionUsable(const std::wstring& description, const runtime::Picture& 
 // extracted, places the main window on it.
 runtime::Picture CheckedSkin(const std::wstring& path, const std::wstring& description) {
     if (!SubSkinFile::IsSkinFile(path)) return {};
-    runtime::Picture sheet = SheetFromFile(path);
+    // read once: the picture and the description come from the same bytes
+    auto bytes = PubModel::detail::ReadWholeFile(path);
+    if (!bytes) return {};
+    const std::span<const std::uint8_t> skin(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    runtime::Picture sheet = SheetFrom(skin);
     if (!sheet) return {};
     DeleteFileW(description.c_str());
-    SubSkinFile::ExtractSkinXml(description);
+    SubSkinFile::ExtractSkinXmlFromFileBytes(skin, description);
     PubModel::XmlFileWrittenHere(description);
     return DescriptionUsable(description, sheet) ? sheet : runtime::Picture();
 }

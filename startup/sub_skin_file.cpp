@@ -106,4 +106,8 @@ bool ExtractSkinXmlFromMemory(std::span<const std::uint8_t> skin, const std::wst
     return out.ok() && WriteExactly(out.get(), payload->data(), static_cast<DWORD>(payload->size()));
 }
 
+void ExtractSkinXmlFromFileBytes(std::span<const std::uint8_t> skin, const std::wstring& to) {
+    if (!ExtractSkinXmlFromMemory(skin, to)) ReportFailure();
+}
+
 }  // namespace SubSkinFile

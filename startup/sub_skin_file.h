@@ -19,6 +19,10 @@ bool UnpackSkinPayload(void* skinFile, void* xmlFile);
 // to `to` the same way; false when the bytes are no skin or the write failed.
 bool ExtractSkinXmlFromMemory(std::span<const std::uint8_t> skin, const std::wstring& to);
 
+// The description carried by a skin file whose bytes were read once (its picture is made of the same
+// bytes), written to `to`; a failure shows "发生了异常错误！" as ExtractSkinXml does.
+void ExtractSkinXmlFromFileBytes(std::span<const std::uint8_t> skin, const std::wstring& to);
+
 // The path IsSkinFile tested last.
 const std::wstring& LastTestedSkin();
 

@@ -122,6 +122,14 @@ struct CachedDocument {
     Com<IXMLDOMDocument> doc;
     ULONGLONG size = 0, written = 0;
     bool trusted = false;  // its bytes were seen after its last write's time step had passed
+    // The elements found in it so far (its elements stay while it is kept: writes only set
+    // attributes): the skin's description is asked for a hundred of them while the window dresses,
+    // and walking the children through the DOM each time was most of that.
+    struct Found {
+        std::wstring path;
+        Com<IXMLDOMElement> element;
+    };
+    std::vector<Found> found;
 };
 std::vector<CachedDocument>& Cache() {
     // never destroyed: the documents must not be released after COM has gone at exit
@@ -262,7 +270,7 @@ IXMLDOMDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
     *doc.put() = NewDocument();
     if (!doc || !Load(doc.get(), *bytes)) return nullptr;
     if (cache.size() >= kCachedFiles) cache.erase(cache.begin());
-    cache.push_back({key, std::move(*bytes), std::move(doc), size, written, trusted});
+    cache.push_back({key, std::move(*bytes), std::move(doc), size, written, trusted, {}});
     return cache.back().doc.get();
 }
 
@@ -274,15 +282,36 @@ bool Locate(const std::wstring& file, const std::wstring& element, const std::ws
     if (!doc) return false;
     if (docOut) *docOut = doc;
     if (keyOut) *keyOut = key;
+    CachedDocument* kept = nullptr;
+    for (CachedDocument& c : Cache())
+        if (c.key == key && c.doc.get() == doc) kept = &c;
+    // no element name holds a control character
+    const std::wstring path = child ? element + L'\x01' + *child : element;
+    auto share = [](IXMLDOMElement* el, Com<IXMLDOMElement>& to) {
+        el->AddRef();
+        *to.put() = el;
+    };
+    if (kept)
+        for (const CachedDocument::Found& f : kept->found)
+            if (f.path == path) {
+                share(f.element.get(), out);
+                return true;
+            }
     Com<IXMLDOMElement> root;
     if (doc->get_documentElement(root.put()) != S_OK || !root) return false;
     Com<IXMLDOMElement> el;
     if (!FirstChild(root.get(), element, el)) return false;
-    if (!child) {
-        out = std::move(el);
-        return true;
+    if (child) {
+        Com<IXMLDOMElement> inner;
+        if (!FirstChild(el.get(), *child, inner)) return false;
+        el = std::move(inner);
     }
-    return FirstChild(el.get(), *child, out);
+    if (kept) {
+        kept->found.push_back({path, {}});
+        share(el.get(), kept->found.back().element);
+    }
+    out = std::move(el);
+    return true;
 }
 
 std::wstring Attribute(IXMLDOMElement* el, const std::wstring& attribute) {

@@ -175,6 +175,7 @@ TEST_F(MainWindowTest, SkinPicturesSizesPlacesAndColours) {
     replace("pos=\"404,24,112,22,62,6\"", "pos=\"404,24,70,22,62,6\"");
     replace("pos=\"556,260,60,30,12,30,14\"", "pos=\"556,260,75,30,15,30,16\"");
     startup_test::WriteBytes(descriptionFile, xml);
+    SubLoad::ApplySkinButtons(f, descriptionFile);
     SubLoad::ApplySkin(descriptionFile);
     EXPECT_EQ(f.bMini.Width(), 20.0f);
     EXPECT_EQ(f.bMax.Width(), 17.5f);
@@ -310,6 +311,20 @@ TEST_F(MainWindowTest, ExitKeepsTheRectangleToComeBackTo) {
 // The full-screen bar and the channel pane are hidden at start: their windows (and those of what
 // they hold) are made when they first show, and answer as the ones made at load did. The start's
 // rest runs once, after the window is shown.
+// The start's rest waits for the shown window, though the window's shaping pumps messages while
+// the first show lays the window out.
+TEST_F(MainWindowTest, StartRestRunsOnceTheWindowIsShown) {
+    startup_test::WriteBytes(configFile, "<?xml version=\"1.0\"?><config><player/><skin name=\"Vista\"/></config>");
+    const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
+    Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
+    std::optional<bool> shownAtRest;
+    f.AfterStart([&] { shownAtRest = IsWindowVisible(f.hWnd()) != FALSE; });
+    f.Show();
+    ASSERT_TRUE(runtime::PumpUntil([&] { return f.StartFinished(); }, 30000));
+    ASSERT_TRUE(shownAtRest.has_value());
+    EXPECT_TRUE(*shownAtRest);
+}
+
 TEST_F(MainWindowTest, HiddenBarAndChannelPaneMakeTheirWindowsWhenFirstShown) {
     Frmmain& f = Start();
     ASSERT_TRUE(f.StartFinished());

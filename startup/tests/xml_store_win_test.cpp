@@ -215,6 +215,14 @@ TEST_F(ConfigStore, ChildReadsTheSkinDescriptionShape) {
     EXPECT_EQ(ReadXmlChildAttr(file, L"player_window", L"play", L"pos"), L"1,2,3,4,5,6");
     EXPECT_EQ(ReadXmlChildAttr(file, L"player_window", L"stop", L"pos"), L"");
     EXPECT_EQ(ReadXmlChildAttr(file, L"player_window", L"Play", L"pos"), L"");
+    // asked again, and after the file was written anew with other elements
+    EXPECT_EQ(ReadXmlChildAttr(file, L"player_window", L"play", L"pos"), L"1,2,3,4,5,6");
+    EXPECT_EQ(ReadXmlAttr(file, L"player_window", L"minsize"), L"400,300");
+    WriteBytes(file, "<skin><player_window minsize=\"9,9\"><stop pos=\"7\"/><play pos=\"8\"/></player_window></skin>");
+    XmlFileWrittenHere(file);
+    EXPECT_EQ(ReadXmlChildAttr(file, L"player_window", L"play", L"pos"), L"8");
+    EXPECT_EQ(ReadXmlChildAttr(file, L"player_window", L"stop", L"pos"), L"7");
+    EXPECT_EQ(ReadXmlAttr(file, L"player_window", L"minsize"), L"9,9");
 }
 
 TEST_F(ConfigStore, DocumentTypesAreRefused) {
