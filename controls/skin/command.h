@@ -52,6 +52,7 @@ public:
 protected:
     void UserControl_InitProperties() override;
     void UserControl_ReadProperties(runtime::PropertyBag& bag) override;
+    bool SitesWithoutWindow() const override { return true; }
     void UserControl_WriteProperties(runtime::PropertyBag& bag) override;
     void InputChanged() override { Refresh(); }
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;

@@ -61,7 +61,7 @@ Canvas::Canvas(Form& form, Control* container) : Control(form, container) {
 
 Canvas::~Canvas() {
     fontWatch_.Reset();
-    if (hWnd() && windowOldFont_) SelectObject(GetDC(hWnd()), windowOldFont_);
+    if (hWnd() && windowDCReady_) SelectObject(GetDC(hWnd()), windowOldFont_);
     if (imageDC_) {
         SelectObject(imageDC_, imageOld_);
         DeleteDC(imageDC_);
@@ -104,9 +104,9 @@ bool Canvas::CreateCanvasWindow(HWND containerWindow) {
     HWND h = CreateWindowExW(CanvasExStyle(), kCanvasClass, L"", style, r.left, r.top, r.right - r.left,
                              r.bottom - r.top, containerWindow, nullptr, GetModuleHandleW(nullptr), this);
     if (!h) return false;
-    HDC dc = GetDC(h);
-    windowOldFont_ = SelectObject(dc, font_.Handle());
-    ApplyDCState(dc);
+    // the own DC gets the surface's state when it is first used: getting it now would cost the
+    // window system several round trips for each window, most of which draw nothing before they show
+    windowDCReady_ = false;
     SIZE s = ClientPixels();
     lastSize_ = s;
     if (imageDC_) Fenced(L"AutoRedraw image", [&] { ResizeImage(); });
@@ -118,9 +118,9 @@ void Canvas::DestroyWindows() {
     ready_ = false;
     if (HWND h = hWnd()) {
         tooltips::SetWindowTip(h, L"");
-        HDC dc = GetDC(h);
-        if (windowOldFont_) SelectObject(dc, windowOldFont_);
+        if (windowDCReady_) SelectObject(GetDC(h), windowOldFont_);
         windowOldFont_ = nullptr;
+        windowDCReady_ = false;
     }
     mouse_.CaptureLost();
     Control::DestroyWindows();
@@ -176,11 +176,16 @@ void Canvas::Sized(SIZE s) {
 
 LRESULT Canvas::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_NCCREATE:
+        // the window has no title (or scroll bars) for DefWindowProc to set up: storing the empty
+        // title would be a round trip to the window server
+        return TRUE;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
+        ReadyWindowDC(dc);
         RECT client;
         GetClientRect(hwnd, &client);
         if (imageDC_) {
@@ -433,7 +438,22 @@ void Canvas::ApplyDCState(HDC dc) {
 
 void Canvas::ApplyAllDCs() {
     ApplyDCState(imageDC_);
-    if (hWnd()) ApplyDCState(GetDC(hWnd()));
+    if (hWnd() && windowDCReady_) ApplyDCState(GetDC(hWnd()));
+}
+
+void Canvas::ReadyWindowDC(HDC dc) {
+    if (windowDCReady_ || !dc) return;
+    windowDCReady_ = true;
+    windowOldFont_ = SelectObject(dc, font_.Handle());
+    ApplyDCState(dc);
+}
+
+HDC Canvas::WindowDC() {
+    HWND h = hWnd();
+    if (!h) return nullptr;
+    HDC dc = GetDC(h);
+    ReadyWindowDC(dc);
+    return dc;
 }
 
 void Canvas::PaintBackground(HDC dc, const RECT& client) {
@@ -504,7 +524,7 @@ HDC Canvas::hDC() {
         EnsureImage();
         return imageDC_;
     }
-    return GetDC(hWnd());
+    return WindowDC();
 }
 
 HDC Canvas::TargetDC() {
@@ -512,7 +532,7 @@ HDC Canvas::TargetDC() {
         EnsureImage();
         return imageDC_;
     }
-    return hWnd() ? GetDC(hWnd()) : nullptr;
+    return WindowDC();
 }
 
 void Canvas::Drew() {
@@ -542,7 +562,7 @@ void Canvas::Cls() {
     }
     // only what was drawn on the window goes: the persistent image (or background) shows again
     if (HWND h = hWnd()) {
-        HDC dc = GetDC(h);
+        HDC dc = WindowDC();
         RECT client;
         GetClientRect(h, &client);
         int rop = SetROP2(dc, R2_COPYPEN);
@@ -626,7 +646,7 @@ long Canvas::Point(float x, float y) {
     SIZE s = ClientPixels();
     if (px < 0 || py < 0 || px >= s.cx || py >= s.cy) return -1;
     // the persistent graphics when there are any; else what the window shows
-    HDC dc = (imageDC_ || !hWnd()) ? (EnsureImage(), imageDC_) : GetDC(hWnd());
+    HDC dc = (imageDC_ || !hWnd()) ? (EnsureImage(), imageDC_) : WindowDC();
     COLORREF c = GetPixel(dc, px, py);
     return c == CLR_INVALID ? -1 : static_cast<long>(c);
 }

@@ -179,6 +179,7 @@ protected:
     void DestroyWindows() override;
     // Messages of the window; call the base for what is not handled.
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+    bool HearsPositionChanging() const override { return false; }
     // Set once the control is ready for Resize events (after its stored properties are read).
     void SurfaceReady() { ready_ = true; }
     bool Ready() const { return ready_; }
@@ -198,6 +199,9 @@ private:
     void ClearImage();
     void ApplyDCState(HDC dc);
     void ApplyAllDCs();
+    // The window's own DC, with the surface's state given at its first use (paint or drawing).
+    HDC WindowDC();
+    void ReadyWindowDC(HDC dc);
     void PaintChildren(HDC dc);
     void RaiseMouse(UINT msg, WPARAM wp, LPARAM lp);
     bool RaiseKey(UINT msg, WPARAM wp);
@@ -234,6 +238,7 @@ private:
     HGDIOBJ imageOld_ = nullptr;
     int imageW_ = 0, imageH_ = 0;
     HGDIOBJ windowOldFont_ = nullptr;
+    bool windowDCReady_ = false;  // the own DC has the surface's font and colours
 
     SIZE lastSize_{-1, -1};
     // The window's inside took size `s`: the image grows, the surface hears of it.

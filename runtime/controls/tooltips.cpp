@@ -42,18 +42,47 @@ std::unordered_map<HWND, std::unique_ptr<WindowHook>>& Relays() {
     return *relays;
 }
 
+// The tips of the windows whose mouse our hook relays. The tip window and the window's tool in it
+// are made when the mouse first comes: made with the windows, they cost the window system over a
+// hundred round trips at the start, and most tips are never shown.
+struct Tool {
+    std::wstring text;
+    HWND addedTo = nullptr;  // the tip window that has the tool
+};
+std::unordered_map<HWND, Tool>& Tools() {
+    static auto* tools = new std::unordered_map<HWND, Tool>;
+    return *tools;
+}
+
+TTTOOLINFOW InfoFor(HWND window);
+
+// The tip window of `window` with its tool in it, made now when missing.
+HWND TipWithTool(HWND window, Tool& tool) {
+    HWND tip = TipWindowFor(window, true);
+    if (!tip || tool.addedTo == tip) return tip;
+    TTTOOLINFOW ti = InfoFor(window);
+    ti.lpszText = tool.text.data();
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    tool.addedTo = tip;
+    return tip;
+}
+
 LRESULT RelayProc(void*, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP:
-        if (HWND tip = TipWindowFor(hwnd, false)) {
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: {
+        auto it = Tools().find(hwnd);
+        if (it == Tools().end()) break;
+        if (HWND tip = TipWithTool(hwnd, it->second)) {
             MSG m{hwnd, msg, wp, lp};
             SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
         }
         break;
+    }
     case WM_NCDESTROY: {
         LRESULT r = WindowHook::CallNext(hwnd, msg, wp, lp);
         Relays().erase(hwnd);  // the hook has let the window go already
+        Tools().erase(hwnd);
         return r;
     }
     default:
@@ -76,14 +105,13 @@ bool Relay(HWND window, bool on) {
     return true;
 }
 
-TTTOOLINFOW InfoFor(HWND tip, HWND window) {
+TTTOOLINFOW InfoFor(HWND window) {
     TTTOOLINFOW ti{};
     ti.cbSize = TTTOOLINFOW_V1_SIZE;
     // the system's subclassing only where our hook cannot be (a window of another thread)
     ti.uFlags = TTF_IDISHWND | (Relays().count(window) ? 0 : TTF_SUBCLASS);
     ti.hwnd = (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : window;
     ti.uId = reinterpret_cast<UINT_PTR>(window);
-    (void)tip;
     return ti;
 }
 
@@ -91,9 +119,31 @@ TTTOOLINFOW InfoFor(HWND tip, HWND window) {
 
 void SetWindowTip(HWND window, const std::wstring& text) {
     if (!window) return;
+    if (auto it = Tools().find(window); it != Tools().end()) {
+        Tool& tool = it->second;
+        HWND tip = tool.addedTo && TipWindowFor(window, false) == tool.addedTo ? tool.addedTo : nullptr;
+        TTTOOLINFOW ti = InfoFor(window);
+        if (text.empty()) {
+            if (tip) SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+            Tools().erase(it);
+            Relay(window, false);
+            return;
+        }
+        tool.text = text;
+        if (tip) {
+            ti.lpszText = tool.text.data();
+            SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+        }
+        return;
+    }
+    if (!text.empty() && Relay(window, true)) {
+        Tools()[window].text = text;
+        return;
+    }
+    // a window of another thread: the system's subclassing relays its mouse
     HWND tip = TipWindowFor(window, !text.empty());
     if (!tip) return;
-    TTTOOLINFOW ti = InfoFor(tip, window);
+    TTTOOLINFOW ti = InfoFor(window);
     bool exists = SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
     if (text.empty()) {
         if (exists) SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
@@ -101,7 +151,7 @@ void SetWindowTip(HWND window, const std::wstring& text) {
         return;
     }
     if (!exists) Relay(window, true);
-    ti = InfoFor(tip, window);
+    ti = InfoFor(window);
     std::wstring copy = text;
     ti.lpszText = copy.data();
     if (exists) {
@@ -112,9 +162,10 @@ void SetWindowTip(HWND window, const std::wstring& text) {
 }
 
 std::wstring WindowTip(HWND window) {
+    if (auto it = Tools().find(window); it != Tools().end()) return it->second.text;
     HWND tip = TipWindowFor(window, false);
     if (!tip) return {};
-    TTTOOLINFOW ti = InfoFor(tip, window);
+    TTTOOLINFOW ti = InfoFor(window);
     wchar_t buf[512] = {};
     ti.lpszText = buf;
     if (!SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) return {};

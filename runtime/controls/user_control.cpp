@@ -80,11 +80,18 @@ void UserControl::Site() {
 }
 
 void UserControl::CreateWindows(HWND containerWindow) {
+    // sited and fitted before the window is made, where that needs no window: the window is then
+    // made at its size at once
+    const bool early = SitesWithoutWindow() && !hWnd();
+    if (early) {
+        Site();
+        UserControl_Resize();
+    }
     if (!CreateCanvasWindow(containerWindow)) return;
     // a window made after it waited: what was set since its siting stays
     Site();
     SurfaceReady();
-    UserControl_Resize();
+    if (!early) UserControl_Resize();
 }
 
 void UserControl::DestroyWindows() {

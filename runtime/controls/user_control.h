@@ -105,6 +105,12 @@ protected:
     void CreateWindows(HWND containerWindow) override;
     void DestroyWindows() override;
     void SitedWithoutWindow() override { Site(); }
+    // True for a control whose InitProperties, ReadProperties and Resize need no window of its own
+    // (it draws on its AutoRedraw image): it is sited and gets its first Resize before its window is
+    // made, so the window is made at the size and style they give instead of being changed right
+    // after (each change costs the window system several round trips and the window its position
+    // messages).
+    virtual bool SitesWithoutWindow() const { return false; }
 
 private:
     // Reads the design values (or takes the first ones) once per load.

@@ -284,7 +284,7 @@ void Control::ApplyRect() {
     MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd_, GA_PARENT), reinterpret_cast<POINT*>(&now), 2);
     if (EqualRect(&now, &rect_)) return;
     SetWindowPos(hwnd_, nullptr, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | (HearsPositionChanging() ? 0 : SWP_NOSENDCHANGING));
 }
 
 void Control::Visible(bool on) {

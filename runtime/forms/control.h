@@ -134,6 +134,10 @@ protected:
     // WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*, WM_HSCROLL, WM_VSCROLL). Return true when
     // handled, with the answer in `result`.
     virtual bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) { return false; }
+    // False for a control whose window procedures leave WM_WINDOWPOSCHANGING to DefWindowProc, which
+    // does nothing with it for a child window: its moves then go without it, a trip through the
+    // thread's hooks each.
+    virtual bool HearsPositionChanging() const { return true; }
     // Messages of a window made by CreateOwnWindow. Call DefWindowProcW for what is not handled.
     virtual LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 

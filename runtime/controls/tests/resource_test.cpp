@@ -108,6 +108,8 @@ TEST_P(Resources, AThousandLeaveNoGdiObjectBehind) {
              box->Move(20, 20, 96, 64);  // the image grows
              Picture image = box->Image();
              box->PaintPicture(image, 0, 0);
+             box->AutoRedraw(false);  // the window's own DC takes the font
+             box->Print(L"字");
          }},
         {"forms with controls",
          [&] {

@@ -234,8 +234,18 @@ TEST_F(Standard, ATipSeesTheMouseOfItsControlAndNothingElse) {
     EnumPropsExW(box, &CountProp, reinterpret_cast<LPARAM>(&propsWithTip));
     EXPECT_EQ(propsWithTip, props) << "no window property is looked up on every message of the control";
     HWND tip = nullptr;
+    SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));  // the tip window comes with the mouse
     EnumThreadWindows(GetCurrentThreadId(), &FindTip, reinterpret_cast<LPARAM>(&tip));
     ASSERT_TRUE(tip);
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V1_SIZE;
+    tool.hwnd = GetParent(box);
+    tool.uId = reinterpret_cast<UINT_PTR>(box);
+    wchar_t shown[80] = {};
+    tool.lpszText = shown;
+    ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) << "the tip knows the control";
+    SendMessageW(tip, TTM_GETTEXTW, 79, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(shown, L"只提取音频 [MP3] | & 字幕");
     WindowHook recorder;
     ASSERT_TRUE(recorder.Attach(tip, &RecordRelay, nullptr));
     g_relayed.clear();

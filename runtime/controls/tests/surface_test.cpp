@@ -810,3 +810,138 @@ TEST_F(Surface, FormsAndCanvasesHandMouseAndDropsToTheirWindowlessControlsAlike)
         EXPECT_EQ(seen, (std::vector<std::string>{"down 5", "click", "drop 1 7"}));
     }
 }
+
+namespace {
+
+// A picture box whose window is made hidden, drawn on directly (no AutoRedraw) once shown.
+class FrmLate : public FormOf<FrmLate> {
+public:
+    FrmLate() {
+        Caption(L"late");
+        ScaleMode(vbPixels);
+        Move(0, 0, 300 * 15, 200 * 15);
+        Pic.Move(10, 10, 240, 120);
+        Pic.ScaleMode(vbPixels);
+        Pic.BorderStyle(0);
+        Pic.BackColor(0xFFFFFF);
+        Pic.Visible(false);
+    }
+    PictureBox Pic{*this};
+};
+
+// Inked pixels of a colour in the rows [top, bottom) of the window.
+int CountInRows(PictureBox& pic, COLORREF color, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < 240; ++x) n += pic.Point(static_cast<float>(x), static_cast<float>(y)) == static_cast<long>(color);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Surface, AWindowMadeHiddenPaintsAndDrawsWithTheFontAndColoursItWasGiven) {
+    FrmLate& f = FrmLate::Get();
+    f.Show();
+    ASSERT_TRUE(f.Pic.hWnd());
+    // given after the window was made, before anything was drawn on it
+    f.Pic.Font(Font(L"Tahoma", 36, true, false, ANSI_CHARSET));
+    f.Pic.ForeColor(0x0000FF);
+    f.Pic.FontTransparent(false);
+    f.Pic.Visible(true);
+    f.Pic.Refresh();
+    EXPECT_EQ(f.Pic.Point(200, 100), static_cast<long>(RGB(255, 255, 255))) << "the shown window painted";
+    f.Pic.BackColor(0x00FF00);  // the window paints it later; the text cell takes it now
+    const float h = f.Pic.TextHeight(L"W");
+    EXPECT_GT(h, 30) << "the large font is measured";
+    f.Pic.CurrentX(0);
+    f.Pic.CurrentY(0);
+    f.Pic.Print(L"WW");
+    const int w = static_cast<int>(f.Pic.TextWidth(L"WW"));
+    EXPECT_GT(CountInRows(f.Pic, RGB(255, 0, 0), 0, static_cast<int>(h)), 50) << "ForeColor";
+    EXPECT_GT(CountInRows(f.Pic, RGB(255, 0, 0), 20, static_cast<int>(h)), 20) << "the text is as tall as its font";
+    EXPECT_EQ(f.Pic.Point(static_cast<float>(w - 1), 0), static_cast<long>(RGB(0, 255, 0)))
+        << "the opaque text cell is filled with BackColor";
+    EXPECT_EQ(f.Pic.Point(static_cast<float>(w + 3), 0), static_cast<long>(RGB(255, 255, 255)));
+
+    // a change once the window's DC is in use reaches it too
+    f.Pic.ForeColor(0xFF0000);
+    f.Pic.Cls();
+    f.Pic.Print(L"WW");
+    EXPECT_EQ(CountInRows(f.Pic, RGB(255, 0, 0), 0, static_cast<int>(h)), 0);
+    EXPECT_GT(CountInRows(f.Pic, RGB(0, 0, 255), 0, static_cast<int>(h)), 50);
+    EXPECT_EQ(f.Pic.Point(static_cast<float>(w + 3), 0), static_cast<long>(RGB(0, 255, 0)));
+    f.Unload();
+    DoEvents();
+}
+
+namespace {
+
+// A user control that fits itself (24 x 12) and draws on its image alone: sited and fitted before
+// its window is made.
+class Chip : public UserControl {
+public:
+    Chip(Form& form) : UserControl(form) { ScaleMode(vbPixels); }
+    bool windowWhenSited = true;
+    bool windowWhenFitted = true;
+    int resizes = 0;
+    SIZE createdAt{-1, -1};
+
+protected:
+    bool SitesWithoutWindow() const override { return true; }
+    void UserControl_InitProperties() override { windowWhenSited = hWnd() != nullptr; }
+    void UserControl_Resize() override {
+        ++resizes;
+        windowWhenFitted = hWnd() != nullptr;
+        RECT r = PixelRect();
+        if (r.right - r.left != 24 || r.bottom - r.top != 12) SetPixelRect({r.left, r.top, r.left + 24, r.top + 12});
+        AutoRedraw(true);
+        Cls();
+        Box(0, 0, 23, 11, 0x0000FF, true);
+        AutoRedraw(false);
+    }
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_CREATE) {
+            const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+            createdAt = {cs->cx, cs->cy};
+        }
+        return UserControl::WindowProc(hwnd, msg, wp, lp);
+    }
+};
+
+class FrmChip : public FormOf<FrmChip> {
+public:
+    FrmChip() {
+        ScaleMode(vbPixels);
+        Move(0, 0, 200 * 15, 100 * 15);
+        Chip1.Move(10, 10, 100, 30);
+        Hidden.Move(10, 40, 100, 30);
+        Hidden.Visible(false);
+    }
+    Chip Chip1{*this};
+    Chip Hidden{*this};
+};
+
+}  // namespace
+
+TEST_F(Surface, AControlThatNeedsNoWindowToSiteIsMadeAtTheSizeItFitsItselfTo) {
+    FrmChip& f = FrmChip::Get();
+    f.Show();
+    for (Chip* c : {&f.Chip1, &f.Hidden}) {
+        EXPECT_FALSE(c->windowWhenSited);
+        EXPECT_FALSE(c->windowWhenFitted);
+        EXPECT_EQ(c->resizes, 1);
+        EXPECT_EQ(c->createdAt.cx, 24);
+        EXPECT_EQ(c->createdAt.cy, 12);
+        EXPECT_EQ(c->Width(), 24);
+    }
+    // what the first Resize drew shows, at once and once a hidden one shows
+    f.Hidden.Visible(true);
+    for (Chip* c : {&f.Chip1, &f.Hidden}) {
+        ctltest::Snapshot s(c->hWnd());
+        EXPECT_EQ(s.Width(), 24);
+        EXPECT_EQ(s.At(5, 5), RGB(255, 0, 0));
+        EXPECT_EQ(s.At(23, 11), RGB(255, 0, 0));
+    }
+    f.Unload();
+    DoEvents();
+}
