@@ -215,6 +215,50 @@ TEST_F(CommandTest, SizeIsAlwaysOneFrameAndStoredSetsKeepTheirOrder) {
     EXPECT_EQ(g.bShared.PixelRect().right - g.bShared.PixelRect().left, 25);
 }
 
+// What the screen shows at the top left of a window.
+long ScreenLook(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, r.left + 2, r.top + 2);
+    ReleaseDC(nullptr, screen);
+    return static_cast<long>(c);
+}
+
+// A button dressed while its form is hidden shows the face of its state once the form shows, and
+// answers the same as a shown one meanwhile; a state set afterwards redraws at once.
+TEST_F(CommandTest, DressedWhileHiddenShowsItsStateWhenShown) {
+    FrmButtons& f = FrmButtons::Get();
+    ASSERT_FALSE(IsWindowVisible(f.hWnd()));
+    Command& b = f.bPlay;
+    b.Picture(runtime::LoadPicture(hostoracle::Fixture("solid4.bmp")));
+    b.Caption(L"");
+    b.Status(true);
+    b.Move(20, 20, 500, 500);
+    EXPECT_EQ(b.PixelRect().right - b.PixelRect().left, 40);
+    EXPECT_EQ(buttontest::LookOf(b.Point(2, 2)), "on") << "the face, read while hidden";
+    b.Status(false);
+    b.ForeColor(0x123456);
+    EXPECT_EQ(b.ForeColor(), 0x123456u);
+
+    f.Show();
+    SetWindowPos(f.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(runtime::PumpUntil([&] { return buttontest::LookOf(ScreenLook(b.hWnd())) == "idle"; }, 5000))
+        << buttontest::LookOf(ScreenLook(b.hWnd()));
+    b.Status(true);
+    EXPECT_TRUE(runtime::PumpUntil([&] { return buttontest::LookOf(ScreenLook(b.hWnd())) == "on"; }, 5000))
+        << buttontest::LookOf(ScreenLook(b.hWnd()));
+
+    // hidden again: a state set waits, and the form shown again paints it
+    f.Hide();
+    b.Status(false);
+    f.Show();
+    EXPECT_TRUE(runtime::PumpUntil([&] { return buttontest::LookOf(ScreenLook(b.hWnd())) == "idle"; }, 5000))
+        << buttontest::LookOf(ScreenLook(b.hWnd()));
+    f.Unload();
+    runtime::DoEvents();
+}
+
 TEST_F(CommandTest, DrawingObjectsComeBack) {
     Picture strip = runtime::LoadPicture(hostoracle::Fixture("strip5.bmp"));
     std::optional<testsupport::GdiObjects> start;
