@@ -129,6 +129,48 @@ TEST_F(ProgressTest, DrawingEqualsTheBarImageMagickComposes) {
     EXPECT_GE(cases, 10);
 }
 
+// A slider dressed while its form is hidden shows the bar once the form shows, and a value set
+// afterwards redraws at once: the screen equals ImageMagick's bar both times.
+TEST_F(ProgressTest, DressedWhileHiddenShowsTheBarWhenShown) {
+    FrmSlider& f = FrmSlider::Get();
+    ASSERT_FALSE(IsWindowVisible(f.hWnd()));
+    Progress& p = f.Progress1;
+    p.BackColor(kBackground);
+    Dress(p, FixturePicture("strip.bmp"), 100, 72);
+    p.Value(37);
+    p.HCValue(60);
+    EXPECT_EQ(p.Value(), 37);
+    f.Show();
+    SetWindowPos(f.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    auto screen = [&] {
+        RECT r;
+        GetWindowRect(p.hWnd(), &r);
+        HDC dc = GetDC(nullptr);
+        HDC mem = CreateCompatibleDC(dc);
+        HBITMAP bmp = CreateCompatibleBitmap(dc, r.right - r.left, r.bottom - r.top);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, r.right - r.left, r.bottom - r.top, dc, r.left, r.top, SRCCOPY);
+        SelectObject(mem, old);
+        slidertest::Pixels shown = slidertest::Read(bmp);
+        DeleteObject(bmp);
+        DeleteDC(mem);
+        ReleaseDC(nullptr, dc);
+        return shown;
+    };
+    auto shows = [&](const char* name) {
+        slidertest::Pixels want = slidertest::Read(FixturePicture(std::string("expected_") + name + ".bmp").Bitmap());
+        long diff = -1;
+        runtime::PumpUntil([&] { return (diff = slidertest::DifferentPixels(screen(), want)) == 0; }, 5000);
+        return diff;
+    };
+    EXPECT_EQ(shows("s2_v37_hc60"), 0);
+    p.Value(80);
+    p.HCValue(50);
+    EXPECT_EQ(shows("s2_v80_hc50"), 0);
+    f.Unload();
+    runtime::DoEvents();
+}
+
 TEST_F(ProgressTest, MouseInputThroughWindowMessages) {
     FrmSlider& f = FrmSlider::Get();
     Progress& p = f.Progress1;
