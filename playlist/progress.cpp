@@ -238,9 +238,7 @@ float Progress::PlaceThumb() {
 
 void Progress::Redraw() {
     // a hidden window is painted whole when it shows: the sets that dress it draw nothing until then
-    HWND h = hWnd();
-    if (h && !IsWindowVisible(h)) {
-        pending_ = true;
+    if (FaceWaits()) {
         PlaceThumb();
         if (isShowCmd_) GetMouseState();
         return;
@@ -249,7 +247,7 @@ void Progress::Redraw() {
 }
 
 void Progress::Draw(bool raise) {
-    pending_ = false;
+    FaceDrawn();
     Cls();
     float pos = PlaceThumb();
     SliderMetrics m = Metrics();
@@ -267,21 +265,6 @@ void Progress::Draw(bool raise) {
                                        pieces_.thumbTop, kThumbTransparent);
         Drew();
     }
-}
-
-LRESULT Progress::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (pending_ && (msg == WM_PAINT || msg == WM_PRINTCLIENT)) Draw(false);
-    return UserControl::WindowProc(hwnd, msg, wp, lp);
-}
-
-runtime::Picture Progress::Image() {
-    if (pending_) Draw(false);
-    return UserControl::Image();
-}
-
-long Progress::Point(float x, float y) {
-    if (pending_) Draw(false);
-    return UserControl::Point(x, y);
 }
 
 void Progress::DrawPieces(float pos) {

@@ -106,9 +106,6 @@ public:
     // The hover watch (10 ms while the cursor has been over the control) and one tick of it.
     runtime::Timer OverTimer;
     void WatchHover();
-    // The bar as shown, drawn first when its drawing waits for a paint.
-    runtime::Picture Image();
-    long Point(float x, float y);
 
 protected:
     void UserControl_InitProperties() override;
@@ -121,7 +118,8 @@ protected:
     void UserControl_MouseUp(int button, int shift, float x, float y) override;
     void UserControl_Click() override;
     void UserControl_DblClick() override;
-    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+    // the waiting bar, at the first paint: its events were raised when it was set
+    void DrawFace() override { Draw(false); }
 
 private:
     // The setters' common rule: store, redraw, tell the host.
@@ -155,7 +153,6 @@ private:
     float lastX_ = 0;
     bool pressed_ = false;
     bool hover_ = false;
-    bool pending_ = false;  // the drawing waits for the window's first paint
 };
 
 }  // namespace playlist

@@ -111,9 +111,7 @@ int Command::ChooseButtonState() const {
 
 void Command::Refresh() {
     // a hidden window is painted whole when it shows: the sets that dress it draw nothing until then
-    HWND h = hWnd();
-    if (h && !IsWindowVisible(h)) {
-        pending_ = true;
+    if (FaceWaits()) {
         StateColour(ChooseButtonState(), true);
         return;
     }
@@ -127,30 +125,14 @@ void Command::Draw() {
     AutoRedraw(false);
 }
 
-void Command::DrawIfPending() {
-    if (!pending_) return;
+void Command::DrawFace() {
     inPaint_ = true;
     Draw();
     inPaint_ = false;
 }
 
-LRESULT Command::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_PAINT || msg == WM_PRINTCLIENT) DrawIfPending();
-    return ButtonControl::WindowProc(hwnd, msg, wp, lp);
-}
-
-runtime::Picture Command::Image() {
-    DrawIfPending();
-    return ButtonControl::Image();
-}
-
-long Command::Point(float x, float y) {
-    DrawIfPending();
-    return ButtonControl::Point(x, y);
-}
-
 void Command::PrintB(int vv) {
-    pending_ = false;
+    FaceDrawn();
     Cls();
     BlitStripFrame(vv);
     SetText(caption_, vv);

@@ -45,9 +45,6 @@ public:
 
     // ---- run-time state ----
     int ChooseButtonState() const;
-    // The face as shown, drawn first when its drawing waits for a paint.
-    runtime::Picture Image();
-    long Point(float x, float y);
 
 protected:
     void UserControl_InitProperties() override;
@@ -55,7 +52,7 @@ protected:
     bool SitesWithoutWindow() const override { return true; }
     void UserControl_WriteProperties(runtime::PropertyBag& bag) override;
     void InputChanged() override { Refresh(); }
-    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+    void DrawFace() override;
 
 private:
     static constexpr runtime::OleColor kFace = 0xD7D7D7;
@@ -65,7 +62,6 @@ private:
     int Frames() const { return check_ ? 5 : 4; }
     void BlitStripFrame(int vv);
     void Draw();
-    void DrawIfPending();
     // The caption colour of state s (set again when unchanged unless `onlyChange`).
     void StateColour(int s, bool onlyChange = false);
 
@@ -75,8 +71,7 @@ private:
     bool status_ = false;
     bool check_ = false;
     bool fitting_ = false;
-    bool pending_ = false;     // the face waits for the window's first paint
-    bool inPaint_ = false;     // drawing for a paint: the paint that follows shows it
+    bool inPaint_ = false;  // drawing a waiting face: the paint that follows (or the read) shows it
 };
 
 }  // namespace controls

@@ -540,6 +540,7 @@ void Canvas::Drew() {
 }
 
 runtime::Picture Canvas::Image() {
+    BeforeRead();
     EnsureImage();
     SIZE s = ClientPixels();
     return runtime::Picture::Capture(imageDC_, 0, 0, std::min<int>(s.cx, imageW_), std::min<int>(s.cy, imageH_));
@@ -642,6 +643,7 @@ void Canvas::PSet(float x, float y, OleColor color) {
 }
 
 long Canvas::Point(float x, float y) {
+    BeforeRead();
     int px = ToPixels(x), py = ToPixels(y);
     SIZE s = ClientPixels();
     if (px < 0 || py < 0 || px >= s.cx || py >= s.cy) return -1;

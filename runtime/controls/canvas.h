@@ -180,6 +180,8 @@ protected:
     // Messages of the window; call the base for what is not handled.
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
     bool HearsPositionChanging() const override { return false; }
+    // Runs before the image or a pixel of the surface is read: drawing that waits is done first.
+    virtual void BeforeRead() {}
     // Set once the control is ready for Resize events (after its stored properties are read).
     void SurfaceReady() { ready_ = true; }
     bool Ready() const { return ready_; }

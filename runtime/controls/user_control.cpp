@@ -94,6 +94,26 @@ void UserControl::CreateWindows(HWND containerWindow) {
     if (!early) UserControl_Resize();
 }
 
+bool UserControl::FaceWaits() {
+    HWND h = hWnd();
+    if (!h || IsWindowVisible(h)) return false;
+    facePending_ = true;
+    return true;
+}
+
+void UserControl::DrawWaitingFace() {
+    if (!facePending_) return;
+    facePending_ = false;
+    DrawFace();
+}
+
+LRESULT UserControl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT || msg == WM_PRINTCLIENT) DrawWaitingFace();
+    return Canvas::WindowProc(hwnd, msg, wp, lp);
+}
+
+void UserControl::BeforeRead() { DrawWaitingFace(); }
+
 void UserControl::DestroyWindows() {
     if (sited_) {
         sited_ = false;

@@ -111,8 +111,18 @@ protected:
     // after (each change costs the window system several round trips and the window its position
     // messages).
     virtual bool SitesWithoutWindow() const { return false; }
+    // For a control that draws its whole face on its AutoRedraw image: true while its window is
+    // hidden, and DrawFace() then runs at the window's first paint (or when its image or a pixel is
+    // read) instead of now; the sets that dress a hidden window would each draw it again.
+    bool FaceWaits();
+    // A face drawn by other means ends the waiting one.
+    void FaceDrawn() { facePending_ = false; }
+    virtual void DrawFace() {}
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+    void BeforeRead() override;
 
 private:
+    void DrawWaitingFace();
     // Reads the design values (or takes the first ones) once per load.
     void Site();
     void SurfacePaint() override { UserControl_Paint(); }
@@ -140,6 +150,7 @@ private:
     bool cancel_ = false;
     bool keyPreview_ = false;
     bool sited_ = false;
+    bool facePending_ = false;  // the face waits for the window's first paint
     std::wstring accessKeys_;
     AccessKeyWatch keyWatch_;
     std::vector<std::wstring> changed_;
