@@ -476,10 +476,14 @@ TEST_F(Forms, TimerTickDoesNotReenterWhileItsHandlerPumps) {
 TEST_F(Forms, DoEventsIfPendingPumpsPostedPaintTimerAndSentMessages) {
     FrmDemo& f = FrmDemo::Get();
     f.Show();
-    for (int i = 0; i < 100 && EventsPending(); ++i) DoEvents();
-    // past the few milliseconds in which it does not look again, so the answer below is a look
-    for (const ULONGLONG next = GetTickCount64() + 20; GetTickCount64() < next;) {
-    }
+    // What the show caused may reach the queue late on a busy machine: taken until a look, past the
+    // few milliseconds in which it does not look again (so the answer below is a look), finds none.
+    const ULONGLONG quietBy = GetTickCount64() + 5000;
+    do {
+        for (int i = 0; i < 100 && EventsPending(); ++i) DoEvents();
+        for (const ULONGLONG next = GetTickCount64() + 20; GetTickCount64() < next;) {
+        }
+    } while (EventsPending() && GetTickCount64() < quietBy);
     ASSERT_FALSE(EventsPending());
     EXPECT_FALSE(DoEventsIfPending());  // nothing left: it says so and takes nothing
     int posted = 0, sent = 0, painted = 0, ticks = 0;
