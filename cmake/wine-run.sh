@@ -76,7 +76,8 @@ case "${1:-}" in
     # stays until --stop.
     "$server" -k 2>/dev/null
     "$server" -w
-    "$server" -p </dev/null >/dev/null 2>&1
+    # (what the server says of a program it ends, such as a broken request, goes to its own log)
+    "$server" -p </dev/null >>"$state/server.log" 2>&1
     exit 0 ;;
   --stop)
     "$server" -k 2>/dev/null
@@ -89,20 +90,23 @@ case "${1:-}" in
   *)
     ensure_ready
     # (exits at once with code 2 when this prefix's server is already running)
-    "$server" -p30 </dev/null >/dev/null 2>&1
+    "$server" -p30 </dev/null >>"$state/server.log" 2>&1
     # Wine's service processes inherit the standard handles of the program that started them and
     # outlive it; through a file, not CTest's pipe, so that CTest does not wait for them.
     out=$(mktemp "$state/out.XXXXXX")
     # Wine takes the code page from LC_ALL when no Linux locale of that name is installed (LANG
     # alone gives 1252); set only on the command so bash itself does not warn about the locale.
-    # Wine's own errors of loading and of unhandled exceptions stay on: a program that cannot
-    # start or dies before its first line would otherwise leave no word.
-    LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all,err+module,err+seh "$wine" "$@" </dev/null >"$out" 2>&1
+    # Wine's own errors stay on (its warnings and fixmes do not): a program that cannot start or
+    # dies before its first line would otherwise leave no word.
+    log_from=$(($(stat -c %s "$state/server.log" 2>/dev/null || echo 0) + 1))
+    LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all,err+all "$wine" "$@" </dev/null >"$out" 2>&1
     rc=$?
     cat "$out"
-    # A program that ends before it prints anything leaves no trace of its own: say how it ended.
+    # A program that ends before it prints anything leaves no trace of its own: say how it ended,
+    # with what the server said meanwhile (it ends a program whose requests break with status 1).
     if [ $rc -ne 0 ]; then
       echo "wine-run: ${1##*/} ended with exit status $rc$([ -s "$out" ] || echo ', printing nothing')" >&2
+      tail -c +"$log_from" "$state/server.log" 2>/dev/null | tail -n 20 | sed 's/^/wineserver: /' >&2
     fi
     rm -f "$out"
     exit $rc ;;
