@@ -136,7 +136,12 @@ TEST_F(SearchTest, NoResultEndsAtOnceAndAnEmptyKeywordAsksForOne) {
     EXPECT_EQ(answers.Requests()[0].title, L"提示");
     EXPECT_EQ(answers.Requests()[0].flags & 0xF0, runtime::vbCritical);
     runtime::DoEvents();
-    EXPECT_EQ(testsupport::FakeSitesLog().size(), before) << "no navigation";
+    // other test programs search the sites meanwhile: a search of this window's site for the
+    // empty keyword is what a navigation would have asked for
+    std::vector<std::string> empty;
+    for (const std::string& p : PathsSince(before, "/video_do@key_"))
+        if (p == "/video_do@key_" || p.rfind("/video_do@key_&", 0) == 0) empty.push_back(p);
+    EXPECT_TRUE(empty.empty()) << "no navigation";
     EXPECT_EQ(GetFileAttributesW(History().c_str()), INVALID_FILE_ATTRIBUTES) << "the history is not touched";
 }
 
