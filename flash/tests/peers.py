@@ -105,9 +105,13 @@ def stop(root):
     if not os.path.exists(pids):
         return
     for line in open(pids).read().split():
+        # a peer that died left its number free for any other process of the run
         try:
-            os.kill(int(line), signal.SIGTERM)
-        except (ProcessLookupError, ValueError):
+            with open(f"/proc/{int(line)}/cmdline", "rb") as f:
+                cmdline = f.read()
+            if b"nginx" in cmdline or b"peers.py" in cmdline:
+                os.kill(int(line), signal.SIGTERM)
+        except (OSError, ValueError):
             pass
     os.remove(pids)
 
