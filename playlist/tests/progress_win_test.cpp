@@ -146,16 +146,9 @@ TEST_F(ProgressTest, DressedWhileHiddenShowsTheBarWhenShown) {
         RECT r;
         GetWindowRect(p.hWnd(), &r);
         HDC dc = GetDC(nullptr);
-        HDC mem = CreateCompatibleDC(dc);
-        HBITMAP bmp = CreateCompatibleBitmap(dc, r.right - r.left, r.bottom - r.top);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        BitBlt(mem, 0, 0, r.right - r.left, r.bottom - r.top, dc, r.left, r.top, SRCCOPY);
-        SelectObject(mem, old);
-        slidertest::Pixels shown = slidertest::Read(bmp);
-        DeleteObject(bmp);
-        DeleteDC(mem);
+        runtime::Picture shown = runtime::Picture::Capture(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
         ReleaseDC(nullptr, dc);
-        return shown;
+        return slidertest::Read(shown.Bitmap());
     };
     auto shows = [&](const char* name) {
         slidertest::Pixels want = slidertest::Read(FixturePicture(std::string("expected_") + name + ".bmp").Bitmap());
