@@ -2,6 +2,8 @@
 // and folders, the dialogs, exit, the web pages and the home page.
 #include "commands/frm_menu.h"
 
+#include <utility>
+
 #include "resources/resource_ids.h"
 
 #include "commands/command_rules.h"
@@ -23,6 +25,13 @@
 namespace commands {
 
 using runtime::MenuItem;
+
+namespace {
+
+// The skin's sheet, given before this form is loaded: PicAll takes it at the load.
+runtime::Picture gSheetForPicAll;
+
+}  // namespace
 
 FrmMenu::FrmMenu() {
     Caption(L"FrmMenu");
@@ -160,6 +169,9 @@ runtime::PropertyBag FrmMenu::XPmenuDesignValues() {
 }
 
 void FrmMenu::Form_Load() {
+    if (gSheetForPicAll) PicAll.Picture(std::exchange(gSheetForPicAll, {}));
+    // loaded after the main window: its on-top choice is already made
+    if (Main()) MarkOnTop(MainSettings().Is(startup::Setting::OnTop, L"true"));
     // The menu skinning control attaches to this form here, before the menus are first filled.
     XPmenu.DisplayShadow(false);
     XPmenu.init(hWnd());
@@ -225,7 +237,12 @@ void FrmMenu::mSetHomePage_Click() {
 }
 
 SubLoad::SheetTarget SkinSheetTarget() {
-    return [](const runtime::Picture& sheet) { FrmMenu::Get().PicAll.Picture(sheet); };
+    return [](const runtime::Picture& sheet) {
+        if (FrmMenu* menu = FrmMenu::Instance())
+            menu->PicAll.Picture(sheet);
+        else
+            gSheetForPicAll = sheet;
+    };
 }
 
 }  // namespace commands

@@ -27,6 +27,8 @@ public:
     void FullShow();
     // Leaves full screen (nothing while it is off).
     void NoramlShow();
+    // Checks (or clears) both "stay on top" items.
+    void MarkOnTop(bool on);
 
     // ---- controls ----
     // Holds the whole skin picture for the skin loader; measures in pixels, keeps its drawing.
@@ -190,8 +192,8 @@ private:
 
 };
 
-// Where the skin loader puts the sprite sheet: PicAll, whose arrival is what first loads the menu
-// form. The entry hands it to SubLoad::LoadSkin.
+// Where the skin loader puts the sprite sheet: PicAll, now when the menu form is loaded, else at its
+// load (the main window loads it once it is painted). The entry hands it to SubLoad::LoadSkin.
 SubLoad::SheetTarget SkinSheetTarget();
 
 }  // namespace commands

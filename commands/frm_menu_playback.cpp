@@ -54,10 +54,14 @@ void FrmMenu::ShowWin_Click() {
     if (MainWindow* main = Main()) main->Show();
 }
 
-void FrmMenu::OnTop_Click(runtime::MenuItem& clicked) {
-    const bool on = !clicked.Checked();
+void FrmMenu::MarkOnTop(bool on) {
     mOnTop.Checked(on);
     mOnTop2.Checked(on);
+}
+
+void FrmMenu::OnTop_Click(runtime::MenuItem& clicked) {
+    const bool on = !clicked.Checked();
+    MarkOnTop(on);
     if (MainWindow* main = Main()) main->SetOnTop(on);
 }
 

@@ -16,7 +16,6 @@ ctxSkinMenu::ctxSkinMenu(runtime::Form& form, runtime::Control* container)
     sink_ = new Sink;
     sink_->owner = this;
     fontWatch_.Watch(m_oFont, [this](const std::wstring&) { pvRefreshColours(); });
-    EnsurePopupWatch();
     Visible(false);
 }
 
@@ -45,6 +44,7 @@ void ctxSkinMenu::init(HWND hwnd) {
     m_oSubclassMdi = std::make_unique<winkit::cSubclassingThunk>();
     pvRefreshColours();
     if (!hwnd) return;
+    EnsurePopupWatch();
     if (m_oSubclass->Subclass(hwnd, sink_, false, true)) {
         m_oSubclass->AddBeforeMsgs({WM_INITMENUPOPUP, WM_MEASUREITEM, WM_DRAWITEM, WM_MDISETMENU, WM_NCCALCSIZE,
                                     WM_MENUSELECT, WM_SYSCOLORCHANGE, WM_NCDESTROY, pvRegisteredMsg(),

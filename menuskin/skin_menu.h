@@ -4,9 +4,10 @@
 // popup menu window gets the control's own frame instead of its border.
 //
 // The host window is subclassed (winkit::cSubclassingThunk); popup menu windows (class "#32768")
-// are found by one thread hook of the process (cMenuHook on cHookingThunk), installed while a host
-// runs its menu loop, and handed to the control that converted a menu last, which subclasses them
-// while they show.
+// are found by one thread hook of the process (cMenuHook on cHookingThunk), installed when the first
+// control is given its host window and kept for the life of the process, and handed to the control
+// that converted a menu last, which subclasses them while they show. Every message of the thread
+// passes that hook, so a host whose menus cannot show yet leaves `init` for later.
 //
 // Items are converted just before their menu shows: each gets a record (menu, text, type, top
 // level, command id) under a stable number kept in the item data. One record exists per (menu,
@@ -75,6 +76,7 @@ public:
         onCustomDrawItemHoverFont;
 
     // ---- methods ----
+    // Hooks `hwnd` (the host); the first host of the process also installs the popup watch.
     void init(HWND hwnd);
     void SetBitmap(const runtime::MenuItem& Menu, const runtime::Picture& Pic, long MaskColor);
     void SetBitmapByCaption(const std::wstring& sCtlName, const runtime::Picture& Pic, long MaskColor);
@@ -162,7 +164,7 @@ public:
     bool HandleMenuChar(HMENU menu, wchar_t c, LRESULT& result) { return pvHandleMenuChar(menu, c, result); }
 
     static ctxSkinMenu* ActiveMenuControl();
-    // Whether the thread hook that finds popup menu windows is installed (only during menu loops).
+    // Whether the thread hook that finds popup menu windows is installed (from the first host on).
     static bool WatchingPopups();
 
 protected:

@@ -36,8 +36,9 @@ BOOL CALLBACK NoteIfPopup(HWND hwnd, LPARAM) {
 }
 
 // The one thread hook of the process: hands each new popup menu window to the active control.
-// Installed by the first menu control and kept for the life of the process; popups made outside
-// a menu loop (and those already there when it is installed) wait for the loop that shows them.
+// Installed when the first menu control gets its host window and kept for the life of the process;
+// popups made outside a menu loop (and those already there when it is installed) wait for the loop
+// that shows them.
 struct cMenuHook : winkit::DispatchSink<IHookingSink, IID_IHookingSink> {
     cHookingThunk thunk;
     void Install() {

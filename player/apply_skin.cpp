@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "commands/frm_menu.h"
 #include "player/frm_main.h"
 #include "runtime/core/convert.h"
 #include "startup/img_blt.h"
@@ -19,6 +18,26 @@ namespace {
 struct Source {
     HDC dc;
     const std::wstring& description;
+};
+
+// The skin's sheet selected into a memory DC while the window is cut from it: the main window is
+// dressed before the menu form, whose PicAll keeps the sheet too, is loaded.
+class SheetDC {
+public:
+    explicit SheetDC(const runtime::Picture& sheet) : dc_(CreateCompatibleDC(nullptr)) {
+        if (dc_ && sheet.Bitmap()) old_ = SelectObject(dc_, sheet.Bitmap());
+    }
+    ~SheetDC() {
+        if (old_) SelectObject(dc_, old_);
+        if (dc_) DeleteDC(dc_);
+    }
+    SheetDC(const SheetDC&) = delete;
+    SheetDC& operator=(const SheetDC&) = delete;
+    HDC dc() const { return old_ ? dc_ : nullptr; }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_ = nullptr;
 };
 
 // One element of the description.
@@ -256,14 +275,16 @@ void DressSliders(player::Frmmain& f, const Source& sheet) {
 }  // namespace
 
 void ApplySkinButtons(player::Frmmain& f, const std::wstring& descriptionFile) {
-    const Source sheet{commands::FrmMenu::Get().PicAll.hDC(), descriptionFile};
+    const SheetDC cut(f.skin.sheet);
+    const Source sheet{cut.dc(), descriptionFile};
     DressWindowButtons(f, sheet);
     DressListPaneButtons(f, sheet);
 }
 
 void ApplySkin(const std::wstring& descriptionFile) {
     player::Frmmain& f = player::Frmmain::Get();
-    const Source sheet{commands::FrmMenu::Get().PicAll.hDC(), descriptionFile};
+    const SheetDC cut(f.skin.sheet);
+    const Source sheet{cut.dc(), descriptionFile};
     const std::wstring scroll = Element(sheet, L"scrollbar").Attr(L"pos");
     DressBackground(f, sheet);
     DressSplitterAndTitles(f, sheet);

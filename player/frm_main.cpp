@@ -131,7 +131,6 @@ void Frmmain::Form_Load() {
     IsNetLoaded = false;
     bLocal.Status(true);
     XpMenu.DisplayShadow(false);
-    XpMenu.init(hWnd());
     AddTray();  // TaskbarCreated and the tray hook; the icon comes with the start's rest
     if (!seam_) seam_ = new Seam(*this);
     commands::SetMainWindow(seam_);
@@ -147,6 +146,10 @@ void Frmmain::FinishStart() {
     startFinished_ = true;
     // the panes paint before the work below holds the thread
     if (HWND hwnd = hWnd()) RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // No menu shows before this: the menu controls' thread hook, which every message of the thread
+    // passes, stays out of the start. The menu form loads here rather than at its first use.
+    XpMenu.init(hWnd());
+    commands::FrmMenu::Get();
     // the tray takes tens of milliseconds to answer
     if (!IsBossMode) SysTrayAdd();
     FollowMixerVolume();
@@ -231,8 +234,8 @@ void Frmmain::RestoreOnTop() {
         PubModel::SetTopMost(*this);
     else
         PubModel::SetNotTopMost(*this);
-    commands::FrmMenu::Get().mOnTop.Checked(onTop);
-    commands::FrmMenu::Get().mOnTop2.Checked(onTop);
+    // a menu form loaded later reads the choice itself
+    if (commands::FrmMenu* menu = commands::FrmMenu::Instance()) menu->MarkOnTop(onTop);
 }
 
 // The boss key as the hidden settings controls say; its lists only change while it is on.

@@ -188,7 +188,8 @@ public:
     // The playback actions and reports (player/playback_controller.h).
     PlaybackController& Controller();
     // What the first painted window does not show, done once after it is painted (the first idle
-    // moment after the load): the mixer followed, the channel tree's first rows, the update check.
+    // moment after the load): the menus' look and the menu form, the mixer followed, the channel
+    // tree's first rows, the update check.
     // Done now when it has not run yet (something needs it early).
     void FinishStart();
     bool StartFinished() const { return startFinished_; }

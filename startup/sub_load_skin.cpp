@@ -92,7 +92,7 @@ Skin LoadSkin(const std::wstring& name, const std::wstring& descriptionFile, con
         }
     }
     if (sheet && sheetTarget) sheetTarget(sheet);
-    return {inUse, descriptionFile};
+    return {inUse, descriptionFile, sheet};
 }
 
 SkinLayout ReadSkinLayout(const std::wstring& descriptionFile, const startup::Settings& settings) {

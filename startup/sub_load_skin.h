@@ -13,10 +13,12 @@ namespace SubLoad {
 
 inline constexpr wchar_t kDefaultSkin[] = L"Vista";
 
-// The skin in use: its name ("Vista" after a fallback) and the file its description was extracted to.
+// The skin in use: its name ("Vista" after a fallback), the file its description was extracted to
+// and its sprite sheet (nothing when none could be read), which the main window is cut from.
 struct Skin {
     std::wstring name;
     std::wstring descriptionFile;
+    runtime::Picture sheet;
 };
 
 // The description's usual place: temporary folder & "ZavFLVPlayer.xml".

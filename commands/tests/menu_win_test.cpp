@@ -66,8 +66,9 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     EXPECT_FALSE(menu->mNormalWin.Visible());
     EXPECT_FALSE(menu->LineBBB.Visible());
     EXPECT_FALSE(menu->mShowWin2.Visible());
-    EXPECT_TRUE(menu->mOnTop.Checked());
-    EXPECT_TRUE(menu->mOnTop2.Checked());
+    // loaded beside a main window whose settings hold no on-top choice: off, as the window is
+    EXPECT_FALSE(menu->mOnTop.Checked());
+    EXPECT_FALSE(menu->mOnTop2.Checked());
     EXPECT_EQ(menu->mNewList.Count(), 11);
     EXPECT_EQ(menu->mNewList(0).Caption(), L"没有文件");
     EXPECT_EQ(menu->mNewList(5).Caption(), L"a");
@@ -78,11 +79,13 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     EXPECT_TRUE(menu->PicAll.AutoRedraw());
     EXPECT_TRUE(menu->PicAll.AutoSize());
 
-    // the skin loader's sprite sheet lands in PicAll, and its arrival is what loads the menu form
+    // the skin loader's sprite sheet waits for the menu form's load (the main window is painted
+    // before it) and then lands in PicAll; the on-top items follow the window's settings
     const SubLoad::SheetTarget target = SkinSheetTarget();
     ASSERT_TRUE(menu->Unload());
     runtime::DoEvents();
     ASSERT_FALSE(FrmMenu::IsLoaded());
+    f->settings.Write(startup::Setting::OnTop, L"true");
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 7, 5);
@@ -95,13 +98,23 @@ TEST_F(Commands, TheMenusAsTheyStand) {
     SetPixel(dc, 6, 4, RGB(0xFF, 0, 0));
     SelectObject(dc, old);
     DeleteDC(dc);
-    target(runtime::Picture::FromBitmap(bitmap));
-    ASSERT_TRUE(FrmMenu::IsLoaded());
+    const runtime::Picture sheet = runtime::Picture::FromBitmap(bitmap);
+    target(sheet);
+    ASSERT_FALSE(FrmMenu::IsLoaded());
     FrmMenu& loaded = FrmMenu::Get();
     EXPECT_EQ(loaded.PicAll.Point(0, 0), RGB(0x40, 0x90, 0x10));
     EXPECT_EQ(loaded.PicAll.Point(6, 4), RGB(0xFF, 0, 0));
     EXPECT_EQ(loaded.PicAll.ScaleWidth(), 7.0f);
     EXPECT_EQ(loaded.PicAll.ScaleHeight(), 5.0f);
+    EXPECT_TRUE(loaded.mOnTop.Checked());
+    EXPECT_TRUE(loaded.mOnTop2.Checked());
+    // a sheet given to a loaded menu form goes straight into PicAll; the kept one is not given twice
+    loaded.PicAll.Picture(runtime::Picture());
+    target(sheet);
+    EXPECT_EQ(loaded.PicAll.Point(6, 4), RGB(0xFF, 0, 0));
+    ASSERT_TRUE(loaded.Unload());
+    runtime::DoEvents();
+    EXPECT_EQ(FrmMenu::Get().PicAll.Picture().Bitmap(), nullptr);
 }
 
 // The playback, open and exit items run the main window's own verbs: one path per command, whose
@@ -220,13 +233,14 @@ TEST_F(Commands, FullScreenInTwiceAndOutEveryWay) {
 TEST_F(Commands, WindowCommandsAndAlwaysOnTop) {
     f->Show();
     // the two always-on-top items always agree, and the window is asked to follow (the window's
-    // own tests see its style and its setting)
+    // own tests see its style and its setting); they start off, as the window's settings say
+    ASSERT_FALSE(menu->mOnTop.Checked());
     struct Click {
         runtime::MenuItem* item;
         bool checked;
         const wchar_t* verb;
-    } clicks[] = {{&menu->mOnTop, false, L"SetOnTop false"}, {&menu->mOnTop2, true, L"SetOnTop true"},
-                  {&menu->mOnTop2, false, L"SetOnTop false"}, {&menu->mOnTop, true, L"SetOnTop true"}};
+    } clicks[] = {{&menu->mOnTop, true, L"SetOnTop true"}, {&menu->mOnTop2, false, L"SetOnTop false"},
+                  {&menu->mOnTop2, true, L"SetOnTop true"}, {&menu->mOnTop, false, L"SetOnTop false"}};
     for (const auto& c : clicks) {
         f->log.clear();
         c.item->Click();
