@@ -161,7 +161,8 @@ SIZE Canvas::ClientPixels() const {
     }
     RECT r = PixelRect();
     RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, CanvasStyle(), FALSE, CanvasExStyle());
+    // a canvas without a border has no frame; the system's sum asks the display settings each time
+    if (borderStyle_ != 0) AdjustWindowRectEx(&frame, CanvasStyle(), FALSE, CanvasExStyle());
     LONG w = (r.right - r.left) - (frame.right - frame.left);
     LONG h = (r.bottom - r.top) - (frame.bottom - frame.top);
     return {std::max<LONG>(w, 0), std::max<LONG>(h, 0)};
