@@ -95,8 +95,7 @@ void UserControl::CreateWindows(HWND containerWindow) {
 }
 
 bool UserControl::FaceWaits() {
-    HWND h = hWnd();
-    if (!h || IsWindowVisible(h)) return false;
+    if (IsWindowVisible(hWnd())) return false;
     facePending_ = true;
     return true;
 }

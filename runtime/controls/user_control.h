@@ -112,7 +112,7 @@ protected:
     // messages).
     virtual bool SitesWithoutWindow() const { return false; }
     // For a control that draws its whole face on its AutoRedraw image: true while its window is
-    // hidden, and DrawFace() then runs at the window's first paint (or when its image or a pixel is
+    // hidden or not made yet, and DrawFace() then runs at the window's first paint (or when its image or a pixel is
     // read) instead of now; the sets that dress a hidden window would each draw it again.
     bool FaceWaits();
     // A face drawn by other means ends the waiting one.
