@@ -187,6 +187,7 @@ void Frmmain::DesignButtons() {
     mTools.onClick = [this] { ShowMenu(mTools, commands::FrmMenu::Get().mTools); };
     mHelp.onClick = [this] { ShowMenu(mHelp, commands::FrmMenu::Get().mHelp); };
     bPause.Visible(false);
+    bPause.WaitWhileHidden(true);
     bPause2.Visible(false);
     for (controls::Command* b : {&bPrev, &bNext, &bPrev2, &bNext2}) b->Enabled(false);
 }
@@ -203,6 +204,7 @@ void Frmmain::DesignPanes() {
     PicShow.ScaleMode(runtime::vbTwips);
     PicShow.onMouseMove = [this](int, int, float, float) { MousePointer(runtime::vbDefault); };
     SWF.Visible(false);
+    SWF.WaitWhileHidden(true);
     SWF.Menu(false);
     Logo.Menu(false);
     Logo.Move(0, 0, 350 * runtime::TwipsPerPixel, 200 * runtime::TwipsPerPixel);
@@ -234,6 +236,7 @@ void Frmmain::DesignStatusStrip() {
     Picture1.Move(0, 0, 450, 1);
     GIFPlay1.Move(4, 4, 32, 16);
     GIFPlay1.Visible(false);
+    GIFPlay1.WaitWhileHidden(true);
     GIFPlay1.onDblClick = [this] { GIFPlay1_DblClick(); };
     // nothing loaded: the status shows, the time does not
     // the status strip shows titles as they are: "&" is no access key there
@@ -297,6 +300,7 @@ void Frmmain::DesignHiddenParts() {
     ImageList1.ImageHeight(16);
     NetTree.ImageList(&ImageList1);
     XpMenu.Name(L"XpMenu");
+    XpMenu.WaitWhileHidden(true);  // it draws on the windows of others: its own is never shown
     {
         runtime::PropertyBag bag;
         bag.WriteValue(L"BmpCount", std::int32_t{0});
