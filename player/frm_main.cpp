@@ -118,10 +118,7 @@ void Frmmain::Form_Load() {
     IsOver = false;
     DressInSkin();
     AttachWindowHelpers();
-    LoadBusyAnimation();
     if (settings.Is(Setting::PlayListVisible, L"false")) HideListPane();
-    // the idle movie loads in the background
-    Logo.LoadMovie(0, SubLoad::MakerServer(settings) + L"/flvplayer/Wait.swf");
     Form_Resize();
     frameKeptForShow_ = true;
     RestoreOnTop();
@@ -150,6 +147,9 @@ void Frmmain::FinishStart() {
     // passes, stays out of the start. The menu form loads here rather than at its first use.
     XpMenu.init(hWnd());
     commands::FrmMenu::Get();
+    // neither shows in the first paint: the busy picture is hidden, the idle movie comes from the net
+    LoadBusyAnimation();
+    Logo.LoadMovie(0, SubLoad::MakerServer(settings) + L"/flvplayer/Wait.swf");
     // the tray takes tens of milliseconds to answer
     if (!IsBossMode) SysTrayAdd();
     FollowMixerVolume();
