@@ -10,6 +10,8 @@ cd "$root"
 what=${1:-all}
 [ -x scripts/install-deps.sh ] && [ -z "${ZAVFLV_NO_DEPS:-}" ] && scripts/install-deps.sh >/dev/null
 log=$root/build/bench.log
+# the programs' own error lines would come between the figures
+export ZAVFLV_WINEDEBUG=-all
 mkdir -p build
 if [ "$what" != http ] && [ "$what" != inet ] && [ "$what" != play ] && [ "$what" != start ] \
    && [ "$what" != download ] && [ "$what" != queue ]; then

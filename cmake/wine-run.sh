@@ -97,9 +97,10 @@ case "${1:-}" in
     # Wine takes the code page from LC_ALL when no Linux locale of that name is installed (LANG
     # alone gives 1252); set only on the command so bash itself does not warn about the locale.
     # Wine's own errors stay on (its warnings and fixmes do not): a program that cannot start or
-    # dies before its first line would otherwise leave no word.
+    # dies before its first line would otherwise leave no word. ZAVFLV_WINEDEBUG replaces the
+    # channels (the benchmarks print their figures alone).
     log_from=$(($(stat -c %s "$state/server.log" 2>/dev/null || echo 0) + 1))
-    LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all,err+all "$wine" "$@" </dev/null >"$out" 2>&1
+    LC_ALL=zh_CN.UTF-8 WINEDEBUG=${ZAVFLV_WINEDEBUG:--all,err+all} "$wine" "$@" </dev/null >"$out" 2>&1
     rc=$?
     cat "$out"
     # A program that ends before it prints anything leaves no trace of its own: say how it ended,
