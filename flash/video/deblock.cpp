@@ -75,7 +75,11 @@ void FilterVectors(uint8_t* p, ptrdiff_t stride, int w, int h, int mbSize, const
                    int mbColumns) {
     std::vector<int16_t> strength(static_cast<size_t>(w) + 8);
     for (int y = 8; y + 1 < h; y += 8) {
-        for (int x = 0; x < w; ++x) strength[x] = static_cast<int16_t>(StrengthAt(x, y, mbSize, quant, mbColumns));
+        // one strength per macroblock
+        for (int x = 0; x < w; x += mbSize) {
+            const int16_t s = static_cast<int16_t>(StrengthAt(x, y, mbSize, quant, mbColumns));
+            std::fill(strength.begin() + x, strength.begin() + std::min(x + mbSize, w), s);
+        }
         uint8_t* c = p + y * stride;
         int x = 0;
         for (; x + 8 <= w; x += 8) {
