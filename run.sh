@@ -27,12 +27,12 @@ done
 if [ -n "${DISPLAY:-}" ]; then
   state=build/win64/run-desktop
   eval "$(ZAVFLV_HOST_DISPLAY=$DISPLAY cmake/wine-run.sh "$state" --env)"
-  cd "$program" && exec /usr/lib/wine/wine64 ./ZavFlv.exe "${winargs[@]+"${winargs[@]}"}"
+  cd "$program" && exec setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64 ./ZavFlv.exe "${winargs[@]+"${winargs[@]}"}"
 fi
 state=build/win64/run-headless
 cmake/wine-run.sh "$state" --start
 eval "$(cmake/wine-run.sh "$state" --env)"
-(cd "$program" && /usr/lib/wine/wine64 ./ZavFlv.exe "${winargs[@]+"${winargs[@]}"}" </dev/null >"$root/build/win64/run.log" 2>&1) &
+(cd "$program" && setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64 ./ZavFlv.exe "${winargs[@]+"${winargs[@]}"}" </dev/null >"$root/build/win64/run.log" 2>&1) &
 sleep "$seconds"
 import -window root "$root/screenshot.png"
 echo "screenshot saved to screenshot.png"

@@ -12,7 +12,11 @@ state=$(cd "$state" && pwd)
 export WINEPREFIX="$state/prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$state/home"
 export LANG=zh_CN.UTF-8
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
-wine=/usr/lib/wine/wine64
+# Debian's Wine has no preloader to hold the fixed addresses Wine needs: with the loader's heap
+# start randomised it now and then covers the shared user data at 0x7ffe0000 and the program dies
+# before its first line ("failed to map the shared user data", exit status 1). Without address
+# randomisation the heap starts right after the loader, far below.
+wine=(setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64)
 server=/usr/lib/wine/wineserver64
 [ -x "$server" ] || server=$(command -v wineserver)
 
@@ -47,11 +51,11 @@ ensure_ready() {
   export DISPLAY=":$(tr -dc 0-9 < "$state/display")"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$server" -p30 </dev/null >/dev/null 2>&1 9>&-
-    LC_ALL=zh_CN.UTF-8 "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    LC_ALL=zh_CN.UTF-8 "${wine[@]}" wineboot --init </dev/null >/dev/null 2>&1 9>&-
     if [ -z "${ZAVFLV_HOST_DISPLAY:-}" ]; then
       # no window manager on Xvfb: unmanaged windows close at once, and Wine draws the captions
-      "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
-      "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
+      "${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
+      "${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
     fi
     "$server" -w
   fi
@@ -61,7 +65,7 @@ ensure_ready() {
   marlett=/usr/share/wine/fonts/marlett.ttf
   if [ -f "$marlett" ] && [ ! -f "$WINEPREFIX/.marlett" ]; then
     "$server" -p30 </dev/null >/dev/null 2>&1 9>&-
-    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' /t REG_SZ \
+    "${wine[@]}" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' /t REG_SZ \
       /d "Z:${marlett//\//\\}" /f </dev/null >/dev/null 2>&1 9>&- && touch "$WINEPREFIX/.marlett"
   fi
   flock -u 9
@@ -100,7 +104,7 @@ case "${1:-}" in
     # dies before its first line would otherwise leave no word. ZAVFLV_WINEDEBUG replaces the
     # channels (the benchmarks print their figures alone).
     log_from=$(($(stat -c %s "$state/server.log" 2>/dev/null || echo 0) + 1))
-    LC_ALL=zh_CN.UTF-8 WINEDEBUG=${ZAVFLV_WINEDEBUG:--all,err+all} "$wine" "$@" </dev/null >"$out" 2>&1
+    LC_ALL=zh_CN.UTF-8 WINEDEBUG=${ZAVFLV_WINEDEBUG:--all,err+all} "${wine[@]}" "$@" </dev/null >"$out" 2>&1
     rc=$?
     cat "$out"
     # A program that ends before it prints anything leaves no trace of its own: say how it ended,

@@ -57,7 +57,8 @@ for part in subprocess.run([harness, state, "--env"], check=True, capture_output
         env[k] = v.strip("'")
 env["LC_ALL"] = "zh_CN.UTF-8"
 env["ZAVFLV_SERVER"] = "http://127.0.0.1:9"
-wine = "/usr/lib/wine/wine64"
+# as the test harness starts Wine: without address randomisation (cmake/wine-run.sh says why)
+wine = ["setarch", os.uname().machine, "--addr-no-randomize", "/usr/lib/wine/wine64"]
 
 
 def win(p):
@@ -95,8 +96,8 @@ server = wineserver_pid()
 hz = os.sysconf("SC_CLK_TCK")
 
 variants = {
-    "ZavFlv": ([wine, win(os.path.join(folder, "ZavFlv.exe")), win(clip)], folder),
-    "floor": ([wine, win(os.path.join(build, "player", "player_play_floor.exe")), "266", "224"], work),
+    "ZavFlv": ([*wine, win(os.path.join(folder, "ZavFlv.exe")), win(clip)], folder),
+    "floor": ([*wine, win(os.path.join(build, "player", "player_play_floor.exe")), "266", "224"], work),
 }
 if shutil.which("mpv"):
     menv = dict(env)
