@@ -20,26 +20,6 @@ struct Source {
     const std::wstring& description;
 };
 
-// The skin's sheet selected into a memory DC while the window is cut from it: the main window is
-// dressed before the menu form, whose PicAll keeps the sheet too, is loaded.
-class SheetDC {
-public:
-    explicit SheetDC(const runtime::Picture& sheet) : dc_(CreateCompatibleDC(nullptr)) {
-        if (dc_ && sheet.Bitmap()) old_ = SelectObject(dc_, sheet.Bitmap());
-    }
-    ~SheetDC() {
-        if (old_) SelectObject(dc_, old_);
-        if (dc_) DeleteDC(dc_);
-    }
-    SheetDC(const SheetDC&) = delete;
-    SheetDC& operator=(const SheetDC&) = delete;
-    HDC dc() const { return old_ ? dc_ : nullptr; }
-
-private:
-    HDC dc_;
-    HGDIOBJ old_ = nullptr;
-};
-
 // One element of the description.
 class Element {
 public:
@@ -275,16 +255,18 @@ void DressSliders(player::Frmmain& f, const Source& sheet) {
 }  // namespace
 
 void ApplySkinButtons(player::Frmmain& f, const std::wstring& descriptionFile) {
-    const SheetDC cut(f.skin.sheet);
-    const Source sheet{cut.dc(), descriptionFile};
+    // the sheet itself: the menu form, whose PicAll keeps it too, loads after the first paint
+    const ImgBlt::MemSurface cut(nullptr, f.skin.sheet.Bitmap(), false);
+    const Source sheet{cut.Ok() ? cut.Dc() : nullptr, descriptionFile};
     DressWindowButtons(f, sheet);
     DressListPaneButtons(f, sheet);
 }
 
 void ApplySkin(const std::wstring& descriptionFile) {
     player::Frmmain& f = player::Frmmain::Get();
-    const SheetDC cut(f.skin.sheet);
-    const Source sheet{cut.dc(), descriptionFile};
+    // the sheet itself: the menu form, whose PicAll keeps it too, loads after the first paint
+    const ImgBlt::MemSurface cut(nullptr, f.skin.sheet.Bitmap(), false);
+    const Source sheet{cut.Ok() ? cut.Dc() : nullptr, descriptionFile};
     const std::wstring scroll = Element(sheet, L"scrollbar").Attr(L"pos");
     DressBackground(f, sheet);
     DressSplitterAndTitles(f, sheet);

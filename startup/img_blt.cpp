@@ -9,41 +9,6 @@ namespace ImgBlt {
 
 namespace {
 
-// A memory context with a bitmap of its own selected; both go when it does.
-class MemSurface {
-public:
-    MemSurface(HDC like, HBITMAP bitmap) : bitmap_(bitmap) {
-        if (!bitmap_) return;
-        dc_ = CreateCompatibleDC(like);
-        if (dc_) old_ = SelectObject(dc_, bitmap_);
-        if (!old_ || old_ == HGDI_ERROR) old_ = nullptr;
-    }
-    ~MemSurface() {
-        if (dc_) {
-            if (old_) SelectObject(dc_, old_);
-            DeleteDC(dc_);
-        }
-        if (bitmap_) DeleteObject(bitmap_);
-    }
-    MemSurface(const MemSurface&) = delete;
-    MemSurface& operator=(const MemSurface&) = delete;
-    bool Ok() const { return dc_ && old_; }
-    HDC Dc() const { return dc_; }
-    // Takes the bitmap out of the context and hands it over.
-    HBITMAP Release() {
-        if (dc_ && old_) SelectObject(dc_, old_);
-        old_ = nullptr;
-        HBITMAP b = bitmap_;
-        bitmap_ = nullptr;
-        return b;
-    }
-
-private:
-    HBITMAP bitmap_ = nullptr;
-    HDC dc_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
-
 // The part of the source that can be read: the selected bitmap of a memory context, the clip box
 // of any other context.
 RECT SourceBounds(HDC dc) {
@@ -120,17 +85,10 @@ void MaskBlitTransparent(HDC hdcDest, HDC hdcSrc, int srcX, int srcY, int width,
 
 void DrawPictureTransparent(const runtime::Picture& picture, HDC hdcDest, int srcX, int srcY, int width, int height,
                             int destX, int destY, runtime::OleColor transColor) {
-    HBITMAP bitmap = picture.Bitmap();
-    if (!bitmap || !hdcDest) return;
-    HDC dc = CreateCompatibleDC(hdcDest);
-    if (!dc) return;
+    if (!hdcDest) return;
     // A bitmap selected into another context cannot be selected here: then nothing is drawn.
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    if (old && old != HGDI_ERROR) {
-        MaskBlitTransparent(hdcDest, dc, srcX, srcY, width, height, destX, destY, transColor);
-        SelectObject(dc, old);
-    }
-    DeleteDC(dc);
+    const MemSurface source(hdcDest, picture.Bitmap(), false);
+    if (source.Ok()) MaskBlitTransparent(hdcDest, source.Dc(), srcX, srcY, width, height, destX, destY, transColor);
 }
 
 runtime::Picture CapturePicture(HDC hdcSrc, long left, long top, long width, long height) {

@@ -10,6 +10,44 @@
 
 namespace ImgBlt {
 
+// A memory context compatible with `like` (null: the screen) with `bitmap` selected; both go when it
+// does, the bitmap only when it is owned. Not Ok() when the bitmap cannot be selected (none, or
+// selected into another context).
+class MemSurface {
+public:
+    MemSurface(HDC like, HBITMAP bitmap, bool own = true) : bitmap_(bitmap), own_(own) {
+        if (!bitmap_) return;
+        dc_ = CreateCompatibleDC(like);
+        if (dc_) old_ = SelectObject(dc_, bitmap_);
+        if (!old_ || old_ == HGDI_ERROR) old_ = nullptr;
+    }
+    ~MemSurface() {
+        if (dc_) {
+            if (old_) SelectObject(dc_, old_);
+            DeleteDC(dc_);
+        }
+        if (bitmap_ && own_) DeleteObject(bitmap_);
+    }
+    MemSurface(const MemSurface&) = delete;
+    MemSurface& operator=(const MemSurface&) = delete;
+    bool Ok() const { return dc_ && old_; }
+    HDC Dc() const { return dc_; }
+    // Takes the bitmap out of the context and hands it over.
+    HBITMAP Release() {
+        if (dc_ && old_) SelectObject(dc_, old_);
+        old_ = nullptr;
+        HBITMAP b = bitmap_;
+        bitmap_ = nullptr;
+        return b;
+    }
+
+private:
+    HBITMAP bitmap_ = nullptr;
+    bool own_ = true;
+    HDC dc_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
 // Copies the rectangle (srcX, srcY, width, height) of hdcSrc to (destX, destY) of hdcDest, except
 // the pixels of transColor, where the destination stays as it was (masks, no per-pixel loop). The
 // background colour of hdcSrc is the same afterwards. Nothing happens for an empty size.
