@@ -47,22 +47,26 @@ public:
     }
     bool Failed() override { return false; }
     // The stream reads a tag's header and its payload apart, tens of times a second, and every
-    // ReadFile is a server call under Wine: whole blocks are read and served from memory.
+    // ReadFile is a server call under Wine: whole blocks are read and served from memory. The sound
+    // runs ahead of the picture, often into the next block, so each reader keeps a block of its own.
     size_t Read(int64_t offset, uint8_t* dst, size_t n) override {
         if (n >= kBlock) return ReadAtOffset(h_, offset, dst, n);
         size_t done = 0;
         while (done < n) {
             const int64_t at = offset + static_cast<int64_t>(done);
-            if (at < blockAt_ || at >= blockAt_ + static_cast<int64_t>(block_.size())) {
-                // a file still growing: a short block is read again when more is asked of it
-                block_.resize(kBlock);
-                blockAt_ = at - at % kBlock;
-                block_.resize(ReadAtOffset(h_, blockAt_, block_.data(), kBlock));
-                if (at >= blockAt_ + static_cast<int64_t>(block_.size())) break;
+            Block* b = Find(at);
+            if (!b || at >= b->at + static_cast<int64_t>(b->bytes.size())) {
+                // missing, or short when read from a file still growing: read again
+                if (!b) b = Oldest();
+                b->bytes.resize(kBlock);
+                b->at = at - at % kBlock;
+                b->bytes.resize(ReadAtOffset(h_, b->at, b->bytes.data(), kBlock));
+                if (at >= b->at + static_cast<int64_t>(b->bytes.size())) break;
             }
-            const size_t from = static_cast<size_t>(at - blockAt_);
-            const size_t take = std::min(n - done, block_.size() - from);
-            std::copy_n(block_.data() + from, take, dst + done);
+            b->used = ++uses_;
+            const size_t from = static_cast<size_t>(at - b->at);
+            const size_t take = std::min(n - done, b->bytes.size() - from);
+            std::copy_n(b->bytes.data() + from, take, dst + done);
             done += take;
         }
         return done;
@@ -90,8 +94,23 @@ private:
     int64_t finalSize_ = -1;
     ULONGLONG lastCheck_ = 0;
     static constexpr size_t kBlock = 256 * 1024;
-    std::vector<uint8_t> block_;
-    int64_t blockAt_ = 0;
+    struct Block {
+        int64_t at = -1;
+        uint64_t used = 0;
+        std::vector<uint8_t> bytes;
+    };
+    // the block holding `at`, whole or short
+    Block* Find(int64_t at) {
+        for (Block& b : blocks_)
+            if (b.at >= 0 && at >= b.at && at < b.at + static_cast<int64_t>(kBlock)) return &b;
+        return nullptr;
+    }
+    Block* Oldest() {
+        return &*std::min_element(std::begin(blocks_), std::end(blocks_),
+                                  [](const Block& a, const Block& b) { return a.used < b.used; });
+    }
+    Block blocks_[3];
+    uint64_t uses_ = 0;
 };
 
 // The download runs on a thread of its own and spools to a delete-on-close file. Cancelling closes

@@ -425,6 +425,50 @@ double SnrAgainst(const std::vector<int16_t>& ref, const std::vector<int16_t>& o
 }
 
 // MP3 through ACM and AAC through Media Foundation against ffmpeg's decoding of the same frames.
+// A local file is served from memory blocks: the sound's reads run ahead of the picture's, often
+// in the next block, and a file still being written is read again as it grows.
+TEST(FlashFileSource, ReadsFarApartAndAFileThatGrows) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring path = std::wstring(dir) + L"ZavFlv-source-" + std::to_wstring(GetCurrentProcessId()) + L".flv";
+    const auto byteAt = [](int64_t i) { return static_cast<uint8_t>((i * 7 + i / 251) & 0xFF); };
+    const int64_t size = 1'300'000;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    for (int64_t i = 0; i < size; ++i) bytes[static_cast<size_t>(i)] = byteAt(i);
+    HANDLE w = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS, 0,
+                           nullptr);
+    ASSERT_NE(w, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    ASSERT_TRUE(WriteFile(w, bytes.data(), 1'000'000, &put, nullptr));
+    std::unique_ptr<ByteSource> src = OpenByteSource(path);
+    ASSERT_TRUE(src);
+    EXPECT_FALSE(src->Complete());
+    const auto check = [&](int64_t at, size_t n, size_t expect) {
+        std::vector<uint8_t> got(n);
+        ASSERT_EQ(src->Read(at, got.data(), n), expect) << "at " << at;
+        for (size_t i = 0; i < expect; ++i)
+            ASSERT_EQ(got[i], byteAt(at + static_cast<int64_t>(i))) << "at " << at + static_cast<int64_t>(i);
+    };
+    // picture and sound a second or so apart, over block edges, and a third reader beside them
+    for (int64_t v = 0, a = 300'000; a < 990'000; v += 9'000, a += 9'100) {
+        check(v, 11, 11);
+        check(v + 11, 2'500, 2'500);
+        check(a, 11, 11);
+        check(a + 11, 417, 417);
+        if (v % 90'000 == 0) check(900'000 - v / 2, 100, 100);
+    }
+    check(262'100, 2'000, 2'000);     // across a block's end
+    check(999'990, 100, 10);          // the end of what is there
+    check(1'000'000, 16, 0);
+    ASSERT_TRUE(WriteFile(w, bytes.data() + 1'000'000, static_cast<DWORD>(size - 1'000'000), &put, nullptr));
+    check(999'990, 100, 100);         // more came: the short block is read again
+    check(1'250'000, 60'000, 50'000);
+    CloseHandle(w);
+    EXPECT_EQ(src->Available(), size);
+    src.reset();
+    DeleteFileW(path.c_str());
+}
+
 TEST(FlashAudio, PlatformCodecsAgreeWithFfmpeg) {
     struct Case {
         const char* flv;
