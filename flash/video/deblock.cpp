@@ -6,6 +6,10 @@
 
 #include "flash/video/simd.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace flash::video {
 
 namespace {
@@ -45,6 +49,7 @@ void FilterPlain(uint8_t* p, ptrdiff_t stride, int w, int h, int mbSize, const s
         for (int x = 8; x + 1 < w; x += 8) Edge(p + y * stride + x, 1, StrengthAt(x, y, mbSize, quant, mbColumns));
 }
 
+#if !defined(__SSE2__)
 // Edge on eight lanes at once, the same integer steps (the vector divisions truncate as C's do).
 ZAVFLV_VEC_INLINE I16x8 Select(I16x8 mask, I16x8 a, I16x8 b) { return (a & mask) | (b & ~mask); }
 ZAVFLV_VEC_INLINE I16x8 Abs(I16x8 v) { return Select(v < 0, -v, v); }
@@ -115,11 +120,109 @@ void FilterVectors(uint8_t* p, ptrdiff_t stride, int w, int h, int mbSize, const
         for (int x = 8; x + 1 < w; x += 8) Edge(p + y * stride + x, 1, StrengthAt(x, y, mbSize, quant, mbColumns));
 }
 
+
+#endif
+
+#if defined(__SSE2__)
+// Edge on eight 16-bit lanes with SSE2's signed minimum and maximum; C's truncating divisions as
+// shifts of the magnitude's sign-corrected value. The results are left unclipped: the caller packs
+// them to bytes with unsigned saturation, which is Clip.
+inline __m128i DivTrunc(__m128i v, int shift) {
+    const __m128i bias = _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16(static_cast<int16_t>((1 << shift) - 1)));
+    return _mm_srai_epi16(_mm_add_epi16(v, bias), shift);
+}
+inline void EdgeSse2(__m128i& A, __m128i& B, __m128i& C, __m128i& D, __m128i strength) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = DivTrunc(_mm_add_epi16(_mm_sub_epi16(A, D), _mm_slli_epi16(_mm_sub_epi16(C, B), 2)), 3);
+    const __m128i ad = _mm_max_epi16(d, _mm_sub_epi16(zero, d));
+    const __m128i over = _mm_max_epi16(_mm_slli_epi16(_mm_sub_epi16(ad, strength), 1), zero);
+    const __m128i m = _mm_max_epi16(_mm_sub_epi16(ad, over), zero);  // |d1|
+    const __m128i sign = _mm_srai_epi16(d, 15);
+    const __m128i d1 = _mm_sub_epi16(_mm_xor_si128(m, sign), sign);
+    const __m128i lim = _mm_srli_epi16(m, 1);
+    __m128i d2 = DivTrunc(_mm_sub_epi16(A, D), 2);
+    d2 = _mm_min_epi16(_mm_max_epi16(d2, _mm_sub_epi16(zero, lim)), lim);
+    A = _mm_sub_epi16(A, d2);
+    B = _mm_add_epi16(B, d1);
+    C = _mm_sub_epi16(C, d1);
+    D = _mm_add_epi16(D, d2);
+}
+
+void FilterSse2(uint8_t* p, ptrdiff_t stride, int w, int h, int mbSize, const std::vector<uint8_t>& quant,
+                int mbColumns) {
+    const __m128i zero = _mm_setzero_si128();
+    // horizontal edges, sixteen pixels at a time (one luma macroblock, two chroma ones)
+    for (int y = 8; y + 1 < h; y += 8) {
+        uint8_t* c = p + y * stride;
+        int x = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m128i s0 = _mm_set1_epi16(static_cast<int16_t>(StrengthAt(x, y, mbSize, quant, mbColumns)));
+            const __m128i s1 = mbSize == 16 ? s0
+                                            : _mm_set1_epi16(static_cast<int16_t>(StrengthAt(x + 8, y, mbSize, quant, mbColumns)));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - 2 * stride + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c - stride + x));
+            const __m128i cc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + stride + x));
+            __m128i A0 = _mm_unpacklo_epi8(a, zero), B0 = _mm_unpacklo_epi8(b, zero), C0 = _mm_unpacklo_epi8(cc, zero),
+                    D0 = _mm_unpacklo_epi8(d, zero);
+            __m128i A1 = _mm_unpackhi_epi8(a, zero), B1 = _mm_unpackhi_epi8(b, zero), C1 = _mm_unpackhi_epi8(cc, zero),
+                    D1 = _mm_unpackhi_epi8(d, zero);
+            EdgeSse2(A0, B0, C0, D0, s0);
+            EdgeSse2(A1, B1, C1, D1, s1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(c - 2 * stride + x), _mm_packus_epi16(A0, A1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(c - stride + x), _mm_packus_epi16(B0, B1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(c + x), _mm_packus_epi16(C0, C1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(c + stride + x), _mm_packus_epi16(D0, D1));
+        }
+        for (; x < w; ++x) Edge(c + x, stride, StrengthAt(x, y, mbSize, quant, mbColumns));
+    }
+    // vertical edges: the four pixels around an edge in eight rows, transposed into lanes and back
+    int y = 0;
+    for (; y + 8 <= h; y += 8)
+        for (int x = 8; x + 1 < w; x += 8) {
+            uint8_t* q = p + y * stride + x - 2;
+            __m128i r[8];
+            for (int i = 0; i < 8; ++i) {
+                int32_t v;
+                std::memcpy(&v, q + i * stride, 4);
+                r[i] = _mm_cvtsi32_si128(v);
+            }
+            // rows of a b c d -> a0..a7 b0..b7 | c0..c7 d0..d7
+            const __m128i r01 = _mm_unpacklo_epi8(r[0], r[1]), r23 = _mm_unpacklo_epi8(r[2], r[3]);
+            const __m128i r45 = _mm_unpacklo_epi8(r[4], r[5]), r67 = _mm_unpacklo_epi8(r[6], r[7]);
+            const __m128i lo4 = _mm_unpacklo_epi16(r01, r23), hi4 = _mm_unpacklo_epi16(r45, r67);
+            const __m128i ab = _mm_unpacklo_epi32(lo4, hi4), cd = _mm_unpackhi_epi32(lo4, hi4);
+            __m128i A = _mm_unpacklo_epi8(ab, zero), B = _mm_unpackhi_epi8(ab, zero);
+            __m128i C = _mm_unpacklo_epi8(cd, zero), D = _mm_unpackhi_epi8(cd, zero);
+            EdgeSse2(A, B, C, D, _mm_set1_epi16(static_cast<int16_t>(StrengthAt(x, y, mbSize, quant, mbColumns))));
+            const __m128i AB = _mm_packus_epi16(A, B), CD = _mm_packus_epi16(C, D);  // a0..a7 b0..b7, c.. d..
+            const __m128i ac = _mm_unpacklo_epi8(AB, CD), bd = _mm_unpackhi_epi8(AB, CD);  // a0 c0 a1 c1.., b0 d0..
+            const __m128i rows[2] = {_mm_unpacklo_epi8(ac, bd), _mm_unpackhi_epi8(ac, bd)};  // a0 b0 c0 d0 a1..
+            for (int half = 0; half < 2; ++half) {
+                __m128i v = rows[half];
+                for (int i = 0; i < 4; ++i) {
+                    const int32_t word = _mm_cvtsi128_si32(v);
+                    std::memcpy(q + (half * 4 + i) * stride, &word, 4);
+                    v = _mm_srli_si128(v, 4);
+                }
+            }
+        }
+    for (; y < h; ++y)
+        for (int x = 8; x + 1 < w; x += 8) Edge(p + y * stride + x, 1, StrengthAt(x, y, mbSize, quant, mbColumns));
+}
+#endif
+
+#if defined(__SSE2__)
+constexpr auto FilterFast = FilterSse2;
+#else
+constexpr auto FilterFast = FilterVectors;
+#endif
+
 }  // namespace
 
 void DeblockPlane(uint8_t* plane, ptrdiff_t stride, int width, int height, int mbSize, const std::vector<uint8_t>& quant,
                   int mbColumns, bool vectors) {
-    (vectors ? FilterVectors : FilterPlain)(plane, stride, width, height, mbSize, quant, mbColumns);
+    (vectors ? FilterFast : FilterPlain)(plane, stride, width, height, mbSize, quant, mbColumns);
 }
 
 void DeblockedPicture::Make(const YuvPicture& in, const std::vector<uint8_t>& quant, int mbColumns) {
@@ -135,9 +238,9 @@ void DeblockedPicture::Make(const YuvPicture& in, const std::vector<uint8_t>& qu
         std::memcpy(u + static_cast<size_t>(r) * cw, in.u + r * in.cStride, static_cast<size_t>(cw));
         std::memcpy(v + static_cast<size_t>(r) * cw, in.v + r * in.cStride, static_cast<size_t>(cw));
     }
-    FilterVectors(y, in.width, in.width, in.height, 16, quant, mbColumns);
-    FilterVectors(u, cw, cw, ch, 8, quant, mbColumns);
-    FilterVectors(v, cw, cw, ch, 8, quant, mbColumns);
+    FilterFast(y, in.width, in.width, in.height, 16, quant, mbColumns);
+    FilterFast(u, cw, cw, ch, 8, quant, mbColumns);
+    FilterFast(v, cw, cw, ch, 8, quant, mbColumns);
     out_.y = y;
     out_.u = u;
     out_.v = v;
