@@ -12,6 +12,8 @@ namespace flash::video {
 
 class PictureScaler {
 public:
+    // `vectors` false: the plain loops the SSE2 ones are checked against.
+    explicit PictureScaler(bool vectors = true) : vectors_(vectors) {}
     // `picture` scaled to width x height (chroma to half of that, rounded up) and converted to
     // BGRA rows `dstStride` bytes apart.
     void ToBgra(const YuvPicture& picture, int width, int height, uint8_t* dst, ptrdiff_t dstStride);
@@ -23,6 +25,7 @@ private:
     };
     const uint8_t* Scale(Plane& p, const uint8_t* src, ptrdiff_t stride, int w, int h, int dw, int dh);
     Plane y_, u_, v_;
+    bool vectors_;
 };
 
 }  // namespace flash::video

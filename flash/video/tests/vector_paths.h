@@ -1,4 +1,4 @@
-// The vector paths of the colour conversion and the deblocking filter against their plain C, on
+// The vector paths of the colour conversion, the scaler and the deblocking filter against their plain C, on
 // random planes of many widths (every byte value, odd sizes, the tails past the last full vector).
 // Shared by the native test and the 32-bit x86 program run under qemu-i386.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include "flash/video/convert.h"
 #include "flash/video/deblock.h"
+#include "flash/video/scale.h"
 
 namespace flash::video::check {
 
@@ -31,6 +32,18 @@ inline std::string VectorPathsDiffer() {
         YuvToBgra(p, a.data(), 4 * w);
         YuvToBgraPlain(p, b.data(), 4 * w);
         if (a != b) return "YuvToBgra differs at " + std::to_string(w) + "x" + std::to_string(h);
+
+        // scaled to the drawn size: down by more and less than half, up, odd sizes
+        const int targets[][2] = {{1, 1}, {w, h}, {(w + 2) / 3, (h + 1) / 2}, {w * 5 / 12 + 1, h * 7 / 15 + 1},
+                                  {w * 3 / 2 + 1, h * 3 / 2}, {266, 224}};
+        for (const auto& t : targets) {
+            std::vector<uint8_t> fast(static_cast<size_t>(4) * t[0] * t[1]), plain(fast.size());
+            PictureScaler(true).ToBgra(p, t[0], t[1], fast.data(), 4 * t[0]);
+            PictureScaler(false).ToBgra(p, t[0], t[1], plain.data(), 4 * t[0]);
+            if (fast != plain)
+                return "scaling differs from " + std::to_string(w) + "x" + std::to_string(h) + " to " +
+                       std::to_string(t[0]) + "x" + std::to_string(t[1]);
+        }
 
         // deblocking: quantisers 0..31 per macroblock, luma and chroma plane sizes
         for (int mb : {16, 8}) {
