@@ -291,13 +291,21 @@ void FlashControl::Quality(int quality) {
 void FlashControl::Arm(int64_t dueMicros) {
     HWND h = hWnd();
     if (!h) return;
-    int64_t wait = dueMicros - SystemClock().NowMicros();
+    const int64_t now = SystemClock().NowMicros();
+    int64_t wait = dueMicros - now;
     UINT ms = static_cast<UINT>(std::clamp<int64_t>((wait + 999) / 1000, 1, 1000));
-    // a running timer with the same period keeps its rhythm: no call needed
-    if (timerArmed_ && ms == armedMs_) return;
+    // A running timer keeps the rhythm it was set with: no call is needed when its next tick falls
+    // on the time (or less than a millisecond after it). Later ticks of the same period come a
+    // little early, by what handling the last one took, and would wake once more for nothing.
+    if (timerArmed_ && ms == armedMs_) {
+        const int64_t period = int64_t{armedMs_} * 1000;
+        const int64_t next = armedAt_ + std::max<int64_t>(1, (now - armedAt_ + period - 1) / period) * period;
+        if (next >= dueMicros && next - dueMicros < 1000) return;
+    }
     SetTimer(h, kTimerId, ms, nullptr);
     timerArmed_ = true;
     armedMs_ = ms;
+    armedAt_ = now;
 }
 
 void FlashControl::OnTimer() {

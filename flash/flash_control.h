@@ -130,6 +130,7 @@ private:
     bool trackingLeave_ = false;  // a plain movie is told when the pointer leaves
     bool timerArmed_ = false;
     UINT armedMs_ = 0;
+    int64_t armedAt_ = 0;  // when the timer was set (micros)
     struct BackImage {
         HDC dc = nullptr;
         HBITMAP bitmap = nullptr;

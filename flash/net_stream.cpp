@@ -12,7 +12,11 @@ constexpr uint8_t kAudio = flv::kTagAudio, kVideo = flv::kTagVideo, kScript = fl
 constexpr size_t kMaxScriptTag = 4u << 20;
 constexpr double kAudioLead = 1.0;        // seconds of sound decoded ahead of the clock
 constexpr double kAudioBlock = 0.25;      // sound goes to the device in blocks of this length
-constexpr double kAudioTolerance = 0.05;  // how far the sound may lead the monotonic clock
+constexpr double kAudioTolerance = 0.1;      // how far ahead of the clock the sound is met quickly
+constexpr double kAudioCatchUpRange = 0.15;  // how far behind the clock the sound is met by running slower
+constexpr double kAudioCatchUp = 0.5;        // seconds to meet the sound in
+constexpr double kAudioSlew = 0.05;          // the most the clock runs slower or faster to do so
+constexpr double kAudioDrift = 0.005;        // how much faster it runs after a sound far ahead
 constexpr uint32_t kVideoLeadMs = 2000;   // how far ahead of the clock tags go to a decoder that holds pictures
 
 uint32_t Millis(double seconds) { return seconds >= 4e6 ? 0xFFFFFFFFu : static_cast<uint32_t>(seconds * 1000 + 0.5); }
@@ -199,20 +203,31 @@ double NetStream::EndTime() const { return ParsedEnd(); }
 double NetStream::ClockNow() {
     if (state_ != State::kPlaying || paused_) return position_;
     int64_t now = deps_.clock->NowMicros();
-    double wall = anchorMedia_ + (now - anchorWall_) / 1e6;
+    double wall = anchorMedia_ + static_cast<double>(now - anchorWall_) * clockSpeed_ / 1e6;
     double t = wall;
     if (sinkStarted_ && deps_.sound) {
         double played = static_cast<double>(PlayedFrames(now));
         if (played < static_cast<double>(written_)) {
-            double audio = sinkBase_ + played / sinkFormat_.rate;
-            if (audio <= wall + kAudioTolerance) {
-                // the sound leads: follow it, and let the monotonic clock start from it
-                t = audio;
-                anchorMedia_ = audio;
-                anchorWall_ = now;
+            const double audio = sinkBase_ + played / sinkFormat_.rate, off = audio - wall;
+            anchorWall_ = now;
+            if (off < -kAudioCatchUpRange) {
+                // the sound is well behind (it stalled, or started late): follow it at once
+                t = anchorMedia_ = audio;
+                clockSpeed_ = 1;
             } else {
-                t = wall + kAudioTolerance;
+                // A little behind or ahead: meet it by running slower or faster, never by a jump
+                // (a picture would stall, or be skipped). Under Wine the position counts what went
+                // into the device's buffer, in steps, and runs ahead of what is heard: a position
+                // far ahead is followed only slowly, for a device whose rate drifts from the clock's.
+                anchorMedia_ = wall;
+                clockSpeed_ = off > kAudioTolerance ? 1 + kAudioDrift
+                                                    : 1 + std::clamp(off / kAudioCatchUp, -kAudioSlew, kAudioSlew);
             }
+        } else if (clockSpeed_ != 1) {
+            // the device took all there is and says no more: the monotonic clock's own pace
+            anchorMedia_ = wall;
+            anchorWall_ = now;
+            clockSpeed_ = 1;
         }
     }
     t = std::max({t, position_, runFloor_});
@@ -250,6 +265,7 @@ void NetStream::StartRunning() {
     ForgetSoundPosition();
     anchorWall_ = deps_.clock->NowMicros();
     anchorMedia_ = position_;
+    clockSpeed_ = 1;
     runFloor_ = position_;
     if (deps_.sound && deps_.sound->IsOpen() && !paused_) deps_.sound->Pause(false);
 }
@@ -533,7 +549,7 @@ std::optional<int64_t> NetStream::NextDueMicros() {
             next = std::min(next, tags_[i].timestamp / 1000.0 - lead);
             break;
         }
-    double wait = std::max(0.0, next - clock);
+    double wait = std::max(0.0, next - clock) / clockSpeed_;
     return deps_.clock->NowMicros() + static_cast<int64_t>(wait * 1e6);
 }
 

@@ -130,6 +130,7 @@ private:
     double position_ = 0;  // the play head while not running
     int64_t anchorWall_ = 0;
     double anchorMedia_ = 0;
+    double clockSpeed_ = 1;  // against the monotonic clock, while meeting the sound
     double runFloor_ = 0;  // the clock never goes back while running
     size_t audioCursor_ = 0, videoCursor_ = 0;
 

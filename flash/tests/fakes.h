@@ -29,7 +29,7 @@ public:
         format = f;
         open_ = true;
         ++opens;
-        written = played = 0;
+        written = played = pushed_ = 0;
         last_ = clock_.now;
         paused = false;
         return true;
@@ -45,7 +45,10 @@ public:
     int64_t PlayedFrames() override {
         Catch();
         ++asks;
-        return played;
+        if (!stepFrames) return played;
+        // what went into the device's buffer, a step at a time, as Wine counts it
+        while (pushed_ < written && pushed_ <= played) pushed_ = std::min(written, pushed_ + stepFrames);
+        return pushed_;
     }
     void Pause(bool p) override {
         Catch();
@@ -53,7 +56,7 @@ public:
     }
     void Flush() override {
         Catch();
-        written = played = 0;
+        written = played = pushed_ = 0;
     }
     PcmFormat format;
     int64_t written = 0, played = 0, totalWritten = 0;
@@ -61,6 +64,7 @@ public:
     int opens = 0;
     int asks = 0;                  // how often the position was asked
     bool record = false;           // keep what is written
+    int64_t stepFrames = 0;        // the position counts what went to the device, by these steps
     std::vector<int16_t> samples;  // what was written, when kept
 
 private:
@@ -73,6 +77,7 @@ private:
     }
     FakeClock& clock_;
     bool paced_;
+    int64_t pushed_ = 0;
     bool open_ = false;
     int64_t last_ = 0;
 };

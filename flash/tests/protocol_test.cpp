@@ -405,6 +405,63 @@ TEST(FlashProtocol, MovieFramesShareThePicturesWakeUps) {
     EXPECT_NEAR(frames, 48, 1);
 }
 
+// Wine counts the sound that went into the device's buffer, a quarter of a second at a time: the
+// picture clock runs on evenly between its steps (no stall, no skipped picture, no extra wake-up),
+// as it does with a device that counts every sample.
+TEST(FlashProtocol, TheClockRunsEvenlyOnADeviceThatCountsBySteps) {
+    FlvWriter w(true, true);
+    w.Meta(8, 160, 120);
+    for (uint32_t t = 0; t < 8000; t += 40) {
+        w.Video(t, t % 1000 == 0);
+        if (t % 200 == 0) w.Audio(t, 200);
+    }
+    struct Pictures : VideoDecoder {
+        int* shown;
+        bool Accepts(int) const override { return true; }
+        void Reset() override {}
+        bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+            frame.width = frame.height = 1;
+            frame.stride = 4;
+            frame.pixels.assign(4, 0);
+            *shown += tag.shown;
+            return tag.shown;
+        }
+    };
+    for (int64_t step : {0, 1488}) {  // every sample; 0.27 s at 5,512 Hz
+        SCOPED_TRACE(step ? "by steps" : "every sample");
+        int pictures = 0;
+        SetVideoDecoderFactory([&](int) {
+            auto d = std::make_unique<Pictures>();
+            d->shown = &pictures;
+            return d;
+        });
+        Rig r;
+        r.sound.stepFrames = step;
+        r.streams[L"a.flv"] = LocalFile(w.bytes);
+        r.Set(L"flv_url", L"a.flv");
+        r.Run(1500);
+        r.wakes = 0;
+        pictures = 0;
+        double was = r.movie->Stream().Time(), longest = 0, shortest = 1;
+        const double from = was;
+        for (int i = 0; i < 100; ++i) {
+            r.Run(40);
+            const double now = r.movie->Stream().Time();
+            longest = std::max(longest, now - was);
+            shortest = std::min(shortest, now - was);
+            was = now;
+        }
+        EXPECT_NEAR(was - from, 4.0, 0.2);
+        EXPECT_GT(shortest, 0.034);
+        EXPECT_LT(longest, 0.046);
+        EXPECT_NEAR(pictures, 100, 2);
+        r.wakes = 0;
+        r.Run(2000);
+        SetVideoDecoderFactory(nullptr);
+        EXPECT_LE(r.wakes, 50 + 2);  // one wake-up a picture
+    }
+}
+
 // When the clock has passed several video tags at once (a slow machine, a stall), every one is
 // decoded in order (later pictures are predicted from them) but only the last one is shown.
 TEST(FlashProtocol, LateVideoTagsAreDecodedButNotShown) {
