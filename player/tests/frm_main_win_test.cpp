@@ -877,6 +877,45 @@ TEST_F(MainWindowTest, MenusDropDownInTheSkinnedLook) {
     }
     EXPECT_EQ(gdiStart->Kept(), std::vector<std::string>{});
 }
+// A menu asked for at once after the window shows, before the rest of the start has run, loads the
+// menu form and its skinning on demand: it drops down in the skinned look, and so does it after.
+TEST_F(MainWindowTest, AMenuAskedForBeforeTheStartsRestIsSkinnedToo) {
+    startup_test::WriteBytes(configFile, "<?xml version=\"1.0\"?><config><player playerwnd=\"40,40,640,480\"/>"
+                                         "<skin name=\"Vista\"/></config>");
+    const SubLoad::Skin loaded = SubLoad::LoadSkin(L"Vista", descriptionFile, commands::SkinSheetTarget());
+    Frmmain& f = Frmmain::With(startup::Settings(configFile), loaded);
+    // the window painted, and the rest of the start not yet run: held back here
+    f.StartRest.Enabled(false);
+    f.Show();
+    runtime::DoEvents();
+    ASSERT_FALSE(f.StartFinished());
+    SetForegroundWindow(f.hWnd());
+    const long f3 = GetSystemMetrics(SM_CXDLGFRAME);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "after the start" : "before the start's rest");
+        COLORREF left = CLR_INVALID;
+        testsupport::PopupRecord rec;
+        testsupport::DrivePopup(
+            f, [&] { f.mFile.onClick(); },
+            [&](HWND) {
+                RECT r{};
+                GetWindowRect(testsupport::OwnPopupMenu(), &r);
+                HDC screen = GetDC(nullptr);
+                left = GetPixel(screen, r.left, r.top + static_cast<int>(r.bottom - r.top - 2 * f3 + 3) / 2);
+                ReleaseDC(nullptr, screen);
+                EndMenu();
+            },
+            rec);
+        ASSERT_TRUE(rec.driven);
+        // the first time the form that owns the menus is made by the click itself: the recorder
+        // watches only the forms there were before
+        if (round == 1) ASSERT_FALSE(rec.shown.empty());
+        EXPECT_EQ(left, RGB(134, 134, 134)) << "the skinned menu's grey border";
+        f.StartRest.Enabled(true);
+        runtime::PumpUntil([&] { return !Frmmain::IsLoaded() || f.StartFinished(); }, 30000);
+        ASSERT_TRUE(f.StartFinished());
+    }
+}
 #endif
 
 }  // namespace
