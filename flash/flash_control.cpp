@@ -292,6 +292,7 @@ void FlashControl::Arm(int64_t dueMicros) {
     HWND h = hWnd();
     if (!h) return;
     const int64_t now = SystemClock().NowMicros();
+    dueMicros = std::max(dueMicros, now);  // a time gone by is due at the next tick
     int64_t wait = dueMicros - now;
     UINT ms = static_cast<UINT>(std::clamp<int64_t>((wait + 999) / 1000, 1, 1000));
     // A running timer keeps the rhythm it was set with: no call is needed when its next tick falls
