@@ -362,6 +362,20 @@ TEST(FlashProtocol, ScriptsGiveTheirReports) {
     }
 }
 
+// A decoder of one-pixel pictures that counts the ones shown.
+struct CountedPictures : VideoDecoder {
+    int* shown;
+    bool Accepts(int) const override { return true; }
+    void Reset() override {}
+    bool Decode(const VideoTag& tag, VideoFrame& frame) override {
+        frame.width = frame.height = 1;
+        frame.stride = 4;
+        frame.pixels.assign(4, 0);
+        *shown += tag.shown;
+        return tag.shown;
+    }
+};
+
 // A 25 fps clip: the movie's own 12 frames a second ride on the pictures' wake-ups instead of
 // adding their own, and still come 12 a second.
 TEST(FlashProtocol, MovieFramesShareThePicturesWakeUps) {
@@ -371,21 +385,9 @@ TEST(FlashProtocol, MovieFramesShareThePicturesWakeUps) {
         w.Video(t, t % 1000 == 0);
         if (t % 100 == 0) w.Audio(t);
     }
-    struct Pictures : VideoDecoder {
-        int* shown;
-        bool Accepts(int) const override { return true; }
-        void Reset() override {}
-        bool Decode(const VideoTag& tag, VideoFrame& frame) override {
-            frame.width = frame.height = 1;
-            frame.stride = 4;
-            frame.pixels.assign(4, 0);
-            *shown += tag.shown;
-            return tag.shown;
-        }
-    };
     int pictures = 0;
     SetVideoDecoderFactory([&](int) {
-        auto d = std::make_unique<Pictures>();
+        auto d = std::make_unique<CountedPictures>();
         d->shown = &pictures;
         return d;
     });
@@ -415,23 +417,11 @@ TEST(FlashProtocol, TheClockRunsEvenlyOnADeviceThatCountsBySteps) {
         w.Video(t, t % 1000 == 0);
         if (t % 200 == 0) w.Audio(t, 200);
     }
-    struct Pictures : VideoDecoder {
-        int* shown;
-        bool Accepts(int) const override { return true; }
-        void Reset() override {}
-        bool Decode(const VideoTag& tag, VideoFrame& frame) override {
-            frame.width = frame.height = 1;
-            frame.stride = 4;
-            frame.pixels.assign(4, 0);
-            *shown += tag.shown;
-            return tag.shown;
-        }
-    };
     for (int64_t step : {0, 1488}) {  // every sample; 0.27 s at 5,512 Hz
         SCOPED_TRACE(step ? "by steps" : "every sample");
         int pictures = 0;
         SetVideoDecoderFactory([&](int) {
-            auto d = std::make_unique<Pictures>();
+            auto d = std::make_unique<CountedPictures>();
             d->shown = &pictures;
             return d;
         });
@@ -440,7 +430,6 @@ TEST(FlashProtocol, TheClockRunsEvenlyOnADeviceThatCountsBySteps) {
         r.streams[L"a.flv"] = LocalFile(w.bytes);
         r.Set(L"flv_url", L"a.flv");
         r.Run(1500);
-        r.wakes = 0;
         pictures = 0;
         double was = r.movie->Stream().Time(), longest = 0, shortest = 1;
         const double from = was;
