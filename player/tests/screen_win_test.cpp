@@ -120,6 +120,10 @@ protected:
         // the program's decoders, as its entry installs them
         flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
         Frmmain& f = player_test::StartMainWindow(tmp, "playerwnd=\"60,50,640,480\" " + player);
+        // With no tray on the display (Xvfb), Wine gives the tray icon a window of its own at the
+        // screen's top left, shown by another process, sometimes over the maximised and full-screen
+        // picture: it is not this window's to show.
+        if (HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr)) ShowWindow(tray, SW_HIDE);
         SetForegroundWindow(f.hWnd());
         runtime::DoEvents();
         return f;
