@@ -376,6 +376,15 @@ struct CountedPictures : VideoDecoder {
     }
 };
 
+// The stream's decoders count the pictures they show into `shown`.
+void CountPicturesInto(int& shown) {
+    SetVideoDecoderFactory([&shown](int) {
+        auto d = std::make_unique<CountedPictures>();
+        d->shown = &shown;
+        return d;
+    });
+}
+
 // A 25 fps clip: the movie's own 12 frames a second ride on the pictures' wake-ups instead of
 // adding their own, and still come 12 a second.
 TEST(FlashProtocol, MovieFramesShareThePicturesWakeUps) {
@@ -386,11 +395,7 @@ TEST(FlashProtocol, MovieFramesShareThePicturesWakeUps) {
         if (t % 100 == 0) w.Audio(t);
     }
     int pictures = 0;
-    SetVideoDecoderFactory([&](int) {
-        auto d = std::make_unique<CountedPictures>();
-        d->shown = &pictures;
-        return d;
-    });
+    CountPicturesInto(pictures);
     Rig r;
     r.streams[L"a.flv"] = LocalFile(w.bytes);
     r.Set(L"flv_url", L"a.flv");
@@ -420,11 +425,7 @@ TEST(FlashProtocol, TheClockRunsEvenlyOnADeviceThatCountsBySteps) {
     for (int64_t step : {0, 1488}) {  // every sample; 0.27 s at 5,512 Hz
         SCOPED_TRACE(step ? "by steps" : "every sample");
         int pictures = 0;
-        SetVideoDecoderFactory([&](int) {
-            auto d = std::make_unique<CountedPictures>();
-            d->shown = &pictures;
-            return d;
-        });
+        CountPicturesInto(pictures);
         Rig r;
         r.sound.stepFrames = step;
         r.streams[L"a.flv"] = LocalFile(w.bytes);

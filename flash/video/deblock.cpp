@@ -49,79 +49,6 @@ void FilterPlain(uint8_t* p, ptrdiff_t stride, int w, int h, int mbSize, const s
         for (int x = 8; x + 1 < w; x += 8) Edge(p + y * stride + x, 1, StrengthAt(x, y, mbSize, quant, mbColumns));
 }
 
-#if !defined(__SSE2__)
-// Edge on eight lanes at once, the same integer steps (the vector divisions truncate as C's do).
-ZAVFLV_VEC_INLINE I16x8 Select(I16x8 mask, I16x8 a, I16x8 b) { return (a & mask) | (b & ~mask); }
-ZAVFLV_VEC_INLINE I16x8 Abs(I16x8 v) { return Select(v < 0, -v, v); }
-ZAVFLV_VEC_INLINE I16x8 Max0(I16x8 v) { return v & (v > 0); }
-ZAVFLV_VEC_INLINE I16x8 Clip8(I16x8 v) {
-    v = Max0(v);
-    return Select(v > 255, I16x8{} + 255, v);
-}
-ZAVFLV_VEC_INLINE void EdgeV(I16x8& A, I16x8& B, I16x8& C, I16x8& D, I16x8 strength) {
-    I16x8 d = (A - 4 * B + 4 * C - D) / 8;
-    I16x8 ad = Abs(d);
-    I16x8 d1 = Max0(ad - Max0(2 * (ad - strength)));
-    d1 = Select(d < 0, -d1, d1);
-    I16x8 lim = Abs(d1 / 2);
-    I16x8 d2 = (A - D) / 4;
-    d2 = Select(d2 > lim, lim, d2);
-    d2 = Select(d2 < -lim, -lim, d2);
-    A = Clip8(A - d2);
-    B = Clip8(B + d1);
-    C = Clip8(C - d1);
-    D = Clip8(D + d2);
-}
-
-ZAVFLV_VEC_INLINE I16x8 Load8(const uint8_t* p) { return __builtin_convertvector(LoadV<U8x8>(p), I16x8); }
-ZAVFLV_VEC_INLINE void Store8(uint8_t* p, I16x8 v) { StoreV(p, __builtin_convertvector(v, U8x8)); }
-
-void FilterVectors(uint8_t* p, ptrdiff_t stride, int w, int h, int mbSize, const std::vector<uint8_t>& quant,
-                   int mbColumns) {
-    std::vector<int16_t> strength(static_cast<size_t>(w) + 8);
-    for (int y = 8; y + 1 < h; y += 8) {
-        // one strength per macroblock
-        for (int x = 0; x < w; x += mbSize) {
-            const int16_t s = static_cast<int16_t>(StrengthAt(x, y, mbSize, quant, mbColumns));
-            std::fill(strength.begin() + x, strength.begin() + std::min(x + mbSize, w), s);
-        }
-        uint8_t* c = p + y * stride;
-        int x = 0;
-        for (; x + 8 <= w; x += 8) {
-            I16x8 A = Load8(c - 2 * stride + x), B = Load8(c - stride + x), C = Load8(c + x), D = Load8(c + stride + x);
-            EdgeV(A, B, C, D, LoadV<I16x8>(strength.data() + x));
-            Store8(c - 2 * stride + x, A);
-            Store8(c - stride + x, B);
-            Store8(c + x, C);
-            Store8(c + stride + x, D);
-        }
-        for (; x < w; ++x) Edge(c + x, stride, strength[x]);
-    }
-    // vertical edges: eight rows at a time (all in one macroblock row), the four pixels around
-    // the edge gathered into lanes
-    int y = 0;
-    for (; y + 8 <= h; y += 8)
-        for (int x = 8; x + 1 < w; x += 8) {
-            alignas(16) int16_t a[8], b[8], cc[8], d[8];
-            for (int i = 0; i < 8; ++i) {
-                const uint8_t* q = p + (y + i) * stride + x;
-                a[i] = q[-2], b[i] = q[-1], cc[i] = q[0], d[i] = q[1];
-            }
-            I16x8 A = LoadV<I16x8>(a), B = LoadV<I16x8>(b), C = LoadV<I16x8>(cc), D = LoadV<I16x8>(d);
-            EdgeV(A, B, C, D, I16x8{} + static_cast<int16_t>(StrengthAt(x, y, mbSize, quant, mbColumns)));
-            StoreV(a, A), StoreV(b, B), StoreV(cc, C), StoreV(d, D);
-            for (int i = 0; i < 8; ++i) {
-                uint8_t* q = p + (y + i) * stride + x;
-                q[-2] = static_cast<uint8_t>(a[i]), q[-1] = static_cast<uint8_t>(b[i]);
-                q[0] = static_cast<uint8_t>(cc[i]), q[1] = static_cast<uint8_t>(d[i]);
-            }
-        }
-    for (; y < h; ++y)
-        for (int x = 8; x + 1 < w; x += 8) Edge(p + y * stride + x, 1, StrengthAt(x, y, mbSize, quant, mbColumns));
-}
-
-
-#endif
 
 #if defined(__SSE2__)
 // Edge on eight 16-bit lanes with SSE2's signed minimum and maximum; C's truncating divisions as
@@ -210,11 +137,78 @@ void FilterSse2(uint8_t* p, ptrdiff_t stride, int w, int h, int mbSize, const st
     for (; y < h; ++y)
         for (int x = 8; x + 1 < w; x += 8) Edge(p + y * stride + x, 1, StrengthAt(x, y, mbSize, quant, mbColumns));
 }
-#endif
-
-#if defined(__SSE2__)
 constexpr auto FilterFast = FilterSse2;
 #else
+// Edge on eight lanes at once, the same integer steps (the vector divisions truncate as C's do).
+ZAVFLV_VEC_INLINE I16x8 Select(I16x8 mask, I16x8 a, I16x8 b) { return (a & mask) | (b & ~mask); }
+ZAVFLV_VEC_INLINE I16x8 Abs(I16x8 v) { return Select(v < 0, -v, v); }
+ZAVFLV_VEC_INLINE I16x8 Max0(I16x8 v) { return v & (v > 0); }
+ZAVFLV_VEC_INLINE I16x8 Clip8(I16x8 v) {
+    v = Max0(v);
+    return Select(v > 255, I16x8{} + 255, v);
+}
+ZAVFLV_VEC_INLINE void EdgeV(I16x8& A, I16x8& B, I16x8& C, I16x8& D, I16x8 strength) {
+    I16x8 d = (A - 4 * B + 4 * C - D) / 8;
+    I16x8 ad = Abs(d);
+    I16x8 d1 = Max0(ad - Max0(2 * (ad - strength)));
+    d1 = Select(d < 0, -d1, d1);
+    I16x8 lim = Abs(d1 / 2);
+    I16x8 d2 = (A - D) / 4;
+    d2 = Select(d2 > lim, lim, d2);
+    d2 = Select(d2 < -lim, -lim, d2);
+    A = Clip8(A - d2);
+    B = Clip8(B + d1);
+    C = Clip8(C - d1);
+    D = Clip8(D + d2);
+}
+
+ZAVFLV_VEC_INLINE I16x8 Load8(const uint8_t* p) { return __builtin_convertvector(LoadV<U8x8>(p), I16x8); }
+ZAVFLV_VEC_INLINE void Store8(uint8_t* p, I16x8 v) { StoreV(p, __builtin_convertvector(v, U8x8)); }
+
+void FilterVectors(uint8_t* p, ptrdiff_t stride, int w, int h, int mbSize, const std::vector<uint8_t>& quant,
+                   int mbColumns) {
+    std::vector<int16_t> strength(static_cast<size_t>(w) + 8);
+    for (int y = 8; y + 1 < h; y += 8) {
+        // one strength per macroblock
+        for (int x = 0; x < w; x += mbSize) {
+            const int16_t s = static_cast<int16_t>(StrengthAt(x, y, mbSize, quant, mbColumns));
+            std::fill(strength.begin() + x, strength.begin() + std::min(x + mbSize, w), s);
+        }
+        uint8_t* c = p + y * stride;
+        int x = 0;
+        for (; x + 8 <= w; x += 8) {
+            I16x8 A = Load8(c - 2 * stride + x), B = Load8(c - stride + x), C = Load8(c + x), D = Load8(c + stride + x);
+            EdgeV(A, B, C, D, LoadV<I16x8>(strength.data() + x));
+            Store8(c - 2 * stride + x, A);
+            Store8(c - stride + x, B);
+            Store8(c + x, C);
+            Store8(c + stride + x, D);
+        }
+        for (; x < w; ++x) Edge(c + x, stride, strength[x]);
+    }
+    // vertical edges: eight rows at a time (all in one macroblock row), the four pixels around
+    // the edge gathered into lanes
+    int y = 0;
+    for (; y + 8 <= h; y += 8)
+        for (int x = 8; x + 1 < w; x += 8) {
+            alignas(16) int16_t a[8], b[8], cc[8], d[8];
+            for (int i = 0; i < 8; ++i) {
+                const uint8_t* q = p + (y + i) * stride + x;
+                a[i] = q[-2], b[i] = q[-1], cc[i] = q[0], d[i] = q[1];
+            }
+            I16x8 A = LoadV<I16x8>(a), B = LoadV<I16x8>(b), C = LoadV<I16x8>(cc), D = LoadV<I16x8>(d);
+            EdgeV(A, B, C, D, I16x8{} + static_cast<int16_t>(StrengthAt(x, y, mbSize, quant, mbColumns)));
+            StoreV(a, A), StoreV(b, B), StoreV(cc, C), StoreV(d, D);
+            for (int i = 0; i < 8; ++i) {
+                uint8_t* q = p + (y + i) * stride + x;
+                q[-2] = static_cast<uint8_t>(a[i]), q[-1] = static_cast<uint8_t>(b[i]);
+                q[0] = static_cast<uint8_t>(cc[i]), q[1] = static_cast<uint8_t>(d[i]);
+            }
+        }
+    for (; y < h; ++y)
+        for (int x = 8; x + 1 < w; x += 8) Edge(p + y * stride + x, 1, StrengthAt(x, y, mbSize, quant, mbColumns));
+}
+
 constexpr auto FilterFast = FilterVectors;
 #endif
 

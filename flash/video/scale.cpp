@@ -59,14 +59,14 @@ void Halve(const uint8_t* src, ptrdiff_t stride, int w, int h, uint8_t* dst, boo
 }
 
 // Source position of each destination sample in 8-bit fractions, centres aligned.
-void Positions(int src, int dst, std::vector<int>& index, std::vector<int>& frac) {
+void Positions(int src, int dst, std::vector<int>& index, std::vector<uint16_t>& frac) {
     index.resize(dst);
     frac.resize(dst);
     for (int i = 0; i < dst; ++i) {
         int64_t pos = ((2 * static_cast<int64_t>(i) + 1) * src * 256) / (2 * dst) - 128;  // (i + 0.5) * s/d - 0.5
         pos = std::clamp<int64_t>(pos, 0, static_cast<int64_t>(src - 1) * 256);
         index[i] = static_cast<int>(pos >> 8);
-        frac[i] = static_cast<int>(pos & 255);
+        frac[i] = static_cast<uint16_t>(pos & 255);
         if (index[i] >= src - 1) index[i] = src - 1, frac[i] = 0;
     }
 }
@@ -88,8 +88,8 @@ const uint8_t* PictureScaler::Scale(Plane& p, const uint8_t* src, ptrdiff_t stri
         intoA = !intoA;
     }
     if (w == dw && h == dh && stride == w) return src;
-    std::vector<int> xi, xf, yi, yf;
-    std::vector<uint16_t> xf16;
+    std::vector<int> xi, yi;
+    std::vector<uint16_t> xf, yf;  // 16-bit: the vector loop loads them as they are
     Positions(w, dw, xi, xf);
     Positions(h, dh, yi, yf);
     p.out.resize(static_cast<size_t>(dw) * dh);
@@ -118,7 +118,7 @@ const uint8_t* PictureScaler::Scale(Plane& p, const uint8_t* src, ptrdiff_t stri
             v = _mm_insert_epi16(v, pair(5), 5);
             v = _mm_insert_epi16(v, pair(6), 6);
             v = _mm_insert_epi16(v, pair(7), 7);
-            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xf16.data() + x));
+            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xf.data() + x));
             const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(v, low), _mm_sub_epi16(full, f)),
                                               _mm_mullo_epi16(_mm_srli_epi16(v, 8), f));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + x), sum);
@@ -130,9 +130,6 @@ const uint8_t* PictureScaler::Scale(Plane& p, const uint8_t* src, ptrdiff_t stri
             out[x] = static_cast<uint16_t>(s[i] * (256 - f) + next * f);
         }
     };
-#if defined(__SSE2__)
-    xf16.assign(xf.begin(), xf.end());
-#endif
     int haveA = -1, haveB = -1;
     for (int y = 0; y < dh; ++y) {
         const int r0 = yi[y], r1 = std::min(r0 + 1, h - 1), f = yf[y];
