@@ -61,7 +61,9 @@ if [ "$what" = all ] || [ "$what" = browser ]; then
   build/bench/runtime/browser/browser_bench | sed -n 's/^ratio ours\/gumbo: /Browser stand-in, 2 MB result page loaded and walked: ratio ours\/gumbo /p'
 fi
 if [ "$what" = all ] || [ "$what" = swf ]; then
-  build/bench/flash/swf/bench/flash_swf_bench | sed -n 's/^ratio frame\/interval: /SWF 550x400 30 fps, 300 shapes drawn natively: ratio frame time\/interval /p'
+  build/bench/flash/swf/bench/flash_swf_bench | sed -n \
+    -e 's/^ratio frame\/interval: /SWF 550x400 30 fps, 300 shapes drawn natively: ratio frame time\/interval /p' \
+    -e 's/^ratio 100,000\/50,000 edges: /SWF shape of 65,534 line styles over 100,000 edges against half of each: ratio of frame times (2 = linear) /p'
   flash/swf/bench/run-swf-play-bench.sh build/win64 | sed -n \
     's/^ratio control\/floor CPU: /SWF 550x400 30 fps, 300 shapes played in the control under Wine: CPU ratio control\/floor (prepared frames shown) /p'
 fi

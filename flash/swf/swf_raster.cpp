@@ -888,10 +888,10 @@ void ShapeRenderer::StrokePath(const Shape& s, uint32_t line, const Matrix& m, d
         }
         poly.clear();
     };
-    bool any = false;
-    for (const Edge& e : s.edges) {
-        if (e.line != line) continue;
-        any = true;
+    auto lo = std::lower_bound(byLine_.begin(), byLine_.end(), std::make_pair(line, 0u));
+    const bool any = lo != byLine_.end() && lo->first == line;
+    for (auto it = lo; it != byLine_.end() && it->first == line; ++it) {
+        const Edge& e = s.edges[it->second];
         if (!poly.empty() && (poly.back().x != e.x0 || poly.back().y != e.y0)) flush();
         if (poly.empty()) poly.push_back({e.x0, e.y0});
         if (e.curve) {
@@ -949,6 +949,11 @@ void ShapeRenderer::Draw(Canvas& cv, const Shape& s, const Matrix& m, const CxFo
         if (e.fill0) byFill_.push_back({e.fill0, static_cast<uint32_t>(i * 2 + 1)});
     }
     std::sort(byFill_.begin(), byFill_.end());
+    // (each style's edges in the order of the records, found without walking the others)
+    byLine_.clear();
+    for (size_t i = 0; i < s.edges.size(); ++i)
+        if (s.edges[i].line && s.edges[i].line <= s.lines.size()) byLine_.push_back({s.edges[i].line, static_cast<uint32_t>(i)});
+    std::sort(byLine_.begin(), byLine_.end());
     const double scale = std::sqrt(std::fabs(m.Det()));
     for (size_t set = 0; set < s.fillSets.size(); ++set) {
         uint32_t f0 = s.fillSets[set], f1 = set + 1 < s.fillSets.size() ? s.fillSets[set + 1] : s.fills.size();

@@ -122,6 +122,7 @@ private:
     const uint32_t* RampFor(const FillStyle& f, const CxForm& cx);
     Rasterizer ras_;
     std::vector<std::pair<uint32_t, uint32_t>> byFill_;  // (fill, edge index * 2 + reversed)
+    std::vector<std::pair<uint32_t, uint32_t>> byLine_;  // (line, edge index)
     struct Ramp {
         std::vector<GradientStop> stops;
         CxForm cx;

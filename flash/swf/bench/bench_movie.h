@@ -3,7 +3,9 @@
 #pragma once
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "flash/swf/swf_file.h"
 #include "flash/swf/swf_writer.h"
@@ -103,6 +105,52 @@ inline w::Bytes MakeMovie(int frames) {
         w::Tag(tags, kShowFrame, {});
     }
     return w::Movie(tags, 8, true, 11000, 8000, 30, frames);
+}
+
+// A hostile movie: one shape of `styles` line styles (1..65,535; widths of 1 to 4 pixels, some half
+// transparent) over `edges` short edges wandering over the 550 x 400 stage, the style changing every
+// third edge in a scattered order, so each style's edges lie far apart in the records.
+inline w::Bytes MakeLineStylesMovie(int edges, int styles) {
+    w::Bytes b;
+    w::U16(b, 1);
+    w::Rect(b, 0, 11000, 0, 8000);
+    w::U8(b, 0);  // no fills
+    w::U8(b, 0xFF), w::U16(b, static_cast<unsigned>(styles));
+    for (int i = 0; i < styles; ++i) {
+        w::U16(b, static_cast<unsigned>(20 + 20 * (i % 4)));
+        w::Rgba(b, static_cast<uint32_t>((i * 53) & 0xFF) << 24 | static_cast<uint32_t>((i * 151) & 0xFF) << 16 |
+                       static_cast<uint32_t>((i * 97) & 0xFF) << 8 | (i % 3 ? 0xFFu : 0xA0u), true);
+    }
+    {
+        w::Records r(b, 0, 15);  // (the records reach the first 32,767 styles)
+        const int reach = std::min(styles, 32767);
+        uint32_t seed = 12345;
+        auto next = [&seed](int n) { return seed = seed * 1103515245u + 12345u, static_cast<int>((seed >> 8) % n); };
+        int32_t x = 5500, y = 4000;
+        auto step = [&next](int32_t& x, int32_t& y) {
+            x = std::clamp(x + next(401) - 200, 100, 10900), y = std::clamp(y + next(401) - 200, 100, 7900);
+        };
+        for (int i = 0; i < edges; ++i) {
+            if (i % 3 == 0) r.Move(x, y, -1, -1, static_cast<int>((static_cast<int64_t>(i / 3) * 7919) % reach) + 1);
+            step(x, y);
+            if (i % 5 == 4) {
+                const int32_t cx = x, cy = y;
+                step(x, y);
+                r.Curve(cx, cy, x, y);
+            } else {
+                r.Line(x, y);
+            }
+        }
+        r.End();
+    }
+    w::Bytes tags;
+    w::Tag(tags, kDefineShape3, b, true);
+    w::Bytes place;
+    w::U8(place, 0x06), w::U16(place, 1), w::U16(place, 1);
+    w::Matrix(place, 1, 0, 0, 1, 0, 0);
+    w::Tag(tags, kPlaceObject2, place);
+    w::Tag(tags, kShowFrame, {});
+    return w::Movie(tags, 8, true, 11000, 8000, 30, 1);
 }
 
 

@@ -3,9 +3,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "flash/swf/bench/bench_movie.h"
 #include "flash/swf/frame_clock.h"
@@ -445,6 +448,117 @@ TEST(SwfHostile, BrokenMoviesPlayWhatTheyCan) {
         EXPECT_EQ(p.FrameNum(), c.frames);
         Draw(m, p, 0, 0);
     }
+}
+
+// One DefineShape4 (`id`) of a fill and nine line styles (every cap and join, 1 to 13 pixels, some
+// translucent) over runs of edges whose styles interleave: some runs go on where their style's last
+// run ended, some name styles past the table. `keep` 0 writes every run; k only the runs of style k,
+// each from a move to its start (and the fill only with style 1).
+w::Bytes InterleavedStyles(int id, int keep) {
+    w::Bytes b;
+    w::U16(b, static_cast<unsigned>(id));
+    w::Rect(b, 0, 8000, 0, 6000), w::Rect(b, 0, 8000, 0, 6000), w::U8(b, 0);
+    w::U8(b, 1), w::U8(b, 0x00), w::Rgba(b, 0x3060C0A0, true);
+    w::U8(b, 9);
+    for (int i = 0; i < 9; ++i) {
+        const int join = i / 3;
+        w::U16(b, static_cast<unsigned>(20 + 30 * i));
+        {
+            w::Bits bits(b);
+            bits.Put(static_cast<uint32_t>(i % 3), 2), bits.Put(static_cast<uint32_t>(join), 2), bits.Put(0, 1);
+            bits.Put(0, 3), bits.Put(0, 5), bits.Put(0, 1), bits.Put(static_cast<uint32_t>((i + 1) % 3), 2);
+        }
+        if (join == 2) w::U16(b, 3 * 256);
+        w::Rgba(b, 0x10000000u * static_cast<uint32_t>(i + 3) + 0x00503000u * static_cast<uint32_t>(i) + (i % 2 ? 0x90u : 0xFFu), true);
+    }
+    {
+        w::Records r(b, 1, 4);
+        r.Move(1000, 1000, 0, keep <= 1 ? 1 : 0, 0);
+        r.Line(7000, 1500), r.Line(6000, 5000), r.Line(1000, 1000);
+        std::mt19937 rng(52);
+        auto pick = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+        auto step = [&pick](int32_t& x, int32_t& y) {
+            x = std::clamp(x + pick(-600, 600), 200, 7800), y = std::clamp(y + pick(-600, 600), 200, 5800);
+        };
+        int32_t x = 4000, y = 3000;
+        std::vector<std::pair<int32_t, int32_t>> lastEnd(12, {-1, -1});
+        int style = 0;
+        bool first = true;
+        for (int run = 0; run < 80; ++run) {
+            lastEnd[style] = {x, y};
+            style = pick(0, 11);  // 10 and 11 are past the table
+            if (lastEnd[style].first >= 0 && pick(0, 2) == 0) x = lastEnd[style].first, y = lastEnd[style].second;
+            const bool written = keep == 0 || style == keep;
+            if (written) r.Move(x, y, first ? 0 : -1, first ? 0 : -1, style), first = false;
+            for (int i = 0; i < 3; ++i) {
+                step(x, y);
+                if (i == 2) {
+                    const int32_t cx = x, cy = y;
+                    step(x, y);
+                    if (written) r.Curve(cx, cy, x, y);
+                } else if (written) {
+                    r.Line(x, y);
+                }
+            }
+        }
+        r.End();
+    }
+    return Plain(kDefineShape4, b);
+}
+
+// Each style's edges are found once for the shape and stroked in the order of the records: the
+// shape draws what its styles draw one at a time, each a shape of its own edges alone, pixel for pixel.
+TEST(SwfRaster, ManyLineStylesDrawAsEachStyleAlone) {
+    w::Bytes whole = InterleavedStyles(1, 0) + Place(1, 1) + kShow, apart;
+    for (int k = 1; k <= 9; ++k) apart = apart + InterleavedStyles(k, k) + Place(k, k);
+    apart = apart + kShow;
+    const w::Bytes wholeFile = w::Movie(whole, 8, false, 8000, 6000, 12, 1);
+    const w::Bytes apartFile = w::Movie(apart, 8, false, 8000, 6000, 12, 1);
+    Movie a(wholeFile.data(), wholeFile.size()), b(apartFile.data(), apartFile.size());
+    ASSERT_TRUE(a.valid());
+    ASSERT_TRUE(b.valid());
+    Player pa(a), pb(b);
+    for (double scale : {1.0, 0.37}) {
+        Canvas ca, cb;
+        ca.Reset(400, 300, 0xFFFFFFFFu), cb.Reset(400, 300, 0xFFFFFFFFu);
+        pa.Render(ca, StageMatrix(a, scale, scale * 1.3, 3.3, 1.7));
+        pb.Render(cb, StageMatrix(b, scale, scale * 1.3, 3.3, 1.7));
+        size_t drawn = 0, differing = 0;
+        for (size_t i = 0; i < ca.px.size(); ++i) drawn += ca.px[i] != 0xFFFFFFFFu, differing += ca.px[i] != cb.px[i];
+        EXPECT_GT(drawn, 4000u) << "scale " << scale;
+        EXPECT_EQ(differing, 0u) << "scale " << scale;
+    }
+}
+
+// A style's runs go on where its last run ended though other styles' edges come between: the two
+// edges of the thick line meet in a mitred corner, not in two butt ends.
+TEST(SwfRaster, ARunOfALineStyleJoinsItsLastAcrossOtherStyles) {
+    w::Bytes b;
+    w::U16(b, 1);
+    w::Rect(b, 0, 4000, 0, 4000), w::Rect(b, 0, 4000, 0, 4000), w::U8(b, 0);
+    w::U8(b, 0), w::U8(b, 2);
+    for (uint32_t rgba : {0x000000FFu, 0x0000FFFFu}) {
+        w::U16(b, 200);
+        {
+            w::Bits bits(b);
+            bits.Put(1, 2), bits.Put(2, 2), bits.Put(0, 1), bits.Put(0, 3), bits.Put(0, 5), bits.Put(0, 1), bits.Put(1, 2);
+        }
+        w::U16(b, 3 * 256);
+        w::Rgba(b, rgba, true);
+    }
+    {
+        w::Records r(b, 0, 2);
+        r.Move(1000, 1000, -1, -1, 1), r.Line(3000, 1000);
+        r.Move(500, 3000, -1, -1, 2), r.Line(1500, 3000);
+        r.Move(3000, 1000, -1, -1, 1), r.Line(3000, 3000);
+        r.End();
+    }
+    const w::Bytes file = w::Movie(Plain(kDefineShape4, b) + Place(1, 1) + kShow, 8, false, 4000, 4000, 12, 1);
+    Movie m(file.data(), file.size());
+    ASSERT_TRUE(m.valid());
+    Player p(m);
+    EXPECT_EQ(Draw(m, p, 154, 46, 200, 200), 0x000000u) << "the outer corner of the mitre";
+    EXPECT_EQ(Draw(m, p, 50, 150, 200, 200), 0x0000FFu) << "the other style";
 }
 
 }  // namespace
