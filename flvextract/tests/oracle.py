@@ -2,7 +2,8 @@
 """Runs the extraction program over FLV files and checks what it wrote against ffmpeg and ffprobe:
 the MP3 must equal ffmpeg's stream copy byte for byte, the AVI must probe with the right codec tag,
 size, frame count and rate, and its packets (as ffmpeg reads them) must hash equal to the FLV's
-video payloads (as a small reader here reads them, so a file ffmpeg cannot probe is still checked).
+video payloads (as a small reader here reads them, so a file ffmpeg cannot probe is still checked);
+when ffmpeg's copy passes no packet at all, the AVI's chunks are compared with the payloads here.
 An FLV that ffprobe cannot read is noted, not failed; an AVI it cannot read is a failure of its own.
 
     oracle.py --out DIR [--fixtures DIR] [--corpus-env NAME] [--wine] -- PROGRAM...
@@ -74,6 +75,40 @@ def fake_vp6(path, codec=4):
         out += b"\x00\x00\x00" + body + (11 + len(body)).to_bytes(4, "big")
     with open(path, "wb") as f:
         f.write(out)
+
+
+def vp6a_inter_only(path):
+    """Video tags marked VP6 with alpha (codec 5) whose frame data all begin with their first bit
+    set, which VP6 reads as an inter picture: ffmpeg's stream copy waits for a key picture and
+    passes no packet at all, though it reads every one (so the chunks are compared here)."""
+    out = bytearray(b"FLV\x01\x01\x00\x00\x00\x09\x00\x00\x00\x00")
+    for i in range(12):
+        first = (0x10 if i % 4 == 0 else 0x20) | 5
+        body = bytes([first, 0x00, 0x00, 0x00, 0x40 + i, 0x80 | (i * 29 & 0x7F)])
+        body += bytes((i * 53 + k * 7 + 1) & 255 for k in range(40 + 3 * i))
+        ts = i * 40
+        out += bytes([9]) + len(body).to_bytes(3, "big") + (ts & 0xFFFFFF).to_bytes(3, "big") + bytes([ts >> 24])
+        out += b"\x00\x00\x00" + body + (11 + len(body)).to_bytes(4, "big")
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def avi_chunks(path):
+    """The data of the video chunks ("00dc") of the AVI's movi list in order, or None when there is
+    no such list."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = data.find(b"movi")
+    if at < 8 or data[at - 8:at - 4] != b"LIST":
+        return None
+    end = min(len(data), at - 4 + 4 + int.from_bytes(data[at - 4:at], "little"))
+    chunks, at = [], at + 4
+    while at + 8 <= end:
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        if data[at:at + 4] == b"00dc":
+            chunks.append(data[at + 8:at + 8 + size])
+        at += 8 + size + (size & 1)
+    return chunks
 
 
 def avi_index_chunks(path):
@@ -164,6 +199,11 @@ def check(job, rates):
         have = packet_hashes(avi, "v")
         if have is None:
             fail(name, "oracle could not read the AVI's packets")
+        elif not have and filled:
+            # ffmpeg read the packets (counted above) but passed none: its copy found no key picture
+            notes.append("%s: ffmpeg passed no packet of the AVI; its chunks compared with the FLV's tags" % name)
+            if avi_chunks(avi) != frames:
+                fail(name, "AVI chunks differ from the FLV's video tags")
         elif have != [(str(len(f)), hashlib.md5(f).hexdigest()) for f in filled]:
             fail(name, "AVI packets differ from the FLV's video tags")
     elif os.path.exists(avi):
@@ -200,6 +240,8 @@ def main():
         for codec in (4, 5):
             files.append(os.path.join(out, "fake_vp6_codec%d.flv" % codec))
             fake_vp6(files[-1], codec)
+        files.append(os.path.join(out, "vp6a_inter_only.flv"))
+        vp6a_inter_only(files[-1])
     conv = to_windows if args.wine else os.path.abspath
     # one process for all files; file k writes into OUT/k/
     run = subprocess.run(args.program + ["--video", "--answer", "yes", "--numbered", "--out", conv(out)]
