@@ -401,6 +401,43 @@ UPDATE_ROUTES = [
 ]
 
 
+# --- the browser stand-in ---
+# 酷6 网 result pages as old video sites wrote them, for the keywords "ads" and "frames": advertising
+# scripts that write a script tag inside "<!-- -->" (and a link the script would write), a NUL in
+# script text, and a page of frames whose markup after the frameset a browser never shows.
+
+def ad_script(h, n):
+    return ('<script type="text/javascript"><!--\n'
+            'var ad%d = "\0";\n'
+            'document.write(\'<script type="text/javascript" src="%s/ad/show.js?slot=%d"></script>\');\n'
+            'document.write(\'<a href="%s/show/ad%d.html" target=_blank>广告 %d</a>\');\n'
+            '//--></script>' % (n, h, n, h, n, n))
+
+
+def browser_ads(req, m):
+    h = host(req)
+    rows = "".join('<div class=v>%s<a href="%s/show/ads%d.html">广告页 视频%d</a> '
+                   '<a href="/show/ads%d.html">立即播放</a></div>' % (ad_script(h, i), h, i, i, i) for i in range(1, 4))
+    return page("酷6 搜索", "<table><tr><td>" + rows + "</table>" + ad_script(h, 9))
+
+
+def browser_frames(req, m):
+    h = host(req)
+    return Reply("<html><head><title>酷6</title>%s</head>"
+                 '<frameset rows="60,*"><frame src="/ad/top.html" name=top>'
+                 '<frame src="%s/video_do@key_ads" name=main></frameset>'
+                 '<noframes><body><a href="%s/show/noframes.html">不支持框架</a></body></noframes>'
+                 '<body><a href="%s/show/late.html">框架之后</a></body></html>' % (ad_script(h, 1), h, h, h))
+
+
+BROWSER_ROUTES = [
+    ("GET", r"/video_do@key_ads$", browser_ads),
+    ("GET", r"/video_do@key_frames$", browser_frames),
+]
+# ahead of the sites' own search pages, whose patterns take every keyword
+ROUTES[:0] = BROWSER_ROUTES
+
+
 ROUTES += SEARCH_ROUTES + DOWNLOAD_ROUTES + MANAGER_ROUTES + UPDATE_ROUTES
 
 # The fixed pages for the HTML oracle: (file name, path).
@@ -414,6 +451,7 @@ PAGES = [
     ("youtube_1.html", "/results?search_query=%B9%B7&search=Search"),
     ("tudou_page.html", "/programs/view/t11/"), ("youku_page.html", "/v_show/id_y11.html"),
     ("youtube_page.html", "/watch?v=u11"),
+    ("ku6_ads.html", "/video_do@key_ads"), ("ku6_frames.html", "/video_do@key_frames"),
 ]
 
 

@@ -1,6 +1,7 @@
 #include "runtime/browser/html_tokenizer.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "runtime/browser/html_document.h"
 
@@ -32,6 +33,45 @@ char32_t NumericValue(unsigned long v) {
     if (v >= 0x80 && v <= 0x9F) return kC1[v - 0x80];
     return static_cast<char32_t>(v);
 }
+
+// The names of a tag's attributes, by their place in the tag: open addressing with the hashes kept
+// beside, so that a tag of a hundred thousand attributes costs little more than twice one of half as many.
+class AttributeNames {
+public:
+    bool Empty() const { return count_ == 0; }
+    // False when attrs[index]'s name is there already.
+    bool Add(const std::vector<std::pair<std::u32string, std::u32string>>& attrs, std::size_t index) {
+        if (2 * (count_ + 1) > slots_.size()) Grow();
+        std::size_t hash = std::hash<std::u32string>()(attrs[index].first);
+        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.index == 0) {
+                slot = {hash, index + 1};
+                ++count_;
+                return true;
+            }
+            if (slot.hash == hash && attrs[slot.index - 1].first == attrs[index].first) return false;
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t index = 0;  // place + 1; 0 for an empty slot
+    };
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        for (const Slot& s : old) {
+            if (s.index == 0) continue;
+            std::size_t at = s.hash & (slots_.size() - 1);
+            while (slots_[at].index != 0) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -168,6 +208,7 @@ void HtmlTokenizer::ReadUntilClose(HtmlToken& token, std::u32string_view close) 
 // After "<" or "</"; false (nothing emitted) when the text ends inside the tag.
 bool HtmlTokenizer::ReadTag(HtmlToken& token, bool end) {
     token.kind = end ? HtmlToken::EndTag : HtmlToken::StartTag;
+    AttributeNames seen;
     while (!AtEnd() && !IsSpace(Peek()) && Peek() != U'/' && Peek() != U'>') {
         char32_t c = Peek();
         token.name += c == 0 ? 0xFFFD : Lower(c);
@@ -190,7 +231,7 @@ bool HtmlTokenizer::ReadTag(HtmlToken& token, bool end) {
             continue;
         }
         std::u32string name, value;
-        name += Lower(Peek());
+        name += Peek() == 0 ? 0xFFFD : Lower(Peek());
         ++pos_;
         while (!AtEnd() && !IsSpace(Peek()) && Peek() != U'/' && Peek() != U'>' && Peek() != U'=') {
             char32_t c = Peek();
@@ -228,9 +269,91 @@ bool HtmlTokenizer::ReadTag(HtmlToken& token, bool end) {
         } else {
             pos_ = mark;
         }
-        if (!end && std::none_of(token.attrs.begin(), token.attrs.end(), [&](auto& a) { return a.first == name; }))
-            token.attrs.emplace_back(std::move(name), std::move(value));
+        if (end) continue;
+        // The first of a name wins; a tag of many attributes looks them up in a set, so that a page
+        // of one huge tag costs no more than its size.
+        if (token.attrs.size() < 16) {
+            if (std::none_of(token.attrs.begin(), token.attrs.end(), [&](auto& a) { return a.first == name; }))
+                token.attrs.emplace_back(std::move(name), std::move(value));
+            continue;
+        }
+        if (seen.Empty())
+            for (std::size_t i = 0; i < token.attrs.size(); ++i) seen.Add(token.attrs, i);
+        token.attrs.emplace_back(std::move(name), std::move(value));
+        if (!seen.Add(token.attrs, token.attrs.size() - 1)) token.attrs.pop_back();
     }
+}
+
+bool HtmlTokenizer::EndTagAt(std::size_t at) const {
+    const std::size_t n = endName_.size();
+    if (s_.size() - at < n + 3 || s_[at] != U'<' || s_[at + 1] != U'/') return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (Lower(s_[at + 2 + i]) != endName_[i]) return false;
+    char32_t after = s_[at + 2 + n];
+    return IsSpace(after) || after == U'/' || after == U'>';
+}
+
+// Where the text of a script ends: at its end tag, but not inside an escaped part that opened a
+// script of its own ("<!-- document.write('<script src=ad.js></script>') -->" stays script text).
+std::size_t HtmlTokenizer::ScriptEnd() const {
+    enum { Plain, Escaped, Double } state = Plain;
+    int dashes = 0;
+    const std::size_t n = s_.size();
+    // "script" at `at`, then a blank, "/" or ">"; the index after it, or 0.
+    auto scriptWord = [&](std::size_t at) -> std::size_t {
+        static constexpr std::u32string_view kWord = U"script";
+        if (n - at < kWord.size() + 1) return 0;
+        for (std::size_t k = 0; k < kWord.size(); ++k)
+            if (Lower(s_[at + k]) != kWord[k]) return 0;
+        char32_t after = s_[at + kWord.size()];
+        return IsSpace(after) || after == U'/' || after == U'>' ? at + kWord.size() + 1 : 0;
+    };
+    for (std::size_t i = pos_; i < n;) {
+        char32_t c = s_[i];
+        if (state == Plain) {
+            if (c == U'<' && EndTagAt(i)) return i;
+            if (c == U'<' && i + 3 < n && s_[i + 1] == U'!' && s_[i + 2] == U'-' && s_[i + 3] == U'-') {
+                state = Escaped;
+                dashes = 2;
+                i += 4;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        if (c == U'-') {
+            ++dashes;
+            ++i;
+            continue;
+        }
+        if (c == U'>' && dashes >= 2) {
+            state = Plain;
+            dashes = 0;
+            ++i;
+            continue;
+        }
+        dashes = 0;
+        if (c != U'<') {
+            ++i;
+            continue;
+        }
+        if (state == Escaped) {
+            if (EndTagAt(i)) return i;
+            if (std::size_t after = scriptWord(i + 1)) {
+                state = Double;
+                i = after;
+                continue;
+            }
+        } else if (i + 1 < n && s_[i + 1] == U'/') {
+            if (std::size_t after = scriptWord(i + 2)) {
+                state = Escaped;
+                i = after;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return n;
 }
 
 bool HtmlTokenizer::Next(HtmlToken& token) {
@@ -243,25 +366,24 @@ bool HtmlTokenizer::Next(HtmlToken& token) {
         if (content_ == Content::PlainText) {
             token.kind = HtmlToken::Text;
             token.data.assign(s_, pos_, std::u32string::npos);
+            std::replace(token.data.begin(), token.data.end(), char32_t{0}, char32_t{0xFFFD});
             pos_ = s_.size();
             return true;
         }
-        if (content_ == Content::RawText || content_ == Content::RcData) {
+        if (content_ == Content::RawText || content_ == Content::RcData || content_ == Content::ScriptData) {
             // Text up to "</name" followed by a blank, "/" or ">".
             std::size_t end = pos_;
-            for (;; ++end) {
-                end = s_.find(U"</", end);
-                if (end == std::u32string::npos) {
-                    end = s_.size();
-                    break;
+            if (content_ == Content::ScriptData) {
+                end = ScriptEnd();
+            } else {
+                for (;; ++end) {
+                    end = s_.find(U"</", end);
+                    if (end == std::u32string::npos) {
+                        end = s_.size();
+                        break;
+                    }
+                    if (EndTagAt(end)) break;
                 }
-                std::size_t n = endName_.size();
-                if (s_.size() - end - 2 < n) continue;
-                bool same = true;
-                for (std::size_t i = 0; i < n && same; ++i) same = Lower(s_[end + 2 + i]) == endName_[i];
-                if (!same) continue;
-                char32_t after = end + 2 + n < s_.size() ? s_[end + 2 + n] : 0;
-                if (IsSpace(after) || after == U'/' || after == U'>') break;
             }
             token.kind = HtmlToken::Text;
             if (content_ == Content::RcData) {
@@ -270,11 +392,13 @@ bool HtmlTokenizer::Next(HtmlToken& token) {
                         ReadCharRef(token.data, false);
                         if (pos_ > end) end = pos_;
                     } else {
-                        token.data += s_[pos_++];
+                        token.data += s_[pos_] == 0 ? 0xFFFD : s_[pos_];
+                        ++pos_;
                     }
                 }
             } else {
                 token.data.assign(s_, pos_, end - pos_);
+                std::replace(token.data.begin(), token.data.end(), char32_t{0}, char32_t{0xFFFD});
             }
             pos_ = end;
             content_ = Content::Data;
@@ -282,12 +406,13 @@ bool HtmlTokenizer::Next(HtmlToken& token) {
             continue;
         }
         if (Peek() != U'<') {
+            // U+0000 stays: the tree builder drops it, or makes it U+FFFD inside SVG and MathML.
             token.kind = HtmlToken::Text;
             while (!AtEnd() && Peek() != U'<') {
                 if (Peek() == U'&') {
                     ReadCharRef(token.data, false);
                 } else {
-                    if (Peek() != 0) token.data += Peek();
+                    token.data += Peek();
                     ++pos_;
                 }
             }
@@ -321,6 +446,13 @@ bool HtmlTokenizer::Next(HtmlToken& token) {
                     break;
                 }
                 return true;
+            }
+            if (cdata_ && LooksAt(U"<![CDATA[", false)) {
+                pos_ += 9;
+                token.kind = HtmlToken::Text;
+                ReadUntilClose(token, U"]]>");
+                if (!token.data.empty()) return true;
+                continue;
             }
             if (LooksAt(U"<!doctype", true)) {
                 pos_ += 9;
@@ -375,7 +507,7 @@ bool HtmlTokenizer::Next(HtmlToken& token) {
             if (Peek() == U'&') {
                 ReadCharRef(token.data, false);
             } else {
-                if (Peek() != 0) token.data += Peek();
+                token.data += Peek();
                 ++pos_;
             }
         }

@@ -19,17 +19,24 @@ struct HtmlToken {
 
 class HtmlTokenizer {
 public:
-    enum class Content { Data, RawText, RcData, PlainText };
+    // ScriptData is RawText with the standard's escapes: inside "<!--", a "<script" starts a part
+    // whose "</script>" does not end the script (document.write of a script tag).
+    enum class Content { Data, RawText, RcData, PlainText, ScriptData };
     // Line ends are made LF; the text is read from `text` as it stands otherwise.
     explicit HtmlTokenizer(std::u32string_view text);
     bool Next(HtmlToken& token);  // false at the end
     // Set by the tree builder after a start tag whose content is text ("script", "title", ...).
     void SetContent(Content content, std::u32string_view endTagName);
+    // Set by the tree builder while an SVG or MathML element is the current node: there
+    // "<![CDATA[...]]>" is text, elsewhere a comment.
+    void AllowCdata(bool on) { cdata_ = on; }
 
 private:
     bool ReadTag(HtmlToken& token, bool end);
     void ReadCharRef(std::u32string& out, bool inAttribute);
     void ReadUntilClose(HtmlToken& token, std::u32string_view close);
+    bool EndTagAt(std::size_t at) const;
+    std::size_t ScriptEnd() const;
     char32_t Peek(std::size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : 0; }
     bool AtEnd() const { return pos_ >= s_.size(); }
     bool LooksAt(std::u32string_view word, bool ignoreCase) const;
@@ -38,6 +45,7 @@ private:
     std::size_t pos_ = 0;
     Content content_ = Content::Data;
     std::u32string endName_;
+    bool cdata_ = false;
 };
 
 std::u32string ToU32(std::wstring_view text);

@@ -1,23 +1,28 @@
-// Prints the elements of a page file as the browser stand-in reads it: one line per element in
-// document order, "tag<TAB>href<TAB>title", an absent attribute as "-" and a present one after "=",
-// with backslash, tab, CR and LF escaped; each page's lines end with a line "=====". Used by
-// html_oracle.py against html5lib.
+// Prints the tree of a page file as the browser stand-in reads it, for html_oracle.py to compare
+// with html5lib's: one line per node in document order, indented two blanks a level; an element as
+// "<name>" ("<svg name>", "<math name>" for SVG and MathML), then its attributes sorted by name as
+// name="value" one level deeper; a text as "text" (neighbouring texts joined); at the end a line
+// "innerText: " and the body's inner text, and a line "=====". Backslash, tab, CR and LF are escaped.
 //   browser_html_dump FILE CONTENT-TYPE [FILE CONTENT-TYPE ...]
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "runtime/browser/html_document.h"
 #include "runtime/browser/page_text.h"
 #include "runtime/core/encoding.h"
 
+using runtime::browser::HtmlDocument;
+using runtime::browser::HtmlNamespace;
+
 namespace {
 
-std::string Field(const std::optional<std::wstring>& value) {
-    if (!value) return "-";
-    std::string out = "=";
-    for (char c : runtime::ToUtf8(*value)) {
+std::string Escaped(const std::wstring& value) {
+    std::string out;
+    for (char c : runtime::ToUtf8(value)) {
         if (c == '\\') out += "\\\\";
         else if (c == '\t') out += "\\t";
         else if (c == '\n') out += "\\n";
@@ -27,6 +32,27 @@ std::string Field(const std::optional<std::wstring>& value) {
     return out;
 }
 
+void Dump(const HtmlDocument& doc, int node, int depth, std::string& out) {
+    const auto& n = doc.Node(node);
+    std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    const char* space = n.space == HtmlNamespace::Svg ? "svg " : n.space == HtmlNamespace::MathMl ? "math " : "";
+    out += indent + "<" + space + runtime::ToUtf8(n.name) + ">\n";
+    auto attrs = n.attributes;
+    std::sort(attrs.begin(), attrs.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    for (auto& a : attrs) out += indent + "  " + Escaped(a.name) + "=\"" + Escaped(a.value) + "\"\n";
+    std::wstring text;
+    for (int child : n.children) {
+        if (!doc.Node(child).element) {
+            text += doc.Node(child).name;
+            continue;
+        }
+        if (!text.empty()) out += indent + "  \"" + Escaped(text) + "\"\n";
+        text.clear();
+        Dump(doc, child, depth + 1, out);
+    }
+    if (!text.empty()) out += indent + "  \"" + Escaped(text) + "\"\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,13 +60,11 @@ int main(int argc, char** argv) {
     for (int arg = 1; arg + 1 < argc; arg += 2) {
         std::ifstream in(argv[arg], std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        runtime::browser::HtmlDocument doc(runtime::browser::DecodePage(argv[arg + 1], bytes));
-        for (int e : doc.Elements()) {
-            std::string line = runtime::ToUtf8(doc.Node(e).name) + "\t" + Field(doc.Attribute(e, L"href")) + "\t" +
-                               Field(doc.Attribute(e, L"title")) + "\n";
-            std::fputs(line.c_str(), stdout);
-        }
-        std::fputs("=====\n", stdout);
+        HtmlDocument doc(runtime::browser::DecodePage(argv[arg + 1], bytes));
+        std::string out;
+        Dump(doc, doc.Elements().front(), 0, out);
+        out += "innerText: " + Escaped(doc.InnerText(doc.Body())) + "\n=====\n";
+        std::fwrite(out.data(), 1, out.size(), stdout);
     }
     return 0;
 }

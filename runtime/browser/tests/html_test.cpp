@@ -23,6 +23,16 @@ std::wstring Shape(const HtmlDocument& d) {
 
 std::wstring BodyShape(std::wstring_view html) { return Shape(HtmlDocument(html)); }
 
+// The element tree under `e`: "name(child child(grandchild))".
+std::wstring Nested(const HtmlDocument& d, int e) {
+    std::wstring s = d.Node(e).name, inner;
+    for (int c : d.Node(e).children) {
+        if (!d.Node(c).element) continue;
+        inner += (inner.empty() ? L"" : L" ") + Nested(d, c);
+    }
+    return inner.empty() ? s : s + L"(" + inner + L")";
+}
+
 }  // namespace
 
 TEST(BrowserHtml, TreesOfDamagedPages) {
@@ -51,6 +61,34 @@ TEST(BrowserHtml, TreesOfDamagedPages) {
     for (auto& c : cases) EXPECT_EQ(BodyShape(c.html), c.shape) << c.html;
     // Head content goes to the head.
     EXPECT_EQ(Shape(HtmlDocument(L"<title>t</title><meta charset=gbk><a>")), L"html head title meta body a");
+}
+
+// What html5lib, keeping to an older standard, cannot check: <rb> and <rtc> closing; and what the
+// element list gives of frames and SVG.
+TEST(BrowserHtml, RubyFramesAndSvgAsTheStandardHasThem) {
+    struct Case {
+        const wchar_t* html;
+        const wchar_t* tree;
+    } cases[] = {
+        {L"<ruby>a<rb>b<rt>c<rtc>d<rp>e<rb>f</ruby>", L"body(ruby(rb rt rtc(rp) rb))"},
+        {L"<ruby><rb>a<rtc>b<rt>c<rb>d</ruby>", L"body(ruby(rb rtc(rt) rb))"},
+        {L"<rb>a<rt>b", L"body(rb(rt))"},
+    };
+    for (auto& c : cases) {
+        HtmlDocument d(c.html);
+        EXPECT_EQ(Nested(d, d.Body()), c.tree) << c.html;
+    }
+    HtmlDocument frames(L"<title>t</title><frameset rows=1,*><frame src=top.html><frame src='/v/1.html'></frameset>"
+                        L"<body><a href=no>no</a>");
+    EXPECT_EQ(frames.TagName(frames.Body()), L"FRAMESET");
+    EXPECT_EQ(Shape(frames), L"html head title frameset frame frame");
+    EXPECT_EQ(*frames.Attribute(frames.Elements()[5], L"src"), L"/v/1.html");
+    EXPECT_EQ(frames.InnerText(frames.Body()), L"");
+    HtmlDocument svg(L"<p><svg viewbox='0 0 1 1'><foreignobject/><circle/></svg>x</p>");
+    EXPECT_EQ(Nested(svg, svg.Body()), L"body(p(svg(foreignObject circle)))");
+    EXPECT_EQ(svg.TagName(svg.Elements()[5]), L"foreignObject");
+    EXPECT_EQ(*svg.Attribute(svg.Elements()[4], L"viewBox"), L"0 0 1 1");
+    EXPECT_EQ(svg.InnerText(svg.Body()), L"x");
 }
 
 TEST(BrowserHtml, AttributesInEveryQuotingAndEntities) {

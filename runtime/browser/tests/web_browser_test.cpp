@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/browser/web_browser.h"
@@ -32,6 +33,21 @@ struct Loaded {
     }
 };
 
+// The rows the search window takes from a 酷6 网 result page: (text, address) of each link to a
+// video page whose trimmed text is neither empty nor "立即播放".
+std::vector<std::pair<std::wstring, std::wstring>> Ku6Rows(const runtime::HTMLDocument& doc) {
+    std::vector<std::pair<std::wstring, std::wstring>> rows;
+    auto all = doc.all();
+    for (long i = 0; i < all.length(); ++i) {
+        auto e = all.item(i);
+        if (e.tagName() != L"A" || e.href().find(Site() + L"/show") == std::wstring::npos) continue;
+        std::wstring text = e.innerText();
+        if (runtime::Trim(text).empty() || runtime::Trim(text) == L"立即播放") continue;
+        rows.emplace_back(text, e.href());
+    }
+    return rows;
+}
+
 bool Logged(const std::string& part) {
     for (auto& line : testsupport::FakeSitesLog())
         if (line.find(part) != std::string::npos) return true;
@@ -60,20 +76,13 @@ TEST(WebBrowser, LoadsAPageAndWalksItsLinks) {
 
     // The search window's walk over the result links of this site.
     auto all = doc->all();
-    std::vector<std::wstring> titles, hrefs;
     long nextAt = -1;
-    for (long i = 0; i < all.length(); ++i) {
-        auto e = all.item(i);
-        if (e.tagName() != L"A") continue;
-        std::wstring text = e.innerText();
-        if (text.find(L"下一页") != std::wstring::npos) nextAt = i;
-        if (e.href().find(Site() + L"/show") == std::wstring::npos) continue;
-        if (runtime::Trim(text).empty() || runtime::Trim(text) == L"立即播放") continue;
-        titles.push_back(text);
-        hrefs.push_back(e.href());
-    }
-    EXPECT_EQ(titles, (std::vector<std::wstring>{L"狗 第1页 视频1", L"狗 第1页 视频2", L"狗 第1页 视频3"}));
-    EXPECT_EQ(hrefs[0], Site() + L"/show/k11.html");
+    for (long i = 0; i < all.length(); ++i)
+        if (all.item(i).tagName() == L"A" && all.item(i).innerText().find(L"下一页") != std::wstring::npos) nextAt = i;
+    auto rows = Ku6Rows(*doc);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i].first, L"狗 第1页 视频" + std::to_wstring(i + 1));
+    EXPECT_EQ(rows[0].second, Site() + L"/show/k11.html");
     EXPECT_EQ(all.item(0).tagName(), L"HTML");
     EXPECT_THROW(all.item(all.length()), runtime::Error);
     // a relative link comes back absolute
@@ -93,6 +102,44 @@ TEST(WebBrowser, LoadsAPageAndWalksItsLinks) {
     EXPECT_EQ(all.length(), oldLength);
     EXPECT_EQ(all.item(nextAt).innerText(), L"下一页");
     EXPECT_EQ(b.web.Document()->body().innerText().find(L"下一页"), std::wstring::npos);
+}
+
+TEST(WebBrowser, AdvertisingScriptsAndFramesReadAsBrowsersDo) {
+    // Scripts that write a script tag inside "<!-- -->" stay whole: the links they would write
+    // are no rows, and none of their text is shown.
+    Loaded b;
+    b.web.Navigate(Site() + L"/video_do@key_ads");
+    ASSERT_TRUE(b.WaitFor(1));
+    auto doc = b.web.Document();
+    auto rows = Ku6Rows(*doc);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].first, L"广告页 视频" + std::to_wstring(i + 1));
+        EXPECT_EQ(rows[i].second, Site() + L"/show/ads" + std::to_wstring(i + 1) + L".html");
+    }
+    EXPECT_EQ(doc->body().innerText().find(L"document.write"), std::wstring::npos);
+    auto all = doc->all();
+    long scripts = 0;
+    for (long i = 0; i < all.length(); ++i) {
+        if (all.item(i).tagName() != L"SCRIPT") continue;
+        ++scripts;
+        // its U+0000 is read as U+FFFD
+        EXPECT_NE(all.item(i).innerText().find(L"var ad"), std::wstring::npos);
+        EXPECT_NE(all.item(i).innerText().find(L"\uFFFD"), std::wstring::npos);
+    }
+    EXPECT_EQ(scripts, 4);
+
+    // A page of frames: its frames are there, and nothing after the frameset is read.
+    b.web.Navigate(Site() + L"/video_do@key_frames");
+    ASSERT_TRUE(b.WaitFor(2));
+    doc = b.web.Document();
+    EXPECT_TRUE(Ku6Rows(*doc).empty());
+    EXPECT_EQ(doc->body().tagName(), L"FRAMESET");
+    EXPECT_EQ(doc->body().innerText(), L"");
+    std::wstring tags;
+    all = doc->all();
+    for (long i = 0; i < all.length(); ++i) tags += all.item(i).tagName() + L" ";
+    EXPECT_EQ(tags, L"HTML HEAD TITLE SCRIPT FRAMESET FRAME FRAME NOFRAMES ");
 }
 
 TEST(WebBrowser, ClickFollowsOnlyWebLinks) {
