@@ -58,7 +58,11 @@ if [ "$what" = all ] || [ "$what" = gif ]; then
   controls/bench/run-gif-bench.sh build/bench
 fi
 if [ "$what" = all ] || [ "$what" = browser ]; then
-  build/bench/runtime/browser/browser_bench | sed -n 's/^ratio ours\/gumbo: /Browser stand-in, 2 MB result page loaded and walked: ratio ours\/gumbo /p'
+  # (a growth ratio of about 2 is a cost in proportion to the page's size)
+  build/bench/runtime/browser/browser_bench | sed -n \
+    -e 's/^ratio ours\/gumbo: /Browser stand-in, 2 MB result page loaded and walked: ratio ours\/gumbo /p' \
+    -e 's/^growth ratio attributes in one tag: /Browser stand-in, one tag of 50,000 then 100,000 attributes parsed: growth ratio /p' \
+    -e 's/^growth ratio nested div: /Browser stand-in, 50,000 then 100,000 nested <div> parsed: growth ratio /p'
 fi
 if [ "$what" = all ] || [ "$what" = swf ]; then
   build/bench/flash/swf/bench/flash_swf_bench | sed -n \

@@ -1,7 +1,10 @@
 // Loading and walking a 2 MB search result page (GBK, as the video sites write them): the browser
 // stand-in against libgumbo in the same run. Both decode the bytes, build the tree, and walk every
 // element reading its tag name and, for links, the absolute address and the text.
-//   browser_bench [rounds]     prints "ratio ours/gumbo: R" (below 1: faster)
+// Then how the cost of hostile pages grows: one tag of N attributes, N nested <div>, each parsed
+// at N = 50,000 and 100,000 (thread CPU time, the best of the rounds).
+//   browser_bench [rounds]     prints "ratio ours/gumbo: R" (below 1: faster) and
+//                              "growth ratio <page>: R" (about 2: linear)
 #include <gumbo.h>
 #include <iconv.h>
 
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 
 #include "runtime/browser/html_document.h"
 #include "runtime/browser/page_text.h"
@@ -103,6 +107,43 @@ double Best(F&& f, int rounds, std::size_t& result) {
     return best;
 }
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The time to parse a page made by `make(n)`, at n and at 2n.
+template <class Make>
+void Growth(const char* what, Make&& make, int n, int rounds) {
+    const std::wstring small = make(n), large = make(2 * n);
+    double best[2] = {1e30, 1e30};
+    std::size_t elements = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            double start = CpuSeconds();
+            runtime::browser::HtmlDocument doc(k == 0 ? small : large);
+            elements += doc.Elements().size();
+            best[k] = std::min(best[k], CpuSeconds() - start);
+        }
+    }
+    std::printf("%s, %d and %d: %.1f ms and %.1f ms (%zu elements)\n", what, n, 2 * n, best[0] * 1000,
+                best[1] * 1000, elements);
+    std::printf("growth ratio %s: %.2f\n", what, best[1] / best[0]);
+}
+
+std::wstring Attributes(int n) {
+    std::wstring page = L"<html><body><div";
+    for (int i = 0; i < n; ++i) page += L" data-" + std::to_wstring(i) + L"=\"v" + std::to_wstring(i % 97) + L"\"";
+    return page + L" class=x>text</div><a href=/show/1.html>1</a>";
+}
+
+std::wstring NestedDivs(int n) {
+    std::wstring page = L"<html><body>";
+    for (int i = 0; i < n; ++i) page += L"<div>";
+    return page + L"<a href=/show/1.html>1</a><p>x";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,5 +162,7 @@ int main(int argc, char** argv) {
     std::printf("page %zu bytes: ours %.1f ms (%zu), gumbo %.1f ms (%zu)\n", page.size(), tOurs * 1000, ours,
                 tGumbo * 1000, gumbo);
     std::printf("ratio ours/gumbo: %.2f\n", tOurs / tGumbo);
+    Growth("attributes in one tag", Attributes, 50000, rounds);
+    Growth("nested div", NestedDivs, 50000, rounds);
     return 0;
 }
