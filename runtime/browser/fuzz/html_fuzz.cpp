@@ -1,12 +1,27 @@
 // The page decoder, tokenizer and tree builder on any bytes: no sanitizer report, and the tree
-// they build holds together (every element once in document order, parents that know their children).
+// they build holds together (every element once in document order, parents that know their children,
+// the body a body or a frameset under the root). Inputs go up to a megabyte unless -max_len says
+// otherwise: the costs that grow with a page's size show only on large pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "runtime/browser/html_document.h"
 #include "runtime/browser/page_text.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // libFuzzer reads its flags after this; a -max_len given later on the command line wins.
+    static char maxLen[] = "-max_len=1048576";
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, maxLen);
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -14,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runtime::browser::HtmlDocument doc(text);
     const auto& elements = doc.Elements();
     if (elements.size() < 3 || doc.Body() < 0) std::abort();
+    const auto& body = doc.Node(doc.Body());
+    if ((body.name != L"body" && body.name != L"frameset") || body.parent != elements.front()) std::abort();
     std::size_t total = 0;
     for (int e : elements) {
         const auto& node = doc.Node(e);
