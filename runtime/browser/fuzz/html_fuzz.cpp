@@ -31,14 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (elements.size() < 3 || doc.Body() < 0) std::abort();
     const auto& body = doc.Node(doc.Body());
     if ((body.name != L"body" && body.name != L"frameset") || body.parent != elements.front()) std::abort();
+    // Each child knows its parent and each element is the child of one parent (counted in one pass:
+    // a flattened deep page has an element of a hundred thousand children).
+    std::vector<unsigned> parents;
+    auto count = [&](int p) {
+        for (int c : doc.Node(p).children) {
+            if (doc.Node(c).parent != p) std::abort();
+            if (static_cast<std::size_t>(c) >= parents.size()) parents.resize(static_cast<std::size_t>(c) * 2 + 1);
+            ++parents[static_cast<std::size_t>(c)];
+        }
+    };
+    count(0);
+    for (int e : elements) count(e);
     std::size_t total = 0;
     for (int e : elements) {
         const auto& node = doc.Node(e);
-        if (!node.element || node.parent < 0) std::abort();
-        const auto& siblings = doc.Node(node.parent).children;
-        std::size_t seen = 0;
-        for (int s : siblings) seen += s == e;
-        if (seen != 1) std::abort();
+        if (!node.element || node.parent < 0 || parents[static_cast<std::size_t>(e)] != 1) std::abort();
         total += doc.TagName(e).size();
         if (auto href = doc.Attribute(e, L"href")) {
             std::wstring address = runtime::browser::ResolveUrl(L"http://a.example/b/c", *href);
