@@ -17,7 +17,6 @@ namespace online {
 
 namespace {
 
-constexpr std::int64_t kMaxDownload = 1972224;
 constexpr wchar_t kTitle[] = L"欢迎使用Zav Flv播放器在线升级程序";
 
 std::function<startup::Settings()> gSettings;
@@ -280,7 +279,9 @@ void FrmUpdate::Command5_Click() {
     c.SetAllowCache(false);
     c.SetUseResume(false);
     c.Disconnect();
-    c.SetMaxDownload(kMaxDownload);
+    maxSize_ = MaxSizeOf(Setting(L"maxsize", L""));
+    overCap_ = false;
+    c.SetMaxDownload(ReadLimit(maxSize_));
     downloadLength_ = -1;
     // disabled before the fetch: a failure reported at once enables it again
     Command5.Enabled(false);
@@ -288,6 +289,12 @@ void FrmUpdate::Command5_Click() {
 }
 
 void FrmUpdate::RemoteFile_BytesReceived(std::int64_t lByteCount) {
+    if (OverCap(remoteFile_->DownloadLength(), lByteCount, maxSize_)) {
+        // the announced length is known with the first bytes: no use reading up to the cap
+        overCap_ = true;
+        remoteFile_->Disconnect();  // ends in DownloadFailed
+        return;
+    }
     const int percent = DownloadPercent(lByteCount, remoteFile_->DownloadLength());
     if (percent < 0) return;
     ProgBar1.Value(percent);
@@ -295,6 +302,7 @@ void FrmUpdate::RemoteFile_BytesReceived(std::int64_t lByteCount) {
 }
 
 void FrmUpdate::RemoteFile_Disconnected() {
+    if (OverCap(remoteFile_->DownloadLength(), remoteFile_->ReceivedBytes(), maxSize_)) return StoppedByCap();
     downloadLength_ = remoteFile_->DownloadLength();
     ProgBar1.Visible(false);
     Label14.Visible(false);
@@ -305,14 +313,27 @@ void FrmUpdate::RemoteFile_Disconnected() {
 }
 
 void FrmUpdate::RemoteFile_DownloadFailed(std::int32_t why) {
+    if (overCap_) return StoppedByCap();
     runtime::MsgBox(L"下载升级包时出错... 代号： " + std::to_wstring(why), runtime::vbExclamation, runtime::App.Title());
-    if (Closing()) return;
+    if (!Closing()) DownloadEnded(L"下载升级包时出错,请稍后再试！");
+}
+
+void FrmUpdate::DownloadEnded(const wchar_t* status) {
     ProgBar1.Visible(false);
     Label14.Visible(false);
     Command5.Enabled(true);
     Command7.Visible(false);
     PanelEnabled(true);
-    Label11.Caption(L"下载升级包时出错,请稍后再试！");
+    Label11.Caption(status);
+}
+
+void FrmUpdate::StoppedByCap() {
+    // what arrived is a piece of the package, never to be started
+    overCap_ = false;
+    downloadLength_ = -1;
+    DeleteFileW(SetupPath().c_str());
+    runtime::MsgBox(OverCapMessage(maxSize_), runtime::vbExclamation, runtime::App.Title());
+    if (!Closing()) DownloadEnded(kOverCapStatus);
 }
 
 void FrmUpdate::Command7_Click() {

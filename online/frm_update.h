@@ -1,7 +1,8 @@
 // FrmUpdate: the online update wizard "在线升级", shown modal. Welcome pane, then the check of the
 // maker's update files through Inet1, the download of the setup package through RemoteFile
 // (optionally through a proxy set in the panel below the buttons), and run now, which starts the
-// package only when it is the download's size and signed by the pinned publisher.
+// package only when it is the download's size and signed by the pinned publisher. A package larger
+// than `update.maxsize` (Config.xml) is a failed download.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -85,9 +86,15 @@ private:
     void RemoteFile_BytesReceived(std::int64_t lByteCount);
     void RemoteFile_Disconnected();
     void RemoteFile_DownloadFailed(std::int32_t why);
+    // A failed or stopped transfer: start update offered again with this status.
+    void DownloadEnded(const wchar_t* status);
+    // The package is larger than `update.maxsize`: a failure of its own, the piece deleted.
+    void StoppedByCap();
 
     std::wstring setupAddress_;
     std::int64_t downloadLength_ = -1;
+    std::int64_t maxSize_ = kDefaultMaxSize;  // `update.maxsize` as the download began
+    bool overCap_ = false;                    // the transfer was stopped for the cap
     std::unique_ptr<DataConnection> remoteFile_;
 };
 

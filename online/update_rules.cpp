@@ -60,6 +60,29 @@ int DownloadPercent(std::int64_t received, std::int64_t length) {
     return static_cast<int>(std::nearbyint(static_cast<double>(received) / static_cast<double>(length) * 100.0));
 }
 
+std::int64_t MaxSizeOf(std::wstring_view setting) {
+    const std::wstring_view s = runtime::TrimBlanks(setting);
+    if (s.empty()) return kDefaultMaxSize;
+    std::int64_t n = 0;
+    for (wchar_t c : s) {
+        if (c < L'0' || c > L'9') return kDefaultMaxSize;
+        // beyond any file a disk holds: the number is no size
+        if (n > (std::int64_t{1} << 50)) return kDefaultMaxSize;
+        n = n * 10 + (c - L'0');
+    }
+    return n > 0 ? n : kDefaultMaxSize;
+}
+
+bool OverCap(std::int64_t length, std::int64_t received, std::int64_t cap) { return length > cap || received > cap; }
+
+std::wstring OverCapMessage(std::int64_t cap) {
+    std::wstring size = std::to_wstring(cap) + L" 字节";
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    if (cap % kMiB == 0) size = std::to_wstring(cap / kMiB) + L" MB (" + size + L")";
+    return L"升级包超过了允许的大小 " + size + L",下载已停止,升级包没有保存。\r\n" +
+           L"允许的大小是 Config.xml 中的设置 update.maxsize。";
+}
+
 ProxyPanelEnabling ProxyEnabling(int kind) {
     ProxyPanelEnabling e{};
     e.remoteDns = kind == kSocks4 || kind == kSocks5;

@@ -72,6 +72,28 @@ enum class RunNow { Start, Missing, Busy, WrongSize, NoPin, BadPin, Unsigned, Da
 // "" when it is not one SHA-256 fingerprint.
 std::string NormalisedFingerprint(std::wstring_view setting);
 
+// ---- the size cap -------------------------------------------------------------------------------
+// A safety limit, not a size the package must keep: it has to hold our own setup package (the
+// program alone is about 8 MB) with room to grow, and it stops a server that sends without end
+// before the program's folder fills.
+inline constexpr std::int64_t kDefaultMaxSize = 64LL * 1024 * 1024;
+
+// The setting `update.maxsize` in bytes: a whole number above 0 (blanks around it allowed); any
+// other text, an empty one among them, gives the default.
+std::int64_t MaxSizeOf(std::wstring_view setting);
+
+// The transfer reads one byte past the cap, so that a package of exactly the cap's size, sent
+// without a length, can be told from a longer one.
+inline std::int64_t ReadLimit(std::int64_t cap) { return cap + 1; }
+
+// A package the cap does not hold: the server announced more than the cap (`length`, -1 when it
+// named none) or more than the cap arrived.
+bool OverCap(std::int64_t length, std::int64_t received, std::int64_t cap);
+
+// The status line and the message box of a transfer stopped by the cap.
+inline constexpr wchar_t kOverCapStatus[] = L"升级包超过了允许的大小,下载已停止！";
+std::wstring OverCapMessage(std::int64_t cap);
+
 // Whether the file may start; every test must hold. The verifier is asked only when the file is
 // there, held and of the right size.
 class IVerifier {

@@ -350,7 +350,8 @@ MANAGER_ROUTES = []
 # --- the update window ---
 # /upd/VERSION/PACKAGE/flvplayer/update/{Ver,VerDescription,VerList}.txt: the maker's update files
 # with that version text ("fail": 404) and a package address: PACKAGE names a file of
-# DIR/update/ (the tests' signed packages), "bytes-N" N bytes, "slow-N" N bytes at 64 KiB/s, or
+# DIR/update/ (the tests' signed packages), "bytes-N" N bytes, "slow-N" N bytes at 64 KiB/s,
+# "nolength-N" N bytes without a Content-Length (the end of the body is the connection's), or
 # "notweb" (an address that is not the web's); with the package "lfnotes" the notes' lines end with
 # LF alone (and one with CR alone).
 
@@ -380,9 +381,11 @@ def update_list(req, m):
 def update_package(req, m):
     name = m.group(1)
     kind, _, n = name.partition("-")
-    if kind in ("bytes", "slow") and n.isdigit():
-        body = bytes((i * 31 + 7) & 0xFF for i in range(int(n)))
-        return Reply(body, content_type="application/octet-stream", rate=65536 if kind == "slow" else None)
+    if kind in ("bytes", "slow", "nolength") and n.isdigit():
+        period = bytes((i * 31 + 7) & 0xFF for i in range(256))
+        body = (period * (int(n) // 256 + 1))[:int(n)]
+        return Reply(body, content_type="application/octet-stream", rate=65536 if kind == "slow" else None,
+                     length=kind != "nolength")
     folder = os.path.join(os.path.dirname(Handler.log_path or ""), "update")
     path = os.path.join(folder, name)
     if not Handler.log_path or not os.path.isfile(path):

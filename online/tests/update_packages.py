@@ -10,6 +10,7 @@ Writes into DIR: root.der (the test root the tests add to the prefix's Root stor
   unsigned.exe      not signed
   tampered.exe      signed_pub.exe with one byte of its code changed
   stray.exe         signed by a publisher under a root nobody trusts
+  signed_big.exe    signed by the pinned publisher, padded to 8 MiB (a package as large as ours)
 and keys.env: PUB_SHA256, OTHER_SHA256, STRAY_SHA256 (the signers' certificate fingerprints) and
 ROOT_SHA1 (the name of the root's entry in the store).
 """
@@ -65,12 +66,12 @@ def main():
         with open(p(name + ".der"), "rb") as f:
             return hashlib.sha256(f.read()).hexdigest().upper()
 
-    def sign(name, target):
+    def sign(name, target, source=program):
         tmp = os.path.join(out, target + ".tmp")
         if os.path.exists(tmp):
             os.remove(tmp)
         run("osslsigncode", "sign", "-certs", p(name + ".pem"), "-key", p(name + ".key"), "-h", "sha256",
-            "-n", "ZavFlv update test", "-in", program, "-out", tmp)
+            "-n", "ZavFlv update test", "-in", source, "-out", tmp)
         os.replace(tmp, os.path.join(out, target))
 
     root("root", "ZavFlv Test Root")
@@ -84,6 +85,13 @@ def main():
     sign("pub", "signed_pub.exe")
     sign("other", "signed_other.exe")
     sign("stray", "stray.exe")
+    # the program with 8 MiB of data after its sections, which the signature covers as well
+    with open(program, "rb") as f:
+        data = f.read()
+    big = p("big.exe")
+    with open(big, "wb") as f:
+        f.write(data + bytes((i * 7 + 3) & 0xFF for i in range(256)) * ((8 * 1024 * 1024 - len(data)) // 256))
+    sign("pub", "signed_big.exe", big)
     shutil.copyfile(program, os.path.join(out, "unsigned.exe"))
     # one byte of the code section (the first KiB past the headers) changed
     with open(os.path.join(out, "signed_pub.exe"), "rb") as f:

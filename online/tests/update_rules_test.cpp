@@ -147,3 +147,40 @@ TEST(UpdateRules, RunNowDecision) {
     EXPECT_EQ(NormalisedFingerprint(std::wstring(64, L'g')), "");
     EXPECT_EQ(NormalisedFingerprint(std::wstring(63, L'a')), "");
 }
+
+TEST(UpdateRules, TheSizeCapSetting) {
+    const struct {
+        const wchar_t* setting;
+        std::int64_t cap;
+    } cases[] = {
+        {L"", kDefaultMaxSize},          {L"1000000", 1000000},        {L" 8388608\r\n", 8388608},
+        {L"0", kDefaultMaxSize},         {L"-5", kDefaultMaxSize},     {L"64MB", kDefaultMaxSize},
+        {L"1e9", kDefaultMaxSize},       {L"12 34", kDefaultMaxSize},  {L"99999999999999999999999", kDefaultMaxSize},
+        {L"4294967296", 4294967296LL},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MaxSizeOf(c.setting), c.cap) << runtime::ToUtf8(c.setting);
+    // the default holds our own setup package (the program is about 8 MB) several times over
+    EXPECT_GE(kDefaultMaxSize, 8 * 8000000LL);
+}
+
+TEST(UpdateRules, APackageTheCapDoesNotHold) {
+    const std::int64_t cap = 1000000;
+    EXPECT_EQ(ReadLimit(cap), cap + 1);
+    const struct {
+        std::int64_t length, received;
+        bool over;
+    } cases[] = {
+        {cap, cap, false},        // exactly the cap, announced
+        {-1, cap, false},         // exactly the cap, no length: the byte past it never came
+        {-1, cap + 1, true},      // no length, more than the cap
+        {cap + 1, 1, true},       // announced longer: known with the first bytes
+        {2000000, cap + 1, true}, // read to the limit
+        {500, 500, false},
+        {-1, 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OverCap(c.length, c.received, cap), c.over) << c.length << " " << c.received;
+    EXPECT_EQ(OverCapMessage(64LL * 1024 * 1024),
+              L"升级包超过了允许的大小 64 MB (67108864 字节),下载已停止,升级包没有保存。\r\n"
+              L"允许的大小是 Config.xml 中的设置 update.maxsize。");
+    EXPECT_EQ(OverCapMessage(1000000).rfind(L"升级包超过了允许的大小 1000000 字节,", 0), 0u);
+}

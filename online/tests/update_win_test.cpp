@@ -415,19 +415,70 @@ TEST_F(Update, FailureBoxScreenshot) {
     EXPECT_TRUE(shooter.shot);
 }
 
-TEST_F(Update, ALongerPackageIsCutAndRefused) {
+// A package larger than the cap is a failed download with its own message, never "下载完成": with
+// a length announced it stops at once, without one as soon as a byte past the cap arrives; a
+// package of exactly the cap's size, and one under it, arrive whole.
+TEST_F(Update, APackageOverTheCapFailsWithItsOwnMessage) {
+    const std::int64_t cap = 1000000;
+    Config(W(Key("PUB_SHA256")), L"maxsize=\"1000000\"");
+    const struct {
+        const wchar_t* package;
+        std::int64_t size;  // arrives whole; -1: over the cap
+    } cases[] = {
+        {L"bytes-2000000", -1},
+        {L"nolength-2000000", -1},
+        {L"nolength-1000001", -1},
+        {L"nolength-1000000", 1000000},
+        {L"bytes-1000000", 1000000},
+        {L"signed_pub.exe", static_cast<std::int64_t>(ReadAll(W(PackageDir() + "\\signed_pub.exe")).size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(runtime::ToUtf8(c.package));
+        DeleteFileW(FrmUpdate::SetupPath().c_str());
+        testsupport::ScriptedResponder boxes;
+        if (c.size < 0) boxes.MsgBox(runtime::vbOK);
+        FrmUpdate& f = Checked(L"1.7", c.package);
+        ASSERT_TRUE(Visible(f.Command5));
+        const bool offered = Downloaded(f);
+        if (c.size < 0) {
+            EXPECT_FALSE(offered);
+            ASSERT_EQ(boxes.Requests().size(), 1u);
+            EXPECT_EQ(boxes.Requests()[0].prompt, online::OverCapMessage(cap));
+            EXPECT_EQ(boxes.Requests()[0].flags & 0xF0, runtime::vbExclamation);
+            EXPECT_EQ(f.Label11.Caption(), online::kOverCapStatus);
+            EXPECT_FALSE(Visible(f.Command7));
+            EXPECT_TRUE(Visible(f.Command5) && f.Command5.Enabled()) << "start update is offered again";
+            EXPECT_TRUE(f.Command8.Enabled());
+            EXPECT_FALSE(Visible(f.ProgBar1));
+            EXPECT_FALSE(Exists(FrmUpdate::SetupPath())) << "the piece that arrived is not kept";
+            if (std::wstring(c.package) == L"bytes-2000000") Shot(f.hWnd(), "over_cap");
+        } else {
+            EXPECT_TRUE(offered);
+            EXPECT_TRUE(boxes.Requests().empty());
+            EXPECT_EQ(f.Label11.Caption(), L"升级包下载完成,请点击【立即升级】按钮完成升级！");
+            WIN32_FILE_ATTRIBUTE_DATA a{};
+            ASSERT_TRUE(GetFileAttributesExW(FrmUpdate::SetupPath().c_str(), GetFileExInfoStandard, &a));
+            EXPECT_EQ(a.nFileSizeLow, static_cast<DWORD>(c.size));
+        }
+        f.Unload();
+        runtime::DoEvents();
+    }
+}
+
+// The default cap holds a signed package as large as our own (the program alone is about 8 MB):
+// it arrives whole and starts.
+TEST_F(Update, TheDefaultCapHoldsAPackageAsLargeAsOurs) {
+    const std::string expected = ReadAll(W(PackageDir() + "\\signed_big.exe"));
+    ASSERT_GE(expected.size(), 8u * 1024 * 1024);
+    FrmUpdate& f = Checked(L"1.7", L"signed_big.exe");
+    ASSERT_TRUE(Downloaded(f)) << runtime::ToUtf8(f.Label11.Caption());
+    EXPECT_EQ(f.Label11.Caption(), L"升级包下载完成,请点击【立即升级】按钮完成升级！");
+    EXPECT_TRUE(ReadAll(FrmUpdate::SetupPath()) == expected);
+    Shot(f.hWnd(), "downloaded");
     testsupport::ScriptedResponder boxes;
-    boxes.MsgBox(runtime::vbOK);
-    FrmUpdate& f = Checked(L"1.7", L"bytes-2000000");
-    ASSERT_TRUE(Downloaded(f));
-    WIN32_FILE_ATTRIBUTE_DATA a{};
-    ASSERT_TRUE(GetFileAttributesExW(FrmUpdate::SetupPath().c_str(), GetFileExInfoStandard, &a));
-    EXPECT_EQ(a.nFileSizeLow, 1972224u);
-    EXPECT_EQ(f.RemoteFile()->DownloadLength(), 2000000);
     f.Command7_Click();
-    ASSERT_EQ(boxes.Requests().size(), 1u);
-    EXPECT_EQ(boxes.Requests()[0].prompt, online::RunNowMessage(online::RunNow::WrongSize));
-    EXPECT_FALSE(Exists(marker_));
+    EXPECT_TRUE(boxes.Requests().empty()) << (boxes.Requests().empty() ? "" : runtime::ToUtf8(boxes.Requests()[0].prompt));
+    ASSERT_TRUE(runtime::PumpUntil([&] { return Exists(marker_); }, 30000));
 }
 
 TEST_F(Update, RunNowStartsOnlyThePinnedPublishersPackage) {
