@@ -65,6 +65,8 @@ void PlaybackController::NewItemReset() {
     s_.sLoaded = L"0";
     s_.nnsTime = 0;
     lengthStandIn_ = false;
+    ended_ = false;
+    endArmed_ = true;
     for (BarView* bar : {&v_.Progress, &v_.Progress2}) {
         runtime::Step([&] { bar->Value(0); });
         runtime::Step([&] { bar->HCValue(0); });
@@ -87,6 +89,12 @@ void PlaybackController::PausedLook() {
     v_.bPause2.Visible(false);
     v_.bPlay2.Visible(true);
     host_.MenuPlaying(false);
+}
+
+void PlaybackController::EndedLook() {
+    ended_ = true;
+    endArmed_ = false;
+    PausedLook();
 }
 
 void PlaybackController::RePlay(const std::wstring& Filename) {
@@ -145,6 +153,9 @@ long PlaybackController::RowToRestart() const {
 
 void PlaybackController::Restart() {
     startup::gStopped = false;
+    ended_ = false;
+    // the movie reports the old stream's time once more before it starts the new one
+    endArmed_ = false;
     list_.GetData(RowToRestart());
     startup::gCurrentMedia = list_.gFileName;
     ++loads_;
@@ -196,6 +207,7 @@ void PlaybackController::PlaySelected() {
 }
 
 void PlaybackController::Pause() {
+    ended_ = false;
     PausedLook();
     v_.Logo.Visible(false);
     v_.SWF.Visible(true);
@@ -217,6 +229,7 @@ void PlaybackController::StopWith(bool fullScreenButtons) {
         runtime::Step([&] { v_.SWF.GotoFrame(0); });
     }
     startup::gStopped = true;
+    ended_ = false;
     runtime::Step([&] { v_.bPlay.Status(false); });
     SetCaption(v_.LabTime, L"00:00");
     v_.LabTime.Visible(false);
@@ -274,6 +287,11 @@ void PlaybackController::SeekUp(BarView& bar, int button) {
     s_.IsDragging = false;
     if (startup::gCurrentMedia.empty()) return;
     if (IsFlv()) {
+        // a stream that has ended plays on from the new place (the two toggles below leave it so)
+        if (ended_) {
+            ended_ = false;
+            PlayingLook();
+        }
         SendRequest(L"pauseVideo");
         const long seconds = bar.Value();
         runtime::Step([&] { v_.SWF.CallFunction(startup::PlayerMovieRequest(L"seekVideo", seconds)); });
@@ -344,19 +362,18 @@ void PlaybackController::TimeReport(const std::wstring& args) {
                 SetValue(v_.Progress, now);
                 SetValue(v_.Progress2, now);
             }
-        } else {
+        } else if (list_.ListCount > 1) {
             v_.Progress.Value(0);
             v_.Progress2.Value(0);
-            if (list_.ListCount > 1) {
-                Next();
-            } else if (!s_.IsDragging) {
-                // a lone item stays at its end, also when it ends on a whole second (which the
-                // change of time below does not put back): play then starts it again
-                SetValue(v_.Progress, now);
-                SetValue(v_.Progress2, now);
-            }
+            Next();
+        } else if (endArmed_ && !s_.IsDragging && v_.bPause.Visible()) {
+            // the next row of a lone item is itself, which does not start again: it stays at its
+            // end, shown as ended (play starts it again from its beginning); a bar dragged to the
+            // end is no end of the stream, and one paused there stays paused
+            EndedLook();
         }
     }
+    if (now < v_.Progress.Max()) endArmed_ = true;
     if (runtime::CDbl(s_.nsTime) != s_.nnsTime) {
         s_.nnsTime = runtime::CLng(s_.nsTime);
         if (!s_.IsDragging) {
@@ -366,7 +383,9 @@ void PlaybackController::TimeReport(const std::wstring& args) {
     }
     list_.GetData(list_.Playing);
     std::wstring text;
-    if (v_.bPlay.Visible())
+    if (ended_)
+        text = L"已结束 ";
+    else if (v_.bPlay.Visible())
         text = L"已暂停 ";
     else if (v_.bPause.Visible())
         text = L"播放中 ";
@@ -422,6 +441,8 @@ void PlaybackController::ClickReport(const std::wstring& args) {
         list_.Play(list_.Selected);
     } else if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped) {
         startup::gStopped = false;
+        ended_ = false;
+        endArmed_ = false;
         list_.GetData(RowToRestart());
         startup::gCurrentMedia = list_.gFileName;
         ++loads_;

@@ -136,6 +136,8 @@ public:
     // The reset every new item begins with, and the playing look of the buttons and menu items.
     void NewItemReset();
     void PlayingLook();
+    // A lone item has played to its end (until it starts again, is paused, seeked or stopped).
+    bool Ended() const { return ended_; }
 
     // Items started through the player movie so far (a seek's closing toggle checks it).
     std::uint64_t Loads() const { return loads_; }
@@ -145,6 +147,8 @@ private:
     void SetCaption(LabelView& label, const std::wstring& text);
     void PlaceLabels();
     void PausedLook();
+    // The end of a lone item: the play button and the time text's "已结束 ".
+    void EndedLook();
     void Restart();
     long RowToRestart() const;
     void StopWith(bool fullScreenButtons);
@@ -162,6 +166,10 @@ private:
     std::uint64_t loads_ = 0;
     // The length is the 5000-s stand-in (no duration reported yet, or 0).
     bool lengthStandIn_ = false;
+    // The lone item has played to its end and stays there.
+    bool ended_ = false;
+    // A time report inside the item came since it (re)started or ended: the end may show again.
+    bool endArmed_ = true;
     // Items that failed to open one after the other: the list goes on until each row failed once.
     long failedRun_ = 0;
 };

@@ -347,15 +347,25 @@ TEST_F(Playback, NextAndPreviousEnabledWithMoreThanOneRow) {
 }
 
 TEST_F(Playback, EndOfAnFlvItem) {
-    // one row: the bars return to the end and nothing restarts
+    // one row: the bars stay at the end, nothing restarts, and the window shows it ended
     Rows({L"C:\\a.flv"});
     Start(1);
     c.FSCommand(L"2", L"4.04");
+    c.FSCommand(L"1", L"3.2");
+    PlayingLookIs(true);
     c.FSCommand(L"1", L"4.01");
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(progress.value, 4);
     EXPECT_EQ(progress2.value, 4);
     EXPECT_EQ(list.Playing, 1);
+    PlayingLookIs(false);
+    EXPECT_TRUE(bPlay2.on && !bPause2.on) << "the full-screen bar as well";
+    EXPECT_EQ(labTime.text, L"已结束 00:04/00:04  a");
+    const int changes = progress.changes;
+    c.FSCommand(L"1", L"4.01");  // the ended stream goes on reporting its last time
+    EXPECT_EQ(progress.changes, changes) << "the bar stays put";
+    EXPECT_EQ(labTime.text, L"已结束 00:04/00:04  a");
+    EXPECT_TRUE(c.Ended());
     // three rows: the end of the last one starts row 1, inside the report
     Rows({L"C:\\b.flv", L"C:\\c.flv"});
     Start(3);
@@ -671,6 +681,63 @@ TEST_F(Playback, ALoneItemEndingOnAWholeSecondStaysAtItsEndAndPlayStartsItAgain)
     c.Play();
     EXPECT_EQ(log, (std::vector<std::wstring>{L"flv_url=C:\\a.flv"})) << "the playing row from its start";
     EXPECT_EQ(startup::gCurrentMedia, L"C:\\a.flv");
+}
+
+// The ended look lasts until the item moves again: play starts it from its beginning, a seek plays
+// on from the new place, pause and stop show their own states.
+TEST_F(Playback, ALoneItemAtItsEnd) {
+    enum Then { PlayButton, Seek, PauseButton, StopButton, ClickOnPicture };
+    for (Then then : {PlayButton, Seek, PauseButton, StopButton, ClickOnPicture}) {
+        SCOPED_TRACE(then);
+        SetUp();
+        list.Clear();
+        Rows({L"C:\\a.flv"});
+        Start(1);
+        c.FSCommand(L"2", L"60");
+        c.FSCommand(L"1", L"60");
+        ASSERT_TRUE(c.Ended());
+        ASSERT_EQ(labTime.text, L"已结束 01:00/01:00  a");
+        log.clear();
+        switch (then) {
+        case PlayButton:
+            c.Play();
+            EXPECT_EQ(log, (std::vector<std::wstring>{L"flv_url=C:\\a.flv"}));
+            c.FSCommand(L"1", L"60");  // the old stream's time, reported once more before the new one starts
+            PlayingLookIs(true);
+            c.FSCommand(L"1", L"0.5");
+            EXPECT_EQ(labTime.text, L"播放中 00:00/01:00  a");
+            PlayingLookIs(true);
+            break;
+        case Seek:
+            c.SeekDown(1);
+            progress.value = 20;
+            c.SeekUp(progress, 1);
+            EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), PlayerMovieRequest(L"seekVideo", 20), L"wait 100",
+                                                      R(L"pauseVideo")}));
+            c.FSCommand(L"1", L"20.2");
+            EXPECT_EQ(labTime.text, L"播放中 00:20/01:00  a");
+            PlayingLookIs(true);
+            break;
+        case PauseButton:
+            c.Pause();
+            c.FSCommand(L"1", L"60");
+            EXPECT_EQ(labTime.text, L"已暂停 01:00/01:00  a");
+            PlayingLookIs(false);
+            break;
+        case StopButton:
+            c.Stop();
+            EXPECT_EQ(labStatus.text, L"已停止");
+            PlayingLookIs(false);
+            break;
+        case ClickOnPicture:  // the movie hid its overlay: play on, here from the beginning
+            c.FSCommand(L"7", L"false");
+            EXPECT_EQ(log, (std::vector<std::wstring>{L"flv_url=C:\\a.flv"}));
+            c.FSCommand(L"1", L"60");
+            PlayingLookIs(true);
+            break;
+        }
+        EXPECT_FALSE(c.Ended());
+    }
 }
 
 }  // namespace

@@ -192,8 +192,8 @@ TEST_F(PlaybackWinTest, AStreamThatFailsToOpenIsNotShownAsPlaying) {
     EXPECT_TRUE(f.LabTime.Visible() && !f.LabStatus.Visible());
 }
 
-// The end of the only item: it stays at its end, the seek bar there, nothing restarts; play
-// then starts it again from its beginning.
+// The end of the only item: it stays at its end, the seek bar there, nothing restarts, and the
+// window shows it ended; play then starts it again from its beginning.
 TEST_F(PlaybackWinTest, TheOnlyItemStaysAtItsEnd) {
     Frmmain& f = Start();
     Add(f, "clipA.flv", L"clipA");
@@ -215,9 +215,14 @@ TEST_F(PlaybackWinTest, TheOnlyItemStaysAtItsEnd) {
     EXPECT_EQ(f.Progress.Value(), f.Progress.Max());
     EXPECT_EQ(f.PlayList.Playing, 1);
     EXPECT_EQ(f.Controller().Loads(), loads) << "nothing restarted";
-    EXPECT_TRUE(StartsWith(f.LabTime.Caption(), L"播放中 00:04/00:04  clipA"));
-    // pause and play: from the beginning
-    f.bPause.onClick();
+    // shown as it is: ended, with the play button (the full-screen bar's and the menu's as well)
+    EXPECT_TRUE(StartsWith(f.LabTime.Caption(), L"已结束 00:04/00:04  clipA")) << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_TRUE(f.LabTime.Visible());
+    EXPECT_TRUE(f.bPlay.Visible() && !f.bPause.Visible());
+    EXPECT_TRUE(f.bPlay2.Visible() && !f.bPause2.Visible());
+    EXPECT_TRUE(commands::FrmMenu::Get().mPlayMovie.Visible() && !commands::FrmMenu::Get().mPauseMovie.Visible());
+    Shot(f.hWnd(), "lone_item_ended");
+    // play: from the beginning
     f.bPlay.onClick();
     EXPECT_EQ(f.Controller().Loads(), loads + 1);
     ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }))
