@@ -293,6 +293,8 @@ void Frmmain::DesignHiddenParts() {
     {
         runtime::PropertyBag bag;
         bag.WriteProperty(L"Enabled", false, true);
+        // what the volume bars show when the mixer's line cannot be read
+        bag.WriteProperty(L"Volume", 56L, 0L);
         VolumeControl1.DesignValues(bag);
     }
     // the channel icons are loaded with the channel tree's first rows (FinishStart)

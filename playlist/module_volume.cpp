@@ -104,6 +104,13 @@ bool SetMute(std::int32_t slot, bool value) { return SetMixerControlValue(hMixer
 
 bool GetMute(std::int32_t slot) { return GetMixerControlValue(hMixer(), Slot(slot)) != 0; }
 
+std::optional<std::int32_t> ReadVolume(std::int32_t slot) { return ReadMixerControlValue(hMixer(), Slot(slot)); }
+
+std::optional<bool> ReadMute(std::int32_t slot) {
+    if (std::optional<std::int32_t> v = ReadMixerControlValue(hMixer(), Slot(slot))) return *v != 0;
+    return std::nullopt;
+}
+
 bool GetMixerControl(MixerHandle mixer, std::uint32_t componentType, std::uint32_t controlType, MixerControl& slot) {
     std::uint32_t lineId = 0;
     if (!Device().GetLineByComponentType(mixer, componentType, lineId)) return false;
@@ -125,9 +132,13 @@ bool SetMixerControlValue(MixerHandle mixer, const MixerControl& control, std::i
 }
 
 std::int32_t GetMixerControlValue(MixerHandle mixer, const MixerControl& control) {
-    if (!mixer || !control.Found) return 0;
+    return ReadMixerControlValue(mixer, control).value_or(0);
+}
+
+std::optional<std::int32_t> ReadMixerControlValue(MixerHandle mixer, const MixerControl& control) {
+    if (!mixer || !control.Found) return std::nullopt;
     std::uint32_t raw = 0;
-    if (!Device().GetControlValue(mixer, control.dwControlID, raw)) return 0;
+    if (!Device().GetControlValue(mixer, control.dwControlID, raw)) return std::nullopt;
     double v = raw;
     if (control.lMaximum > 100) v = runtime::Round(v * 100 / control.lMaximum - control.lMinimum);
     v = std::clamp(v, static_cast<double>(std::numeric_limits<std::int32_t>::min()),

@@ -9,9 +9,10 @@
 // Slots 0 to 6 hold the volume controls of the speakers, line in, microphone, synthesizer, compact
 // disc, wave out and auxiliary lines; slots 7 to 13 their mute controls. A slot whose line or
 // control the mixer lacks (or any number outside 0..13) reads 0 and refuses writes without asking
-// the mixer.
+// the mixer. The Read... forms tell such a slot, and a read that fails, from a value of 0.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ModuleVolume {
@@ -54,7 +55,7 @@ public:
     // The one control of a type on a line; fills everything but Found.
     virtual bool GetLineControlByType(MixerHandle mixer, std::uint32_t lineId, std::uint32_t controlType,
                                       MixerControl& control) = 0;
-    // One unsigned value, all channels alike.
+    // One unsigned value, all channels alike; false when the mixer gave none.
     virtual bool GetControlValue(MixerHandle mixer, std::uint32_t controlId, std::uint32_t& value) = 0;
     virtual bool SetControlValue(MixerHandle mixer, std::uint32_t controlId, std::uint32_t value) = 0;
 };
@@ -81,6 +82,9 @@ bool SetVolume(std::int32_t slot, std::int32_t value);
 std::int32_t GetVolume(std::int32_t slot);
 bool SetMute(std::int32_t slot, bool value);
 bool GetMute(std::int32_t slot);
+// The same reads, none when the slot holds no control or the mixer gave no value.
+std::optional<std::int32_t> ReadVolume(std::int32_t slot);
+std::optional<bool> ReadMute(std::int32_t slot);
 
 // Fills `slot` with the control of that type on the line of that component type; false (and the
 // slot as it was) when either is missing.
@@ -91,5 +95,7 @@ bool SetMixerControlValue(MixerHandle mixer, const MixerControl& control, std::i
 // The control's value scaled back to 0..100 (raw when its upper bound is 100 or less); 0 when it
 // cannot be read.
 std::int32_t GetMixerControlValue(MixerHandle mixer, const MixerControl& control);
+// The same, none when it cannot be read.
+std::optional<std::int32_t> ReadMixerControlValue(MixerHandle mixer, const MixerControl& control);
 
 }  // namespace ModuleVolume

@@ -76,10 +76,14 @@ public:
     }
 
     bool GetControlValue(MixerHandle mixer, std::uint32_t controlId, std::uint32_t& value) override {
-        MIXERCONTROLDETAILS_UNSIGNED u{};
+        // Wine answers a read of the wave-out line's controls with success and writes nothing: a
+        // value no volume or mute control holds tells that from a reading
+        constexpr DWORD kNoValue = 0xFFFFFFFF;
+        MIXERCONTROLDETAILS_UNSIGNED u{kNoValue};
         MIXERCONTROLDETAILS d = Details(controlId, u);
         if (mixerGetControlDetailsW(Obj(mixer), &d, MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
-            MMSYSERR_NOERROR)
+                MMSYSERR_NOERROR ||
+            u.dwValue == kNoValue)
             return false;
         value = u.dwValue;
         return true;

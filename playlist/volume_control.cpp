@@ -52,8 +52,10 @@ void VolumeControl::DeviceToControl(long slot) {
     if (!Enabled()) return;
     OpenMixer();
     device_ = slot;
-    RaiseVolumeChanged(ModuleVolume::GetVolume(static_cast<std::int32_t>(slot)));
-    RaiseMuteChanged(ModuleVolume::GetMute(static_cast<std::int32_t>(slot + ModuleVolume::kMuteSlotOffset)));
+    // a line that cannot be read reports nothing: its 0 would be no volume of the line's
+    if (auto v = ModuleVolume::ReadVolume(static_cast<std::int32_t>(slot))) RaiseVolumeChanged(*v);
+    if (auto m = ModuleVolume::ReadMute(static_cast<std::int32_t>(slot + ModuleVolume::kMuteSlotOffset)))
+        RaiseMuteChanged(*m);
 }
 
 void VolumeControl::RaiseVolumeChanged(long value) {
@@ -72,16 +74,13 @@ void VolumeControl::RaiseMuteChanged(bool value) {
 
 void VolumeControl::Poll() {
     OpenMixer();
-    long v = ModuleVolume::GetVolume(static_cast<std::int32_t>(device_));
-    if (v != volume_)
-        RaiseVolumeChanged(v);
-    else
-        volume_ = v;
-    bool m = ModuleVolume::GetMute(static_cast<std::int32_t>(device_ + ModuleVolume::kMuteSlotOffset));
-    if (m != mute_)
-        RaiseMuteChanged(m);
-    else
-        mute_ = m;
+    // only what the mixer gave is a change: a line that cannot be read (no mixer, Wine's wave-out
+    // line) would otherwise put every value set back to 0 within 100 ms
+    if (auto v = ModuleVolume::ReadVolume(static_cast<std::int32_t>(device_)); v && *v != volume_)
+        RaiseVolumeChanged(*v);
+    if (auto m = ModuleVolume::ReadMute(static_cast<std::int32_t>(device_ + ModuleVolume::kMuteSlotOffset));
+        m && *m != mute_)
+        RaiseMuteChanged(*m);
 }
 
 void VolumeControl::UserControl_InitProperties() {

@@ -1,8 +1,9 @@
 // VolumeControl: an invisible control that mirrors the volume (0 to 100) and the mute state of
 // one line of the first mixer device (ModuleVolume). Setting Volume or Mute changes the mixer;
 // a poll every 100 ms reports changes made elsewhere through VolumeChanged and MuteChanged, whose
-// handlers may change the value that is then kept. While disabled nothing can be set and no poll
-// runs. It is always 480 x 480 twips.
+// handlers may change the value that is then kept. A line that cannot be read reports nothing and
+// keeps the values set. While disabled nothing can be set and no poll runs. It is always 480 x 480
+// twips.
 #pragma once
 #include <functional>
 

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/frm_menu.h"
@@ -22,6 +24,8 @@
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
 #include "player/apply_skin.h"
+#include "playlist/module_volume.h"
+#include "playlist/progress_math.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/screen_shot.h"
@@ -410,6 +414,104 @@ TEST_F(ScreenTest, DialogsOpenInFrontAfterTheBossKey) {
         form->Unload();
         runtime::DoEvents();
     }
+}
+
+// A left click on a slider's track, away from its thumb, sets the value there at once and the value
+// stays: the seek and volume bars of the window and of the full-screen bar, with the real pointer.
+// The volume bars follow the mixer's wave-out line, which Wine cannot read: a line that gives no
+// value leaves them as set (at the start, at the window's own 56).
+TEST_F(ScreenTest, ALeftClickOnASlidersTrackSetsItsValue) {
+    Frmmain& f = Start();
+    Repaint(f.hWnd());
+    const std::optional<std::int32_t> line = ModuleVolume::ReadVolume(5);
+    EXPECT_EQ(f.Volume.Value(), line ? *line : 56) << "the start shows what the line holds, or the window's own volume";
+    int polls = 0;
+    auto poll = f.VolumeControl1.Timer1.onTimer;
+    f.VolumeControl1.Timer1.onTimer = [&] {
+        poll();
+        ++polls;
+    };
+    Hand hand;
+    // Clicks at 4/5 of the bar (client coordinates of the slider's window); the value its press
+    // gave, and what the slider holds once the mixer was polled three times after the release.
+    auto click = [&](playlist::Progress& bar, const char* name) -> std::pair<long, long> {
+        SCOPED_TRACE(name);
+        RECT r{};
+        GetWindowRect(bar.hWnd(), &r);
+        const POINT at{r.left + (r.right - r.left) * 4 / 5, (r.top + r.bottom) / 2};
+        EXPECT_EQ(WindowFromPoint(at), bar.hWnd()) << "the slider is under the pointer";
+        long pressed = -1;
+        auto changed = bar.onChanged;
+        bar.onChanged = [&](long& v, long& m) {
+            if (pressed < 0) pressed = v;
+            if (changed) changed(v, m);
+        };
+        hand.Move(at);
+        hand.Down(at);
+        hand.Up(at);
+        EXPECT_TRUE(hand.Give([&] { return !bar.Pressed() && pressed >= 0; })) << "the press reached the slider";
+        const int after = polls;
+        EXPECT_TRUE(Until([&] { return polls >= after + 3; }));
+        bar.onChanged = changed;
+        return {pressed, bar.Value()};
+    };
+    // the value x gives on these bars: the same rule as the slider's own
+    auto expected = [](playlist::Progress& bar) {
+        RECT r{};
+        GetClientRect(bar.hWnd(), &r);
+        const float x = static_cast<float>(r.right * 4 / 5 * 15);
+        playlist::SliderMetrics m;
+        m.W = static_cast<float>(r.right * 15);
+        m.L = bar.CutPieces().L;
+        m.R = bar.CutPieces().R;
+        m.T = bar.CutPieces().T;
+        m.BL = bar.Bite_LP() * 15;
+        m.BR = bar.Bite_RP() * 15;
+        return static_cast<long>(playlist::ValueFromX(m, x, bar.Max()).value_or(-1));
+    };
+
+    const long volume = expected(f.Volume);
+    EXPECT_GT(volume, 60);
+    EXPECT_EQ(click(f.Volume, "Volume"), std::make_pair(volume, volume));
+    const long seek = expected(f.Progress);
+    EXPECT_EQ(click(f.Progress, "Progress"), std::make_pair(seek, seek));
+    // for the eye (ZAVFLV_SHOTS): the window with both bars where they were clicked
+    auto shot = [&](const char* name) {
+        if (const std::string shots = testsupport::Env("ZAVFLV_SHOTS"); !shots.empty()) {
+            Repaint(f.hWnd());
+            testsupport::SaveWindowBitmap(f.hWnd(), testsupport::HostPath(shots + "/" + name + ".bmp"));
+        }
+    };
+    shot("sliders_clicked");
+
+    // the full-screen bar, brought up by the pointer at the screen's bottom
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_320x240.flv"), L"", L"card", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    commands::FrmMenu::Get().FullShow();
+    ASSERT_TRUE(commands::gFullScreen);
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    // the pointer at the bottom, on the bar itself where a strip of it shows
+    POINT bottom{sw / 2, sh - 2};
+    for (int x = 8; x < sw; x += 8)
+        if (WindowFromPoint({x, sh - 2}) == f.P2.hWnd()) {
+            bottom.x = x;
+            break;
+        }
+    hand.Move(bottom);
+    // up when the whole bar shows (it rises a few pixels a tick until then)
+    ASSERT_TRUE(hand.Give([&] {
+        RECT r{};
+        GetWindowRect(f.P2.hWnd(), &r);
+        return IsWindowVisible(f.P2.hWnd()) && r.bottom <= sh;
+    })) << "the bar came up";
+    const long volume2 = expected(f.Volume2);
+    f.Volume2.Value(10);
+    EXPECT_EQ(click(f.Volume2, "Volume2"), std::make_pair(volume2, volume2));
+    // a seek bar of a playing item moves on with the time after the release: its press counts
+    f.Progress2.Max(100);
+    const long seek2 = expected(f.Progress2);
+    EXPECT_EQ(click(f.Progress2, "Progress2").first, seek2);
+    shot("sliders_clicked_fullscreen");
 }
 
 }  // namespace

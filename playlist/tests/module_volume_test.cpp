@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "playlist/module_volume.h"
 #include "playlist/tests/fake_mixer.h"
@@ -117,6 +118,13 @@ TEST_F(ModuleVolumeTest, ScalesBothWays) {
     EXPECT_EQ(GetVolume(0), 6553700);
     fake.readsFail = true;
     EXPECT_EQ(GetVolume(0), 0);
+    // the Read forms tell a failed read from a 0
+    EXPECT_EQ(ReadVolume(0), std::nullopt);
+    EXPECT_EQ(ReadMute(7), std::nullopt);
+    fake.readsFail = false;
+    fake.values[7] = 0;
+    EXPECT_EQ(ReadVolume(0), 0);
+    EXPECT_EQ(ReadMute(7), false);
     CloseMixer();
 }
 
@@ -137,6 +145,8 @@ TEST_F(ModuleVolumeTest, EmptySlotsReadZeroAndNeverReachTheMixer) {
         EXPECT_FALSE(Slot(slot).Found);
         EXPECT_EQ(GetVolume(slot), 0);
         EXPECT_FALSE(GetMute(slot));
+        EXPECT_EQ(ReadVolume(slot), std::nullopt);
+        EXPECT_EQ(ReadMute(slot), std::nullopt);
         EXPECT_FALSE(SetVolume(slot, 50));
         EXPECT_FALSE(SetMute(slot, true));
     }

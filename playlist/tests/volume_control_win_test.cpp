@@ -154,15 +154,56 @@ TEST_F(VolumeControlTest, DisabledChangesNothingAndDoesNotPoll) {
         EXPECT_EQ(log, (std::vector<std::string>{"VolumeChanged", "MuteChanged"}));
     }
     EXPECT_EQ(v.DeviceToControl(), 5);
-    // slots the mixer lacks, or outside the table: 0, and nothing written
+    // slots the mixer lacks, or outside the table: nothing read, so nothing reported and the values
+    // stay as set; nothing written
     sets = Sets(fake);
     for (long slot : {3L, 6L, 9L, 20L, -1L}) {
+        log.clear();
+        const long volume = v.Volume();
         v.DeviceToControl(slot);
-        EXPECT_EQ(v.Volume(), 0);
+        EXPECT_TRUE(log.empty()) << slot;
+        EXPECT_EQ(v.Volume(), volume);
         v.Volume(70);
         v.Mute(true);
+        v.Poll();
+        EXPECT_TRUE(log.empty()) << slot;
+        EXPECT_EQ(v.Volume(), 70);
+        EXPECT_TRUE(v.Mute());
     }
     EXPECT_EQ(Sets(fake), sets);
+}
+
+// A line whose reads fail (Wine's wave-out line gives no value) reports nothing: what was set stays,
+// also at the polls, instead of coming back as 0; once it reads again, changes are reported.
+TEST_F(VolumeControlTest, ALineThatCannotBeReadKeepsWhatWasSet) {
+    FrmVolume::stored = Stored(true, 56, 5);
+    VolumeControl& v = FrmVolume::Get().VolumeControl1;
+    std::vector<std::string> log;
+    v.onVolumeChanged = [&](long& n) { log.push_back("VolumeChanged " + std::to_string(n)); };
+    v.onMuteChanged = [&](bool& m) { log.push_back(std::string("MuteChanged ") + (m ? "1" : "0")); };
+    fake.readsFail = true;
+    v.DeviceToControl(5);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(v.Volume(), 56);
+    v.Volume(80);
+    EXPECT_EQ(fake.values[50], 80u * 655);
+    // polls of the control's own timer
+    int polls = 0;
+    auto poll = v.Timer1.onTimer;
+    v.Timer1.onTimer = [&] {
+        poll();
+        ++polls;
+    };
+    ASSERT_TRUE(runtime::PumpUntil([&] { return polls >= 3; }, 3000));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(v.Volume(), 80);
+    EXPECT_FALSE(v.Mute());
+
+    fake.readsFail = false;
+    fake.values[50] = 13107;
+    fake.values[51] = 1;
+    ASSERT_TRUE(runtime::PumpUntil([&] { return log.size() >= 2; }, 3000));
+    EXPECT_EQ(log, (std::vector<std::string>{"VolumeChanged 20", "MuteChanged 1"}));
 }
 
 TEST_F(VolumeControlTest, StoredSetSizeAndNewInstances) {
@@ -230,9 +271,14 @@ TEST_F(VolumeControlTest, OneMixerHandleForEveryInstance) {
     fake.devices = 0;
     fake.log.clear();
     VolumeControl& v = FrmVolume::Get().VolumeControl1;
+    int events = 0;
+    v.onVolumeChanged = [&](long&) { ++events; };
+    v.onMuteChanged = [&](bool&) { ++events; };
     v.Volume(50);
     EXPECT_EQ(v.Volume(), 50) << "a failed write keeps the property as set";
     v.DeviceToControl(5);
-    EXPECT_EQ(v.Volume(), 0);
+    v.Poll();
+    EXPECT_EQ(v.Volume(), 50);
+    EXPECT_EQ(events, 0);
     EXPECT_TRUE(fake.log.empty());
 }

@@ -190,14 +190,20 @@ TEST_F(VolumeMixerTest, SpeakersThroughTheRealMixer) {
     EXPECT_EQ(log[0], "VolumeChanged 20");
     EXPECT_EQ(log[1].rfind("MuteChanged", 0), 0u);
 
-    // the wave-out line: what it reads, and whether a set sticks
+    // the wave-out line: a read gives what was set, or nothing (Wine answers a read of this line
+    // with success and no value), never a value nobody set
     v.DeviceToControl(5);
-    long waveBefore = v.Volume();
+    const std::optional<std::int32_t> waveBefore = ModuleVolume::ReadVolume(5);
     v.Volume(70);
-    long waveAfter = ModuleVolume::GetVolume(5);
-    std::printf("wave out: read %ld, after setting 70 reads %ld; mute reads %d\n", waveBefore, waveAfter,
-                ModuleVolume::GetMute(12) ? 1 : 0);
-    v.Volume(static_cast<long>(waveBefore));
+    const std::optional<std::int32_t> waveAfter = ModuleVolume::ReadVolume(5);
+    const std::optional<bool> waveMute = ModuleVolume::ReadMute(12);
+    std::printf("wave out: reads %s, after setting 70 reads %s; mute reads %s\n",
+                waveBefore ? std::to_string(*waveBefore).c_str() : "nothing",
+                waveAfter ? std::to_string(*waveAfter).c_str() : "nothing",
+                waveMute ? (*waveMute ? "1" : "0") : "nothing");
+    EXPECT_TRUE(!waveAfter || *waveAfter == 70) << *waveAfter;
+    EXPECT_EQ(v.Volume(), 70) << "the poll keeps what was set";
+    if (waveBefore) v.Volume(*waveBefore);
 
     f.Unload();
     runtime::DoEvents();
