@@ -38,6 +38,14 @@ bool IsDeviceName(std::wstring_view name) {
     return false;
 }
 
+// At most `max` characters, never inside a surrogate pair, with no dot or blank left at the end.
+std::wstring_view Cut(std::wstring_view t, size_t max) {
+    if (t.size() <= max) return t;
+    size_t n = max;
+    if (t[n - 1] >= 0xD800 && t[n - 1] <= 0xDBFF) --n;  // a high surrogate without its pair
+    return TrimDotsAndBlanks(t.substr(0, n));
+}
+
 // One component of a folder path: a name the file system keeps as it is.
 bool IsPlainComponent(std::wstring_view c) {
     if (c.empty() || c == L"." || c == L"..") return false;
@@ -68,15 +76,10 @@ std::wstring SafeFileName(std::wstring_view name) {
     out.reserve(name.size());
     for (wchar_t c : name)
         out += (IsControl(c) || c == 0xA0 || kForbidden.find(c) != std::wstring_view::npos) ? L'_' : c;
-    std::wstring_view t = TrimDotsAndBlanks(out);
-    if (t.size() > kMaxNameLength) {
-        size_t n = kMaxNameLength;
-        if (t[n - 1] >= 0xD800 && t[n - 1] <= 0xDBFF) --n;  // a high surrogate without its pair
-        t = TrimDotsAndBlanks(t.substr(0, n));
-    }
-    std::wstring result(t);
-    if (!result.empty() && IsDeviceName(result)) result.insert(0, 1, L'_');
-    return result;
+    std::wstring_view t = Cut(TrimDotsAndBlanks(out), kMaxNameLength);
+    // the device mark counts in the cap, so that a safe name is safe again as it is
+    if (!t.empty() && IsDeviceName(t)) return L"_" + std::wstring(Cut(t, kMaxNameLength - 1));
+    return std::wstring(t);
 }
 
 bool IsSiteKind(std::wstring_view kind) {
@@ -116,8 +119,11 @@ bool PathInsideFolder(std::wstring_view folder, std::wstring_view path) {
     if (!IsFullFolderPath(folder)) return false;
     std::wstring base = SubLoad::NormalizeFolder(folder);
     if (base.empty() || path.size() <= base.size() || path.substr(0, base.size()) != base) return false;
+    // a safe name with its extension, which may take it past the name's own cap
     std::wstring_view file = path.substr(base.size());
-    return SafeFileName(file) == file;
+    return file.size() <= kMaxNameLength + kMaxExtensionLength && IsPlainComponent(file) &&
+           TrimDotsAndBlanks(file).size() == file.size() && file.find(L'\u00a0') == std::wstring_view::npos &&
+           !IsDeviceName(file);
 }
 
 std::optional<std::wstring> StorableAddress(std::wstring_view address) {

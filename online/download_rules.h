@@ -16,6 +16,8 @@ inline constexpr wchar_t kCreateFolder[] = L"所选择的存储目录不存在,�
 // The longest file name SafeFileName gives (extension not counted): with a folder of ordinary
 // length the path stays well inside the old 260-character limit.
 inline constexpr size_t kMaxNameLength = 120;
+// ".flv" or ".swf", added to a name of any length.
+inline constexpr size_t kMaxExtensionLength = 4;
 
 // One safe file-name component made from a page title, a channel text or an address: the
 // characters \ / : * ? " < > |, control characters and the no-break space become "_"; leading

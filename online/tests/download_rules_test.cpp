@@ -36,6 +36,13 @@ TEST(DownLoadRules, SafeFileNameMakesOneComponent) {
     std::wstring capped = SafeFileName(longName);
     EXPECT_EQ(capped, std::wstring(kMaxNameLength - 1, L'a'));
     EXPECT_LE(SafeFileName(std::wstring(500, L'x')).size(), kMaxNameLength);
+    // a safe name is safe again as it is, the device mark included in the cap
+    for (std::wstring in : {L"CON." + std::wstring(kMaxNameLength - 2, L'b'), L"nul" + std::wstring(200, L' ') + L"x",
+                            L"CON" + std::wstring(kMaxNameLength, L' ') + L"x", std::wstring(kMaxNameLength + 9, L'c')}) {
+        std::wstring once = SafeFileName(in);
+        EXPECT_LE(once.size(), kMaxNameLength) << in.size();
+        EXPECT_EQ(SafeFileName(once), once) << in.size();
+    }
 }
 
 TEST(DownLoadRules, SavePathAndExtension) {
@@ -101,6 +108,13 @@ TEST(DownLoadRules, OkChecksInTheirOrder) {
          L"D:\\v\\_.._x.flv", L"http://h/a.flv"},
         {{L"Local", L"http://h/a.flv", false, L"D:\\v", L"CON"}, true, OkStep::Ready, L"", L"_CON", L"D:\\v\\_CON.flv",
          L"http://h/a.flv"},
+        // a name at the cap keeps its folder and extension
+        {{L"Local", L"http://h/v.flv", false, L"C:\\v", std::wstring(kMaxNameLength - 1, L'a')}, true, OkStep::Ready,
+         L"", std::wstring(kMaxNameLength - 1, L'a'), L"C:\\v\\" + std::wstring(kMaxNameLength - 1, L'a') + L".flv",
+         L"http://h/v.flv"},
+        {{L"Swf", L"http://h/v.swf", false, L"C:\\v", std::wstring(kMaxNameLength + 30, L'a')}, true, OkStep::Ready,
+         L"", std::wstring(kMaxNameLength, L'a'), L"C:\\v\\" + std::wstring(kMaxNameLength, L'a') + L".swf",
+         L"http://h/v.swf"},
         // an empty name takes the address's file name
         {{L"Local", L"http://h/dir/clip.flv", false, L"D:\\v", L" "}, true, OkStep::Ready, L"", L"clip",
          L"D:\\v\\clip.flv", L"http://h/dir/clip.flv"},
@@ -132,6 +146,15 @@ TEST(DownLoadRules, StoreLineAndItsReadBack) {
     EXPECT_EQ(t->address, L"http://h/get?a=1&b=2");
     EXPECT_TRUE(ParseDownLoadKey(L"m.swf|\\\\nas\\share\\m.swf|https://h/m.swf"));
     EXPECT_TRUE(ParseDownLoadKey(L"m.SWF|C:\\m.SWF|http://h/m.swf"));
+    // what the dialog stores is read back, however long or odd its name
+    for (std::wstring name : {std::wstring(kMaxNameLength + 5, L'n'), L"CON." + std::wstring(kMaxNameLength, L'b'),
+                              std::wstring(L"新闻 [1] | A&B")}) {
+        NewDownLoadTask task = CheckNewDownLoad({L"Local", L"http://h/v.flv", false, L"D:\\v", name}, true);
+        ASSERT_EQ(task.step, OkStep::Ready) << name.size();
+        auto back = ParseDownLoadKey(DownLoadKey(task.name, task.savePath, task.address));
+        ASSERT_TRUE(back) << name.size();
+        EXPECT_EQ(back->savePath, task.savePath);
+    }
 
     for (std::wstring forged : {
              L"a|C:\\v\\..\\..\\Windows\\a.flv|http://h/a.flv",  // outside its folder
