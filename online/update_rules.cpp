@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "online/http/http_core.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/text.h"
 
@@ -31,10 +32,11 @@ bool IsNewerVersion(std::wstring_view reply) { return JudgeVersion(reply) == Ver
 
 std::wstring SetupAddress(std::wstring_view reply) {
     std::wstring_view s = TrimReply(reply);
-    size_t scheme = runtime::HttpSchemeLength(s);
-    if (scheme == 0 || s.size() == scheme || s[scheme] == L'/') return {};
     for (wchar_t c : s)
         if (c <= 0x20 || c == 0x7F) return {};
+    // only what the package's own download can fetch: refused here, the check fails with its
+    // message instead of the download later
+    if (!http::ParseHttpAddress(s)) return {};
     return std::wstring(s);
 }
 

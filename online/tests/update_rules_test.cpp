@@ -31,7 +31,12 @@ TEST(UpdateRules, SetupAddressIsOneWebAddress) {
         const wchar_t* address;
     } cases[] = {
         {L"http://host/UpdateSetup.exe", L"http://host/UpdateSetup.exe"},
-        {L"HTTPS://host:8443/a.exe\r\n", L"HTTPS://host:8443/a.exe"},
+        {L"HTTP://host:8443/a.exe\r\n", L"HTTP://host:8443/a.exe"},
+        // the package comes through our own client, which speaks plain http to a named host
+        {L"https://host/a.exe", L""},
+        {L"http://:8080/a.exe", L""},
+        {L"http://user@/a.exe", L""},
+        {L"http://host:0/a.exe", L""},
         {L"file:///c:/windows/system32/calc.exe", L""},
         {L"\\\\server\\share\\x.exe", L""},
         {L"C:\\x.exe", L""},
