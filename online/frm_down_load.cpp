@@ -7,7 +7,6 @@
 
 #include "controls/buttons/dialog_window.h"
 #include "online/download_rules.h"
-#include "online/frm_new_down.h"
 #include "online/onlineforms.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
@@ -307,39 +306,8 @@ void FrmDownLoad::Pause(bool blnPause) { DL1.Pause(blnPause); }
 bool FrmDownLoad::CPause() { return DL1.CPause(); }
 void FrmDownLoad::Cancel() { DL1.Cancel(); }
 
-// ---- behind the seam ----
-
-namespace {
-
-class Windows : public DownLoadWindows {
-public:
-    void CancelDownLoad() override {
-        if (FrmDownLoad* m = FrmDownLoad::Instance()) m->CancelForExit();
-    }
-    void ShowDownLoad() override { FrmDownLoad::Get().ShowNormal(); }
-    void NewDownLoad(const std::wstring& name, const std::wstring& address, const std::wstring& kind) override {
-        FrmNewDown& d = FrmNewDown::Get();
-        d.Text1.Text(name);
-        d.Text2.Text(address);
-        d.Show(runtime::vbModeless);
-        d.GetUrl(kind);
-    }
-};
-
-}  // namespace
-
-namespace {
-std::function<startup::Settings()> gSettings;
-}  // namespace
-
-startup::Settings DownLoadSettings() { return gSettings ? gSettings() : startup::Settings(); }
-
-void InstallDownLoadWindows(std::function<void(const std::wstring& title, const std::wstring& text)> tiShi,
-                            std::function<startup::Settings()> settings) {
-    static Windows windows;
-    FrmDownLoad::TiShi = std::move(tiShi);
-    gSettings = std::move(settings);
-    SetDownLoadWindows(&windows);
+startup::Settings DownLoadSettings() {
+    return FrmDownLoad::MainSettings ? FrmDownLoad::MainSettings() : startup::Settings();
 }
 
 }  // namespace online

@@ -56,8 +56,10 @@ public:
     void ShowNormal();
 
     DownLoadQueue& Queue() { return queue_; }
-    // The tray balloon of the main window (Frmmain.TiShi), set by the program.
+    // The tray balloon of the main window (Frmmain.TiShi) and its settings file (the site hosts),
+    // set by the program (InstallDownLoadWindows).
     static inline std::function<void(const std::wstring& title, const std::wstring& text)> TiShi;
+    static inline std::function<startup::Settings()> MainSettings;
 
 private:
     void Form_Load();
@@ -93,11 +95,7 @@ private:
     DownLoadQueue queue_{*this, *this, *this};
 };
 
-// Installs the new-download dialog and the download manager behind the online-forms seam;
-// `tiShi` is the main window's tray balloon, `settings` its settings file (the site hosts).
-void InstallDownLoadWindows(std::function<void(const std::wstring& title, const std::wstring& text)> tiShi,
-                            std::function<startup::Settings()> settings);
-// The settings file handed to InstallDownLoadWindows (none before).
+// The main window's settings file (none before the program gives it).
 startup::Settings DownLoadSettings();
 
 }  // namespace online

@@ -1,7 +1,7 @@
 #include "online/frm_get_url.h"
 
 #include "controls/buttons/dialog_window.h"
-#include "online/frm_search.h"
+#include "online/search_link.h"
 #include "online/stream_recipes_win.h"
 #include "playlist/playlist_model.h"
 #include "runtime/core/error.h"

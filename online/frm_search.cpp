@@ -67,8 +67,6 @@ private:
     std::unique_ptr<BrowserElement> current_;
 };
 
-SearchLink gLink;
-
 // Holds a list view's drawing while rows go in; shows it again when asked and at its end.
 class ListQuiet {
 public:
@@ -95,10 +93,6 @@ private:
 };
 
 }  // namespace
-
-SearchLink& Link() { return gLink; }
-
-startup::Settings LinkSettings() { return gLink.settings ? gLink.settings() : startup::Settings(); }
 
 FrmSearch::FrmSearch() {
     controls::DialogWindow(*this, L"视频搜索", false);
@@ -401,7 +395,7 @@ void SearchForms::ResolveSearchResult(const std::optional<SearchResult>& result,
 }
 
 void InstallSearch(SearchLink link) {
-    gLink = std::move(link);
+    Link() = std::move(link);
     static SearchForms forms;
     // other online windows, once installed, stay
     OnlineForms* before = SetOnlineForms(&forms);

@@ -5,13 +5,13 @@
 // The link walk yields to the message loop at every element, so the window answers meanwhile; a
 // walk ends early when the window closes or another search begins (its rows are then dropped).
 #pragma once
-#include <functional>
 #include <string>
 
 #include "controls/boxes/box.h"
 #include "controls/buttons/xp_command.h"
 #include "controls/gif/gif_play.h"
 #include "online/onlineforms.h"
+#include "online/search_link.h"
 #include "online/search_rules.h"
 #include "online/stream_recipes.h"
 #include "startup/settings.h"
@@ -19,27 +19,7 @@
 #include "runtime/controls/controls.h"
 #include "runtime/forms/forms.h"
 
-namespace playlist {
-class PlayListModel;
-}
-
 namespace online {
-
-// What the online windows use of the windows above them, given by the main window at its load.
-struct SearchLink {
-    // The main window's playlist (`Frmmain.PlayList`), null while there is none.
-    std::function<playlist::PlayListModel*()> playList;
-    // The search-result pop-up menu (`FrmMenu.mPopupSearch`), null while there is none.
-    std::function<runtime::MenuItem*()> searchMenu;
-    // The double click on the busy animation: the third step of the hidden credits sequence.
-    std::function<void()> creditsStep;
-    // The main window's settings file (the site chosen last, the site hosts).
-    std::function<startup::Settings()> settings;
-};
-// The settings file of the link (none while there is none).
-startup::Settings LinkSettings();
-// The link in force (empty members until the main window gives them).
-SearchLink& Link();
 
 class FrmSearch : public runtime::FormOf<FrmSearch> {
 public:

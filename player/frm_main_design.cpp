@@ -1,7 +1,7 @@
 // Frmmain's controls at design time: captions, sizes, colours, first places and the handlers they
 // raise. The skin dresses them at load (SubLoad::ApplySkin) and the layout places them at every size.
 #include "commands/frm_menu.h"
-#include "online/frm_down_load.h"
+#include "online/download_windows.h"
 #include "online/frm_search.h"
 #include "online/frm_update.h"
 #include "player/apply_skin.h"

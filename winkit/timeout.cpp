@@ -2,26 +2,14 @@
 
 #include "winkit/down_load.h"
 
-#include <map>
-
 namespace winkit {
-
-namespace {
-
-// The running timers by identifier (window thread only).
-std::map<UINT_PTR, CTimeout*>& Running() {
-    static auto* running = new std::map<UINT_PTR, CTimeout*>;
-    return *running;
-}
-
-}  // namespace
 
 void CTimeout::StartTimer() {
     if (id_ > 0) StopTimer();
     ticks_ = 0;
     id_ = SetTimer(nullptr, 0, 1000, &ModDownLoad::TimeoutTimerProc);
     running_ = id_ != 0;
-    if (running_) Running()[id_] = this;
+    if (running_) ModDownLoad::Track(id_, this, [this] { Tick(); });
 }
 
 void CTimeout::StopTimer() {
@@ -29,8 +17,7 @@ void CTimeout::StopTimer() {
     if (!running_) return;
     KillTimer(nullptr, id_);
     running_ = false;
-    auto it = Running().find(id_);
-    if (it != Running().end() && it->second == this) Running().erase(it);
+    ModDownLoad::Untrack(id_, this);
 }
 
 bool CTimeout::Timeout() {
@@ -41,11 +28,6 @@ bool CTimeout::Timeout() {
 
 void CTimeout::Tick() {
     if (ticks_ < 32767) ++ticks_;
-}
-
-void CTimeout::TickTimer(UINT_PTR idEvent) {
-    auto it = Running().find(idEvent);
-    if (it != Running().end()) it->second->Tick();
 }
 
 }  // namespace winkit

@@ -25,9 +25,6 @@ public:
     UINT_PTR TimerID() const { return id_; }
     short Ticks() const { return ticks_; }
 
-    // One tick for the running CTimeout whose timer this is; nothing for any other timer.
-    static void TickTimer(UINT_PTR idEvent);
-
 private:
     void Tick();
 

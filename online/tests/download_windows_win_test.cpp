@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "online/download_rules.h"
+#include "online/download_windows.h"
 #include "online/frm_down_load.h"
 #include "online/frm_new_down.h"
 #include "online/onlineforms.h"
