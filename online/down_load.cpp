@@ -61,24 +61,9 @@ std::wstring SystemText(DWORD code) {
 
 }  // namespace
 
-struct DownLoad::Shell : DownLoadEvents, DownLoadSite {
+struct DownLoad::Shell : DownLoadSite {
     explicit Shell(DownLoad& c) : control(c) {}
     DownLoad& control;
-
-    template <class F, class... A>
-    void Raise(const F& handler, const A&... args) {
-        if (handler) handler(args...);
-    }
-    // DownLoadEvents
-    void DLComplete() override { Raise(control.onDLComplete); }
-    void DLError(const std::wstring& t) override { Raise(control.onDLError, t); }
-    void DLECode(std::int32_t c) override { Raise(control.onDLECode, c); }
-    void RecievedBytes(std::int32_t n) override { Raise(control.onRecievedBytes, n); }
-    void Percent(std::int32_t p) override { Raise(control.onPercent, p); }
-    void StatusChange(const std::wstring& t) override { Raise(control.onStatusChange, t); }
-    void Rate(const std::wstring& t) override { Raise(control.onRate, t); }
-    void TimeLeft(const std::wstring& t) override { Raise(control.onTimeLeft, t); }
-    void ConnectionState(const std::wstring& t) override { Raise(control.onConnectionState, t); }
 
     // DownLoadSite
     void Execute(const std::wstring& url, const std::wstring& headers) override {
@@ -148,7 +133,7 @@ struct DownLoad::Shell : DownLoadEvents, DownLoadSite {
 
 DownLoad::DownLoad(runtime::Form& form, runtime::Control* container)
     : UserControl(form, container), I1(form), shell_(std::make_unique<Shell>(*this)),
-      engine_(std::make_unique<DownLoadEngine>(*shell_, *shell_)) {}
+      engine_(std::make_unique<DownLoadEngine>(*shell_)) {}
 
 DownLoad::~DownLoad() = default;
 
@@ -207,6 +192,7 @@ void DownLoad::DLResume() {
     engine_->DLResume();
 }
 void DownLoad::Pause(bool blnPause) { engine_->Pause(blnPause); }
+void DownLoad::Events(DownLoadEvents* handler) { engine_->Listen(handler); }
 
 void DownLoad::UserControl_InitProperties() {
     engine_->Url = DownLoadEngine::kDefaultUrl;

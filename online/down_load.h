@@ -2,7 +2,7 @@
 // one file over HTTP through its Inet control I1 and reports through its events.
 //
 //   online::DownLoad DL1{*this};                      // a member of the host form
-//   DL1.onPercent = [this](std::int32_t lPercent) { ... };
+//   DL1.Events(&handler);                             // an online::DownLoadEvents of the host
 //   DL1.Url(address); DL1.SaveLocation(path);
 //   DL1.GetFileInformation();                         // returns when the header check is over
 //   if (DL1.FileSize() > 0) DL1.DownLoad_();          // returns when the transfer ended in any way
@@ -13,7 +13,6 @@
 // lives in down_load_core.h (portable); this class is its Windows shell.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,16 +62,9 @@ public:
     void DLResume();
     void Pause(bool blnPause);
 
-    // ---- events, in declaration order ----
-    std::function<void()> onDLComplete;
-    std::function<void(const std::wstring& lpErrorDescription)> onDLError;
-    std::function<void(std::int32_t lErrorCode)> onDLECode;
-    std::function<void(std::int32_t lnumBYTES)> onRecievedBytes;
-    std::function<void(std::int32_t lPercent)> onPercent;
-    std::function<void(const std::wstring& lpStatus)> onStatusChange;
-    std::function<void(const std::wstring& lpRate)> onRate;
-    std::function<void(const std::wstring& lpTime)> onTimeLeft;
-    std::function<void(const std::wstring& strState)> onConnectionState;
+    // ---- events ----
+    // The host's handler of the nine events (DownLoadEvents); nullptr: none.
+    void Events(DownLoadEvents* handler);
 
     // The inner transfer control.
     runtime::Inet I1;
@@ -86,7 +78,7 @@ protected:
 
 private:
     void Shape();
-    struct Shell;  // the engine's events and platform, over I1
+    struct Shell;  // the engine's platform, over I1
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<DownLoadEngine> engine_;
 };

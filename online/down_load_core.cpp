@@ -90,37 +90,44 @@ std::optional<std::wstring> KeepUrlExtension(std::wstring_view url, std::wstring
 
 // ---------------------------------------------------------------- the engine
 
-DownLoadEngine::DownLoadEngine(DownLoadSite& site, DownLoadEvents& events) : site_(site), events_(events) {}
+DownLoadEngine::DownLoadEngine(DownLoadSite& site, DownLoadEvents& events) : site_(site), events_(&events) {}
+
+DownLoadEngine::DownLoadEngine(DownLoadSite& site) : site_(site) { Listen(nullptr); }
+
+void DownLoadEngine::Listen(DownLoadEvents* events) {
+    static DownLoadEvents nobody;
+    events_ = events ? events : &nobody;
+}
 
 DownLoadEngine::~DownLoadEngine() { *alive_ = false; }
 
 void DownLoadEngine::Pause(bool blnPause) {
     cPause_ = blnPause;
-    if (!blnPause) events_.StatusChange(L"Unpausing");
+    if (!blnPause) events_->StatusChange(L"Unpausing");
 }
 
 void DownLoadEngine::Cancel() {
     cCancel_ = true;
     // a step waiting for the server stops waiting now (its read fails and the request is noted)
     if (busy_) site_.Abort();
-    events_.StatusChange(L"Cancelling..");
+    events_->StatusChange(L"Cancelling..");
 }
 
 bool DownLoadEngine::CheckOnline() {
     unsigned flags = 0;
     bool connected = site_.ConnectedState(flags);
-    if (flags & 1) events_.ConnectionState(L"Connected Via Modem.");
-    if (flags & 2) events_.ConnectionState(L"Connected Via LAN.");
-    if (flags & 4) events_.ConnectionState(L"Connected Through A Proxy.");
+    if (flags & 1) events_->ConnectionState(L"Connected Via Modem.");
+    if (flags & 2) events_->ConnectionState(L"Connected Via LAN.");
+    if (flags & 4) events_->ConnectionState(L"Connected Through A Proxy.");
     return connected;
 }
 
 // Step 2 of DownLoad and DLResume: false (and the events raised) when the test found no connection.
 bool DownLoadEngine::OnlineGate() {
     if (!OnlineCheck || connected_) return true;
-    events_.DLECode(5);
-    events_.DLError(kNoConnection);
-    events_.StatusChange(kNoConnectionStatus);
+    events_->DLECode(5);
+    events_->DLError(kNoConnection);
+    events_->StatusChange(kNoConnectionStatus);
     site_.Abort();
     bodyReady_ = false;
     return false;
@@ -137,9 +144,9 @@ void DownLoadEngine::FailReceive(const std::wstring& detail) {
     bodyReady_ = false;
     std::wstring text = kErrorFrom + Url;
     if (!detail.empty()) text += L" (" + detail + L")";
-    events_.DLError(text);
-    events_.StatusChange(kAborted);
-    events_.DLECode(1);
+    events_->DLError(text);
+    events_->StatusChange(kAborted);
+    events_->DLECode(1);
     site_.Abort();
 }
 
@@ -154,9 +161,9 @@ void DownLoadEngine::GetFileInformation() {
         } else {
             site_.MsgBox(L"You are not currently connected to the internet!\r\nThe download will be aborted!", 0, {});
             connected_ = false;
-            events_.DLECode(5);
-            events_.DLError(kNoConnection);
-            events_.StatusChange(kNoConnectionStatus);
+            events_->DLECode(5);
+            events_->DLError(kNoConnection);
+            events_->StatusChange(kNoConnectionStatus);
             return;
         }
     }
@@ -166,29 +173,29 @@ void DownLoadEngine::GetFileInformation() {
         // an address the transfer control refuses: no header, and an earlier answer's never counts
         site_.Abort();
         fileSize_ = 0;
-        events_.DLError(L"Error Reading File Headers.");
-        events_.StatusChange(L"Error Reading File Headers!");
-        events_.DLECode(3);
+        events_->DLError(L"Error Reading File Headers.");
+        events_->StatusChange(L"Error Reading File Headers!");
+        events_->DLECode(3);
         return;
     }
-    events_.StatusChange(L"Initiating Connection.");
+    events_->StatusChange(L"Initiating Connection.");
     Busy([&] { return !site_.StillExecuting(); });
     if (!*alive) return;
-    events_.StatusChange(L"Connection Accepted, Retrieving File Information.");
+    events_->StatusChange(L"Connection Accepted, Retrieving File Information.");
     if (cCancel_ || site_.Closing()) {
         cCancel_ = false;
         fileSize_ = 0;
         site_.Abort();
-        events_.DLECode(4);
-        events_.StatusChange(L"cancelled.");
+        events_->DLECode(4);
+        events_->StatusChange(L"cancelled.");
         return;
     }
     const std::wstring header = site_.Header();
     const std::wstring code = header.size() >= 12 ? header.substr(9, 3) : std::wstring();
     if (code == L"401") {
-        events_.StatusChange(L"Unauthorized Access, Download Terminated!");
-        events_.DLECode(401);
-        events_.DLError(L"Unauthorized Access!");
+        events_->StatusChange(L"Unauthorized Access, Download Terminated!");
+        events_->DLECode(401);
+        events_->DLError(L"Unauthorized Access!");
         resumeSupported_ = false;
         site_.Abort();
         fileExists_ = true;
@@ -196,9 +203,9 @@ void DownLoadEngine::GetFileInformation() {
         return;
     }
     if (code == L"403") {
-        events_.StatusChange(L"Access Denied, Download Terminated!");
-        events_.DLECode(403);
-        events_.DLError(L"Access Denied!");
+        events_->StatusChange(L"Access Denied, Download Terminated!");
+        events_->DLECode(403);
+        events_->DLError(L"Access Denied!");
         resumeSupported_ = false;
         fileExists_ = true;
         fileSize_ = 0;
@@ -206,9 +213,9 @@ void DownLoadEngine::GetFileInformation() {
         return;
     }
     if (code == L"404") {
-        events_.DLError(L"File Not Found!");
-        events_.StatusChange(L"File Not Found!");
-        events_.DLECode(2);
+        events_->DLError(L"File Not Found!");
+        events_->StatusChange(L"File Not Found!");
+        events_->DLECode(2);
         fileExists_ = false;
         fileSize_ = 0;
         site_.Abort();
@@ -232,14 +239,14 @@ void DownLoadEngine::GetFileInformation() {
     if (length < 0) {
         // no usable length: the body may still be fetched to its clean end by DownLoad
         fileSize_ = 0;
-        events_.DLError(L"Error Reading File Headers.");
-        events_.StatusChange(L"Error Reading File Headers!");
-        events_.DLECode(3);
+        events_->DLError(L"Error Reading File Headers.");
+        events_->StatusChange(L"Error Reading File Headers!");
+        events_->DLECode(3);
         return;
     }
     fileSize_ = length;
     lengthKnown_ = true;
-    events_.StatusChange(L"Retrieving File Information Complete!");
+    events_->StatusChange(L"Retrieving File Information Complete!");
 }
 
 // The overwrite prompt: the path to write, or nullopt when it cannot be asked for.
@@ -281,7 +288,7 @@ void DownLoadEngine::DownLoad() {
     std::wstring failure;
     auto file = site_.OpenFile(part, false, failure);
     if (!file) return FailReceive(failure);
-    events_.StatusChange(L"Opening " + path + L" For DATA Input.");
+    events_->StatusChange(L"Opening " + path + L" For DATA Input.");
     RunLoop(std::move(file), part, path, 0);
 }
 
@@ -292,15 +299,15 @@ void DownLoadEngine::DLResume() {
     const std::wstring path = SaveLocation;
     const std::wstring part = path + kPartSuffix;
     if (!site_.FileExists(part)) {
-        events_.DLError(L"Resume File Not Found!");
-        events_.DLECode(6);
-        events_.StatusChange(L"Resume File Not Found, Aborting Download!");
+        events_->DLError(L"Resume File Not Found!");
+        events_->DLECode(6);
+        events_->StatusChange(L"Resume File Not Found, Aborting Download!");
         return;
     }
     if (!resumeSupported_) {
-        events_.DLError(L"Resume Not Supported!");
-        events_.DLECode(7);
-        events_.StatusChange(L"Resume NotSupported, Aborting Download!");
+        events_->DLError(L"Resume Not Supported!");
+        events_->DLECode(7);
+        events_->StatusChange(L"Resume NotSupported, Aborting Download!");
         return;
     }
     const std::int64_t existing = site_.FileLength(part);
@@ -316,8 +323,8 @@ void DownLoadEngine::DLResume() {
     if (cCancel_ || site_.Closing()) {
         cCancel_ = false;
         site_.Abort();
-        events_.DLECode(4);
-        events_.StatusChange(L"Cancelled.");
+        events_->DLECode(4);
+        events_->StatusChange(L"Cancelled.");
         return;
     }
     const std::wstring header = site_.Header();
@@ -330,7 +337,7 @@ void DownLoadEngine::DLResume() {
     std::wstring failure;
     auto file = site_.OpenFile(part, true, failure);
     if (!file) return FailReceive(failure);
-    events_.StatusChange(L"Opening " + path + L" For DATA Input.");
+    events_->StatusChange(L"Opening " + path + L" For DATA Input.");
     RunLoop(std::move(file), part, path, existing);
 }
 
@@ -346,8 +353,8 @@ void DownLoadEngine::RunLoop(std::unique_ptr<DownLoadOutput> file, const std::ws
         inDL_ = false;
         bodyReady_ = false;
         site_.Abort();
-        events_.DLECode(4);
-        events_.StatusChange(L"Cancelled.");
+        events_->DLECode(4);
+        events_->StatusChange(L"Cancelled.");
     };
     auto fail = [&](const std::wstring& detail) {
         file->Close();
@@ -375,21 +382,21 @@ void DownLoadEngine::RunLoop(std::unique_ptr<DownLoadOutput> file, const std::ws
         if (elapsed <= 0) elapsed = 1e-3;
         bytesPerSecond_ = static_cast<double>(receivedTotal_) / elapsed;
         secondsLeft_ = bytesPerSecond_ > 0 ? static_cast<double>(fileSize_ - have) / bytesPerSecond_ : 0;
-        events_.Rate(FormatRate(bytesPerSecond_));
+        events_->Rate(FormatRate(bytesPerSecond_));
         if (!*alive) return;
-        events_.TimeLeft(known && bytesPerSecond_ > 0 ? FormatTimeLeft(static_cast<float>(secondsLeft_)) : std::wstring());
+        events_->TimeLeft(known && bytesPerSecond_ > 0 ? FormatTimeLeft(static_cast<float>(secondsLeft_)) : std::wstring());
         if (!*alive) return;
-        events_.RecievedBytes(Clamp32(have));
+        events_->RecievedBytes(Clamp32(have));
         if (!*alive) return;
         const std::int32_t percent =
             known && fileSize_ > 0 ? static_cast<std::int32_t>(std::min(100.0, runtime::Round(static_cast<double>(have) / static_cast<double>(fileSize_) * 100)))
                                    : 0;
-        events_.Percent(percent);
+        events_->Percent(percent);
         if (!*alive) return;
-        events_.StatusChange(kReceiving);
+        events_->StatusChange(kReceiving);
         if (!*alive) return;
         if (cPause_ && !cCancel_) {
-            events_.StatusChange(L"Paused.");
+            events_->StatusChange(L"Paused.");
             if (!*alive) return;
             site_.WaitUntil([&] { return !*alive || !cPause_ || cCancel_ || site_.Closing(); });
             if (!*alive) return;
@@ -404,9 +411,9 @@ void DownLoadEngine::RunLoop(std::unique_ptr<DownLoadOutput> file, const std::ws
     if (!site_.MoveOver(part, target, failure)) return FailReceive(failure);
     inDL_ = false;
     bodyReady_ = false;
-    events_.DLComplete();
+    events_->DLComplete();
     if (!*alive) return;
-    events_.StatusChange(L"Download Successful!");
+    events_->StatusChange(L"Download Successful!");
     site_.Abort();
 }
 

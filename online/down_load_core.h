@@ -25,7 +25,8 @@ std::wstring FormatTimeLeft(float seconds);
 // characters. nullopt when the address or the path has five characters or fewer.
 std::optional<std::wstring> KeepUrlExtension(std::wstring_view url, std::wstring_view saveLocation);
 
-// The nine events, in declaration order, with their argument names.
+// The nine events of the download control, in declaration order, with their argument names: the
+// engine raises them, the control hands them to its host's handler (the manager's queue).
 class DownLoadEvents {
 public:
     virtual ~DownLoadEvents() = default;
@@ -86,9 +87,12 @@ public:
     static constexpr wchar_t kPartSuffix[] = L".part";
 
     DownLoadEngine(DownLoadSite& site, DownLoadEvents& events);
+    explicit DownLoadEngine(DownLoadSite& site);  // no handler of the events yet
     ~DownLoadEngine();
     DownLoadEngine(const DownLoadEngine&) = delete;
     DownLoadEngine& operator=(const DownLoadEngine&) = delete;
+    // Another handler of the events (nullptr: none).
+    void Listen(DownLoadEvents* events);
 
     // stored properties
     std::wstring Url = kDefaultUrl;
@@ -127,7 +131,7 @@ private:
                  std::int64_t existing);
 
     DownLoadSite& site_;
-    DownLoadEvents& events_;
+    DownLoadEvents* events_ = nullptr;
     std::int64_t fileSize_ = 0;
     bool lengthKnown_ = false;
     bool bodyReady_ = false;  // a 200 answer's body waits to be read

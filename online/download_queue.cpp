@@ -247,7 +247,7 @@ void DownLoadQueue::WindowClosed() {
     EndTransfer();
 }
 
-void DownLoadQueue::RecievedBytes(long n) {
+void DownLoadQueue::RecievedBytes(std::int32_t n) {
     if (closed_) return;
     if (IndexOf(running_)) {
         std::wstring t = FormatSize(std::to_wstring(n));
@@ -258,7 +258,7 @@ void DownLoadQueue::RecievedBytes(long n) {
     view_.Pump();
 }
 
-void DownLoadQueue::Percent(long p) {
+void DownLoadQueue::Percent(std::int32_t p) {
     if (closed_) return;
     Progress(kColPercent, FormatPercent(p));
     FlushProgress(false);

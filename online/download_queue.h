@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "online/down_load_core.h"
+
 namespace online {
 
 // Row icons: an index into the manager's image list.
@@ -69,7 +71,8 @@ public:
     virtual void Remove(const std::wstring& key) = 0;
 };
 
-class DownLoadQueue {
+// The handler of the engine's events; each works on the task being transferred.
+class DownLoadQueue : public DownLoadEvents {
 public:
     DownLoadQueue(QueueEngine& engine, QueueView& view, QueueStore& store);
 
@@ -95,13 +98,13 @@ public:
     // The window went (unloaded by the program): the transfer ends and nothing touches the view.
     void WindowClosed();
 
-    // Events of the engine; each works on the task being transferred.
-    void RecievedBytes(long n);
-    void Percent(long p);
-    void Rate(const std::wstring& t);
-    void TimeLeft(const std::wstring& t);
-    void DLComplete();
-    void DLError(const std::wstring& text);
+    // DownLoadEvents
+    void RecievedBytes(std::int32_t n) override;
+    void Percent(std::int32_t p) override;
+    void Rate(const std::wstring& t) override;
+    void TimeLeft(const std::wstring& t) override;
+    void DLComplete() override;
+    void DLError(const std::wstring& text) override;
 
     const std::vector<TaskRow>& Rows() const { return rows_; }
     bool Busy() const { return busy_; }

@@ -168,15 +168,10 @@ FrmDownLoad::FrmDownLoad() {
     };
     FlatCmd2.onClick = [this] { queue_.Exit(); };
 
-    DL1.onRecievedBytes = [this](std::int32_t n) { queue_.RecievedBytes(n); };
-    DL1.onPercent = [this](std::int32_t p) { queue_.Percent(p); };
-    DL1.onRate = [this](const std::wstring& t) { queue_.Rate(t); };
-    DL1.onTimeLeft = [this](const std::wstring& t) { queue_.TimeLeft(t); };
-    DL1.onDLComplete = [this] { queue_.DLComplete(); };
-    DL1.onDLError = [this](const std::wstring& t) { queue_.DLError(t); };
+    DL1.Events(&queue_);
 }
 
-FrmDownLoad::~FrmDownLoad() = default;
+FrmDownLoad::~FrmDownLoad() { DL1.Events(nullptr); }
 
 void FrmDownLoad::Form_Load() {
     IsDownLoadOpen = true;

@@ -16,6 +16,21 @@ public:
     online::DownLoad DL1{*this};
 };
 
+// The five events of a piece, handled as the manager does: their values kept and counted.
+struct Counter : online::DownLoadEvents {
+    std::int32_t received = 0, percent = 0;
+    unsigned long long events = 0;
+    bool complete = false;
+    std::wstring error, rate, left;
+    void RecievedBytes(std::int32_t n) override { received = n, ++events; }
+    void Percent(std::int32_t p) override { percent = p, ++events; }
+    void Rate(const std::wstring& t) override { rate = t, ++events; }
+    void TimeLeft(const std::wstring& t) override { left = t, ++events; }
+    void StatusChange(const std::wstring&) override { ++events; }
+    void DLError(const std::wstring& t) override { error = t; }
+    void DLComplete() override { complete = true; }
+};
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -28,17 +43,8 @@ int wmain(int argc, wchar_t** argv) {
     dl.Url(argv[1]);
     dl.SaveLocation(argv[2]);
     if (argc > 3) dl.CHUNK(std::wstring(argv[3]));
-    std::int32_t received = 0, percent = 0;
-    unsigned long long events = 0;
-    bool complete = false;
-    std::wstring error, rate, left;
-    dl.onRecievedBytes = [&](std::int32_t n) { received = n, ++events; };
-    dl.onPercent = [&](std::int32_t p) { percent = p, ++events; };
-    dl.onRate = [&](const std::wstring& t) { rate = t, ++events; };
-    dl.onTimeLeft = [&](const std::wstring& t) { left = t, ++events; };
-    dl.onStatusChange = [&](const std::wstring&) { ++events; };
-    dl.onDLError = [&](const std::wstring& t) { error = t; };
-    dl.onDLComplete = [&] { complete = true; };
+    Counter counter;
+    dl.Events(&counter);
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     QueryPerformanceCounter(&t0);
@@ -46,11 +52,11 @@ int wmain(int argc, wchar_t** argv) {
     if (dl.FileSize() > 0) dl.DownLoad_();
     QueryPerformanceCounter(&t1);
     runtime::UnloadAllForms();
-    if (!complete) {
-        std::fprintf(stderr, "failed: %ls\n", error.c_str());
+    if (!counter.complete) {
+        std::fprintf(stderr, "failed: %ls\n", counter.error.c_str());
         return 1;
     }
-    std::printf("bytes=%d seconds=%.3f events=%llu\n", received,
-                static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart), events);
+    std::printf("bytes=%d seconds=%.3f events=%llu\n", counter.received,
+                static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart), counter.events);
     return 0;
 }

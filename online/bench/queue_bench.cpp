@@ -24,6 +24,11 @@ public:
     online::DownLoad DL1{*this};
 };
 
+struct Completions : online::DownLoadEvents {
+    int done = 0;
+    void DLComplete() override { ++done; }
+};
+
 double Ms(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
@@ -42,10 +47,11 @@ int wmain(int argc, wchar_t** argv) {
     auto path = [&](const wchar_t* kind, int i) { return folder + L"\\" + kind + std::to_wstring(i) + L".flv"; };
 
     auto t0 = std::chrono::steady_clock::now();
-    int done = 0;
+    Completions completions;
+    const int& done = completions.done;
     {
         Bare& b = Bare::Get();
-        b.DL1.onDLComplete = [&] { ++done; };
+        b.DL1.Events(&completions);
         for (int i = 0; i < n; ++i) {
             b.DL1.Url(address(i));
             b.DL1.SaveLocation(path(L"s", i));

@@ -71,25 +71,33 @@ void WriteAll(const std::wstring& path, const std::string& bytes) {
     CloseHandle(h);
 }
 
-// Every event of the control as "Name:argument".
-struct Recorder {
+// Every event of the control as "Name:argument" (rate, time left and connection state aside);
+// `onReceived` and `onStatus` run after a byte count and a status text are recorded.
+struct Recorder : online::DownLoadEvents {
     std::vector<std::wstring> log;
     std::int32_t received = 0, percent = -1, maxPercent = -1, code = 0;
-    explicit Recorder(online::DownLoad& d) {
-        d.onDLComplete = [this] { log.push_back(L"DLComplete"); };
-        d.onDLError = [this](const std::wstring& t) { log.push_back(L"DLError:" + t); };
-        d.onDLECode = [this](std::int32_t c) {
-            code = c;
-            log.push_back(L"DLECode:" + std::to_wstring(c));
-        };
-        d.onRecievedBytes = [this](std::int32_t n) { received = n; };
-        d.onPercent = [this](std::int32_t p) {
-            percent = p;
-            maxPercent = std::max(maxPercent, p);
-        };
-        d.onStatusChange = [this](const std::wstring& t) {
-            if (log.empty() || log.back() != L"StatusChange:" + t) log.push_back(L"StatusChange:" + t);
-        };
+    std::function<void(std::int32_t)> onReceived;
+    std::function<void(const std::wstring&)> onStatus;
+    online::DownLoad& d;
+    explicit Recorder(online::DownLoad& dl) : d(dl) { d.Events(this); }
+    ~Recorder() override { d.Events(nullptr); }
+    void DLComplete() override { log.push_back(L"DLComplete"); }
+    void DLError(const std::wstring& t) override { log.push_back(L"DLError:" + t); }
+    void DLECode(std::int32_t c) override {
+        code = c;
+        log.push_back(L"DLECode:" + std::to_wstring(c));
+    }
+    void RecievedBytes(std::int32_t n) override {
+        received = n;
+        if (onReceived) onReceived(n);
+    }
+    void Percent(std::int32_t p) override {
+        percent = p;
+        maxPercent = std::max(maxPercent, p);
+    }
+    void StatusChange(const std::wstring& t) override {
+        if (log.empty() || log.back() != L"StatusChange:" + t) log.push_back(L"StatusChange:" + t);
+        if (onStatus) onStatus(t);
     }
     bool Has(const std::wstring& e) const { return std::find(log.begin(), log.end(), e) != log.end(); }
 };
@@ -226,18 +234,14 @@ TEST_F(DownLoadWin, AThrottledBodyPausedAndResumed) {
     dl.SaveLocation(target);
     dl.CHUNK(4096);
     std::int32_t atPause = -1, atUnpause = -1;
-    auto received = dl.onRecievedBytes;
-    dl.onRecievedBytes = [&](std::int32_t n) {
-        received(n);
+    r.onReceived = [&](std::int32_t n) {
         if (atPause < 0) {
             atPause = n;
             dl.Pause(true);
         }
     };
     g_later = [&dl] { dl.Pause(false); };
-    auto status = dl.onStatusChange;
-    dl.onStatusChange = [&](const std::wstring& t) {
-        status(t);
+    r.onStatus = [&](const std::wstring& t) {
         if (t == L"Paused.") SetTimer(nullptr, 0, 300, RunLater);
         if (t == L"Unpausing") atUnpause = r.received;
     };
@@ -258,9 +262,7 @@ TEST_F(DownLoadWin, CancelWhileReceivingWhilePausedAndWhileWaiting) {
         Recorder r(dl);
         dl.Url(Site() + L"/dl/c.flv?size=400000&rate=40000");
         dl.GetFileInformation();
-        auto received = dl.onRecievedBytes;
-        dl.onRecievedBytes = [&](std::int32_t n) {
-            received(n);
+        r.onReceived = [&](std::int32_t n) {
             if (n >= 2048) dl.Cancel();
         };
         dl.DownLoad_();
@@ -275,12 +277,8 @@ TEST_F(DownLoadWin, CancelWhileReceivingWhilePausedAndWhileWaiting) {
     {
         Recorder r(dl);
         dl.GetFileInformation();
-        dl.onRecievedBytes = [&](std::int32_t n) {
-            r.received = n;
-            dl.Pause(true);
-        };
-        dl.onStatusChange = [&](const std::wstring& t) {
-            r.log.push_back(L"StatusChange:" + t);
+        r.onReceived = [&](std::int32_t) { dl.Pause(true); };
+        r.onStatus = [&](const std::wstring& t) {
             if (t == L"Paused.") dl.Cancel();
         };
         dl.DownLoad_();
@@ -293,8 +291,7 @@ TEST_F(DownLoadWin, CancelWhileReceivingWhilePausedAndWhileWaiting) {
         Recorder r(dl);
         dl.Url(Site() + L"/never");
         g_later = [&dl] { dl.Cancel(); };
-        dl.onStatusChange = [&](const std::wstring& t) {
-            r.log.push_back(L"StatusChange:" + t);
+        r.onStatus = [&](const std::wstring& t) {
             if (t == L"Initiating Connection.") SetTimer(nullptr, 0, 200, RunLater);
         };
         dl.GetFileInformation();
