@@ -178,10 +178,7 @@ void ctxCoolList::BoxRadius(long v) {
     RequestRepaint();
 }
 
-void ctxCoolList::DrawStyle(long v) {
-    drawStyle_ = v;
-    PropertyChanged(L"DrawStyle");
-}
+void ctxCoolList::DrawStyle(long v) { SetProperty(drawStyle_, v, L"DrawStyle"); }
 
 void ctxCoolList::Enabled(bool on) {
     UserControl::Enabled(on);

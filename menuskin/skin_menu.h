@@ -29,6 +29,13 @@
 #include "runtime/forms/menu.h"
 #include "winkit/subclassing_thunk.h"
 
+// The thirteen user colours of the menus, in their stored order.
+#define MENUSKIN_COLOUR_KEYS(X)                                                                                    \
+    X(UserSelectedMenuBackColour) X(UserSelectedMenuBorderColour) X(UserTopMenuBackColour)                         \
+    X(UserTopMenuSelectedColour) X(UserTopMenuHotColour) X(UserTopMenuHotBorderColour) X(UserMenuBorderColour)     \
+    X(UserCheckBackColour) X(UserCheckBorderColour) X(UserGradientOne) X(UserGradientTwo)                          \
+    X(UserSelectedItemForeColour) X(UserSideBarColour)
+
 namespace menuskin {
 
 static_assert(sizeof(void*) != 4 || sizeof(MENUITEMINFOW) == 48);
@@ -109,19 +116,7 @@ public:
 #define MENUSKIN_COLOUR(name)            \
     long name() const { return name##_; } \
     void name(long v);
-    MENUSKIN_COLOUR(UserCheckBackColour)
-    MENUSKIN_COLOUR(UserCheckBorderColour)
-    MENUSKIN_COLOUR(UserGradientOne)
-    MENUSKIN_COLOUR(UserGradientTwo)
-    MENUSKIN_COLOUR(UserMenuBorderColour)
-    MENUSKIN_COLOUR(UserSelectedItemForeColour)
-    MENUSKIN_COLOUR(UserSelectedMenuBackColour)
-    MENUSKIN_COLOUR(UserSelectedMenuBorderColour)
-    MENUSKIN_COLOUR(UserSideBarColour)
-    MENUSKIN_COLOUR(UserTopMenuBackColour)
-    MENUSKIN_COLOUR(UserTopMenuHotBorderColour)
-    MENUSKIN_COLOUR(UserTopMenuHotColour)
-    MENUSKIN_COLOUR(UserTopMenuSelectedColour)
+    MENUSKIN_COLOUR_KEYS(MENUSKIN_COLOUR)
 #undef MENUSKIN_COLOUR
     bool UserUseGradient() const { return userUseGradient_; }
     void UserUseGradient(bool v);
@@ -265,10 +260,9 @@ private:
     runtime::FontWatch fontWatch_;
     long menuDrawStyle_ = 1;
     bool rightToLeft_ = false, selectDisabled_ = true, useSystemFont_ = true;
-    long UserCheckBackColour_ = 0, UserCheckBorderColour_ = 0, UserGradientOne_ = 0, UserGradientTwo_ = 0,
-         UserMenuBorderColour_ = 0, UserSelectedItemForeColour_ = 0, UserSelectedMenuBackColour_ = 0,
-         UserSelectedMenuBorderColour_ = 0, UserSideBarColour_ = 0, UserTopMenuBackColour_ = 0,
-         UserTopMenuHotBorderColour_ = 0, UserTopMenuHotColour_ = 0, UserTopMenuSelectedColour_ = 0;
+#define MENUSKIN_COLOUR(name) long name##_ = 0;
+    MENUSKIN_COLOUR_KEYS(MENUSKIN_COLOUR)
+#undef MENUSKIN_COLOUR
     bool userUseGradient_ = false, userUseTopMenuGradient_ = false;
 
     // palette

@@ -10,22 +10,11 @@ void ctxSkinMenu::RedrawMenuBar() {
     if (w) DrawMenuBar(w);
 }
 
-void ctxSkinMenu::AutoColumn(short v) {
-    autoColumn_ = v;
-    PropertyChanged(L"AutoColumn");
-}
-void ctxSkinMenu::BitmapSize(long v) {
-    bitmapSize_ = v;
-    pvRefreshColours();
-    PropertyChanged(L"BitmapSize");
-}
-void ctxSkinMenu::DisplayShadow(bool v) {
-    displayShadow_ = v;
-    PropertyChanged(L"DisplayShadow");
-}
+void ctxSkinMenu::AutoColumn(short v) { SetProperty(autoColumn_, v, L"AutoColumn"); }
+void ctxSkinMenu::BitmapSize(long v) { SetProperty(bitmapSize_, v, L"BitmapSize", [this] { pvRefreshColours(); }); }
+void ctxSkinMenu::DisplayShadow(bool v) { SetProperty(displayShadow_, v, L"DisplayShadow"); }
 void ctxSkinMenu::DrawStyle(long v) {
-    drawStyle_ = v;
-    PropertyChanged(L"DrawStyle");
+    SetProperty(drawStyle_, v, L"DrawStyle");
     RedrawMenuBar();
 }
 void ctxSkinMenu::Font(const runtime::Font& oSrc) {
@@ -42,50 +31,18 @@ void ctxSkinMenu::Font(const runtime::Font& oSrc) {
     pvRefreshColours();
     PropertyChanged(L"Font");
 }
-void ctxSkinMenu::MenuDrawStyle(long v) {
-    menuDrawStyle_ = v;
-    PropertyChanged(L"MenuDrawStyle");
-}
-void ctxSkinMenu::RightToLeft(bool v) {
-    rightToLeft_ = v;
-    PropertyChanged(L"RightToLeft");
-}
-void ctxSkinMenu::SelectDisabled(bool v) {
-    selectDisabled_ = v;
-    PropertyChanged(L"SelectDisabled");
-}
+void ctxSkinMenu::MenuDrawStyle(long v) { SetProperty(menuDrawStyle_, v, L"MenuDrawStyle"); }
+void ctxSkinMenu::RightToLeft(bool v) { SetProperty(rightToLeft_, v, L"RightToLeft"); }
+void ctxSkinMenu::SelectDisabled(bool v) { SetProperty(selectDisabled_, v, L"SelectDisabled"); }
 void ctxSkinMenu::UseSystemFont(bool v) {
-    useSystemFont_ = v;
-    pvRefreshColours();
-    PropertyChanged(L"UseSystemFont");
+    SetProperty(useSystemFont_, v, L"UseSystemFont", [this] { pvRefreshColours(); });
 }
-#define MENUSKIN_COLOUR(name)        \
-    void ctxSkinMenu::name(long v) { \
-        name##_ = v;                 \
-        PropertyChanged(L## #name);  \
-    }
-MENUSKIN_COLOUR(UserCheckBackColour)
-MENUSKIN_COLOUR(UserCheckBorderColour)
-MENUSKIN_COLOUR(UserGradientOne)
-MENUSKIN_COLOUR(UserGradientTwo)
-MENUSKIN_COLOUR(UserMenuBorderColour)
-MENUSKIN_COLOUR(UserSelectedItemForeColour)
-MENUSKIN_COLOUR(UserSelectedMenuBackColour)
-MENUSKIN_COLOUR(UserSelectedMenuBorderColour)
-MENUSKIN_COLOUR(UserSideBarColour)
-MENUSKIN_COLOUR(UserTopMenuBackColour)
-MENUSKIN_COLOUR(UserTopMenuHotBorderColour)
-MENUSKIN_COLOUR(UserTopMenuHotColour)
-MENUSKIN_COLOUR(UserTopMenuSelectedColour)
+#define MENUSKIN_COLOUR(name) \
+    void ctxSkinMenu::name(long v) { SetProperty(name##_, v, L## #name); }
+MENUSKIN_COLOUR_KEYS(MENUSKIN_COLOUR)
 #undef MENUSKIN_COLOUR
-void ctxSkinMenu::UserUseGradient(bool v) {
-    userUseGradient_ = v;
-    PropertyChanged(L"UserUseGradient");
-}
-void ctxSkinMenu::UserUseTopMenuGradient(bool v) {
-    userUseTopMenuGradient_ = v;
-    PropertyChanged(L"UserUseTopMenuGradient");
-}
+void ctxSkinMenu::UserUseGradient(bool v) { SetProperty(userUseGradient_, v, L"UserUseGradient"); }
+void ctxSkinMenu::UserUseTopMenuGradient(bool v) { SetProperty(userUseTopMenuGradient_, v, L"UserUseTopMenuGradient"); }
 
 void ctxSkinMenu::Bitmaps(BitmapCollection list) {
     m_colBitmaps = std::move(list);
@@ -171,19 +128,12 @@ void ctxSkinMenu::UserControl_InitProperties() {
     displayShadow_ = true;
     drawStyle_ = 1;
     menuDrawStyle_ = 1;
-    UserCheckBackColour_ = UserCheckBorderColour_ = UserGradientOne_ = UserGradientTwo_ = UserMenuBorderColour_ =
-        UserSelectedItemForeColour_ = UserSelectedMenuBackColour_ = UserSelectedMenuBorderColour_ =
-            UserSideBarColour_ = UserTopMenuBackColour_ = UserTopMenuHotBorderColour_ = UserTopMenuHotColour_ =
-                UserTopMenuSelectedColour_ = 0;
+#define MENUSKIN_COLOUR(name) name##_ = 0;
+    MENUSKIN_COLOUR_KEYS(MENUSKIN_COLOUR)
+#undef MENUSKIN_COLOUR
     userUseGradient_ = userUseTopMenuGradient_ = false;
     rightToLeft_ = false;
 }
-
-#define MENUSKIN_COLOUR_KEYS(X)                                                                                    \
-    X(UserSelectedMenuBackColour) X(UserSelectedMenuBorderColour) X(UserTopMenuBackColour)                         \
-    X(UserTopMenuSelectedColour) X(UserTopMenuHotColour) X(UserTopMenuHotBorderColour) X(UserMenuBorderColour)     \
-    X(UserCheckBackColour) X(UserCheckBorderColour) X(UserGradientOne) X(UserGradientTwo)                          \
-    X(UserSelectedItemForeColour) X(UserSideBarColour)
 
 void ctxSkinMenu::UserControl_ReadProperties(runtime::PropertyBag& bag) {
     Step([&] { SelectDisabled(bag.ReadProperty(L"SelectDisabled", true)); });

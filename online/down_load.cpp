@@ -138,37 +138,21 @@ DownLoad::DownLoad(runtime::Form& form, runtime::Control* container)
 DownLoad::~DownLoad() = default;
 
 const std::wstring& DownLoad::Url() const { return engine_->Url; }
-void DownLoad::Url(const std::wstring& url) {
-    engine_->Url = url;
-    PropertyChanged(L"Url");
-}
+void DownLoad::Url(const std::wstring& url) { SetProperty(engine_->Url, url, L"Url"); }
 std::int32_t DownLoad::CHUNK() const { return engine_->CHUNK; }
 void DownLoad::CHUNK(std::int32_t bytes) {
     if (bytes < 1) runtime::Raise(runtime::err::InvalidPropertyValue, L"DownLoad");
-    engine_->CHUNK = bytes;
-    PropertyChanged(L"CHUNK");
+    SetProperty(engine_->CHUNK, bytes, L"CHUNK");
 }
 void DownLoad::CHUNK(const std::wstring& text) { CHUNK(runtime::CLng(text)); }
 const std::wstring& DownLoad::SaveLocation() const { return engine_->SaveLocation; }
-void DownLoad::SaveLocation(const std::wstring& path) {
-    engine_->SaveLocation = path;
-    PropertyChanged(L"SaveLocation");
-}
+void DownLoad::SaveLocation(const std::wstring& path) { SetProperty(engine_->SaveLocation, path, L"SaveLocation"); }
 bool DownLoad::KeepType() const { return engine_->KeepType; }
-void DownLoad::KeepType(bool on) {
-    engine_->KeepType = on;
-    PropertyChanged(L"KeepType");
-}
+void DownLoad::KeepType(bool on) { SetProperty(engine_->KeepType, on, L"KeepType"); }
 bool DownLoad::OnlineCheck() const { return engine_->OnlineCheck; }
-void DownLoad::OnlineCheck(bool on) {
-    engine_->OnlineCheck = on;
-    PropertyChanged(L"OnlineCheck");
-}
+void DownLoad::OnlineCheck(bool on) { SetProperty(engine_->OnlineCheck, on, L"OnlineCheck"); }
 bool DownLoad::PromptOverwrite() const { return engine_->PromptOverwrite; }
-void DownLoad::PromptOverwrite(bool on) {
-    engine_->PromptOverwrite = on;
-    PropertyChanged(L"PromptOverwrite");
-}
+void DownLoad::PromptOverwrite(bool on) { SetProperty(engine_->PromptOverwrite, on, L"PromptOverwrite"); }
 
 std::int64_t DownLoad::FileSize() const { return engine_->FileSize(); }
 bool DownLoad::FileExists() const { return engine_->FileExists(); }

@@ -64,20 +64,17 @@ void XPContainer::HeaderLightColor(runtime::OleColor c) { Set(headerLight_, c, L
 void XPContainer::TextColor(runtime::OleColor c) { Set(text_, c, L"TextColor"); }
 
 void XPContainer::Caption(const std::wstring& text) {
-    caption_ = text;
-    PropertyChanged(L"Caption");
+    SetProperty(caption_, text, L"Caption");
     Redraw();
 }
 
 void XPContainer::Style(int s) {
-    style_ = s;
-    PropertyChanged(L"Style");
+    SetProperty(style_, s, L"Style");
     Redraw();
 }
 
 void XPContainer::Theme(int t) {
-    theme_ = t;
-    PropertyChanged(L"Theme");
+    SetProperty(theme_, t, L"Theme");
     if (t < 0 || t > 11) return;
     const ThemeRow& r = kThemes[t];
     HeaderLightColor(r.headerLight);

@@ -166,14 +166,12 @@ void DialogButtonBase::MouseIcon(const runtime::Picture& icon) {
 }
 
 void DialogButtonBase::Caption(const std::wstring& text) {
-    caption_ = text;
-    PropertyChanged(L"Caption");
+    SetProperty(caption_, text, L"Caption");
     Repaint();
 }
 
 void DialogButtonBase::PicturePosition(int pos) {
-    picturePosition_ = pos;
-    PropertyChanged(L"PicturePosition");
+    SetProperty(picturePosition_, pos, L"PicturePosition");
     Repaint();
 }
 
@@ -192,20 +190,17 @@ void DialogButtonBase::Picture(const runtime::Picture& picture) {
 }
 
 void DialogButtonBase::PictureWidth(int w) {
-    pictureWidth_ = w;
-    PropertyChanged(L"PictureWidth");
+    SetProperty(pictureWidth_, w, L"PictureWidth");
     Repaint();
 }
 
 void DialogButtonBase::PictureHeight(int h) {
-    pictureHeight_ = h;
-    PropertyChanged(L"PictureHeight");
+    SetProperty(pictureHeight_, h, L"PictureHeight");
     Repaint();
 }
 
 void DialogButtonBase::PictureSize(int n) {
-    pictureSize_ = n;
-    PropertyChanged(L"PictureSize");
+    SetProperty(pictureSize_, n, L"PictureSize");
     switch (n) {
     case 0: pictureWidth_ = pictureHeight_ = 16; break;
     case 1: pictureWidth_ = pictureHeight_ = 32; break;
@@ -223,33 +218,28 @@ void DialogButtonBase::PictureSize(int n) {
 }
 
 void DialogButtonBase::PictureHover(const runtime::Picture& picture) {
-    pictureHover_ = picture;
-    PropertyChanged(L"PictureHover");
+    SetProperty(pictureHover_, picture, L"PictureHover");
 }
 
 void DialogButtonBase::BackColor(runtime::OleColor color) {
-    backColor_ = color;
-    PropertyChanged(L"BackColor");
+    SetProperty(backColor_, color, L"BackColor");
     UserControl::BackColor(color);
     Repaint();
 }
 
 void DialogButtonBase::ForeColor(runtime::OleColor color) {
-    foreColor_ = color;
-    PropertyChanged(L"ForeColor");
+    SetProperty(foreColor_, color, L"ForeColor");
     UserControl::ForeColor(color);
     Repaint();
 }
 
 void DialogButtonBase::MaskColor(runtime::OleColor color) {
-    maskColor_ = color;
-    PropertyChanged(L"MaskColor");
+    SetProperty(maskColor_, color, L"MaskColor");
     Repaint();
 }
 
 void DialogButtonBase::TransparentBG(bool on) {
-    transparentBG_ = on;
-    PropertyChanged(L"TransparentBG");
+    SetProperty(transparentBG_, on, L"TransparentBG");
     Repaint();
 }
 

@@ -10,8 +10,7 @@ FlatCmd::FlatCmd(runtime::Form& form, runtime::Control* container) : DialogButto
 }
 
 void FlatCmd::NoBorderEffect(bool on) {
-    noBorderEffect_ = on;
-    PropertyChanged(L"NoBorderEffect");
+    SetProperty(noBorderEffect_, on, L"NoBorderEffect");
     Repaint();
 }
 

@@ -10,15 +10,9 @@ XpCommand::XpCommand(runtime::Form& form, runtime::Control* container) : DialogB
     foreColor_ = 0x404040;
 }
 
-void XpCommand::XPColor_Pressed(runtime::OleColor c) {
-    xpPressed_ = c;
-    PropertyChanged(L"XPColor_Pressed");
-}
+void XpCommand::XPColor_Pressed(runtime::OleColor c) { SetProperty(xpPressed_, c, L"XPColor_Pressed"); }
 
-void XpCommand::XPColor_Hover(runtime::OleColor c) {
-    xpHover_ = c;
-    PropertyChanged(L"XPColor_Hover");
-}
+void XpCommand::XPColor_Hover(runtime::OleColor c) { SetProperty(xpHover_, c, L"XPColor_Hover"); }
 
 void XpCommand::DrawFace(HDC dc) {
     if (Pressed())

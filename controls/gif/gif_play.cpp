@@ -192,10 +192,7 @@ void GIFPlay::Paint() {
 
 // ---------------------------------------------------------------- properties
 
-void GIFPlay::AutoPlay(bool on) {
-    autoPlay_ = on;
-    PropertyChanged(L"AutoPlay");
-}
+void GIFPlay::AutoPlay(bool on) { SetProperty(autoPlay_, on, L"AutoPlay"); }
 
 void GIFPlay::BackColor(runtime::OleColor color) {
     // clears the surface to the new colour; the canvas keeps the colour of its load

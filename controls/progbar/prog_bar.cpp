@@ -54,15 +54,11 @@ HDC ProgBar::OwnDC() {
 }
 
 void ProgBar::AutoScroll(bool on) {
-    autoScroll_ = on;
-    PropertyChanged(L"AutoScroll");
+    SetProperty(autoScroll_, on, L"AutoScroll");
     tmrAutoScroll.Enabled(on);
 }
 
-void ProgBar::BrushStyle(int style) {
-    brushStyle_ = style;
-    PropertyChanged(L"BrushStyle");
-}
+void ProgBar::BrushStyle(int style) { SetProperty(brushStyle_, style, L"BrushStyle"); }
 
 void ProgBar::Color(runtime::OleColor c) {
     color_ = ProgTranslateColor(c);
@@ -70,36 +66,26 @@ void ProgBar::Color(runtime::OleColor c) {
 }
 
 void ProgBar::Image(const runtime::Picture& picture) {
-    image_ = picture;
-    PropertyChanged(L"Image");
+    SetProperty(image_, picture, L"Image");
     DrawProgressBar();
 }
 
-void ProgBar::Min(std::int32_t v) {
-    min_ = v;
-    PropertyChanged(L"Min");
-}
+void ProgBar::Min(std::int32_t v) { SetProperty(min_, v, L"Min"); }
 
-void ProgBar::Max(std::int32_t v) {
-    max_ = v;
-    PropertyChanged(L"Max");
-}
+void ProgBar::Max(std::int32_t v) { SetProperty(max_, v, L"Max"); }
 
 void ProgBar::Orientation(int v) {
-    orientation_ = v;
-    PropertyChanged(L"Orientation");
+    SetProperty(orientation_, v, L"Orientation");
     DrawProgressBar();
 }
 
 void ProgBar::Scrolling(int v) {
-    scrolling_ = v;
-    PropertyChanged(L"Scrolling");
+    SetProperty(scrolling_, v, L"Scrolling");
     DrawProgressBar();
 }
 
 void ProgBar::ShowText(bool on) {
-    showText_ = on;
-    PropertyChanged(L"ShowText");
+    SetProperty(showText_, on, L"ShowText");
     DrawProgressBar();
 }
 

@@ -22,16 +22,10 @@ Command::Command(runtime::Form& form, runtime::Control* container) : ButtonContr
 // ---------------------------------------------------------------- properties
 
 void Command::Picture(const runtime::Picture& picture) {
-    picture_ = picture;
-    UserControl_Resize();
-    PropertyChanged(L"Picture");
+    SetProperty(picture_, picture, L"Picture", [this] { UserControl_Resize(); });
 }
 
-void Command::Caption(const std::wstring& text) {
-    caption_ = text;
-    Refresh();
-    PropertyChanged(L"Caption");
-}
+void Command::Caption(const std::wstring& text) { SetProperty(caption_, text, L"Caption", [this] { Refresh(); }); }
 
 void Command::ForeColor(runtime::OleColor color) {
     storedForeColor_ = color;

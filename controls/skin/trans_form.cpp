@@ -92,21 +92,11 @@ TransForm::~TransForm() { Unsite(); }
 
 // ---------------------------------------------------------------- properties
 
-void TransForm::MaskColor(runtime::OleColor color) {
-    maskColor_ = color;
-    PropertyChanged(L"MaskColor");
-}
+void TransForm::MaskColor(runtime::OleColor color) { SetProperty(maskColor_, color, L"MaskColor"); }
 
-void TransForm::Transparent(bool on) {
-    transparent_ = on;
-    ApplyFormShape();
-    PropertyChanged(L"Transparent");
-}
+void TransForm::Transparent(bool on) { SetProperty(transparent_, on, L"Transparent", [this] { ApplyFormShape(); }); }
 
-void TransForm::AutoDrag(int mode) {
-    autoDrag_ = mode;
-    PropertyChanged(L"AutoDrag");
-}
+void TransForm::AutoDrag(int mode) { SetProperty(autoDrag_, mode, L"AutoDrag"); }
 
 void TransForm::Refresh() { ApplyFormShape(); }
 

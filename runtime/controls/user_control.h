@@ -22,6 +22,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/controls/canvas.h"
@@ -81,6 +82,14 @@ public:
 protected:
     // Tells the host that a stored property changed (an empty name: the control as a whole).
     void PropertyChanged(const std::wstring& name = {});
+    // A stored property's setter: keeps the value, runs what the value changes (`then`, if any)
+    // and tells the host.
+    template <class T, class V, class... Then>
+    void SetProperty(T& member, V&& value, const wchar_t* name, Then&&... then) {
+        member = std::forward<V>(value);
+        (then(), ...);
+        PropertyChanged(name);
+    }
 
     // ---- events of the control itself ----
     virtual void UserControl_InitProperties() {}
