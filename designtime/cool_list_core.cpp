@@ -62,6 +62,22 @@ void CoolListCore::CheckIndex(long index) const {
     if (index > ListCount() - 1) runtime::Raise(runtime::err::InvalidPropertyArrayIndex);
 }
 
+CoolListCore::Item& CoolListCore::At(long index) {
+    CheckIndex(index);
+    return items_[index];
+}
+
+const CoolListCore::Item& CoolListCore::At(long index) const {
+    CheckIndex(index);
+    return items_[index];
+}
+
+void CoolListCore::StoreNarrowed(long index, std::int16_t Item::*field, long value) {
+    Item& item = At(index);
+    item.*field = Narrow16(value);
+    RepaintItem(index);
+}
+
 void CoolListCore::AddItem(const std::wstring& text, long icon, long iconSelected, long itemData, ItemPicture pic) {
     items_.push_back(MakeItem(text, icon, iconSelected, itemData, std::move(pic)));
     ScrollBarUpdate();
@@ -102,12 +118,12 @@ void CoolListCore::Clear() {
 }
 
 void CoolListCore::ModifyItem(long index, const std::wstring& text, long icon, long iconSelected) {
-    CheckIndex(index);
-    std::int16_t i = icon >= 0 ? Narrow16(icon) : items_[index].icon;
-    std::int16_t s = iconSelected >= 0 ? Narrow16(iconSelected) : items_[index].iconSelected;
-    if (!ReadsAsZero(text)) items_[index].text = text;
-    items_[index].icon = i;
-    items_[index].iconSelected = s;
+    Item& item = At(index);
+    std::int16_t i = icon >= 0 ? Narrow16(icon) : item.icon;
+    std::int16_t s = iconSelected >= 0 ? Narrow16(iconSelected) : item.iconSelected;
+    if (!ReadsAsZero(text)) item.text = text;
+    item.icon = i;
+    item.iconSelected = s;
     RepaintItem(index);
 }
 
@@ -154,62 +170,38 @@ void CoolListCore::Order() {
     RequestRepaint();
 }
 
-std::wstring CoolListCore::ItemText(long index) const {
-    CheckIndex(index);
-    return items_[index].text;
-}
+std::wstring CoolListCore::ItemText(long index) const { return At(index).text; }
 
 void CoolListCore::ItemText(long index, const std::wstring& text) {
-    CheckIndex(index);
-    items_[index].text = text;
+    At(index).text = text;
     RepaintItem(index);
 }
 
-long CoolListCore::ItemIcon(long index) const {
-    CheckIndex(index);
-    return items_[index].icon;
-}
+long CoolListCore::ItemIcon(long index) const { return At(index).icon; }
 
-void CoolListCore::ItemIcon(long index, long icon) {
-    CheckIndex(index);
-    items_[index].icon = Narrow16(icon);
-    RepaintItem(index);
-}
+void CoolListCore::ItemIcon(long index, long icon) { StoreNarrowed(index, &Item::icon, icon); }
 
-long CoolListCore::ItemIconSelected(long index) const {
-    CheckIndex(index);
-    return items_[index].iconSelected;
-}
+long CoolListCore::ItemIconSelected(long index) const { return At(index).iconSelected; }
 
-void CoolListCore::ItemIconSelected(long index, long icon) {
-    CheckIndex(index);
-    items_[index].iconSelected = Narrow16(icon);
-    RepaintItem(index);
-}
+void CoolListCore::ItemIconSelected(long index, long icon) { StoreNarrowed(index, &Item::iconSelected, icon); }
 
+// The one item read that never fails.
 int CoolListCore::ItemData(long index) const {
     if (index < 0 || index > ListCount() - 1) return 0;
     return items_[index].data;
 }
 
-void CoolListCore::ItemData(long index, int data) {
-    CheckIndex(index);
-    items_[index].data = Narrow16(data);
-    RepaintItem(index);
-}
+void CoolListCore::ItemData(long index, int data) { StoreNarrowed(index, &Item::data, data); }
 
-bool CoolListCore::ItemSelected(long index) const {
-    CheckIndex(index);
-    return items_[index].selected;
-}
+bool CoolListCore::ItemSelected(long index) const { return At(index).selected; }
 
 void CoolListCore::ItemSelected(long index, bool on) {
-    CheckIndex(index);
+    Item& item = At(index);
     if (selectMode_ == 0) {
         if (on) ListIndex(index);
         return;
     }
-    items_[index].selected = on;
+    item.selected = on;
     RepaintItem(index);
 }
 
@@ -219,10 +211,7 @@ bool CoolListCore::ItemSeperator(long index) const {
     return items_[index].separator;
 }
 
-ItemPicture CoolListCore::ItemPictureOf(long index) const {
-    CheckIndex(index);
-    return items_[index].pic;
-}
+ItemPicture CoolListCore::ItemPictureOf(long index) const { return At(index).pic; }
 
 void CoolListCore::ListIndex(long v) {
     if (v > ListCount() - 1 || v < -1) runtime::Raise(runtime::err::InvalidPropertyValue);

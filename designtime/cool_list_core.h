@@ -173,7 +173,12 @@ private:
         bool selected = false;
     };
     Item MakeItem(const std::wstring& text, long icon, long iconSelected, long itemData, ItemPicture pic) const;
+    // Error 9 for a negative index, 381 for one past the last item.
     void CheckIndex(long index) const;
+    Item& At(long index);  // the item after CheckIndex
+    const Item& At(long index) const;
+    // A 16-bit number of the item (after the index check and the narrowing), then its repaint.
+    void StoreNarrowed(long index, std::int16_t Item::*field, long value);
     void Bar(bool show);
     void ComputeHeight();
     void ScrollHandler();

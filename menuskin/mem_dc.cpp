@@ -126,27 +126,20 @@ HDC cMemDC::init(long PixelWidth, long PixelHeight, HDC hParentDC, HDC hMemoryDC
 void cMemDC::Destroy() {
     if (!dc_) return;
     const DWORD lastError = GetLastError();
-    if (initialPen_) {
-        SelectObject(dc_, initialPen_);
-        initialPen_ = nullptr;
-    }
-    if (initialBrush_) {
-        SelectObject(dc_, initialBrush_);
-        initialBrush_ = nullptr;
-    }
+    // the objects the DC held before ours go back in
+    auto restore = [this](auto& held) {
+        if (held) SelectObject(dc_, held);
+        held = nullptr;
+    };
+    restore(initialPen_);
+    restore(initialBrush_);
     if (prevPalette_) {
         SelectPalette(dc_, prevPalette_, FALSE);
         RealizePalette(dc_);
         prevPalette_ = nullptr;
     }
-    if (prevBitmap_) {
-        SelectObject(dc_, prevBitmap_);
-        prevBitmap_ = nullptr;
-    }
-    if (prevFont_) {
-        SelectObject(dc_, prevFont_);
-        prevFont_ = nullptr;
-    }
+    restore(prevBitmap_);
+    restore(prevFont_);
     if (pen_) DeleteObject(pen_), pen_ = nullptr;
     if (brush_ && brush_ != dotBrush_) DeleteObject(brush_);
     brush_ = nullptr;
@@ -286,23 +279,24 @@ long cMemDC::FontHeight() const {
     return tm.tmHeight;
 }
 
-void cMemDC::BitBlt(HDC hdcDest, long xDest, long yDest, long nWidth, long nHeight, long xSrc, long ySrc,
-                    DWORD dwRop) {
-    if (!dc_) return;
-    if (!hdcDest) hdcDest = refDC_;
-    if (!hdcDest) return;
+bool cMemDC::TransferDefaults(HDC& other, long& nWidth, long& nHeight) const {
+    if (!dc_) return false;
+    if (!other) other = refDC_;
+    if (!other) return false;
     if (!nWidth) nWidth = width_;
     if (!nHeight) nHeight = height_;
+    return true;
+}
+
+void cMemDC::BitBlt(HDC hdcDest, long xDest, long yDest, long nWidth, long nHeight, long xSrc, long ySrc,
+                    DWORD dwRop) {
+    if (!TransferDefaults(hdcDest, nWidth, nHeight)) return;
     ::BitBlt(hdcDest, xDest, yDest, nWidth, nHeight, dc_, xSrc, ySrc, dwRop);
 }
 
 void cMemDC::StretchBlt(HDC hdcDest, long xDest, long yDest, long nWidth, long nHeight, long xSrc, long ySrc,
                         long nSrcWidth, long nSrcHeight, DWORD dwRop) {
-    if (!dc_) return;
-    if (!hdcDest) hdcDest = refDC_;
-    if (!hdcDest) return;
-    if (!nWidth) nWidth = width_;
-    if (!nHeight) nHeight = height_;
+    if (!TransferDefaults(hdcDest, nWidth, nHeight)) return;
     if (!nSrcWidth) nSrcWidth = width_;
     if (!nSrcHeight) nSrcHeight = height_;
     ::StretchBlt(hdcDest, xDest, yDest, nWidth, nHeight, dc_, xSrc, ySrc, nSrcWidth, nSrcHeight, dwRop);
@@ -310,11 +304,7 @@ void cMemDC::StretchBlt(HDC hdcDest, long xDest, long yDest, long nWidth, long n
 
 void cMemDC::LoadBlt(HDC hdcSrc, long xSrc, long ySrc, long xDest, long yDest, long nWidth, long nHeight,
                      DWORD dwRop) {
-    if (!dc_) return;
-    if (!hdcSrc) hdcSrc = refDC_;
-    if (!hdcSrc) return;
-    if (!nWidth) nWidth = width_;
-    if (!nHeight) nHeight = height_;
+    if (!TransferDefaults(hdcSrc, nWidth, nHeight)) return;
     ::BitBlt(dc_, xDest, yDest, nWidth, nHeight, hdcSrc, xSrc, ySrc, dwRop);
 }
 
@@ -610,22 +600,14 @@ void cMemDC::pvDisabledBlt(HDC hdcDest, long x, long y, long w, long h, HDC hdcS
 
 void cMemDC::TransBlt(HDC hdcDest, long xDest, long yDest, long nWidth, long nHeight, long xSrc, long ySrc,
                       long clrMask) {
-    if (!dc_) return;
-    if (!hdcDest) hdcDest = refDC_;
-    if (!hdcDest) return;
-    if (!nWidth) nWidth = width_;
-    if (!nHeight) nHeight = height_;
+    if (!TransferDefaults(hdcDest, nWidth, nHeight)) return;
     pvTransBlt(hdcDest, xDest, yDest, nWidth, nHeight, dc_, xSrc, ySrc, static_cast<COLORREF>(TranslateColor(clrMask)),
                nullptr);
 }
 
 void cMemDC::DisabledBlt(HDC hdcDest, long xDest, long yDest, long nWidth, long nHeight, long xSrc, long ySrc,
                          long clrMask, long clrHighlight, long clrShadow) {
-    if (!dc_) return;
-    if (!hdcDest) hdcDest = refDC_;
-    if (!hdcDest) return;
-    if (!nWidth) nWidth = width_;
-    if (!nHeight) nHeight = height_;
+    if (!TransferDefaults(hdcDest, nWidth, nHeight)) return;
     pvDisabledBlt(hdcDest, xDest, yDest, nWidth, nHeight, dc_, xSrc, ySrc,
                   static_cast<COLORREF>(TranslateColor(clrMask)), static_cast<COLORREF>(TranslateColor(clrHighlight)),
                   static_cast<COLORREF>(TranslateColor(clrShadow)), nullptr);

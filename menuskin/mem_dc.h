@@ -133,6 +133,9 @@ private:
     static void pvDisabledBlt(HDC hdcDest, long x, long y, long w, long h, HDC hdcSrc, long xSrc, long ySrc,
                               COLORREF clrMask, COLORREF clrHighlight, COLORREF clrShadow, HPALETTE hPal);
     void OpenRect(long& l, long& t, long& r, long& b) const;
+    // What a transfer leaves out: the other DC is the reference DC, 0 for a size this surface's.
+    // False when there is no surface or no other DC.
+    bool TransferDefaults(HDC& other, long& nWidth, long& nHeight) const;
     static runtime::Font FontFromLogFont(const LOGFONTW& lf);
 
     HDC dc_ = nullptr;

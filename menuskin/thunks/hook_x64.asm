@@ -37,33 +37,16 @@ thunk:
 .pushed_rbx:
     sub rsp, FRAME
 .prolog_end:
-    DATA_BASE
-    xor eax, eax
-    mov [HANDLED], rax
-    mov [RESULT], rax
-    mov [SKIP_AFTER], rax
+    BEGIN_CALL
 
     ; break mode: no sink call at all; a stopped program drops its hook and its sink
-    mov rax, [rbx+D_RUNMODE]
-    test rax, rax
-    jz .before
-    call rax
-    cmp eax, BREAK_MODE
-    jne .not_break
-    mov qword [SKIP_AFTER], 1
-    jmp .next
-.not_break:
-    test eax, eax
-    jnz .before
+    HOOK_RUNMODE .before, .next
     mov rcx, [rbx+D_HOOK]
     call [rbx+D_UNHOOK]
     mov qword [rbx+D_SINK], 0
 
 .before:
-    mov rcx, [rbx+D_SINK]
-    test rcx, rcx
-    jz .next
-    mov rax, [rcx]
+    SINK_TABLE .next
     lea rdx, [HANDLED]
     lea r8, [RESULT]
     lea r9, [ARG_CODE]
@@ -86,10 +69,7 @@ thunk:
     cmp qword [SKIP_AFTER], 0
     jne .exit
     INBREAK .exit
-    mov rcx, [rbx+D_SINK]
-    test rcx, rcx
-    jz .exit
-    mov rax, [rcx]
+    SINK_TABLE .exit
     lea rdx, [RESULT]
     mov r8d, [ARG_CODE]
     mov r9, [ARG_WPARAM]
@@ -101,26 +81,14 @@ thunk:
     ; A block whose owner went away during this call is released once no call of it is running.
     RELEASE_TEST .return
     ; Become a call of release(heap, block, result) made by our own caller.
-    lea rdx, [thunk]
-    mov r8, [RESULT]
-    add rsp, FRAME
-    pop rbx
+    RELEASE_ARGS
+    POP_FRAME rbx
     jmp rax
 
 .return:
-    mov rax, [RESULT]
-    add rsp, FRAME
-    pop rbx
-    ret
+    RETURN_RESULT 0, rbx
 code_end:
 
-    align 4, db 0
-unwind_info:
-    db 1                                    ; version 1, no flags
-    db thunk.prolog_end - thunk             ; size of prologue
-    db 2                                    ; unwind codes
-    db 0                                    ; no frame register
-    db thunk.prolog_end - thunk, 0x02 | (((FRAME - 8) / 8) << 4)   ; UWOP_ALLOC_SMALL
-    db thunk.pushed_rbx - thunk, 0x00 | (3 << 4)                    ; UWOP_PUSH_NONVOL rbx
+    UNWIND_X64 pushed_rbx, 3
 
     TRAILER unwind_info - thunk

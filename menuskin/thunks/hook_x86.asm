@@ -29,68 +29,33 @@ thunk:
     mov ebp, esp
     push ebx
     sub esp, 12
-    DATA_BASE
-    xor eax, eax
-    mov [HANDLED], eax
-    mov [RESULT], eax
-    mov [SKIP_AFTER], eax
+    BEGIN_CALL
 
     ; break mode: no sink call at all; a stopped program drops its hook and its sink
-    mov eax, [ebx+D_RUNMODE]
-    test eax, eax
-    jz .before
-    call eax
-    cmp eax, BREAK_MODE
-    jne .not_break
-    mov dword [SKIP_AFTER], 1
-    jmp .next
-.not_break:
-    test eax, eax
-    jnz .before
+    HOOK_RUNMODE .before, .next
     push dword [ebx+D_HOOK]
     call [ebx+D_UNHOOK]
     mov dword [ebx+D_SINK], 0
 
 .before:
-    mov eax, [ebx+D_SINK]
-    test eax, eax
-    jz .next
-    mov ecx, [eax]
-    lea edx, [ARG_LPARAM]
-    push edx
-    lea edx, [ARG_WPARAM]
-    push edx
-    lea edx, [ARG_CODE]
-    push edx
-    lea edx, [RESULT]
-    push edx
-    lea edx, [HANDLED]
-    push edx
+    SINK_TABLE .next
+    PUSH_ADDRESSES ARG_LPARAM, ARG_WPARAM, ARG_CODE, RESULT, HANDLED
     push eax
     call [ecx+SLOT_BEFORE]
     cmp word [HANDLED], 0
     jne .exit
 
 .next:
-    push dword [ARG_LPARAM]
-    push dword [ARG_WPARAM]
-    push dword [ARG_CODE]
-    push dword [ebx+D_HOOK]
+    PUSH_WORDS ARG_LPARAM, ARG_WPARAM, ARG_CODE, ebx+D_HOOK
     call [ebx+D_NEXT]
     mov [RESULT], eax
 
     cmp dword [SKIP_AFTER], 0
     jne .exit
     INBREAK .exit
-    mov eax, [ebx+D_SINK]
-    test eax, eax
-    jz .exit
-    mov ecx, [eax]
-    push dword [ARG_LPARAM]
-    push dword [ARG_WPARAM]
-    push dword [ARG_CODE]
-    lea edx, [RESULT]
-    push edx
+    SINK_TABLE .exit
+    PUSH_WORDS ARG_LPARAM, ARG_WPARAM, ARG_CODE
+    PUSH_ADDRESSES RESULT
     push eax
     call [ecx+SLOT_AFTER]
 
@@ -98,22 +63,12 @@ thunk:
     ; A block whose owner went away during this call is released once no call of it is running.
     RELEASE_TEST .return
     ; Become a call of release(heap, block, result) made by our own caller.
-    mov [ARG_CODE], edx
-    lea edx, [ebx-DATA_DISP]
-    mov [ARG_WPARAM], edx
-    mov edx, [RESULT]
-    mov [ARG_LPARAM], edx
-    lea esp, [ebp-4]
-    pop ebx
-    pop ebp
+    RELEASE_ARGS ARG_CODE, ARG_WPARAM, ARG_LPARAM
+    POP_FRAME ebx
     jmp eax
 
 .return:
-    mov eax, [RESULT]
-    lea esp, [ebp-4]
-    pop ebx
-    pop ebp
-    ret 12
+    RETURN_RESULT 12, ebx
 code_end:
 
     TRAILER 0

@@ -470,7 +470,7 @@ float Form::FromPixels(int px) const {
 int Form::ToPixels(float units) const {
     return static_cast<int>(std::nearbyint(scaleMode_ == vbTwips ? units / TwipsPerPixel : units));
 }
-float Form::ScaleWidth() const {
+RECT Form::ClientRectPx() const {
     RECT c{};
     if (hwnd_) {
         GetClientRect(hwnd_, &c);
@@ -481,19 +481,14 @@ float Form::ScaleWidth() const {
         c.right = (w.right - w.left) - (frame.right - frame.left);
         c.bottom = (w.bottom - w.top) - (frame.bottom - frame.top);
     }
+    return c;
+}
+float Form::ScaleWidth() const {
+    RECT c = ClientRectPx();
     return FromPixels(std::max<LONG>(c.right - c.left, 0));
 }
 float Form::ScaleHeight() const {
-    RECT c{};
-    if (hwnd_) {
-        GetClientRect(hwnd_, &c);
-    } else {
-        RECT w = WindowRectPx();
-        RECT frame{0, 0, 0, 0};
-        AdjustWindowRectEx(&frame, ComputeStyle(), FALSE, ComputeExStyle());
-        c.right = (w.right - w.left) - (frame.right - frame.left);
-        c.bottom = (w.bottom - w.top) - (frame.bottom - frame.top);
-    }
+    RECT c = ClientRectPx();
     return FromPixels(std::max<LONG>(c.bottom - c.top, 0));
 }
 
@@ -525,26 +520,11 @@ void Form::Icon(HICON icon) {
         SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
 }
-void Form::BorderStyle(int style) {
-    borderStyle_ = style;
-    ApplyStyle();
-}
-void Form::ControlBox(bool on) {
-    controlBox_ = on;
-    ApplyStyle();
-}
-void Form::MinButton(bool on) {
-    minButton_ = on;
-    ApplyStyle();
-}
-void Form::MaxButton(bool on) {
-    maxButton_ = on;
-    ApplyStyle();
-}
-void Form::ShowInTaskbar(bool on) {
-    showInTaskbar_ = on;
-    ApplyStyle();
-}
+void Form::BorderStyle(int style) { Restyle(borderStyle_, style); }
+void Form::ControlBox(bool on) { Restyle(controlBox_, on); }
+void Form::MinButton(bool on) { Restyle(minButton_, on); }
+void Form::MaxButton(bool on) { Restyle(maxButton_, on); }
+void Form::ShowInTaskbar(bool on) { Restyle(showInTaskbar_, on); }
 void Form::StartUpPosition(int position) { startUpPosition_ = position; }
 void Form::KeyPreview(bool on) { keyPreview_ = on; }
 

@@ -203,6 +203,12 @@ private:
     DWORD ComputeStyle() const;
     DWORD ComputeExStyle() const;
     void ApplyStyle();
+    // A setting the window's style shows: kept, and the window restyled.
+    template <class T>
+    void Restyle(T& setting, T value) {
+        setting = value;
+        ApplyStyle();
+    }
     void RunModal(HWND owner);
     void ReleaseModal();
     void HideWindow(HWND h);
@@ -212,6 +218,8 @@ private:
     void DropFiles(HDROP drop);
     void SetRect(int x, int y, int w, int h, UINT flags);
     RECT WindowRectPx() const;
+    // The client area in pixels; before the window is made, what its frame would leave.
+    RECT ClientRectPx() const;
     void RebuildMenuBar();
     void MenuChanged();  // a top-level item changed
     void RaiseResize();

@@ -38,32 +38,6 @@ FRAME       equ 0x50
 %define ARG_WPARAM  rsp+FRAME+48
 %define ARG_LPARAM  rsp+FRAME+56
 
-%macro MATCH 3
-    mov rcx, [rbx+%1]
-    cmp rcx, -1
-    je %%taken
-    test rcx, rcx
-    jle %3
-    mov rdi, [rbx+D_TABLE]
-    test rdi, rdi
-    jz %3
-    lea rdi, [rdi+%2*4]
-    mov eax, [ARG_MSG]
-    repne scasd
-    jne %3
-%%taken:
-%endmacro
-
-; GETSINK not_usable: rcx = sink, rax = its interface table (any non-null table is accepted)
-%macro GETSINK 1
-    mov rcx, [rbx+D_SINK]
-    test rcx, rcx
-    jz %1
-    mov rax, [rcx]
-    test rax, rax
-    jz %1
-%endmacro
-
 thunk:
     mov [rsp+8], rcx
     mov [rsp+16], rdx
@@ -77,11 +51,7 @@ thunk:
 .pushed_rdi:
     sub rsp, FRAME
 .prolog_end:
-    DATA_BASE
-    xor eax, eax
-    mov [HANDLED], rax
-    mov [RESULT], rax
-    mov [SKIP_AFTER], rax
+    BEGIN_CALL
 
     ; before phase (the table and counts are read afresh in each phase)
     MATCH D_BCOUNT, 0, .prev
@@ -113,16 +83,7 @@ thunk:
     call [rbx+D_CWP]
     mov [RESULT], rax
 
-    ; after phase: its entries follow the before entries (none to skip while every message goes to Before)
-    cmp qword [SKIP_AFTER], 0
-    jne .exit
-    mov rdx, [rbx+D_BCOUNT]
-    test rdx, rdx
-    jg .after_match
-    xor edx, edx
-.after_match:
-    MATCH D_ACOUNT, rdx, .exit
-    INBREAK .exit
+    AFTER_MATCH .exit
     GETSINK .exit
     lea rdx, [RESULT]
     mov r8, [ARG_HWND]
@@ -135,40 +96,18 @@ thunk:
 
 .exit:
     ; The block leaves its window at WM_NCDESTROY; it is released only once no call of it is running.
-    cmp dword [ARG_MSG], WM_NCDESTROY
-    jne .leave
-    mov qword [rbx+D_PENDING], 1
-.leave:
-    RELEASE_TEST .return
+    RELEASE_TEST .return, WM_NCDESTROY
     ; Become a call of release(heap, block, result, 0) made by our own caller: the release routine
     ; returns straight to it, so nothing of this block runs after the free.
-    lea rdx, [thunk]
-    mov r8, [RESULT]
+    RELEASE_ARGS
     xor r9d, r9d
-    add rsp, FRAME
-    pop rdi
-    pop rsi
-    pop rbx
+    POP_FRAME rbx, rsi, rdi
     jmp rax
 
 .return:
-    mov rax, [RESULT]
-    add rsp, FRAME
-    pop rdi
-    pop rsi
-    pop rbx
-    ret
+    RETURN_RESULT 0, rbx, rsi, rdi
 code_end:
 
-    align 4, db 0
-unwind_info:
-    db 1                                    ; version 1, no flags
-    db thunk.prolog_end - thunk                  ; size of prologue
-    db 4                                    ; unwind codes
-    db 0                                    ; no frame register
-    db thunk.prolog_end - thunk, 0x02 | (((FRAME - 8) / 8) << 4)    ; UWOP_ALLOC_SMALL
-    db thunk.pushed_rdi - thunk, 0x00 | (7 << 4)                     ; UWOP_PUSH_NONVOL rdi
-    db thunk.pushed_rsi - thunk, 0x00 | (6 << 4)                     ; UWOP_PUSH_NONVOL rsi
-    db thunk.pushed_rbx - thunk, 0x00 | (3 << 4)                     ; UWOP_PUSH_NONVOL rbx
+    UNWIND_X64 pushed_rbx, 3, pushed_rsi, 6, pushed_rdi, 7
 
     TRAILER unwind_info - thunk

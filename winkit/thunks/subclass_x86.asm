@@ -29,35 +29,6 @@ WM_NCDESTROY equ 0x82
 %define RESULT      ebp-20
 %define SKIP_AFTER  ebp-24
 
-; MATCH count_word, skip_reg_or_0, not_taken: is the message taken by this phase?
-; Count 0 takes nothing, -1 everything, n the first n table entries after skipping `skip`.
-%macro MATCH 3
-    mov ecx, [ebx+%1]
-    cmp ecx, -1
-    je %%taken
-    test ecx, ecx
-    jle %3
-    mov edi, [ebx+D_TABLE]
-    test edi, edi
-    jz %3
-    lea edi, [edi+%2*4]
-    mov eax, [ARG_MSG]
-    repne scasd
-    jne %3
-%%taken:
-%endmacro
-
-; GETSINK not_usable: eax = sink, ecx = its interface table; a table at or above 2 GB is refused.
-%macro GETSINK 1
-    mov eax, [ebx+D_SINK]
-    test eax, eax
-    jz %1
-    mov ecx, [eax]
-    test ecx, ecx
-    jz %1
-    js %1
-%endmacro
-
 thunk:
     push ebp
     mov ebp, esp
@@ -65,28 +36,13 @@ thunk:
     push esi
     push edi
     sub esp, 12
-    DATA_BASE
-    xor eax, eax
-    mov [HANDLED], eax
-    mov [RESULT], eax
-    mov [SKIP_AFTER], eax
+    BEGIN_CALL
 
     ; before phase (the table and counts are read afresh in each phase)
     MATCH D_BCOUNT, 0, .prev
     INBREAK .before_break
     GETSINK .prev
-    lea edx, [ARG_LPARAM]
-    push edx
-    lea edx, [ARG_WPARAM]
-    push edx
-    lea edx, [ARG_MSG]
-    push edx
-    lea edx, [ARG_HWND]
-    push edx
-    lea edx, [RESULT]
-    push edx
-    lea edx, [HANDLED]
-    push edx
+    PUSH_ADDRESSES ARG_LPARAM, ARG_WPARAM, ARG_MSG, ARG_HWND, RESULT, HANDLED
     push eax
     call [ecx+SLOT_BEFORE]
     cmp word [HANDLED], 0
@@ -96,64 +52,29 @@ thunk:
     mov dword [SKIP_AFTER], 1
 
 .prev:
-    push dword [ARG_LPARAM]
-    push dword [ARG_WPARAM]
-    push dword [ARG_MSG]
-    push dword [ARG_HWND]
-    push dword [ebx+D_PREV]
+    PUSH_WORDS ARG_LPARAM, ARG_WPARAM, ARG_MSG, ARG_HWND, ebx+D_PREV
     call [ebx+D_CWP]
     mov [RESULT], eax
 
-    ; after phase: its entries follow the before entries (none to skip while every message goes to Before)
-    cmp dword [SKIP_AFTER], 0
-    jne .exit
-    mov edx, [ebx+D_BCOUNT]
-    test edx, edx
-    jg .after_match
-    xor edx, edx
-.after_match:
-    MATCH D_ACOUNT, edx, .exit
-    INBREAK .exit
+    AFTER_MATCH .exit
     GETSINK .exit
-    push dword [ARG_LPARAM]
-    push dword [ARG_WPARAM]
-    push dword [ARG_MSG]
-    push dword [ARG_HWND]
-    lea edx, [RESULT]
-    push edx
+    PUSH_WORDS ARG_LPARAM, ARG_WPARAM, ARG_MSG, ARG_HWND
+    PUSH_ADDRESSES RESULT
     push eax
     call [ecx+SLOT_AFTER]
 
 .exit:
     ; The block leaves its window at WM_NCDESTROY; it is released only once no call of it is running.
-    cmp dword [ARG_MSG], WM_NCDESTROY
-    jne .leave
-    mov dword [ebx+D_PENDING], 1
-.leave:
-    RELEASE_TEST .return
+    RELEASE_TEST .return, WM_NCDESTROY
     ; Become a call of release(heap, block, result, 0) made by our own caller: the release routine
     ; returns straight to it, so nothing of this block runs after the free.
-    mov [ARG_HWND], edx
-    lea edx, [ebx-DATA_DISP]
-    mov [ARG_MSG], edx
-    mov edx, [RESULT]
-    mov [ARG_WPARAM], edx
+    RELEASE_ARGS ARG_HWND, ARG_MSG, ARG_WPARAM
     mov dword [ARG_LPARAM], 0
-    lea esp, [ebp-12]
-    pop edi
-    pop esi
-    pop ebx
-    pop ebp
+    POP_FRAME ebx, esi, edi
     jmp eax
 
 .return:
-    mov eax, [RESULT]
-    lea esp, [ebp-12]
-    pop edi
-    pop esi
-    pop ebx
-    pop ebp
-    ret 16
+    RETURN_RESULT 16, ebx, esi, edi
 code_end:
 
     TRAILER 0

@@ -92,42 +92,17 @@ const flash::AudioDecoderFactory kCodecs = [](const flash::AudioTagFormat& f) {
 };
 
 int Run(int argc, Char** argv) {
-    Str input, pngDir, wavPath, mixPath;
-    long frames = -1;
-    double scale = 1;
-    for (int i = 1; i < argc; ++i) {
-        Str a = argv[i];
-        auto next = [&](Str& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        Str v;
-        if (a == ARG("--png")) {
-            if (!next(pngDir)) return Usage();
-        } else if (a == ARG("--wav")) {
-            if (!next(wavPath)) return Usage();
-        } else if (a == ARG("--mix")) {
-            if (!next(mixPath)) return Usage();
-        } else if (a == ARG("--frames")) {
-            if (!next(v)) return Usage();
-            frames = static_cast<long>(ToDouble(v));
-        } else if (a == ARG("--scale")) {
-            if (!next(v)) return Usage();
-            scale = ToDouble(v);
-            if (!(scale > 0 && scale <= 16)) return Usage();
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage();
-        } else {
-            input = a;
-        }
-    }
-    if (input.empty()) return Usage();
+    Str input, pngDir, wavPath, mixPath, framesText, scaleText;
+    if (!ReadArgs(argc, argv,
+                  {{ARG("--png"), &pngDir}, {ARG("--wav"), &wavPath}, {ARG("--mix"), &mixPath},
+                   {ARG("--frames"), &framesText}, {ARG("--scale"), &scaleText}},
+                  input))
+        return Usage();
+    long frames = framesText.empty() ? -1 : static_cast<long>(ToDouble(framesText));
+    const double scale = scaleText.empty() ? 1 : ToDouble(scaleText);
+    if (!(scale > 0 && scale <= 16)) return Usage();
     std::vector<uint8_t> bytes;
-    if (!ReadAll(input, bytes)) {
-        std::fprintf(stderr, "swfplay_frames: cannot read the input\n");
-        return 2;
-    }
+    if (!ReadInput("swfplay_frames", input, bytes)) return 2;
     Movie movie(bytes.data(), bytes.size());
     if (!movie.valid()) {
         std::printf("no movie: %s\n", movie.error().c_str());
@@ -173,18 +148,12 @@ int Run(int argc, Char** argv) {
         canvas.Reset(w, h, bg);
         player.Render(canvas, toCanvas);
         std::printf("frame %ld: movie frame %d%s\n", f, player.FrameNum(), player.Playing() ? "" : " (stopped)");
-        if (!pngDir.empty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame_%05ld.png", f);
-            Str path = pngDir;
-            for (const char* p = name; *p; ++p) path.push_back(static_cast<Char>(*p));
-            std::vector<uint8_t> png = flash::video::EncodePngFromBgra(
-                reinterpret_cast<const uint8_t*>(canvas.px.data()), w, h, static_cast<ptrdiff_t>(w) * 4);
-            std::FILE* out = Open(path, ARG("wb"));
-            if (!out || std::fwrite(png.data(), 1, png.size(), out) != png.size() || std::fclose(out) != 0) {
-                std::fprintf(stderr, "swfplay_frames: cannot write a frame\n");
-                return 2;
-            }
+        if (!pngDir.empty() &&
+            !WriteFrameFile(pngDir, f,
+                            flash::video::EncodePngFromBgra(reinterpret_cast<const uint8_t*>(canvas.px.data()), w, h,
+                                                            static_cast<ptrdiff_t>(w) * 4))) {
+            std::fprintf(stderr, "swfplay_frames: cannot write a frame\n");
+            return 2;
         }
     }
     if (!wavPath.empty()) {
@@ -218,8 +187,4 @@ int Run(int argc, Char** argv) {
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) { return Run(argc, argv); }
-#else
-int main(int argc, char** argv) { return Run(argc, argv); }
-#endif
+TOOL_MAIN(Run)

@@ -35,35 +35,13 @@ int Usage() {
 int Run(int argc, Char** argv) {
     Str input, yuvPath, bgrPath, pngDir;
     bool shown = false, raw = false;
-    for (int i = 1; i < argc; ++i) {
-        Str a = argv[i];
-        auto next = [&](Str& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        if (a == ARG("--yuv")) {
-            if (!next(yuvPath)) return Usage();
-        } else if (a == ARG("--bgr")) {
-            if (!next(bgrPath)) return Usage();
-        } else if (a == ARG("--png")) {
-            if (!next(pngDir)) return Usage();
-        } else if (a == ARG("--shown")) {
-            shown = true;
-        } else if (a == ARG("--raw")) {
-            raw = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage();
-        } else {
-            input = a;
-        }
-    }
-    if (input.empty()) return Usage();
+    if (!ReadArgs(argc, argv,
+                  {{ARG("--yuv"), &yuvPath}, {ARG("--bgr"), &bgrPath}, {ARG("--png"), &pngDir},
+                   {ARG("--shown"), nullptr, &shown}, {ARG("--raw"), nullptr, &raw}},
+                  input))
+        return Usage();
     std::vector<uint8_t> file;
-    if (!ReadAll(input, file)) {
-        std::fprintf(stderr, "flvplay_frames: cannot read %s\n", Narrow(input).c_str());
-        return 2;
-    }
+    if (!ReadInput("flvplay_frames", input, file)) return 2;
     std::vector<FlvVideoTagRef> tags = ReadFlvVideoTags(file.data(), file.size());
     std::FILE* yuv = yuvPath.empty() ? nullptr : Open(yuvPath, ARG("wb"));
     std::FILE* bgr = bgrPath.empty() ? nullptr : Open(bgrPath, ARG("wb"));
@@ -102,15 +80,9 @@ int Run(int argc, Char** argv) {
                 writeFailed |= !WriteAll(bgr, row.data(), row.size());
             }
         }
-        if (!pngDir.empty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame_%05d.png", pictures);
-            Str path = pngDir + Str(name, name + std::strlen(name));
-            std::vector<uint8_t> png = EncodePngFromBgra(frame.pixels.data(), frame.width, frame.height, frame.stride);
-            std::FILE* f = Open(path, ARG("wb"));
-            writeFailed |= !f || !WriteAll(f, png.data(), png.size());
-            if (f) std::fclose(f);
-        }
+        if (!pngDir.empty())
+            writeFailed |= !WriteFrameFile(
+                pngDir, pictures, EncodePngFromBgra(frame.pixels.data(), frame.width, frame.height, frame.stride));
     }
     if (yuv) writeFailed |= std::fclose(yuv) != 0;
     if (bgr) writeFailed |= std::fclose(bgr) != 0;
@@ -123,8 +95,4 @@ int Run(int argc, Char** argv) {
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) { return Run(argc, argv); }
-#else
-int main(int argc, char** argv) { return Run(argc, argv); }
-#endif
+TOOL_MAIN(Run)
