@@ -218,8 +218,6 @@ void DownLoad::UserControl_WriteProperties(runtime::PropertyBag& bag) {
     bag.WriteProperty(L"PromptOverwrite", engine_->PromptOverwrite, false);
 }
 
-void DownLoad::UserControl_Resize() {}
-
 // In a designer the control is an icon: a sheet with a downward arrow.
 void DownLoad::UserControl_Paint() {
     if (Ambient().UserMode) return;

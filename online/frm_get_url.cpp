@@ -29,15 +29,10 @@ void DressBox(controls::Box& box) {
 
 FrmGetURL::FrmGetURL() {
     controls::DialogWindow(*this, L"解析视频地址", false);
-    for (runtime::Label* l : {&Label1, &Label2, &Label3, &Label4}) l->AutoSize(true);
-    Label1.Caption(L"共：");
-    Label1.Move(16, 8);
-    Label2.Caption(L"0个文件");
-    Label2.Move(40, 8);
-    Label3.Caption(L"当前正在解析第：");
-    Label3.Move(128, 8);
-    Label4.Caption(L"0个文件");
-    Label4.Move(224, 8);
+    controls::PlaceLabels({{&Label1, L"共：", 16, 8},
+                           {&Label2, L"0个文件", 40, 8},
+                           {&Label3, L"当前正在解析第：", 128, 8},
+                           {&Label4, L"0个文件", 224, 8}});
     Box1.ScaleMode(runtime::vbPixels);
     Box1.Move(16, 32, 369, 17);
     ProgressBar1.Move(1, 1, 367, 15);

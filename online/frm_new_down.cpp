@@ -27,22 +27,13 @@ std::wstring StoreFile() { return PubModel::GetAppPath() + L"InfoList.dat"; }
 
 FrmNewDown::FrmNewDown() {
     controls::DialogWindow(*this, L"视频下载", true);
-    for (runtime::Label* l : {&Label1, &Label2, &Label3}) l->AutoSize(true);
-    Label1.Caption(L"视频名称：");
-    Label1.Move(16, 19);
+    controls::PlaceLabels({{&Label1, L"视频名称：", 16, 19}, {&Label2, L"存储目录：", 16, 48}, {&Label3, kReady, 16, 80}});
     Text1.Move(80, 16, 353, 18);
-    Label2.Caption(L"存储目录：");
-    Label2.Move(16, 48);
     Combo1.Style(runtime::vbComboDropdown);
     Combo1.Move(80, 44, 281, 20);
-    XpCommand1.DesignValues(controls::ButtonValues(L"浏览(&B)  ", IDI_BUTTON_FOLDER));
-    XpCommand1.Move(368, 43, 65, 22);
-    Label3.Caption(kReady);
-    Label3.Move(16, 80);
-    XpCommand2.DesignValues(controls::ButtonValues(L"确定(&O)  ", IDI_BUTTON_OK));
-    XpCommand2.Move(296, 72, 65, 22);
-    XpCommand3.DesignValues(controls::ButtonValues(L"取消(&C)  ", IDI_BUTTON_CANCEL));
-    XpCommand3.Move(368, 72, 65, 22);
+    controls::PlaceButtons({{&XpCommand1, L"浏览(&B)  ", IDI_BUTTON_FOLDER, 368, 43, 65, 22},
+                            {&XpCommand2, L"确定(&O)  ", IDI_BUTTON_OK, 296, 72, 65, 22},
+                            {&XpCommand3, L"取消(&C)  ", IDI_BUTTON_CANCEL, 368, 72, 65, 22}});
     Text2.Move(104, 120, 281, 18);
 
     onLoad = [this] { Form_Load(); };

@@ -96,19 +96,20 @@ private:
 
 FrmSearch::FrmSearch() {
     controls::DialogWindow(*this, L"视频搜索", false);
-    for (runtime::Label* l : {&Label1, &Label7, &Label6, &Label2, &Label3, &Label4}) l->AutoSize(true);
-    Label1.Caption(L"请输入要搜索的视频名称：");
-    Label1.Move(8, 16);
+    controls::PlaceLabels({{&Label1, L"请输入要搜索的视频名称：", 8, 16},
+                           {&Label7, L"视频站：", 336, 16},
+                           {&Label6, L"清除搜索名称列表", 8, 272},
+                           {&Label2, L"全选", 504, 272},
+                           {&Label3, L"全否", 536, 272},
+                           {&Label4, L"要播放列表中的视频,请在视频前打√", 8, 341}});
     Text1.Style(runtime::vbComboDropdown);
     Text1.Move(152, 12, 177, 20);
-    Label7.Caption(L"视频站：");
-    Label7.Move(336, 16);
     Combo1.Style(runtime::vbComboDropdownList);
     Combo1.Move(384, 12, 113, 20);
-    XpCommand1.DesignValues(controls::ButtonValues(L"搜索  ", IDI_CHANNEL_SEARCH));
-    XpCommand1.Move(504, 11, 73, 22);
-    XpCommand4.DesignValues(controls::ButtonValues(L"停止  ", IDI_BUTTON_CANCEL));
-    XpCommand4.Move(504, 11, 73, 22);
+    controls::PlaceButtons({{&XpCommand1, L"搜索  ", IDI_CHANNEL_SEARCH, 504, 11, 73, 22},
+                            {&XpCommand4, L"停止  ", IDI_BUTTON_CANCEL, 504, 11, 73, 22},
+                            {&XpCommand2, L"添加到列表     ", IDI_BUTTON_ADD, 392, 336, 97, 22},
+                            {&XpCommand3, L"返回(&C)  ", IDI_BUTTON_BACK, 496, 336, 81, 22}});
     XpCommand4.Visible(false);
     Frame1.Caption(L"搜索结果");
     Frame1.ForeColor(0x000000);
@@ -128,18 +129,6 @@ FrmSearch::FrmSearch() {
         l->MousePointer(runtime::vbCustom);
         l->MouseIcon(runtime::HandCursorPicture());
     }
-    Label6.Caption(L"清除搜索名称列表");
-    Label6.Move(8, 272);
-    Label2.Caption(L"全选");
-    Label2.Move(504, 272);
-    Label3.Caption(L"全否");
-    Label3.Move(536, 272);
-    Label4.Caption(L"要播放列表中的视频,请在视频前打√");
-    Label4.Move(8, 341);
-    XpCommand2.DesignValues(controls::ButtonValues(L"添加到列表     ", IDI_BUTTON_ADD));
-    XpCommand2.Move(392, 336, 97, 22);
-    XpCommand3.DesignValues(controls::ButtonValues(L"返回(&C)  ", IDI_BUTTON_BACK));
-    XpCommand3.Move(496, 336, 81, 22);
 
     onLoad = [this] { Form_Load(); };
     onKeyPress = [this](int& key) {

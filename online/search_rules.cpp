@@ -19,28 +19,33 @@ constexpr SiteText kTexts[5] = {
     {L"抱歉，在 全部 分类中没找到和", L"Next"},
 };
 
+// Where a site's result links and next-page link point, by site ("土豆网" pages by address).
+struct SiteLinks {
+    std::wstring SiteHosts::*resultHost;
+    const wchar_t* resultPath;
+    std::wstring SiteHosts::*nextHost;
+    const wchar_t* nextPath;
+};
+const SiteLinks kLinks[] = {
+    {&SiteHosts::ku6Page, L"/show", &SiteHosts::ku6Search, L"/video_do@key_"},
+    {&SiteHosts::tudouPage, L"/programs/view/", nullptr, nullptr},
+    {&SiteHosts::feishi, L"/video/", &SiteHosts::feishi, L"/search.php?offset=2&&keyword="},
+    {&SiteHosts::youkuPage, L"/v_show/", &SiteHosts::youkuSearch, L"/search_video/"},
+    {&SiteHosts::youtube, L"/watch?v", &SiteHosts::youtube, L"/results?"},
+};
+
 // The text a result link's address holds.
 std::wstring ResultLinkText(Site site, const SiteHosts& h) {
-    switch (site) {
-    case Ku6: return L"http://" + h.ku6Page + L"/show";
-    case Tudou: return L"http://" + h.tudouPage + L"/programs/view/";
-    case Feishi: return L"http://" + h.feishi + L"/video/";
-    case Youku: return L"http://" + h.youkuPage + L"/v_show/";
-    case YouTube: return L"http://" + h.youtube + L"/watch?v";
-    }
-    return {};
+    if (site < Ku6 || site > YouTube) return {};
+    const SiteLinks& l = kLinks[site];
+    return L"http://" + h.*l.resultHost + l.resultPath;
 }
 
-// The text the next-page link's address holds ("土豆网" pages by address).
+// The text the next-page link's address holds.
 std::wstring NextLinkText(Site site, const SiteHosts& h) {
-    switch (site) {
-    case Ku6: return L"http://" + h.ku6Search + L"/video_do@key_";
-    case Feishi: return L"http://" + h.feishi + L"/search.php?offset=2&&keyword=";
-    case Youku: return L"http://" + h.youkuSearch + L"/search_video/";
-    case YouTube: return L"http://" + h.youtube + L"/results?";
-    case Tudou: break;
-    }
-    return {};
+    if (site < Ku6 || site > YouTube) return {};
+    const SiteLinks& l = kLinks[site];
+    return l.nextHost ? L"http://" + h.*l.nextHost + l.nextPath : std::wstring();
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "online/stream_recipes.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "runtime/core/encoding.h"
 #include "runtime/core/text.h"
 #include "runtime/inet/inet_rules.h"
@@ -37,48 +40,36 @@ std::optional<std::wstring> Piece(std::wstring_view text, std::wstring_view mark
 
 namespace {
 
+// The pieces of `text` cut in turn: each step keeps piece k of the text around its marker.
+std::optional<std::wstring> Cut(std::optional<std::wstring> text,
+                                std::initializer_list<std::pair<std::wstring_view, int>> steps) {
+    for (const auto& [marker, k] : steps) {
+        if (!text) break;
+        text = Piece(*text, marker, k);
+    }
+    return text;
+}
+
 std::optional<std::wstring> Ku6(std::wstring_view page, const SiteHosts& h, RecipeFetcher& f) {
     std::wstring address = runtime::Replace(page, L"http://" + h.ku6Page + L"/show/", L"http://" + h.ku6Page + L"/app/vxml_") + L".xml";
-    auto reply = f.Fetch(address);
-    if (!reply) return std::nullopt;
-    auto a = Piece(*reply, L"</f>", 0);
-    if (!a) return std::nullopt;
-    return Piece(*a, L"<f>", 1);
+    return Cut(f.Fetch(address), {{L"</f>", 0}, {L"<f>", 1}});
 }
 
 std::optional<std::wstring> Tudou(std::wstring_view page, const SiteHosts& h, RecipeFetcher& f) {
-    auto reply = f.Fetch(std::wstring(page));
-    if (!reply) return std::nullopt;
-    auto a = Piece(*reply, L"oid=", 0);
-    if (!a) return std::nullopt;
-    auto b = Piece(*a, L"var iid=", 1);
+    auto b = Cut(f.Fetch(std::wstring(page)), {{L"oid=", 0}, {L"var iid=", 1}});
     if (!b) return std::nullopt;
     std::wstring item = runtime::Replace(*b, L",", L"");
-    auto reply2 = f.Fetch(L"http://" + h.tudouPage + L"/player/v.php?id=" + item);
-    if (!reply2) return std::nullopt;
-    auto c = Piece(*reply2, L"</f>", 0);
-    if (!c) return std::nullopt;
-    return Piece(*c, L"f w='10'>", 1);
+    return Cut(f.Fetch(L"http://" + h.tudouPage + L"/player/v.php?id=" + item), {{L"</f>", 0}, {L"f w='10'>", 1}});
 }
 
 std::optional<std::wstring> Youku(std::wstring_view page, const SiteHosts& h, RecipeFetcher& f) {
-    auto reply = f.Fetch(std::wstring(page));
-    if (!reply) return std::nullopt;
-    auto a = Piece(*reply, L"javascript:sendVideoLink('", 1);
-    if (!a) return std::nullopt;
-    auto b = Piece(*a, L"');", 0);
-    if (!b) return std::nullopt;
-    auto c = Piece(*b, L"','", 1);
+    auto c = Cut(f.Fetch(std::wstring(page)), {{L"javascript:sendVideoLink('", 1}, {L"');", 0}, {L"','", 1}});
     if (!c) return std::nullopt;
     return L"http://" + h.youkuFile + L"/" + *c + L".flv";
 }
 
 std::optional<std::wstring> YouTube(std::wstring_view page, const SiteHosts& h, RecipeFetcher& f) {
-    auto reply = f.Fetch(std::wstring(page));
-    if (!reply) return std::nullopt;
-    auto a = Piece(*reply, L"fullscreenUrl = '/watch_fullscreen?", 1);
-    if (!a) return std::nullopt;
-    auto b = Piece(*a, L"';", 0);
+    auto b = Cut(f.Fetch(std::wstring(page)), {{L"fullscreenUrl = '/watch_fullscreen?", 1}, {L"';", 0}});
     if (!b) return std::nullopt;
     return L"http://" + h.youtube + L"/get_video?" + *b;
 }

@@ -1,14 +1,17 @@
 // The window every small dialog has: fixed single border, no maximise button, keys seen by the
 // form before its controls, centred on the screen, inside measured in pixels; a client area of an
-// exact size; the dialog buttons' design values.
+// exact size; its labels; the dialog buttons' design values.
 #pragma once
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "resources/resource_ids.h"
 #include "runtime/controls/font.h"
 #include "runtime/controls/property_bag.h"
+#include "runtime/controls/user_control.h"
+#include "runtime/controls/windowless.h"
 #include "runtime/forms/forms.h"
 
 namespace controls {
@@ -33,6 +36,21 @@ inline void SetClientSize(runtime::Form& f, int w, int h) {
     f.Height(static_cast<float>((r.bottom - r.top) * runtime::TwipsPerPixel));
 }
 
+// A label of a dialog: its caption and place (pixels).
+struct LabelPlace {
+    runtime::Label* label;
+    const wchar_t* caption;
+    float x, y;
+};
+// Each label sized to its caption and placed.
+inline void PlaceLabels(std::initializer_list<LabelPlace> labels) {
+    for (const LabelPlace& p : labels) {
+        p.label->AutoSize(true);
+        p.label->Caption(p.caption);
+        p.label->Move(p.x, p.y);
+    }
+}
+
 // "宋体" 9 pt, GB2312.
 inline runtime::Font DialogButtonFont() { return runtime::Font(L"宋体", 9, false, false, runtime::GB2312_CHARSET_ID); }
 
@@ -46,6 +64,21 @@ inline runtime::PropertyBag ButtonValues(const std::wstring& caption, int iconId
             LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 16, 16, 0)))
         bag.WriteProperty(L"Picture", runtime::Picture::FromIcon(icon, true));
     return bag;
+}
+
+// A button of a dialog: its caption and icon (ButtonValues above) and its place (pixels).
+struct ButtonPlace {
+    runtime::UserControl* button;
+    const wchar_t* caption;
+    int icon;
+    float x, y, w, h;
+};
+// Each button given its design values and placed.
+inline void PlaceButtons(std::initializer_list<ButtonPlace> buttons) {
+    for (const ButtonPlace& p : buttons) {
+        p.button->DesignValues(ButtonValues(p.caption, p.icon));
+        p.button->Move(p.x, p.y, p.w, p.h);
+    }
 }
 
 }  // namespace controls

@@ -10,6 +10,7 @@
 #include "designtime/cool_list_core.h"
 #include "designtime/tests/fake_scroll_client.h"
 #include "runtime/core/error.h"
+#include "testsupport/error_of.h"
 
 using designtime::CoolListCore;
 using designtime_test::FakeScrollClient;
@@ -56,14 +57,7 @@ private:
     int line_;
 };
 
-long ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const runtime::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 }  // namespace
 

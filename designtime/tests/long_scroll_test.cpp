@@ -7,6 +7,7 @@
 #include "designtime/long_scroll.h"
 #include "designtime/tests/fake_scroll_client.h"
 #include "runtime/core/error.h"
+#include "testsupport/error_of.h"
 
 using designtime::CLongScroll;
 using designtime::ScrollClientKind;
@@ -14,14 +15,7 @@ using designtime_test::FakeScrollClient;
 
 namespace {
 
-long ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const runtime::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 struct Wrapped {
     FakeScrollClient client;

@@ -7,6 +7,7 @@
 
 #include "playlist/playlist_model.h"
 #include "runtime/core/error.h"
+#include "testsupport/error_of.h"
 
 using playlist::Color;
 using playlist::PlayListModel;
@@ -82,14 +83,7 @@ private:
     FakeMeasurer measurer_;
 };
 
-long ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const runtime::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 }  // namespace
 

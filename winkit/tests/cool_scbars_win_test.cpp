@@ -12,6 +12,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/subclass/window_hooks.h"
+#include "testsupport/error_of.h"
 #include "testsupport/gdicount.h"
 #include "winkit/cool_scbars.h"
 #include "winkit/tests/cool_scbars_test_util.h"
@@ -25,14 +26,7 @@ using namespace cooltest;
 
 namespace {
 
-long ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const runtime::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 TEST_F(CoolFixture, OverlaysLieOverTheBars) {
     struct Case {

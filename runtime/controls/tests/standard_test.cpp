@@ -13,19 +13,13 @@
 #include "runtime/controls/tooltips.h"
 #include "runtime/forms/forms.h"
 #include "runtime/subclass/window_hooks.h"
+#include "testsupport/error_of.h"
 
 using namespace runtime;
 
 namespace {
 
-long ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 class FrmStandard : public FormOf<FrmStandard> {
 public:

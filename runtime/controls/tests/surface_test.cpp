@@ -12,6 +12,7 @@
 #include "runtime/controls/controls.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/forms/forms.h"
+#include "testsupport/error_of.h"
 #include "testsupport/gdicount.h"
 
 using namespace runtime;
@@ -681,14 +682,7 @@ public:
     std::vector<int> clicked;
 };
 
-long ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 }  // namespace
 

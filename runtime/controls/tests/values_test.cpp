@@ -12,6 +12,7 @@
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/core/error.h"
 #include "runtime/forms/picture.h"
+#include "testsupport/error_of.h"
 
 using namespace runtime;
 
@@ -48,14 +49,7 @@ COLORREF PixelOf(const Picture& p, int x, int y) {
     return c;
 }
 
-long ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 }  // namespace
 

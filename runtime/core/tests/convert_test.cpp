@@ -6,19 +6,13 @@
 #include <limits>
 
 #include "runtime/core/error.h"
+#include "testsupport/error_of.h"
 
 namespace {
 
 using namespace runtime;
 
-long ErrorOf(auto&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 TEST(Round, HalvesGoToTheEvenNeighbour) {
     struct Case { double in; double out; };

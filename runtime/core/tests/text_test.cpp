@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/error.h"
+#include "testsupport/error_of.h"
 
 namespace {
 
 using namespace runtime;
 
-long ErrorOf(auto&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 TEST(Text, InStrPositionsAndTextCompare) {
     struct Case { long start; const wchar_t* s; const wchar_t* find; Compare cmp; long out; };

@@ -17,6 +17,7 @@
 #include "runtime/core/error.h"
 #include "runtime/forms/forms.h"
 #include "runtime/inet/inet.h"
+#include "testsupport/error_of.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -61,15 +62,7 @@ Bytes Pattern(size_t n) {
     return out;
 }
 
-// The number of the runtime::Error `fn` raised (0: none).
-long ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 Bytes ReadAll(runtime::Inet& net, long chunk) {
     Bytes all;
