@@ -15,6 +15,7 @@
 #include "runtime/controls/controls.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -30,9 +31,7 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 class FrmList : public FormOf<FrmList> {
 public:
     FrmList() {
-        Caption(L"list");
-        ScaleMode(vbPixels);
-        Move(0, 0, 320 * 15, 260 * 15);
+        testsupport::TestWindow(*this, L"list", 320, 260);
         List.Name(L"lstMenu");
         List.Move(10, 10, 204, 104);
     }

@@ -12,6 +12,7 @@
 #include "flash/video/flv_video_decoder.h"
 #include "flash/win_media.h"
 #include "runtime/forms/forms.h"
+#include "testsupport/test_window.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ using namespace runtime;
 class FrmBench : public FormOf<FrmBench> {
 public:
     FrmBench() {
-        Caption(L"bench");
-        ScaleMode(vbPixels);
-        Move(0, 0, 400 * 15, 300 * 15);
+        testsupport::TestWindow(*this, L"bench", 400, 300);
         SWF.Move(0, 0, 320, 240);
         SWF.onFSCommand = [this](std::wstring& c, std::wstring& a) {
             if (c == L"5" && a == L"stop") stopped = true;

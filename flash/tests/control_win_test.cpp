@@ -18,6 +18,7 @@
 #include "flash/win_media.h"
 #include "flv/flv_format.h"
 #include "runtime/forms/forms.h"
+#include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -39,9 +40,7 @@ std::vector<uint8_t> ReadAll(const std::wstring& path) {
 class FrmFlash : public FormOf<FrmFlash> {
 public:
     FrmFlash() {
-        Caption(L"flash");
-        ScaleMode(vbPixels);
-        Move(0, 0, 500 * 15, 400 * 15);
+        testsupport::TestWindow(*this, L"flash", 500, 400);
         SWF.Move(0, 0, 320, 240);
         SWF.onFSCommand = [this](std::wstring& c, std::wstring& a) { reports.push_back(c + L"=" + a); };
     }

@@ -19,6 +19,7 @@
 #include "playlist/play_list.h"
 #include "runtime/controls/controls.h"
 #include "runtime/forms/forms.h"
+#include "testsupport/test_window.h"
 
 using namespace runtime;
 
@@ -27,9 +28,7 @@ namespace {
 class FrmBench : public FormOf<FrmBench> {
 public:
     FrmBench() {
-        Caption(L"playlist bench");
-        ScaleMode(vbPixels);
-        Move(0, 0, 620 * 15, 420 * 15);
+        testsupport::TestWindow(*this, L"playlist bench", 620, 420);
         List.Move(5, 5, 290, 380);
     }
     playlist::PlayList List{*this};

@@ -17,6 +17,7 @@
 #include "runtime/controls/tooltips.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -36,9 +37,7 @@ std::wstring Fixture(const char* name) {
 class FrmList : public FormOf<FrmList> {
 public:
     FrmList() {
-        Caption(L"playlist");
-        ScaleMode(vbPixels);
-        Move(0, 0, 320 * 15, 260 * 15);
+        testsupport::TestWindow(*this, L"playlist", 320, 260);
         List.Move(10, 10, 200, 140);
     }
     PlayList List{*this};

@@ -24,6 +24,7 @@
 #include "flash/swf/swf_writer.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -37,9 +38,7 @@ namespace w = flash::swf::writer;
 class FrmSwf : public FormOf<FrmSwf> {
 public:
     FrmSwf() {
-        Caption(L"swf");
-        ScaleMode(vbPixels);
-        Move(0, 0, 500 * 15, 400 * 15);
+        testsupport::TestWindow(*this, L"swf", 500, 400);
         SWF.Move(0, 0, 400, 240);
     }
     flash::FlashControl SWF{*this};

@@ -13,6 +13,7 @@
 #include "flash/video/flv_video_decoder.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
+#include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -29,9 +30,7 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 class FrmStage : public FormOf<FrmStage> {
 public:
     FrmStage() {
-        Caption(L"stage");
-        ScaleMode(vbPixels);
-        Move(0, 0, 700 * 15, 560 * 15);
+        testsupport::TestWindow(*this, L"stage", 700, 560);
         SWF.Move(0, 0, 320, 240);
     }
     FlashControl SWF{*this};

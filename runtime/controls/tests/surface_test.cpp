@@ -14,6 +14,7 @@
 #include "runtime/forms/forms.h"
 #include "testsupport/error_of.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/test_window.h"
 
 using namespace runtime;
 
@@ -97,9 +98,7 @@ private:
 class FrmSurface : public FormOf<FrmSurface> {
 public:
     FrmSurface() {
-        Caption(L"surface");
-        ScaleMode(vbPixels);
-        Move(0, 0, 400 * 15, 300 * 15);
+        testsupport::TestWindow(*this, L"surface", 400, 300);
         Gauge1.Name(L"Gauge1");
         Gauge1.Move(10, 10, 100, 20);
         PropertyBag stored;
@@ -736,9 +735,7 @@ namespace {
 class FrmInput : public FormOf<FrmInput> {
 public:
     FrmInput() {
-        Caption(L"input");
-        ScaleMode(vbPixels);
-        Move(0, 0, 400 * 15, 300 * 15);
+        testsupport::TestWindow(*this, L"input", 400, 300);
         Text1.Move(10, 250, 100, 20);
         Pic.Move(150, 10, 200, 150);
         Pic.ScaleMode(vbPixels);
@@ -811,9 +808,7 @@ namespace {
 class FrmLate : public FormOf<FrmLate> {
 public:
     FrmLate() {
-        Caption(L"late");
-        ScaleMode(vbPixels);
-        Move(0, 0, 300 * 15, 200 * 15);
+        testsupport::TestWindow(*this, L"late", 300, 200);
         Pic.Move(10, 10, 240, 120);
         Pic.ScaleMode(vbPixels);
         Pic.BorderStyle(0);
