@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "menuskin/hooking_thunk.h"
+#include "testsupport/raw_window.h"
 
 namespace {
 
@@ -69,15 +70,8 @@ LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeWindow(bool visible = false) {
-    static ATOM atom = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = PlainProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"ZavFlvHookTest";
-        return RegisterClassW(&wc);
-    }();
-    return CreateWindowExW(0, MAKEINTATOM(atom), L"", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), 10, 10, 200,
-                           150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return testsupport::RawWindow(L"ZavFlvHookTest", PlainProc, WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), 10, 10,
+                                  200, 150);
 }
 
 class thunkHook : public testing::Test {

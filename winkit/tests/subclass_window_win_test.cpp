@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/raw_window.h"
 #include "winkit/subclassing_thunk.h"
 
 namespace {
@@ -50,17 +51,7 @@ bool SawOrig(UINT msg) {
     return false;
 }
 
-HWND MakeWindow() {
-    static ATOM atom = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = OrigProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"ZavFlvThunkTestW";
-        return RegisterClassW(&wc);
-    }();
-    return CreateWindowExW(0, MAKEINTATOM(atom), L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-}
+HWND MakeWindow() { return testsupport::RawWindow(L"ZavFlvThunkTestW", OrigProcW, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100); }
 
 HWND MakeAnsiWindow() {
     static ATOM atom = [] {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/subclass/subclass_host.h"
+#include "testsupport/raw_window.h"
 #include "testsupport/watchdog.h"
 
 using runtime::GSubclass;
@@ -27,17 +28,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-HWND MakeWindow() {
-    static ATOM atom = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = WindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"ZavFlvSubclassHostTest";
-        return RegisterClassW(&wc);
-    }();
-    return CreateWindowExW(0, MAKEINTATOM(atom), L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-}
+HWND MakeWindow() { return testsupport::RawWindow(L"ZavFlvSubclassHostTest", WindowProc, WS_OVERLAPPED, 0, 0, 50, 50); }
 
 class Sink : public runtime::ISubclass {
 public:

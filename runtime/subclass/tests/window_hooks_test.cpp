@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "runtime/subclass/window_hooks.h"
+#include "testsupport/raw_window.h"
 #include "testsupport/watchdog.h"
 
 using runtime::ThreadHook;
@@ -32,17 +33,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-HWND MakeWindow() {
-    static ATOM atom = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = WindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"ZavFlvWindowHooksTest";
-        return RegisterClassW(&wc);
-    }();
-    return CreateWindowExW(0, MAKEINTATOM(atom), L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-}
+HWND MakeWindow() { return testsupport::RawWindow(L"ZavFlvWindowHooksTest", WindowProc, WS_OVERLAPPED, 0, 0, 50, 50); }
 
 struct Probe {
     std::string name;
