@@ -17,6 +17,7 @@ import socket
 import socketserver
 import subprocess
 import sys
+import threading
 import time
 from urllib.parse import parse_qs, urlsplit
 
@@ -276,6 +277,22 @@ def stop_pid(pid):
     try:
         os.waitpid(pid, os.WNOHANG)
     except ChildProcessError:
+        pass
+
+
+def serve_until_stopped(out, values):
+    """A scripted peer's life after its servers started: its ports and other values as KEY=VALUE
+    lines in `out` (written whole, by a rename, for the starter to read), then waiting until
+    SIGTERM or SIGINT."""
+    tmp = out + ".tmp"
+    with open(tmp, "w") as f:
+        for key, value in values.items():
+            f.write(f"{key}={value}\n")
+    os.replace(tmp, out)
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *a: stop.set())
+    signal.signal(signal.SIGINT, lambda *a: stop.set())
+    while not stop.wait(1):
         pass
 
 

@@ -14,7 +14,6 @@ before its answer goes out.
 """
 import glob
 import os
-import signal
 import subprocess
 import sys
 import threading
@@ -107,17 +106,8 @@ def serve_main(out):
         server.RequestHandlerClass = handler_for(serving(mode, server.server_address[1], log_path))
         servers[mode] = server
         threading.Thread(target=server.serve_forever, daemon=True).start()
-    tmp = out + ".tmp"
-    with open(tmp, "w") as f:
-        for mode, server in servers.items():
-            f.write(f"{mode}={server.server_address[1]}\n")
-        f.write(f"LOG={log_path}\n")
-    os.replace(tmp, out)
-    stop = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *a: stop.set())
-    signal.signal(signal.SIGINT, lambda *a: stop.set())
-    while not stop.wait(1):
-        pass
+    ports = {mode: server.server_address[1] for mode, server in servers.items()}
+    local_peers.serve_until_stopped(out, {**ports, "LOG": log_path})
 
 
 class GetflashPeers(local_peers.LocalPeers):

@@ -30,14 +30,13 @@ BLACKHOLE never accepts (its queue is full), so connecting to it waits.
 """
 import binascii
 import os
-import signal
 import socket
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
-from local_peers import PATTERN, Server, handler_for, read_request, reply, target_of  # noqa: E402,F401
+from local_peers import PATTERN, Server, handler_for, read_request, reply, serve_until_stopped, target_of  # noqa: E402,F401
 
 def serve_http(sock):
     request = read_request(sock)
@@ -226,18 +225,8 @@ def main():
         fillers.append(f)
     time.sleep(0.2)
 
-    tmp = out + ".tmp"
-    with open(tmp, "w") as f:
-        for key, server in servers.items():
-            f.write(f"{key}={server.server_address[1]}\n")
-        f.write(f"BLACKHOLE={hole.getsockname()[1]}\n")
-    os.replace(tmp, out)
-
-    stop = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *a: stop.set())
-    signal.signal(signal.SIGINT, lambda *a: stop.set())
-    while not stop.wait(1):
-        pass
+    ports = {key: server.server_address[1] for key, server in servers.items()}
+    serve_until_stopped(out, {**ports, "BLACKHOLE": hole.getsockname()[1]})
 
 
 if __name__ == "__main__":

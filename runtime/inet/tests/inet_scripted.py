@@ -14,13 +14,12 @@ Paths:
   /text?enc=E[&charset=C]  Chinese text in E (gbk, utf8, bom); Content-Type with charset C if given
 """
 import os
-import signal
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
-from local_peers import PATTERN, Server, handler_for, read_request, reply, target_of  # noqa: E402
+from local_peers import PATTERN, Server, handler_for, read_request, reply, serve_until_stopped, target_of  # noqa: E402
 
 TEXT = "中文标题 Title\r\n第二行"
 counter = 0
@@ -97,15 +96,7 @@ def main():
     out = sys.argv[1]
     server = Server(("127.0.0.1", 0), handler_for(serve))
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    tmp = out + ".tmp"
-    with open(tmp, "w") as f:
-        f.write(f"SCRIPTED={server.server_address[1]}\n")
-    os.replace(tmp, out)
-    stop = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *a: stop.set())
-    signal.signal(signal.SIGINT, lambda *a: stop.set())
-    while not stop.wait(1):
-        pass
+    serve_until_stopped(out, {"SCRIPTED": server.server_address[1]})
 
 
 if __name__ == "__main__":
