@@ -18,6 +18,7 @@
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
+#include "testsupport/window_watch.h"
 
 using namespace runtime;
 using designtime::ctxCoolList;
@@ -85,17 +86,9 @@ LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
 class CoolListWin : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetUnhandledExceptionHandler(
-            [this](const std::wstring& where, const std::wstring& what) { unhandled.push_back(where + L": " + what); });
-    }
-    void TearDown() override {
-        UnloadAllForms();
-        DoEvents();
-        SetUnhandledExceptionHandler(nullptr);
-        for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
-    }
-    std::vector<std::wstring> unhandled;
+    void SetUp() override { watch.Begin(); }
+    void TearDown() override { watch.End(); }
+    testsupport::WindowWatch watch;
 };
 
 }  // namespace

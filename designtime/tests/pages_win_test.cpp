@@ -24,6 +24,7 @@
 #include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
+#include "testsupport/window_watch.h"
 
 using namespace runtime;
 using designtime::About;
@@ -112,8 +113,7 @@ void SaveShot(HWND window, const std::string& name) {
 class PageHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetUnhandledExceptionHandler(
-            [this](const std::wstring& where, const std::wstring& what) { unhandled.push_back(where + L": " + what); });
+        watch.Begin();
         designtime::RegisterPropertyPages();
     }
     // A fresh page window on `control` with the named pages.
@@ -130,17 +130,12 @@ protected:
         host->Open(control, names);
         host->Show();
     }
-    void TearDown() override {
-        UnloadAllForms();
-        DoEvents();
-        SetUnhandledExceptionHandler(nullptr);
-        for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
-    }
+    void TearDown() override { watch.End(); }
 
     PropertyPageHost* host = nullptr;
     PropertyBag stored;
     int stores = 0;
-    std::vector<std::wstring> unhandled;
+    testsupport::WindowWatch watch;
 };
 
 class Pages : public PageHostTest {

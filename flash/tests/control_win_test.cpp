@@ -21,6 +21,7 @@
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
+#include "testsupport/window_watch.h"
 
 namespace {
 
@@ -60,15 +61,8 @@ public:
 
 class Flash : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetUnhandledExceptionHandler([this](const std::wstring& w, const std::wstring& e) { unhandled.push_back(w + L": " + e); });
-    }
-    void TearDown() override {
-        UnloadAllForms();
-        DoEvents();
-        SetUnhandledExceptionHandler(nullptr);
-        for (auto& u : unhandled) ADD_FAILURE() << std::string(u.begin(), u.end());
-    }
+    void SetUp() override { watch.Begin(); }
+    void TearDown() override { watch.End(); }
     // The player movie as the main window loads it: written to a file, loaded, the file deleted.
     static void LoadPlayerMovie(FlashControl& swf) {
         wchar_t dir[MAX_PATH];
@@ -80,7 +74,7 @@ protected:
         swf.Movie(path);
         ASSERT_TRUE(DeleteFileW(path.c_str()));
     }
-    std::vector<std::wstring> unhandled;
+    testsupport::WindowWatch watch;
 };
 
 // The control's client area as it paints itself (WM_PRINTCLIENT), as 0x00BBGGRR pixels.

@@ -20,6 +20,7 @@
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
+#include "testsupport/window_watch.h"
 
 using namespace runtime;
 using playlist::PlayList;
@@ -203,18 +204,12 @@ int RowY(const PlayList& l, int r) {
 
 class PlayListWin : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetUnhandledExceptionHandler(
-            [this](const std::wstring& where, const std::wstring& what) { unhandled.push_back(where + L": " + what); });
-    }
+    void SetUp() override { watch.Begin(); }
     void TearDown() override {
         Modifiers(false, false);
-        UnloadAllForms();
-        DoEvents();
-        SetUnhandledExceptionHandler(nullptr);
-        for (auto& u : unhandled) ADD_FAILURE() << "unhandled: " << std::string(u.begin(), u.end());
+        watch.End();
     }
-    std::vector<std::wstring> unhandled;
+    testsupport::WindowWatch watch;
 };
 
 }  // namespace

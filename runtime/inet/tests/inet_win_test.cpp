@@ -20,6 +20,7 @@
 #include "testsupport/error_of.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
+#include "testsupport/window_watch.h"
 
 namespace {
 
@@ -96,19 +97,12 @@ public:
 
 class InetTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetUnhandledExceptionHandler([this](const std::wstring& w, const std::wstring& e) { unhandled.push_back(w + L": " + e); });
-    }
-    void TearDown() override {
-        UnloadAllForms();
-        DoEvents();
-        SetUnhandledExceptionHandler(nullptr);
-        for (auto& u : unhandled) ADD_FAILURE() << N(u);
-    }
+    void SetUp() override { watch.Begin(); }
+    void TearDown() override { watch.End(); }
     static bool WaitState(std::vector<int>& states, unsigned long ms = 10000) {
         return PumpUntil([&] { return !states.empty(); }, ms);
     }
-    std::vector<std::wstring> unhandled;
+    testsupport::WindowWatch watch;
 };
 
 using Inet = InetTest;
