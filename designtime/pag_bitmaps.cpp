@@ -7,6 +7,7 @@
 #include "runtime/controls/hand_cursor.h"
 #include "runtime/core/error.h"
 #include "runtime/dialogs/msg_box.h"
+#include "startup/img_blt.h"
 
 namespace designtime {
 
@@ -395,10 +396,9 @@ void pagBitmaps::PropertyPage_ApplyChanges() {
 runtime::Picture ButtonGlyph(const std::wstring& which) {
     const int n = 16;
     HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, n, n);
+    ImgBlt::MemSurface surface(screen, CreateCompatibleBitmap(screen, n, n));
     ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bmp);
+    HDC dc = surface.Dc();
     RECT all{0, 0, n, n};
     FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
     auto box = [&](int l, int t, int r, int b, COLORREF c) {
@@ -421,9 +421,7 @@ runtime::Picture ButtonGlyph(const std::wstring& which) {
         box(2, 5, 14, 13, RGB(230, 190, 60));
         box(2, 3, 7, 5, RGB(230, 190, 60));
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return runtime::Picture::FromBitmap(bmp);
+    return runtime::Picture::FromBitmap(surface.Release());
 }
 
 }  // namespace designtime
