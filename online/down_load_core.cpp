@@ -150,6 +150,20 @@ void DownLoadEngine::FailReceive(const std::wstring& detail) {
     site_.Abort();
 }
 
+bool DownLoadEngine::CancelledAsking(const wchar_t* text, bool forgetSize) {
+    if (!cCancel_ && !site_.Closing()) return false;
+    cCancel_ = false;
+    if (forgetSize) fileSize_ = 0;
+    site_.Abort();
+    events_->DLECode(4);
+    events_->StatusChange(text);
+    return true;
+}
+
+std::wstring DownLoadEngine::StatusCode(const std::wstring& header) {
+    return header.size() >= 12 ? header.substr(9, 3) : std::wstring();
+}
+
 void DownLoadEngine::GetFileInformation() {
     cCancel_ = false;
     bodyReady_ = false;
@@ -182,16 +196,9 @@ void DownLoadEngine::GetFileInformation() {
     Busy([&] { return !site_.StillExecuting(); });
     if (!*alive) return;
     events_->StatusChange(L"Connection Accepted, Retrieving File Information.");
-    if (cCancel_ || site_.Closing()) {
-        cCancel_ = false;
-        fileSize_ = 0;
-        site_.Abort();
-        events_->DLECode(4);
-        events_->StatusChange(L"cancelled.");
-        return;
-    }
+    if (CancelledAsking(L"cancelled.", true)) return;
     const std::wstring header = site_.Header();
-    const std::wstring code = header.size() >= 12 ? header.substr(9, 3) : std::wstring();
+    const std::wstring code = StatusCode(header);
     if (code == L"401") {
         events_->StatusChange(L"Unauthorized Access, Download Terminated!");
         events_->DLECode(401);
@@ -320,15 +327,9 @@ void DownLoadEngine::DLResume() {
     }
     Busy([&] { return !site_.StillExecuting(); });
     if (!*alive) return;
-    if (cCancel_ || site_.Closing()) {
-        cCancel_ = false;
-        site_.Abort();
-        events_->DLECode(4);
-        events_->StatusChange(L"Cancelled.");
-        return;
-    }
+    if (CancelledAsking(L"Cancelled.", false)) return;
     const std::wstring header = site_.Header();
-    const std::wstring code = header.size() >= 12 ? header.substr(9, 3) : std::wstring();
+    const std::wstring code = StatusCode(header);
     // only the asked range may be appended: a whole file sent again would double the start
     const std::wstring range = site_.HeaderField(L"Content-Range");
     const std::wstring expected = L"bytes " + std::to_wstring(existing) + L"-";

@@ -124,6 +124,11 @@ private:
     struct Receive;
     bool CheckOnline();
     bool OnlineGate();
+    // A cancel asked (or the host closing) while the server was asked ends the request: code 4 and
+    // `text`, the size forgotten with `forgetSize`. True when it did.
+    bool CancelledAsking(const wchar_t* text, bool forgetSize);
+    // The three digits of the answer's status line ("" for a header too short to hold them).
+    static std::wstring StatusCode(const std::wstring& header);
     void FailReceive(const std::wstring& detail);
     void Busy(const std::function<bool()>& done);
     std::optional<std::wstring> ChoosePath(const std::wstring& path);
