@@ -576,20 +576,7 @@ TEST_F(Standard, ScrollBarValuesAndTheUsersSteps) {
 
 namespace {
 
-Picture SolidBitmap(int w, int h, COLORREF c) {
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    RECT r{0, 0, w, h};
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(mem, &r, b);
-    DeleteObject(b);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    return Picture::FromBitmap(bmp);
-}
+Picture SolidBitmap(int w, int h, COLORREF c) { return Picture::FromBitmap(ctltest::MakeBitmap(w, h, c, c)); }
 
 class FrmCommon : public FormOf<FrmCommon> {
 public:

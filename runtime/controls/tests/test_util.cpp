@@ -53,6 +53,22 @@ std::wstring DataFile(const char* name) {
     return std::wstring(p.begin(), p.end());
 }
 
+HBITMAP MakeBitmap(int w, int h, COLORREF color, COLORREF marker) {
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    RECT r{0, 0, w, h};
+    HBRUSH b = CreateSolidBrush(color);
+    FillRect(mem, &r, b);
+    DeleteObject(b);
+    SetPixelV(mem, 1, 0, marker);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    return bmp;
+}
+
 std::wstring TempFolder(const wchar_t* name) {
     wchar_t tmp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, tmp);

@@ -34,6 +34,9 @@ private:
     int w_ = 0, h_ = 0;
 };
 
+// A bitmap of w x h pixels like the screen's, filled with `color`, with the pixel (1, 0) in `marker`.
+HBITMAP MakeBitmap(int w, int h, COLORREF color, COLORREF marker);
+
 // A file of the test data folder, as the test program opens it.
 std::wstring DataFile(const char* name);
 // A fresh empty folder under the temporary folder.

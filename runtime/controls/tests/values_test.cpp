@@ -18,22 +18,7 @@ using namespace runtime;
 
 namespace {
 
-// A 24-bit bitmap of w x h filled with `color`, with the pixel (1, 0) in `marker`.
-HBITMAP MakeBitmap(int w, int h, COLORREF color, COLORREF marker) {
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    RECT r{0, 0, w, h};
-    HBRUSH b = CreateSolidBrush(color);
-    FillRect(mem, &r, b);
-    DeleteObject(b);
-    SetPixelV(mem, 1, 0, marker);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    return bmp;
-}
+using ctltest::MakeBitmap;
 
 COLORREF PixelOf(const Picture& p, int x, int y) {
     HDC screen = GetDC(nullptr);
