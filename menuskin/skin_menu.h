@@ -166,7 +166,6 @@ protected:
     void UserControl_InitProperties() override;
     void UserControl_ReadProperties(runtime::PropertyBag& bag) override;
     void UserControl_WriteProperties(runtime::PropertyBag& bag) override;
-    void UserControl_Resize() override;
     void UserControl_Terminate() override;
 
 private:

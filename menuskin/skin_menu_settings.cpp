@@ -190,6 +190,4 @@ void ctxSkinMenu::UserControl_WriteProperties(runtime::PropertyBag& bag) {
     bag.WriteProperty(L"RightToLeft", rightToLeft_, false);
 }
 
-void ctxSkinMenu::UserControl_Resize() {}
-
 }  // namespace menuskin
