@@ -59,6 +59,8 @@ FrmMenu::FrmMenu() {
     dlg.Filter = L"ZavFlv播放列表文件|*.PLF|";
     dlg2.DialogTitle = L"保存图象";
     dlg2.Filter = L"图象文件(*.BMP)|*.bmp|";
+    // a name typed without an extension is saved as "<name>.bmp"
+    dlg2.DefaultExt = L"bmp";
 
     XPmenu.Name(L"XPmenu");
     XPmenu.DesignValues(XPmenuDesignValues());

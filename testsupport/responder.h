@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,20 @@ class TestResponder : public ScriptedResponder {
 public:
     TestResponder();
     ~TestResponder() override;
+};
+
+// Lets every box and dialog show for real while it lives (for tests that answer them the way a
+// user does, from another thread or with the real keyboard).
+class ShowForReal : public runtime::DialogResponder {
+public:
+    ShowForReal() { previous_ = runtime::SetResponder(this); }
+    ~ShowForReal() override { runtime::SetResponder(previous_); }
+    ShowForReal(const ShowForReal&) = delete;
+    ShowForReal& operator=(const ShowForReal&) = delete;
+    std::optional<DialogAnswer> Answer(const DialogRequest&) override { return std::nullopt; }
+
+private:
+    runtime::DialogResponder* previous_ = nullptr;
 };
 
 }  // namespace testsupport

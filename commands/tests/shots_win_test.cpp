@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "commands/frm_menu.h"
 #include "commands/tests/test_main.h"
@@ -14,6 +18,7 @@
 #include "testsupport/gdicount.h"
 #include "testsupport/popup.h"
 #include "testsupport/responder.h"
+#include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -85,6 +90,7 @@ TEST_F(Shots, ScreenshotSavesTheFlashControlsPlace) {
         menu->mSavePic.Click();
         EXPECT_EQ(r.Requests()[0].title, L"保存图象");
         EXPECT_EQ(r.Requests()[0].filter, L"图象文件(*.BMP)|*.bmp|");
+        EXPECT_EQ(r.Requests()[0].defaultExt, L"bmp");
     }
     // cancelled after a saved one: nothing is written, not even to the name chosen before (the
     // saved picture waits aside meanwhile, so any write shows as a file of that name)
@@ -102,6 +108,115 @@ TEST_F(Shots, ScreenshotSavesTheFlashControlsPlace) {
     RECT r = f->SWF.PixelRect();
     std::ofstream(runtime::ToUtf8(dir + L"expected.txt"))
         << (r.right - r.left) << "x" << (r.bottom - r.top) << " #2080C0\n";
+}
+
+namespace {
+
+// A visible dialog of this process with this title, or none.
+HWND DialogTitled(const std::wstring& title) {
+    for (HWND h = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); h; h = FindWindowExW(nullptr, h, L"#32770", nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t text[64] = {};
+        GetWindowTextW(h, text, 64);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(h) && title == text) return h;
+    }
+    return nullptr;
+}
+
+// Typed on the real keyboard: each character, then Enter.
+void TypeLine(const std::wstring& text) {
+    std::vector<INPUT> keys;
+    for (wchar_t c : text)
+        for (DWORD up : {0ul, static_cast<unsigned long>(KEYEVENTF_KEYUP)}) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wScan = c;
+            i.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            keys.push_back(i);
+        }
+    for (DWORD up : {0ul, static_cast<unsigned long>(KEYEVENTF_KEYUP)}) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = VK_RETURN;
+        i.ki.dwFlags = up;
+        keys.push_back(i);
+    }
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+// Pixels of a button's inside on the screen that are well darker than its face: the strokes of its
+// label (drawn smoothed, mid-grey at their darkest), the focus rectangle's dots.
+int InkPixels(HWND button) {
+    RECT r{};
+    GetWindowRect(button, &r);
+    HDC screen = GetDC(nullptr);
+    int ink = 0;
+    for (int y = r.top + 3; y < r.bottom - 3; ++y)
+        for (int x = r.left + 3; x < r.right - 3; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 600;
+        }
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+}  // namespace
+
+// The save dialog of the screenshot, shown for real and typed into on the real keyboard: a name
+// without an extension is saved as a bitmap's name, "<name>.bmp"; the dialog's buttons show their
+// labels.
+TEST_F(Shots, ANameTypedWithoutAnExtensionIsSavedWithBmp) {
+    ASSERT_TRUE(runtime::PumpUntil([&] { return StandInShown(f->SWF.hWnd()); }, 5000));
+    const std::wstring typed = dir + L"截图 [一] & 二";
+    DeleteFileW((typed + L".bmp").c_str());
+    DeleteFileW(typed.c_str());
+    std::wstring cancel;
+    int cancelInk = -1, saveInk = -1;
+    std::atomic<bool> typedIn{false};
+    std::thread user([&] {
+        for (int i = 0; i < 1500 && !typedIn; ++i) {
+            HWND box = DialogTitled(L"保存图象");
+            if (!box) {
+                WaitForSingleObject(GetCurrentThread(), 10);  // looks again shortly
+                continue;
+            }
+            // its thread reads its queue again: the dialog is set up and painted
+            SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr);
+            RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 20000, nullptr);
+            wchar_t text[32] = {};
+            GetWindowTextW(GetDlgItem(box, IDCANCEL), text, 32);
+            cancel = text;
+            cancelInk = InkPixels(GetDlgItem(box, IDCANCEL));
+            saveInk = InkPixels(GetDlgItem(box, IDOK));
+
+            testsupport::SaveWindowBitmap(box, runtime::ToUtf8(dir) + "save_dialog.bmp");
+            // the keys go to the dialog's file name box, which has the focus
+            GUITHREADINFO gui{sizeof gui};
+            for (int k = 0; k < 500; ++k) {
+                if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) && gui.hwndFocus &&
+                    IsChild(box, gui.hwndFocus) && GetForegroundWindow() == box)
+                    break;
+                SetForegroundWindow(box);
+                WaitForSingleObject(GetCurrentThread(), 10);
+            }
+            TypeLine(typed);
+            typedIn = true;
+        }
+    });
+    {
+        testsupport::ShowForReal real;
+        menu->mSavePic.Click();
+    }
+    typedIn = true;
+    user.join();
+    EXPECT_NE(GetFileAttributesW((typed + L".bmp").c_str()), INVALID_FILE_ATTRIBUTES) << "saved with .bmp";
+    EXPECT_EQ(GetFileAttributesW(typed.c_str()), INVALID_FILE_ATTRIBUTES) << "saved without an extension";
+    EXPECT_EQ(cancel, L"取消");
+    EXPECT_GT(cancelInk, 40) << "the cancel button shows its label (save's has " << saveInk << ")";
+    DeleteFileW((typed + L".bmp").c_str());
+    DeleteFileW(typed.c_str());
 }
 
 // Pictures of the menus as shown, for people to look at.

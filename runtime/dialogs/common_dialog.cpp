@@ -55,6 +55,7 @@ bool Scripted(CommonDialog& d, DialogKind kind, bool& chosen) {
     req.filter = d.Filter;
     req.initialDir = d.InitDir;
     req.defaultText = d.FileName;
+    req.defaultExt = d.DefaultExt;
     req.color = static_cast<long>(d.Color);
     auto answer = AskResponder(req);
     if (!answer) return false;
@@ -101,7 +102,10 @@ bool Scripted(CommonDialog& d, DialogKind kind, bool& chosen) {
     }
     if (files.size() == 1) {
         d.FileName = files[0];
-        d.FileTitle = NameOf(files[0]);
+        // the save dialog's own rule: a name without an extension gets the default one
+        if (kind == DialogKind::SaveFile && !d.DefaultExt.empty() && NameOf(files[0]).find(L'.') == std::wstring::npos)
+            d.FileName += L"." + d.DefaultExt;
+        d.FileTitle = NameOf(d.FileName);
     } else {
         std::wstring raw = folder;
         for (const auto& f : files) {

@@ -35,6 +35,7 @@ std::wstring DescribeRequest(const DialogRequest& r) {
     if (!r.filter.empty()) s += L" filter=\"" + r.filter + L"\"";
     if (!r.initialDir.empty()) s += L" dir=\"" + r.initialDir + L"\"";
     if (!r.defaultText.empty()) s += L" default=\"" + r.defaultText + L"\"";
+    if (!r.defaultExt.empty()) s += L" ext=\"" + r.defaultExt + L"\"";
     return s;
 }
 

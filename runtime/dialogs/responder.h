@@ -23,11 +23,13 @@ struct DialogRequest {
     std::wstring defaultText;  // InputBox default; file dialog initial file name
     std::wstring filter;       // file dialogs: "desc|pattern|desc|pattern"
     std::wstring initialDir;   // file dialogs, folder browser
+    std::wstring defaultExt;   // file dialogs: the extension a name chosen without one gets
     long color = 0;            // colour dialog's initial colour
 };
 
 // How a test answers it. For file dialogs `files` holds full paths (several for a multi-select
-// open); the folder browser takes `text` as the chosen folder.
+// open), as typed: a saved name without an extension gets the default one, as the real dialog
+// gives it; the folder browser takes `text` as the chosen folder.
 struct DialogAnswer {
     DialogKind kind = DialogKind::MsgBox;
     bool cancelled = false;

@@ -16,22 +16,14 @@
 #include "runtime/dialogs/input_box.h"
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/dialogs/responder.h"
+#include "testsupport/responder.h"
 
 namespace {
 
 using namespace runtime;
 namespace fs = std::filesystem;
 
-// Lets every dialog show for real while installed.
-class ShowForReal : public DialogResponder {
-public:
-    ShowForReal() { previous_ = SetResponder(this); }
-    ~ShowForReal() override { SetResponder(previous_); }
-    std::optional<DialogAnswer> Answer(const DialogRequest&) override { return std::nullopt; }
-
-private:
-    DialogResponder* previous_ = nullptr;
-};
+using testsupport::ShowForReal;
 
 // Waits on another thread for this process's dialog titled `title`, then acts on it.
 class User {
@@ -232,6 +224,41 @@ TEST(RealDialogs, FolderBrowserReturnsTheSelectedFolder) {
         // Windows shows the folder's name; Wine shows its whole path.
         EXPECT_TRUE(c->displayName.ends_with(dir.filename().wstring())) << testing::PrintToString(c->displayName);
     }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The save dialog gives a name chosen without an extension the default one, as the scripted
+// answers do; its cancel button carries its label.
+TEST(RealDialogs, SaveDialogAddsTheDefaultExtension) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    fs::path dir = fs::path(tmp) / (L"zavflv-save-" + std::to_wstring(GetCurrentProcessId()));
+    fs::create_directories(dir);
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    std::wstring cancel;
+    {
+        ShowForReal real;
+        User user(L"保存图象-real", [&](HWND box) {
+            cancel = Text(GetDlgItem(box, IDCANCEL));
+            HWND name = GetDlgItem(box, 0x47C);
+            if (!name) name = GetDlgItem(box, 0x480);
+            SetWindowTextW(name, L"截图 [一]");
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        CommonDialog cd;
+        cd.DialogTitle = L"保存图象-real";
+        cd.Filter = L"图象文件(*.BMP)|*.bmp|";
+        cd.DefaultExt = L"bmp";
+        cd.InitDir = dir.wstring();
+        ASSERT_TRUE(cd.ShowSave());
+        EXPECT_TRUE(user.Found());
+        EXPECT_EQ(cd.FileName, (dir / L"截图 [一].bmp").wstring());
+        EXPECT_EQ(cd.FileTitle, L"截图 [一].bmp");
+    }
+    EXPECT_EQ(cancel, L"取消");
+    SetCurrentDirectoryW(saved);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

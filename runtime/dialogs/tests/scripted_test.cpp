@@ -107,6 +107,31 @@ TEST_F(Folder, NoChangeDirKeepsTheCurrentFolder) {
     EXPECT_EQ(answers.Requests().at(0).kind, DialogKind::SaveFile);
 }
 
+// As the real save dialog does: a name answered without an extension gets the default one; a
+// name with one keeps it.
+TEST_F(Folder, SaveGivesANameWithoutExtensionTheDefaultOne) {
+    const struct {
+        const wchar_t* answer;
+        const wchar_t* chosen;
+    } cases[] = {{L"截图", L"截图.bmp"}, {L"shot.png", L"shot.png"}, {L"a.b c", L"a.b c"}};
+    for (const auto& c : cases) {
+        TestResponder answers;
+        answers.SaveFile(Path(c.answer));
+        CommonDialog cd;
+        cd.DefaultExt = L"bmp";
+        ASSERT_TRUE(cd.ShowSave());
+        EXPECT_EQ(cd.FileName, Path(c.chosen));
+        EXPECT_EQ(cd.FileTitle, c.chosen);
+        EXPECT_EQ(answers.Requests().at(0).defaultExt, L"bmp");
+    }
+    // without a default extension the name stays as answered
+    TestResponder answers;
+    answers.SaveFile(Path(L"截图"));
+    CommonDialog cd;
+    ASSERT_TRUE(cd.ShowSave());
+    EXPECT_EQ(cd.FileName, Path(L"截图"));
+}
+
 TEST(CommonDialogScripted, CancelIsAnErrorOrAFlagAsAsked) {
     TestResponder answers;
     answers.Cancel(DialogKind::OpenFile).Cancel(DialogKind::SaveFile).Cancel(DialogKind::Color);
