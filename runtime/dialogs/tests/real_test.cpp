@@ -84,6 +84,15 @@ std::wstring Text(HWND h) {
     return buf;
 }
 
+// Writes a file dialog's name box and presses its OK button.
+void ChooseName(HWND box, const wchar_t* text) {
+    // The file-name box is a combo box in the explorer-style dialog.
+    HWND name = GetDlgItem(box, 0x47C);
+    if (!name) name = GetDlgItem(box, 0x480);
+    SetWindowTextW(name, text);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
 BOOL CALLBACK TreeOf(HWND h, LPARAM lp) {
     wchar_t cls[32] = {};
     GetClassNameW(h, cls, 32);
@@ -152,13 +161,7 @@ TEST(RealDialogs, OpenDialogMultiSelectionReturnsFolderThenNames) {
     GetCurrentDirectoryW(MAX_PATH, saved);
     {
         ShowForReal real;
-        User user(L"选择文件", [](HWND box) {
-            // The file-name box is a combo box in the explorer-style dialog.
-            HWND name = GetDlgItem(box, 0x47C);
-            if (!name) name = GetDlgItem(box, 0x480);
-            SetWindowTextW(name, L"\"a.flv\" \"b.flv\"");
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-        });
+        User user(L"选择文件", [](HWND box) { ChooseName(box, L"\"a.flv\" \"b.flv\""); });
         CommonDialog cd;
         cd.DialogTitle = L"选择文件";
         cd.Filter = L"Flv文件(*.Flv)|*.flv|";
@@ -242,10 +245,7 @@ TEST(RealDialogs, SaveDialogAddsTheDefaultExtension) {
         ShowForReal real;
         User user(L"保存图象-real", [&](HWND box) {
             cancel = Text(GetDlgItem(box, IDCANCEL));
-            HWND name = GetDlgItem(box, 0x47C);
-            if (!name) name = GetDlgItem(box, 0x480);
-            SetWindowTextW(name, L"截图 [一]");
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            ChooseName(box, L"截图 [一]");
         });
         CommonDialog cd;
         cd.DialogTitle = L"保存图象-real";
