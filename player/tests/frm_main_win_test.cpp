@@ -31,6 +31,7 @@
 #include "player/apply_skin.h"
 #include "player/hand_over.h"
 #include "player/net_tree_rules.h"
+#include "playlist/progress_math.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
@@ -915,6 +916,144 @@ TEST_F(MainWindowTest, AMenuAskedForBeforeTheStartsRestIsSkinnedToo) {
         runtime::PumpUntil([&] { return !Frmmain::IsLoaded() || f.StartFinished(); }, 30000);
         ASSERT_TRUE(f.StartFinished());
     }
+}
+
+// The left button pressed on a slider's track, away from its thumb, with the real pointer: while it
+// is still down the value is the one under the pointer and the thumb is drawn there on the screen
+// (its pressed frame); after the release the value stays once the mixer was polled (Wine's wave-out
+// line gives no value). The seek and volume bars of the window and of the full-screen bar, the
+// first press while another window is active.
+TEST_F(MainWindowTest, APressOnASlidersTrackMovesItsThumbThereAtOnce) {
+    Frmmain& f = Start(L"Vista", L"playerwnd=\"40,40,640,480\"");
+    SetForegroundWindow(f.hWnd());
+    RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    runtime::DoEvents();
+    const std::string shots = testsupport::Env("ZAVFLV_SHOTS");
+    auto shot = [&](HWND bar, const std::string& name) {
+        if (shots.empty()) return;
+        RECT r{};
+        GetWindowRect(bar, &r);
+        InflateRect(&r, 4, 4);
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        IntersectRect(&r, &r, &screen);
+        const std::string path = testsupport::HostPath(shots + "/" + name + ".bmp");
+        testsupport::SaveScreenBitmap(r, std::wstring(path.begin(), path.end()));
+    };
+    auto mouse = [](DWORD flags, POINT p) {
+        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        INPUT i{};
+        i.type = INPUT_MOUSE;
+        i.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        i.mi.dx = (p.x * 65536 + sw / 2) / sw;
+        i.mi.dy = (p.y * 65536 + sh / 2) / sh;
+        SendInput(1, &i, sizeof i);
+    };
+    // Pixels of the thumb strip's pressed frame (its middle row, magenta left out) that the
+    // screen shows where the thumb of `bar` stands now.
+    auto thumbShown = [](playlist::Progress& bar) {
+        const playlist::Progress::Pieces& p = bar.CutPieces();
+        const playlist::ThumbBlit b = playlist::ThumbPixels(p.T, 2, bar.ThumbLeft() + p.T / 2.0f);
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, p.thumbStrip.Bitmap());
+        HDC screen = GetDC(nullptr);
+        POINT origin{0, 0};
+        ClientToScreen(bar.hWnd(), &origin);
+        int same = 0, all = 0;
+        const int y = p.thumbHeight / 2;
+        for (int x = 0; x < b.width; ++x) {
+            const COLORREF want = GetPixel(mem, b.srcX + x, y);
+            if (want == RGB(255, 0, 255)) continue;
+            ++all;
+            same += GetPixel(screen, origin.x + b.destX + x, origin.y + p.thumbTop + y) == want;
+        }
+        ReleaseDC(nullptr, screen);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        return std::make_pair(same, all);
+    };
+    int polls = 0;
+    auto poll = f.VolumeControl1.Timer1.onTimer;
+    f.VolumeControl1.Timer1.onTimer = [&] {
+        poll();
+        ++polls;
+    };
+    auto press = [&](playlist::Progress& bar, const std::string& name) {
+        SCOPED_TRACE(name);
+        bar.Value(bar.Max() / 10);
+        RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        runtime::DoEvents();
+        RECT r{};
+        GetWindowRect(bar.hWnd(), &r);
+        // the pointer to 4/5 of the bar; the press goes where it came (the screen's scale may put
+        // it a pixel aside)
+        const POINT aim{r.left + (r.right - r.left) * 4 / 5, (r.top + r.bottom) / 2};
+        mouse(0, aim);
+        POINT at{};
+        ASSERT_TRUE(runtime::PumpUntil(
+            [&] { return GetCursorPos(&at) && abs(at.x - aim.x) <= 1 && abs(at.y - aim.y) <= 1; }, 5000));
+        runtime::DoEvents();
+        ASSERT_EQ(WindowFromPoint(at), bar.hWnd()) << "the slider is under the pointer";
+        // the value the slider's own rule gives at that x
+        playlist::SliderMetrics m;
+        m.W = static_cast<float>(bar.ScaleWidth());
+        m.H = static_cast<float>(bar.ScaleHeight());
+        m.L = bar.CutPieces().L;
+        m.R = bar.CutPieces().R;
+        m.T = bar.CutPieces().T;
+        m.BL = bar.Bite_LP() * 15;
+        m.BR = bar.Bite_RP() * 15;
+        const float x = static_cast<float>((at.x - r.left) * 15);
+        const long want = playlist::ValueFromX(m, x, static_cast<std::int32_t>(bar.Max())).value_or(-1);
+        ASSERT_GT(want, bar.Value() + bar.Max() / 2) << "far from the thumb";
+        shot(bar.hWnd(), "slider_" + name + "_before");
+        mouse(MOUSEEVENTF_LEFTDOWN, at);
+        const bool down = runtime::PumpUntil([&] { return bar.Pressed(); }, 5000);
+        // still held: what the press alone did
+        const long value = bar.Value();
+        const float centre = bar.ThumbLeft() + bar.CutPieces().T / 2.0f;
+        RedrawWindow(bar.hWnd(), nullptr, nullptr, RDW_UPDATENOW);
+        const auto [same, all] = thumbShown(bar);
+        shot(bar.hWnd(), "slider_" + name + "_pressed");
+        mouse(MOUSEEVENTF_LEFTUP, at);
+        runtime::PumpUntil([&] { return !bar.Pressed(); }, 5000);
+        const int after = polls;
+        EXPECT_TRUE(runtime::PumpUntil([&] { return polls >= after + 3; }, 5000));
+        EXPECT_EQ(bar.Value(), want) << "after the release and the mixer's polls";
+        EXPECT_TRUE(down) << "the press reached the slider";
+        EXPECT_EQ(value, want);
+        EXPECT_NEAR(centre, x, bar.Max() ? m.W / bar.Max() + 15 : 15) << "the thumb's centre under the pointer";
+        EXPECT_GT(all, 0);
+        EXPECT_EQ(same, all) << "the pressed thumb drawn there on the screen";
+    };
+    {
+        // another program's window active: the first press activates the window and counts too
+        infratest::WindowLog log;
+        HWND other = infratest::MakeTopWindow(RECT{0, 0, 120, 90}, &log, true);
+        SetForegroundWindow(other);
+        ASSERT_TRUE(runtime::PumpUntil([&] { return GetForegroundWindow() == other; }, 5000));
+        press(f.Progress, "Progress, another window active");
+        EXPECT_EQ(GetForegroundWindow(), f.hWnd());
+        DestroyWindow(other);
+    }
+    press(f.Volume, "Volume");
+
+    // the full-screen bar, brought up by the pointer at the screen's bottom (ticks by hand)
+    startup::gCurrentMedia = L"C:\\a.flv";
+    commands::FrmMenu::Get().FullShow();
+    ASSERT_TRUE(commands::gFullScreen);
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    mouse(0, {sw / 2, sh - 2});
+    ASSERT_TRUE(runtime::PumpUntil([&] {
+        POINT now{};
+        return GetCursorPos(&now) && now.y >= sh - 3;
+    }, 5000));
+    f.P2.onMouseMove(0, 0, 5, 5);
+    for (int tick = 0; tick < 20 && !f.IsOver; ++tick) f.Timer2.onTimer();
+    ASSERT_TRUE(f.IsOver);
+    press(f.Volume2, "Volume2");
+    press(f.Progress2, "Progress2");
+    startup::gCurrentMedia.clear();
+    commands::FrmMenu::Get().NoramlShow();
 }
 #endif
 
