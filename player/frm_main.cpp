@@ -200,6 +200,8 @@ void Frmmain::FollowMixerVolume() {
     VolumeControl1.Enabled(true);
     VolumeControl1.DeviceToControl(5);
     Volume.Value(VolumeControl1.Volume());
+    // a line that cannot be read raised no VolumeChanged: the full-screen bar shows the volume too
+    Volume2.Value(VolumeControl1.Volume());
 }
 
 void Frmmain::DressInSkin() {

@@ -928,6 +928,9 @@ TEST_F(MainWindowTest, APressOnASlidersTrackMovesItsThumbThereAtOnce) {
     SetForegroundWindow(f.hWnd());
     RedrawWindow(f.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     runtime::DoEvents();
+    // both volume bars start at the volume, whether the line could be read or not
+    EXPECT_EQ(f.Volume2.Value(), f.Volume.Value());
+    EXPECT_EQ(f.Volume.Value(), f.VolumeControl1.Volume());
     const std::string shots = testsupport::Env("ZAVFLV_SHOTS");
     auto shot = [&](HWND bar, const std::string& name) {
         if (shots.empty()) return;
