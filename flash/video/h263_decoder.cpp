@@ -219,37 +219,25 @@ uint8_t* H263Decoder::BlockStart(int k, uint8_t* y, uint8_t* u, uint8_t* v, ptrd
 
 bool H263Decoder::DecodeMacroblock(BitReader& br, int mbx, int mby, bool inter) {
     Frame& cur = frames_[static_cast<size_t>(cur_)];
+    // Stuffing codes may stand before the macroblock type, each after its own "coded" bit in a
+    // P picture.
+    const VlcEntry* table = inter ? InterMcbpcTable() : IntraMcbpcTable();
     int mcbpc;
-    if (inter) {
-        const VlcEntry* table = InterMcbpcTable();
-        for (;;) {
-            if (br.ReadBit()) {  // not coded: the reference's macroblock
-                SetMacroblockMv(mbx, mby, Mv{});
-                CopyMacroblock(mbx, mby);
-                mbQuant_[static_cast<size_t>(mby) * mbw_ + mbx] = static_cast<uint8_t>(quant_);
-                return !br.Overrun();
-            }
-            VlcEntry e = table[br.Peek(kMcbpcBits)];
-            if (!e.length) return false;
-            br.Skip(e.length);
-            if (e.value != kMcbpcStuffing) {
-                mcbpc = e.value;
-                break;
-            }
-            if (br.Overrun()) return false;
+    for (;;) {
+        if (inter && br.ReadBit()) {  // not coded: the reference's macroblock
+            SetMacroblockMv(mbx, mby, Mv{});
+            CopyMacroblock(mbx, mby);
+            mbQuant_[static_cast<size_t>(mby) * mbw_ + mbx] = static_cast<uint8_t>(quant_);
+            return !br.Overrun();
         }
-    } else {
-        const VlcEntry* table = IntraMcbpcTable();
-        for (;;) {
-            VlcEntry e = table[br.Peek(kMcbpcBits)];
-            if (!e.length) return false;
-            br.Skip(e.length);
-            if (e.value != kMcbpcStuffing) {
-                mcbpc = e.value;
-                break;
-            }
-            if (br.Overrun()) return false;
+        VlcEntry e = table[br.Peek(kMcbpcBits)];
+        if (!e.length) return false;
+        br.Skip(e.length);
+        if (e.value != kMcbpcStuffing) {
+            mcbpc = e.value;
+            break;
         }
+        if (br.Overrun()) return false;
     }
     int type = mcbpc >> 2;
     bool intra = type >= kIntra;
@@ -265,7 +253,6 @@ bool H263Decoder::DecodeMacroblock(BitReader& br, int mbx, int mby, bool inter) 
     uint8_t* dstY = cur.y + yo;
     uint8_t* dstU = cur.u + co;
     uint8_t* dstV = cur.v + co;
-    int16_t* block = block_;
 
     if (intra) {
         SetMacroblockMv(mbx, mby, Mv{});
@@ -273,19 +260,8 @@ bool H263Decoder::DecodeMacroblock(BitReader& br, int mbx, int mby, bool inter) 
             int dc = static_cast<int>(br.Read(8));
             if (dc == 0 || dc == 128) return false;
             if (dc == 255) dc = 128;
-            block[0] = static_cast<int16_t>(dc * 8);
-            int last = 0;
-            if (cbp & (32 >> k)) {
-                if (!DecodeBlock(br, block, 1, &last)) {
-                    std::memset(block, 0, sizeof block_);
-                    return false;
-                }
-            }
-            ptrdiff_t stride;
-            uint8_t* dst = BlockStart(k, dstY, dstU, dstV, &stride);
-            if (last == 0) DcPut(block[0], dst, stride);
-            else IdctPut(block, dst, stride);
-            std::memset(block, 0, sizeof block_);
+            block_[0] = static_cast<int16_t>(dc * 8);
+            if (!ReconstructBlock(br, k, cbp & (32 >> k), true, dstY, dstU, dstV)) return false;
         }
         return !br.Overrun();
     }
@@ -333,20 +309,29 @@ bool H263Decoder::DecodeMacroblock(BitReader& br, int mbx, int mby, bool inter) 
     Predict8(dstU, cStride_, ref.u + co + cmv, cStride_, chalf);
     Predict8(dstV, cStride_, ref.v + co + cmv, cStride_, chalf);
 
-    for (int k = 0; k < 6; ++k) {
-        if (!(cbp & (32 >> k))) continue;
-        int last = 0;
-        if (!DecodeBlock(br, block, 0, &last)) {
-            std::memset(block, 0, sizeof block_);
-            return false;
-        }
-        ptrdiff_t stride;
-        uint8_t* dst = BlockStart(k, dstY, dstU, dstV, &stride);
-        if (last == 0) DcAdd(block[0], dst, stride);
-        else IdctAdd(block, dst, stride);
-        std::memset(block, 0, sizeof block_);
-    }
+    for (int k = 0; k < 6; ++k)
+        if ((cbp & (32 >> k)) && !ReconstructBlock(br, k, true, false, dstY, dstU, dstV)) return false;
     return !br.Overrun();
+}
+
+bool H263Decoder::ReconstructBlock(BitReader& br, int k, bool coded, bool intra, uint8_t* y, uint8_t* u,
+                                   uint8_t* v) {
+    int16_t* block = block_;
+    int last = 0;
+    const bool ok = !coded || DecodeBlock(br, block, intra ? 1 : 0, &last);
+    if (ok) {
+        ptrdiff_t stride;
+        uint8_t* dst = BlockStart(k, y, u, v, &stride);
+        if (intra) {
+            if (last == 0) DcPut(block[0], dst, stride);
+            else IdctPut(block, dst, stride);
+        } else {
+            if (last == 0) DcAdd(block[0], dst, stride);
+            else IdctAdd(block, dst, stride);
+        }
+    }
+    std::memset(block, 0, sizeof block_);
+    return ok;
 }
 
 void H263Decoder::ExtendEdges(Frame& f) {

@@ -68,6 +68,9 @@ private:
     bool DecodeMacroblock(BitReader& br, int mbx, int mby, bool inter);
     bool DecodeBlock(BitReader& br, int16_t* block, int first, int* lastPos);
     uint8_t* BlockStart(int k, uint8_t* y, uint8_t* u, uint8_t* v, ptrdiff_t* stride) const;
+    // Block k of a macroblock: its coefficients (when coded) put in place (intra) or added to the
+    // prediction there; block_ is clear again afterwards, whatever happened.
+    bool ReconstructBlock(BitReader& br, int k, bool coded, bool intra, uint8_t* y, uint8_t* u, uint8_t* v);
     Mv Predictor(int mbx, int mby, int block) const;
     Mv& BlockMv(int bx, int by) { return mvs_[static_cast<size_t>(by + 1) * mvStride_ + bx + 1]; }
     const Mv& BlockMv(int bx, int by) const { return mvs_[static_cast<size_t>(by + 1) * mvStride_ + bx + 1]; }

@@ -142,16 +142,7 @@ void ComboBox::CreateWindows(HWND containerWindow) {
 }
 
 bool ComboBox::Filter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    if (msg == WM_CHAR && hwnd != hWnd() && (wp == VK_RETURN || wp == 10)) {
-        // Enter in the edit field is a key press for the program, not a beep
-        int code = static_cast<int>(wp);
-        result = 0;
-        if (Canvas::PreviewForChild(this, msg, code, 0)) return true;
-        if (onKeyPress) RaiseEvent(L"KeyPress", [&] { onKeyPress(code); });
-        result = 0;
-        return true;
-    }
-    return false;
+    return hwnd != hWnd() && EnterAsKeyPress(msg, wp, result);
 }
 
 void ComboBox::SelectionSetWithoutWindow() {

@@ -196,6 +196,15 @@ void NativeControl::SetFocus() {
     if (hWnd()) ::SetFocus(hWnd());
 }
 
+bool NativeControl::EnterAsKeyPress(UINT msg, WPARAM wp, LRESULT& result) {
+    if (msg != WM_CHAR || (wp != VK_RETURN && wp != 10)) return false;
+    int code = static_cast<int>(wp);
+    result = 0;
+    if (Canvas::PreviewForChild(this, msg, code, 0)) return true;
+    if (onKeyPress) RaiseEvent(L"KeyPress", [&] { onKeyPress(code); });
+    return true;
+}
+
 std::wstring NativeControl::WindowText(HWND h) {
     int n = GetWindowTextLengthW(h);
     std::wstring s(static_cast<size_t>(n) + 1, L'\0');

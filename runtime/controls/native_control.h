@@ -68,6 +68,9 @@ protected:
     // Changes the border of an existing window: sunken (client edge), a single line, or none. The
     // window keeps its outer rectangle; its inside grows or shrinks.
     static void SetBorder(HWND h, bool sunken, bool line);
+    // Enter (or Ctrl+Enter) typed into the control's edit window: a key press for the program, not
+    // the edit's beep. True with `result` set when `msg` is such a character.
+    bool EnterAsKeyPress(UINT msg, WPARAM wp, LRESULT& result);
 
 private:
     static LRESULT HookProc(void* context, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

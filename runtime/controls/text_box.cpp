@@ -145,16 +145,7 @@ bool TextBox::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 }
 
 bool TextBox::Filter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    // Enter in a single-line box is a key press for the program, not a beep
-    if (msg == WM_CHAR && !multiLine_ && (wp == VK_RETURN || wp == 10)) {
-        int code = static_cast<int>(wp);
-        result = 0;
-        if (Canvas::PreviewForChild(this, msg, code, 0)) return true;
-        if (onKeyPress) RaiseEvent(L"KeyPress", [&] { onKeyPress(code); });
-        result = 0;
-        return true;
-    }
-    return false;
+    return !multiLine_ && EnterAsKeyPress(msg, wp, result);
 }
 
 }  // namespace runtime

@@ -99,6 +99,14 @@ namespace {
 wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c; }
 wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 
+// Whether `rest` begins with `w` (upper case) in either case.
+bool StartsUpper(std::wstring_view rest, std::wstring_view w) {
+    if (rest.size() < w.size()) return false;
+    for (size_t k = 0; k < w.size(); ++k)
+        if (AsciiUpper(rest[k]) != w[k]) return false;
+    return true;
+}
+
 bool HasAmPm(std::wstring_view p) {
     for (size_t i = 0; i < p.size(); ++i) {
         if (p[i] == L'"') {
@@ -107,12 +115,7 @@ bool HasAmPm(std::wstring_view p) {
         }
         if (p[i] == L'\\') { ++i; continue; }
         std::wstring_view rest = p.substr(i);
-        auto starts = [&](std::wstring_view w) {
-            if (rest.size() < w.size()) return false;
-            for (size_t k = 0; k < w.size(); ++k)
-                if (AsciiUpper(rest[k]) != w[k]) return false;
-            return true;
-        };
+        auto starts = [&](std::wstring_view w) { return StartsUpper(rest, w); };
         if (starts(L"AM/PM") || starts(L"A/P") || starts(L"AMPM")) return true;
     }
     return false;
@@ -123,6 +126,9 @@ std::wstring Pad(long long v, int width) {
     while (static_cast<int>(s.size()) < width) s.insert(s.begin(), L'0');
     return v < 0 ? L"-" + s : s;
 }
+
+// A date or time part of one letter is unpadded, of two letters two digits wide.
+std::wstring Digits(int v, size_t letters) { return letters == 2 ? Pad(v, 2) : std::to_wstring(v); }
 
 const wchar_t* const kMonths[] = {L"January", L"February", L"March", L"April", L"May", L"June", L"July",
                                   L"August", L"September", L"October", L"November", L"December"};
@@ -154,12 +160,7 @@ std::wstring Format(const DateTime& t, std::wstring_view p) {
             continue;
         }
         std::wstring_view rest = p.substr(i);
-        auto starts = [&](std::wstring_view w) {
-            if (rest.size() < w.size()) return false;
-            for (size_t k = 0; k < w.size(); ++k)
-                if (AsciiUpper(rest[k]) != w[k]) return false;
-            return true;
-        };
+        auto starts = [&](std::wstring_view w) { return StartsUpper(rest, w); };
         if (starts(L"AM/PM")) {
             bool lower = rest[0] == L'a' || rest[0] == L'p';
             out += t.Hour < 12 ? (lower ? L"am" : L"AM") : (lower ? L"pm" : L"PM");
@@ -189,14 +190,14 @@ std::wstring Format(const DateTime& t, std::wstring_view p) {
         case L'm':
             n = run(L'm');
             if (afterHour && n <= 2) {
-                out += n == 2 ? Pad(t.Minute, 2) : std::to_wstring(t.Minute);
+                out += Digits(t.Minute, n);
             } else if (n >= 4) {
                 out += kMonths[(t.Month + 11) % 12];
                 n = 4;
             } else if (n == 3) {
                 out += std::wstring(kMonths[(t.Month + 11) % 12]).substr(0, 3);
             } else {
-                out += n == 2 ? Pad(t.Month, 2) : std::to_wstring(t.Month);
+                out += Digits(t.Month, n);
             }
             afterHour = false;
             i += n;
@@ -205,34 +206,21 @@ std::wstring Format(const DateTime& t, std::wstring_view p) {
             n = run(L'd');
             if (n >= 4) out += kDays[t.Weekday() - 1], n = 4;
             else if (n == 3) out += std::wstring(kDays[t.Weekday() - 1]).substr(0, 3);
-            else out += n == 2 ? Pad(t.Day, 2) : std::to_wstring(t.Day);
+            else out += Digits(t.Day, n);
             afterHour = false;
             i += n;
             break;
-        case L'h': {
-            n = run(L'h');
-            if (n > 2) n = 2;
-            int h = t.Hour;
-            if (twelve) h = h % 12 == 0 ? 12 : h % 12;
-            out += n == 2 ? Pad(h, 2) : std::to_wstring(h);
-            afterHour = true;
+        case L'h':
+        case L'n':
+        case L's': {
+            n = std::min<size_t>(run(lc), 2);
+            int v = lc == L'n' ? t.Minute : lc == L's' ? t.Second : t.Hour;
+            if (lc == L'h' && twelve) v = v % 12 == 0 ? 12 : v % 12;
+            out += Digits(v, n);
+            afterHour = lc == L'h';
             i += n;
             break;
         }
-        case L'n':
-            n = run(L'n');
-            if (n > 2) n = 2;
-            out += n == 2 ? Pad(t.Minute, 2) : std::to_wstring(t.Minute);
-            afterHour = false;
-            i += n;
-            break;
-        case L's':
-            n = run(L's');
-            if (n > 2) n = 2;
-            out += n == 2 ? Pad(t.Second, 2) : std::to_wstring(t.Second);
-            afterHour = false;
-            i += n;
-            break;
         default:
             out += c;
             ++i;
