@@ -149,7 +149,18 @@ class LocalPeers:
 
     # ---- the servers ----
 
-    def nginx(self):
+    # what the nginx peer serves: this folder's www/ with two redirects and a refused folder
+    def www_server(self):
+        return f"""    root {self.www};
+    location = /moved-abs {{ return 301 /files/1mb.bin; }}
+    location = /moved-path {{ absolute_redirect off; return 301 /files/1mb.bin; }}
+    location /forbidden/ {{ deny all; }}
+"""
+
+    def nginx(self, server=None):
+        """nginx on a free port of 127.0.0.1 with `server` (lines of its server block; the www
+        folder's by default); returns the port."""
+        server = self.www_server() if server is None else server
         temp = os.path.join(self.root, "nginx-temp")
         os.makedirs(temp, exist_ok=True)
 
@@ -173,11 +184,7 @@ http {{
   sendfile on;
   server {{
     listen 127.0.0.1:{port};
-    root {self.www};
-    location = /moved-abs {{ return 301 /files/1mb.bin; }}
-    location = /moved-path {{ absolute_redirect off; return 301 /files/1mb.bin; }}
-    location /forbidden/ {{ deny all; }}
-  }}
+{server}  }}
 }}
 """)
             return ["/usr/sbin/nginx", "-p", self.root, "-c", conf]

@@ -1,6 +1,7 @@
 #include "testsupport/screen_shot.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include "runtime/core/encoding.h"
 
@@ -62,6 +63,42 @@ int PlainTextMismatches(const RECT& screen, const std::wstring& text, HFONT font
     DeleteDC(mem);
     ReleaseDC(nullptr, sdc);
     return differ;
+}
+
+ClientPixels::ClientPixels(HWND window, Source source) {
+    RECT r{};
+    GetClientRect(window, &r);
+    w = r.right, h = r.bottom;
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+    HDC wdc = GetDC(source == Shown ? window : nullptr);
+    HDC dc = CreateCompatibleDC(wdc);
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    if (source == Shown) BitBlt(dc, 0, 0, w, h, wdc, 0, 0, SRCCOPY);
+    else SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    if (bits) px.assign(static_cast<const std::uint32_t*>(bits), static_cast<const std::uint32_t*>(bits) + size_t(w) * h);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(source == Shown ? window : nullptr, wdc);
+}
+
+COLORREF ClientPixels::At(int x, int y) const {
+    const std::uint32_t p = px[static_cast<size_t>(y) * w + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+void ClientPixels::Save(const std::string& path) const {
+    BITMAPINFOHEADER ih{sizeof ih, w, -h, 1, 32, BI_RGB};
+    const DWORD bytes = static_cast<DWORD>(px.size() * 4);
+    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof ih + bytes), 0, 0, sizeof fh + sizeof ih};
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+    out.write(reinterpret_cast<const char*>(&ih), sizeof ih);
+    out.write(reinterpret_cast<const char*>(px.data()), bytes);
 }
 
 }  // namespace testsupport

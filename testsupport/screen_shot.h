@@ -2,7 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -15,5 +17,18 @@ bool SaveWindowBitmap(HWND window, const std::string& path);
 // The pixels of the screen rectangle that differ from `text` drawn there as plain text (every "&"
 // shown) in `font` and `colour` over `back` (the count "compare -metric AE" gives for the two).
 int PlainTextMismatches(const RECT& screen, const std::wstring& text, HFONT font, COLORREF colour, COLORREF back);
+
+// The window's client area as 0x00RRGGBB pixels, top row first: as the window paints itself
+// (WM_PRINTCLIENT into a memory bitmap), or as it shows (read back from its device context).
+struct ClientPixels {
+    enum Source { Printed, Shown };
+    ClientPixels(HWND window, Source source);
+    COLORREF At(int x, int y) const;
+    // Saves them as a 32-bit bitmap file (the path as the C library opens it).
+    void Save(const std::string& path) const;
+
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+};
 
 }  // namespace testsupport

@@ -597,13 +597,7 @@ TEST(GifParser, CutAnywhereNeverReadsPastTheEnd) {
 // ---- every GIF of a folder: the generated ones, and ZAVFLV_GIF_CORPUS when set ----
 
 TEST(corpus, GifFilesMatchGiflib) {
-    std::vector<std::string> files = GifsIn(FixtureDir());
-    std::string extra = testsupport::Env("ZAVFLV_GIF_CORPUS");
-    if (!extra.empty()) {
-        auto more = GifsIn(testsupport::HostPath(extra));
-        EXPECT_FALSE(more.empty()) << "no .gif in ZAVFLV_GIF_CORPUS=" << extra;
-        files.insert(files.end(), more.begin(), more.end());
-    }
+    const std::vector<std::string> files = CorpusGifs();
     ASSERT_FALSE(files.empty());
     int compared = 0;
     for (const std::string& path : files) {

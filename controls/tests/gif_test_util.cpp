@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
 #include "testsupport/testsupport.h"
 
 namespace giftest {
@@ -31,6 +33,17 @@ std::vector<std::string> GifsIn(const std::string& dir) {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::vector<std::string> CorpusGifs() {
+    std::vector<std::string> files = GifsIn(FixtureDir());
+    std::string extra = testsupport::Env("ZAVFLV_GIF_CORPUS");
+    if (!extra.empty()) {
+        auto more = GifsIn(testsupport::HostPath(extra));
+        EXPECT_FALSE(more.empty()) << "no .gif in ZAVFLV_GIF_CORPUS=" << extra;
+        files.insert(files.end(), more.begin(), more.end());
+    }
+    return files;
 }
 
 Bytes Indices(const controls::GIFFrame& f) {

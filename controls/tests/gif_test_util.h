@@ -17,6 +17,9 @@ std::string Fixture(const std::string& name);
 Bytes ReadFile(const std::string& path);
 // The .gif files of a folder, sorted by name.
 std::vector<std::string> GifsIn(const std::string& dir);
+// The generated GIFs and those of the folder ZAVFLV_GIF_CORPUS names, when it is set (a failure
+// when that folder holds none).
+std::vector<std::string> CorpusGifs();
 
 // A frame's palette indices and mask bits (1 = transparent), row by row, width × height values.
 Bytes Indices(const controls::GIFFrame& f);

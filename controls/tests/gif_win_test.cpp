@@ -223,13 +223,7 @@ TEST(GifOnDIB, ScreenCropAndScale) {
 
 // The same files decode to the same frames on cDIB surfaces as in ordinary memory.
 TEST(corpus, GifFilesDecodeAlikeOnDIB) {
-    std::vector<std::string> files = GifsIn(FixtureDir());
-    std::string extra = testsupport::Env("ZAVFLV_GIF_CORPUS");
-    if (!extra.empty()) {
-        auto more = GifsIn(testsupport::HostPath(extra));
-        EXPECT_FALSE(more.empty()) << "no .gif in ZAVFLV_GIF_CORPUS=" << extra;
-        files.insert(files.end(), more.begin(), more.end());
-    }
+    const std::vector<std::string> files = CorpusGifs();
     ASSERT_GT(files.size(), 20u);
     for (const std::string& path : files) {
         SCOPED_TRACE(path);

@@ -82,6 +82,14 @@ void Prepare(ctxCoolList& l) {
     l.FontSelected(kWhite);
 }
 
+// The list of the shown test form, prepared.
+ctxCoolList& ShownList() {
+    FrmList& f = FrmList::Get();
+    f.Show();
+    Prepare(f.List);
+    return f.List;
+}
+
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
 class CoolListWin : public ::testing::Test {
@@ -109,10 +117,7 @@ TEST_F(CoolListWin, LayoutTrimsTheHeightToWholeRows) {
 }
 
 TEST_F(CoolListWin, SelectionStylesPaintTheirBackground) {
-    FrmList& f = FrmList::Get();
-    f.Show();
-    ctxCoolList& l = f.List;
-    Prepare(l);
+    ctxCoolList& l = ShownList();
     l.BoxOffset(3);
     l.BoxRadius(0);
     l.AddItem(L"选中 row");
@@ -154,10 +159,7 @@ TEST_F(CoolListWin, SelectionStylesPaintTheirBackground) {
 }
 
 TEST_F(CoolListWin, TabColumnsAndSeparatorBars) {
-    FrmList& f = FrmList::Get();
-    f.Show();
-    ctxCoolList& l = f.List;
-    Prepare(l);
+    ctxCoolList& l = ShownList();
     l.BackNormal(kWhite);
     l.SetTabs(L"30, 150");
     l.DrawStyle(2);
@@ -192,10 +194,7 @@ TEST_F(CoolListWin, TabColumnsAndSeparatorBars) {
 }
 
 TEST_F(CoolListWin, FocusMarkTogglesByInversion) {
-    FrmList& f = FrmList::Get();
-    f.Show();
-    ctxCoolList& l = f.List;
-    Prepare(l);
+    ctxCoolList& l = ShownList();
     l.SelectModeStyle(0);
     l.AddItem(L"a");
     l.AddItem(L"b");
@@ -226,10 +225,7 @@ TEST_F(CoolListWin, FocusMarkTogglesByInversion) {
 }
 
 TEST_F(CoolListWin, RealScrollBarMovesTheTopItem) {
-    FrmList& f = FrmList::Get();
-    f.Show();
-    ctxCoolList& l = f.List;
-    Prepare(l);
+    ctxCoolList& l = ShownList();
     for (int i = 0; i < 40; ++i) l.AddItem(L"第 " + std::to_wstring(i) + L" 行");
     ASSERT_TRUE(l.sbScroll.Visible());
     const int rows = l.VisibleRows();
@@ -251,10 +247,7 @@ TEST_F(CoolListWin, RealScrollBarMovesTheTopItem) {
 }
 
 TEST_F(CoolListWin, MouseKeysAndWheelThroughTheHook) {
-    FrmList& f = FrmList::Get();
-    f.Show();
-    ctxCoolList& l = f.List;
-    Prepare(l);
+    ctxCoolList& l = ShownList();
     for (int i = 0; i < 12; ++i) l.AddItem(L"item " + std::to_wstring(i));
     int clicks = 0;
     l.onClick = [&] { ++clicks; };
@@ -279,10 +272,7 @@ TEST_F(CoolListWin, MouseKeysAndWheelThroughTheHook) {
 }
 
 TEST_F(CoolListWin, InPlaceEditor) {
-    FrmList& f = FrmList::Get();
-    f.Show();
-    ctxCoolList& l = f.List;
-    Prepare(l);
+    ctxCoolList& l = ShownList();
     l.AddItem(L"旧的");
     l.AddItem(L"two");
     l.EndEdit(true);  // nothing open: nothing changes

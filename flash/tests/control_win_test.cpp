@@ -18,6 +18,7 @@
 #include "flash/win_media.h"
 #include "flv/flv_format.h"
 #include "runtime/forms/forms.h"
+#include "testsupport/screen_shot.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
@@ -75,50 +76,6 @@ protected:
         ASSERT_TRUE(DeleteFileW(path.c_str()));
     }
     testsupport::WindowWatch watch;
-};
-
-// The control's client area as it paints itself (WM_PRINTCLIENT), as 0x00BBGGRR pixels.
-class ctlSnapshot {
-public:
-    explicit ctlSnapshot(HWND hwnd) {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        w = r.right, h = r.bottom;
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-        HDC screen = GetDC(nullptr);
-        dc = CreateCompatibleDC(screen);
-        bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-        ReleaseDC(nullptr, screen);
-        old = SelectObject(dc, bmp);
-        SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        GdiFlush();
-    }
-    ~ctlSnapshot() {
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-    COLORREF At(int x, int y) const {
-        uint32_t p = bits[static_cast<size_t>(y) * w + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    void Save(const std::string& path) const {
-        BITMAPINFOHEADER ih{sizeof ih, w, -h, 1, 32, BI_RGB};
-        DWORD bytes = static_cast<DWORD>(w) * h * 4;
-        BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof ih + bytes), 0, 0, sizeof fh + sizeof ih};
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-        out.write(reinterpret_cast<const char*>(&ih), sizeof ih);
-        out.write(reinterpret_cast<const char*>(bits), bytes);
-    }
-    int w = 0, h = 0;
-
-private:
-    HDC dc = nullptr;
-    HBITMAP bmp = nullptr;
-    HGDIOBJ old = nullptr;
-    uint32_t* bits = nullptr;
 };
 
 bool IsFlashClass(HWND h) {
@@ -344,7 +301,7 @@ TEST_F(Flash, DecodedPicturesShowInTheVideoRectangle) {
     EXPECT_EQ(seen[jump], 4050u) << "after the seek to 5 s: the last key frame before it";
     EXPECT_EQ(seen.back(), 4050u) << "paused after the seek: only the key frame";
 
-    ctlSnapshot shot(f.SWF.hWnd());
+    const testsupport::ClientPixels shot(f.SWF.hWnd(), testsupport::ClientPixels::Printed);
     // the whole 160x120 picture as large as 400x240 lets it be: 320x240 at (40, 0), twice its size
     auto similar = [](COLORREF got, int r, int g, int b) {
         return std::abs(GetRValue(got) - r) <= 4 && std::abs(GetGValue(got) - g) <= 4 && std::abs(GetBValue(got) - b) <= 4;

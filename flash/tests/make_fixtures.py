@@ -13,7 +13,6 @@ other code sizes (any bits after the first two, which give the code size, are AD
 of many lengths (cut packets too); NAME.s16 is ffmpeg's decoding of NAME.flv.
 Kept between runs: nothing is remade while this script and ffmpeg stay the same.
 """
-import hashlib
 import json
 import os
 import random
@@ -22,6 +21,9 @@ import struct
 import subprocess
 import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from fixture_stamp import Stamp  # noqa: E402
 
 FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -186,10 +188,8 @@ def make_adpcm(out):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    version = subprocess.run(["ffmpeg", "-version"], capture_output=True).stdout.split(b"\n")[0]
-    stamp = hashlib.sha256(open(__file__, "rb").read() + open(MARKER_H, "rb").read() + version).hexdigest()
-    stamp_file = os.path.join(out, "stamp")
-    if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
+    stamp = Stamp(out, [__file__, MARKER_H])
+    if stamp.current():
         return
     for name, spec in FLVS.items():
         make_flv(out, name, spec)
@@ -221,7 +221,7 @@ def main():
     for w, h in OVERLAY_SIZES:
         for frame in range(10):
             overlay(out, w, h, frame)
-    open(stamp_file, "w").write(stamp)
+    stamp.write()
 
 
 if __name__ == "__main__":

@@ -10,15 +10,13 @@ The scripted server answers /nolength/NAME with the file and no Content-Length (
 """
 import os
 import signal
-import socket
-import subprocess
 import sys
 import time
 
 RATE = "20k"
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
-from local_peers import free_port, listening  # noqa: E402
+from local_peers import LocalPeers  # noqa: E402
 
 
 def serve(port, fixtures):
@@ -56,70 +54,20 @@ def serve(port, fixtures):
         server.serve_forever()
 
 
-def start(root, fixtures):
-    stop(root)
-    os.makedirs(os.path.join(root, "temp"), exist_ok=True)
-    nginx_port, scripted_port = free_port(), free_port()
-    conf = os.path.join(root, "nginx.conf")
-    temp = os.path.join(root, "temp")
-    with open(conf, "w") as f:
-        f.write(f"""daemon off;
-master_process off;
-worker_processes 1;
-pid {root}/nginx.pid;
-error_log {root}/nginx-error.log;
-events {{ worker_connections 64; }}
-http {{
-  access_log off;
-  client_body_temp_path {temp}/body;
-  proxy_temp_path {temp}/proxy;
-  fastcgi_temp_path {temp}/fastcgi;
-  uwsgi_temp_path {temp}/uwsgi;
-  scgi_temp_path {temp}/scgi;
-  default_type application/octet-stream;
-  server {{
-    listen 127.0.0.1:{nginx_port};
-    location /slow/ {{ alias {fixtures}/; limit_rate {RATE}; }}
-  }}
-}}
-""")
-    pids = []
-    p = subprocess.Popen(["/usr/sbin/nginx", "-p", root, "-c", conf], stdin=subprocess.DEVNULL,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    pids.append(p.pid)
-    p = subprocess.Popen([sys.executable, os.path.abspath(__file__), "serve", str(scripted_port), fixtures],
-                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                         start_new_session=True)
-    pids.append(p.pid)
-    with open(os.path.join(root, "pids"), "w") as f:
-        f.write("\n".join(map(str, pids)))
-    if not listening(nginx_port) or not listening(scripted_port):
-        stop(root)
-        sys.exit("peers did not start")
-    with open(os.path.join(root, "ports.env"), "w") as f:
-        f.write(f"NGINX={nginx_port}\nSCRIPTED={scripted_port}\n")
-
-
-def stop(root):
-    pids = os.path.join(root, "pids")
-    if not os.path.exists(pids):
-        return
-    for line in open(pids).read().split():
-        # a peer that died left its number free for any other process of the run
-        try:
-            with open(f"/proc/{int(line)}/cmdline", "rb") as f:
-                cmdline = f.read()
-            if b"nginx" in cmdline or b"peers.py" in cmdline:
-                os.kill(int(line), signal.SIGTERM)
-        except (OSError, ValueError):
-            pass
-    os.remove(pids)
+class FlashPeers(LocalPeers):
+    def start(self, fixtures):
+        self.stop()
+        os.makedirs(self.logs, exist_ok=True)
+        env = {"NGINX": self.nginx(f"    location /slow/ {{ alias {fixtures}/; limit_rate {RATE}; }}\n")}
+        env["SCRIPTED"] = self.start_with_port(
+            "scripted", lambda port: [sys.executable, os.path.abspath(__file__), "serve", str(port), fixtures])
+        self.write_env(env)
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "start":
-        start(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]))
+        FlashPeers(sys.argv[2]).start(os.path.abspath(sys.argv[3]))
     elif sys.argv[1] == "stop":
-        stop(os.path.abspath(sys.argv[2]))
+        FlashPeers(sys.argv[2]).stop()
     elif sys.argv[1] == "serve":
         serve(int(sys.argv[2]), sys.argv[3])

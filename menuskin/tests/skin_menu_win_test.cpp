@@ -168,25 +168,16 @@ TEST_F(SkinMenu, RecordsConversionMeasuringAndRestore) {
     HMENU m = f.mFile.SubMenu();
     const std::vector<std::wstring> before = Captions(m);
     std::vector<UINT> types;
-    for (int i = 0; i < GetMenuItemCount(m); ++i) {
-        MENUITEMINFOW mi{};
-        mi.cbSize = sizeof mi;
-        mi.fMask = MIIM_FTYPE;
-        GetMenuItemInfoW(m, i, TRUE, &mi);
-        types.push_back(mi.fType);
-    }
+    for (int i = 0; i < GetMenuItemCount(m); ++i) types.push_back(ItemAt(m, i).type);
     const int base = x.RecordCount();
     x.ConvertMenu(m, false);
     const int n = GetMenuItemCount(m);
     EXPECT_EQ(x.RecordCount(), base + n);
     std::vector<ULONG_PTR> data;
     for (int i = 0; i < n; ++i) {
-        MENUITEMINFOW mi{};
-        mi.cbSize = sizeof mi;
-        mi.fMask = MIIM_FTYPE | MIIM_DATA;
-        GetMenuItemInfoW(m, i, TRUE, &mi);
-        EXPECT_TRUE(mi.fType & MFT_OWNERDRAW) << i;
-        data.push_back(mi.dwItemData);
+        const ItemRef item = ItemAt(m, i);
+        EXPECT_TRUE(item.type & MFT_OWNERDRAW) << i;
+        data.push_back(item.data);
     }
     // a second conversion keeps records and numbers; AutoColumn 3 sets breaks
     x.AutoColumn(3);
@@ -195,12 +186,9 @@ TEST_F(SkinMenu, RecordsConversionMeasuringAndRestore) {
     EXPECT_EQ(x.RecordCount(), base + n);
     std::vector<bool> breaks;
     for (int i = 0; i < n; ++i) {
-        MENUITEMINFOW mi{};
-        mi.cbSize = sizeof mi;
-        mi.fMask = MIIM_FTYPE | MIIM_DATA;
-        GetMenuItemInfoW(m, i, TRUE, &mi);
-        EXPECT_EQ(mi.dwItemData, data[i]);
-        breaks.push_back((mi.fType & MFT_MENUBREAK) != 0);
+        const ItemRef item = ItemAt(m, i);
+        EXPECT_EQ(item.data, data[i]);
+        breaks.push_back((item.type & MFT_MENUBREAK) != 0);
     }
     // items: open, play, -, gray, recent, amp, help: counted 6; the fourth counted is "recent"
     EXPECT_EQ(breaks, (std::vector<bool>{false, false, false, false, true, false, false}));
@@ -233,12 +221,9 @@ TEST_F(SkinMenu, RecordsConversionMeasuringAndRestore) {
     x.RestoreMenus(m);
     EXPECT_EQ(Captions(m), before);
     for (int i = 0; i < n; ++i) {
-        MENUITEMINFOW mi{};
-        mi.cbSize = sizeof mi;
-        mi.fMask = MIIM_FTYPE | MIIM_DATA;
-        GetMenuItemInfoW(m, i, TRUE, &mi);
-        EXPECT_EQ(mi.fType, types[i]) << i;
-        EXPECT_EQ(mi.dwItemData, 0u);
+        const ItemRef item = ItemAt(m, i);
+        EXPECT_EQ(item.type, types[i]) << i;
+        EXPECT_EQ(item.data, 0u);
     }
     EXPECT_EQ(x.RecordCount(), base);
 

@@ -93,14 +93,15 @@ struct Dib {
 struct ItemRef {
     UINT id = 0;
     ULONG_PTR data = 0;
+    UINT type = 0;
 };
 
 inline ItemRef ItemAt(HMENU m, int pos) {
     MENUITEMINFOW mi{};
     mi.cbSize = sizeof mi;
-    mi.fMask = MIIM_ID | MIIM_DATA;
+    mi.fMask = MIIM_ID | MIIM_DATA | MIIM_FTYPE;
     GetMenuItemInfoW(m, pos, TRUE, &mi);
-    return {mi.wID, mi.dwItemData};
+    return {mi.wID, mi.dwItemData, mi.fType};
 }
 
 inline std::vector<std::wstring> Captions(HMENU m) {

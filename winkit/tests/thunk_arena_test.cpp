@@ -77,6 +77,19 @@ sword Send(const ThunkBlock& b, unsigned msg) {
     return reinterpret_cast<Entry>(b.code)(1, msg, 0, 0);
 }
 
+// An arena with one block whose previous procedure is `script`'s, for one test.
+struct ArenaRun {
+    ThunkArena arena;
+    PrevScript script;
+    ThunkBlock block;
+    ArenaRun() {
+        run = &script;
+        block = arena.Allocate(winkit::SubclassThunkCode());
+        PassThrough(block);
+    }
+    ~ArenaRun() { run = nullptr; }
+};
+
 TEST(thunkArena, CodeIsReadExecuteAndDataReadWrite) {
     ThunkArena arena;
     ThunkBlock b = arena.Allocate(winkit::SubclassThunkCode());
@@ -122,26 +135,23 @@ TEST(thunkArena, SlotsAreDistinctReusedAndTellGenerationsApart) {
 }
 
 TEST(thunkArena, BlockReleasesItselfAtNcDestroy) {
-    ThunkArena arena;
-    PrevScript r;
-    run = &r;
-    ThunkBlock b = arena.Allocate(winkit::SubclassThunkCode());
-    PassThrough(b);
+    ArenaRun a;
+    ThunkArena& arena = a.arena;
+    PrevScript& r = a.script;
+    const ThunkBlock b = a.block;
     EXPECT_EQ(Send(b, 0x10), 5);
     EXPECT_TRUE(arena.IsLive(b));
     r.prev = [](unsigned) -> sword { return 0x66; };
     EXPECT_EQ(Send(b, kNcDestroy), 0x66);
     EXPECT_FALSE(arena.IsLive(b));
     EXPECT_EQ(arena.LiveBlocks(), 0u);
-    run = nullptr;
 }
 
 TEST(thunkArena, RetireWaitsForTheRunningCall) {
-    ThunkArena arena;
-    PrevScript r;
-    run = &r;
-    ThunkBlock b = arena.Allocate(winkit::SubclassThunkCode());
-    PassThrough(b);
+    ArenaRun a;
+    ThunkArena& arena = a.arena;
+    PrevScript& r = a.script;
+    const ThunkBlock b = a.block;
     bool liveInside = false;
     r.prev = [&](unsigned) -> sword {
         arena.Retire(b);
@@ -156,18 +166,16 @@ TEST(thunkArena, RetireWaitsForTheRunningCall) {
     arena.Retire(idle);
     EXPECT_FALSE(arena.IsLive(idle));
     EXPECT_EQ(arena.LiveBlocks(), 0u);
-    run = nullptr;
 }
 
 #if defined(_WIN32) && ZAVFLV_THUNK_X64
 // The thunks' frames carry unwind information, so an exception (or a stack walk) passes through
 // them instead of ending the process.
 TEST(thunkArena, ExceptionsUnwindThroughTheThunk) {
-    ThunkArena arena;
-    PrevScript r;
-    run = &r;
-    ThunkBlock b = arena.Allocate(winkit::SubclassThunkCode());
-    PassThrough(b);
+    ArenaRun a;
+    ThunkArena& arena = a.arena;
+    PrevScript& r = a.script;
+    const ThunkBlock b = a.block;
     DWORD64 imageBase = 0;
     EXPECT_NE(RtlLookupFunctionEntry(reinterpret_cast<DWORD64>(b.code) + 0x40, &imageBase, nullptr), nullptr);
     r.prev = [](unsigned) -> sword { throw std::runtime_error("from inside"); };
@@ -178,7 +186,6 @@ TEST(thunkArena, ExceptionsUnwindThroughTheThunk) {
         caught = std::string(e.what()) == "from inside";
     }
     EXPECT_TRUE(caught);
-    run = nullptr;
 }
 #endif
 

@@ -14,12 +14,14 @@ and a click made at the same moment; sqcif_q31.source.yuv is what was encoded in
 ffmpeg's decoding as raw bgr24. index.txt lists "h263 NAME W H" and "screen NAME W H".
 Kept between runs: nothing is remade while this script and ffmpeg stay the same.
 """
-import hashlib
 import os
 import struct
 import subprocess
 import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
+from fixture_stamp import Stamp  # noqa: E402
 
 FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
 
@@ -143,10 +145,8 @@ def make_screen_own(out, name, w, h, bw, bh, pictures):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    version = subprocess.run(["ffmpeg", "-version"], capture_output=True).stdout.split(b"\n")[0]
-    stamp = hashlib.sha256(open(__file__, "rb").read() + version).hexdigest()
-    stamp_file = os.path.join(out, "stamp")
-    if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
+    stamp = Stamp(out, [__file__])
+    if stamp.current():
         return
     index = []
     for name, (size, secs, switches) in H263.items():
@@ -189,7 +189,7 @@ def main():
         make_screen_own(out, name, w, h, bw, bh, n)
         index.append(f"screen {name} {w} {h}")
     open(os.path.join(out, "index.txt"), "w").write("\n".join(index) + "\n")
-    open(stamp_file, "w").write(stamp)
+    stamp.write()
 
 
 if __name__ == "__main__":

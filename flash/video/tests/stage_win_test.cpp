@@ -13,6 +13,7 @@
 #include "flash/video/flv_video_decoder.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
+#include "testsupport/screen_shot.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
@@ -56,38 +57,6 @@ private:
     int& calls_;
     int& lastShown_;
 };
-
-// What the window shows (read back from its device context), as 0x00RRGGBB.
-std::vector<uint32_t> Grab(HWND hwnd, int& w, int& h) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    w = r.right, h = r.bottom;
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-    HDC wdc = GetDC(hwnd);
-    HDC dc = CreateCompatibleDC(wdc);
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    BitBlt(dc, 0, 0, w, h, wdc, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<uint32_t> px(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(w) * h);
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    ReleaseDC(hwnd, wdc);
-    return px;
-}
-
-void SaveBmp(const std::string& path, const std::vector<uint32_t>& px, int w, int h) {
-    BITMAPINFOHEADER ih{sizeof ih, w, -h, 1, 32, BI_RGB};
-    DWORD bytes = static_cast<DWORD>(w) * h * 4;
-    BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof ih + bytes), 0, 0, sizeof fh + sizeof ih};
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-    out.write(reinterpret_cast<const char*>(&ih), sizeof ih);
-    out.write(reinterpret_cast<const char*>(px.data()), bytes);
-}
 
 struct Difference {
     double mean = 0;
@@ -177,10 +146,11 @@ TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
         // the paint after the pause and the size change
         ASSERT_TRUE(PumpUntil([&] { return !EventsPending() && !GetUpdateRect(f.SWF.hWnd(), nullptr, FALSE); }, 5000));
         int shown = lastShown;
-        int w, h;
-        std::vector<uint32_t> shot = Grab(f.SWF.hWnd(), w, h);
+        const testsupport::ClientPixels grab(f.SWF.hWnd(), testsupport::ClientPixels::Shown);
+        const std::vector<uint32_t>& shot = grab.px;
+        const int w = grab.w;
         ASSERT_EQ(w, m.width);
-        SaveBmp(shots + m.file, shot, w, h);
+        grab.Save(shots + m.file);
         Difference d = Compare(shot, w, ref, shown, m.x0, m.y0, m.scale);
         EXPECT_LE(d.mean, m.meanLimit) << "picture " << shown;
         EXPECT_LE(d.worst, m.worstLimit) << "picture " << shown;
