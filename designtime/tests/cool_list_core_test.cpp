@@ -81,6 +81,9 @@ TEST(CoolListCore, StoreSelectionSortFindAndErrors) {
         {"ItemText at count", {L"a"}, [](List& l) { l.ItemText(1); return 0L; }, 0, 381},
         {"ItemData at count reads 0", {L"a"}, [](List& l) { return static_cast<long>(l.ItemData(1)); }, 0, 0},
         {"ItemData negative reads 0", {L"a"}, [](List& l) { return static_cast<long>(l.ItemData(-4)); }, 0, 0},
+        // the setter checks the index the getter does not
+        {"ItemData set at count", {L"a"}, [](List& l) { l.ItemData(1, 5); return 0L; }, 0, 381},
+        {"ItemData set negative", {L"a"}, [](List& l) { l.ItemData(-1, 5); return 0L; }, 0, 9},
         {"ItemSeperator at count", {L"a"}, [](List& l) { return l.ItemSeperator(1) ? 1L : 0L; }, 0, 0},
         {"ItemSeperator negative", {L"a"}, [](List& l) { return l.ItemSeperator(-1) ? 1L : 0L; }, 0, 9},
         {"ListIndex = count", {L"a"}, [](List& l) { l.ListIndex(1); return 0L; }, 0, 380},
