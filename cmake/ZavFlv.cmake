@@ -86,13 +86,12 @@ function(zavflv_test_pch)
   zavflv_test_code(zavflv_test_pch)
 endfunction()
 
-# Test code itself (not the product code it tests) is compiled at -O1: a quarter less compile time
-# than -O2 in the Windows builds, which hold most of the test programs; the precompiled header and
-# its users must agree on it.
+# Test code itself (not the product code it tests) is compiled without optimisation: the
+# optimiser was half the time of compiling a sanitized test and up to a sixth of a Windows one,
+# for code that runs once (the sanitizers check it no less at -O0). The precompiled header and its
+# users must agree on it.
 function(zavflv_test_code target)
-  if(WIN32)
-    target_compile_options(${target} PRIVATE -O1)
-  endif()
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCKS ...])
