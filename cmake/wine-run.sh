@@ -5,10 +5,13 @@
 #   wine-run.sh STATE_DIR PROGRAM ... run a Windows program (the prefix and display are made on demand)
 # One Xvfb and one prefix per build folder; a wineserver never starts without the display, since it
 # remembers the display it was first started with.
+# Every test program starts through here: when all is made, the path to the program starts no
+# process but the program's own, `cat` and `rm` (a process start costs tens of milliseconds of CPU
+# on the build machines).
 set -u
 state=$1; shift
-mkdir -p "$state/home"
-state=$(cd "$state" && pwd)
+[ -d "$state/home" ] || mkdir -p "$state/home"
+case $state in /*) ;; *) state=$PWD/$state ;; esac
 export WINEPREFIX="$state/prefix" WINEARCH=win64 WINEDEBUG=-all HOME="$state/home"
 export LANG=zh_CN.UTF-8
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
@@ -16,13 +19,28 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 # start randomised it now and then covers the shared user data at 0x7ffe0000 and the program dies
 # before its first line ("failed to map the shared user data", exit status 1). Without address
 # randomisation the heap starts right after the loader, far below.
-wine=(setarch "$(uname -m)" --addr-no-randomize /usr/lib/wine/wine64)
+wine=(setarch "$HOSTTYPE" --addr-no-randomize /usr/lib/wine/wine64)
 server=/usr/lib/wine/wineserver64
 [ -x "$server" ] || server=$(command -v wineserver)
 
-xvfb_alive() { [ -f "$state/xvfb.pid" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null; }
+xvfb_alive() {
+  local pid
+  [ -f "$state/xvfb.pid" ] && read -r pid < "$state/xvfb.pid" && kill -0 "$pid" 2>/dev/null
+}
+
+# All that ensure_ready makes is there: the display of this state folder (or the user's), the
+# prefix with its settings and the locale.
+ready() {
+  [ -f "$state/home/.asoundrc" ] && [ -f "$WINEPREFIX/system.reg" ] && [ -d "$state/locale/zh_CN.UTF-8" ] &&
+    { [ -f "$WINEPREFIX/.marlett" ] || [ ! -f /usr/share/wine/fonts/marlett.ttf ]; } &&
+    { [ -n "${ZAVFLV_HOST_DISPLAY:-}" ] || xvfb_alive; } && [ -f "$state/display" ] || return 1
+  local display
+  read -r display < "$state/display" || return 1
+  export LOCPATH="$state/locale" DISPLAY=":${display//[^0-9]/}"
+}
 
 ensure_ready() {
+  [ -z "${ZAVFLV_HOST_DISPLAY:-}" ] && ready && return 0
   exec 9>"$state/lock"
   flock 9
   [ -f "$state/home/.asoundrc" ] || echo 'pcm.!default { type null }' > "$state/home/.asoundrc"
@@ -82,8 +100,10 @@ case "${1:-}" in
     "$server" -w
     # (what the server says of a program it ends, such as a broken request, goes to its own log)
     "$server" -p </dev/null >>"$state/server.log" 2>&1
+    touch "$state/server.run"
     exit 0 ;;
   --stop)
+    rm -f "$state/server.run"
     "$server" -k 2>/dev/null
     if xvfb_alive; then kill "$(cat "$state/xvfb.pid")"; fi
     rm -f "$state/xvfb.pid" "$state/display"
@@ -93,17 +113,19 @@ case "${1:-}" in
     echo "export WINEPREFIX='$WINEPREFIX' WINEARCH=win64 WINEDEBUG=-all HOME='$HOME' DISPLAY='$DISPLAY' LANG=zh_CN.UTF-8 WINEDLLOVERRIDES='$WINEDLLOVERRIDES'${LOCPATH:+ LOCPATH='$LOCPATH'}" ;;
   *)
     ensure_ready
-    # (exits at once with code 2 when this prefix's server is already running)
-    "$server" -p30 </dev/null >>"$state/server.log" 2>&1
+    # (exits at once with code 2 when this prefix's server is already running; a run's own server,
+    # made by --start, lasts until --stop)
+    [ -f "$state/server.run" ] || "$server" -p30 </dev/null >>"$state/server.log" 2>&1
     # Wine's service processes inherit the standard handles of the program that started them and
     # outlive it; through a file, not CTest's pipe, so that CTest does not wait for them.
-    out=$(mktemp "$state/out.XXXXXX")
+    out=$state/out.$$
     # Wine takes the code page from LC_ALL when no Linux locale of that name is installed (LANG
     # alone gives 1252); set only on the command so bash itself does not warn about the locale.
     # Wine's own errors stay on (its warnings and fixmes do not): a program that cannot start or
     # dies before its first line would otherwise leave no word. ZAVFLV_WINEDEBUG replaces the
     # channels (the benchmarks print their figures alone).
-    log_from=$(($(stat -c %s "$state/server.log" 2>/dev/null || echo 0) + 1))
+    log_from=1
+    [ -s "$state/server.log" ] && log_from=$(($(stat -c %s "$state/server.log") + 1))
     LC_ALL=zh_CN.UTF-8 WINEDEBUG=${ZAVFLV_WINEDEBUG:--all,err+all} "${wine[@]}" "$@" </dev/null >"$out" 2>&1
     rc=$?
     cat "$out"
