@@ -155,22 +155,26 @@ void cMemDC::Destroy() {
     SetLastError(lastError);
 }
 
-long cMemDC::BackColor() const { return dc_ ? static_cast<long>(GetBkColor(dc_)) : 0; }
-void cMemDC::BackColor(long v) {
-    if (dc_) SetBkColor(dc_, static_cast<COLORREF>(TranslateColor(v)));
+namespace {
+// The DC's colour and mode settings read 0, and are dropped, while there is no DC.
+template <class Get>
+long ReadSetting(HDC dc, Get get) {
+    return dc ? static_cast<long>(get(dc)) : 0;
 }
-long cMemDC::BackStyle() const { return dc_ ? GetBkMode(dc_) : 0; }
-void cMemDC::BackStyle(long v) {
-    if (dc_) SetBkMode(dc_, static_cast<int>(v));
+template <class Set, class Value>
+void WriteSetting(HDC dc, Set set, Value v) {
+    if (dc) set(dc, v);
 }
-long cMemDC::ForeColor() const { return dc_ ? static_cast<long>(GetTextColor(dc_)) : 0; }
-void cMemDC::ForeColor(long v) {
-    if (dc_) SetTextColor(dc_, static_cast<COLORREF>(TranslateColor(v)));
-}
-long cMemDC::DrawMode() const { return dc_ ? GetROP2(dc_) : 0; }
-void cMemDC::DrawMode(long v) {
-    if (dc_) SetROP2(dc_, static_cast<int>(v));
-}
+}  // namespace
+
+long cMemDC::BackColor() const { return ReadSetting(dc_, GetBkColor); }
+long cMemDC::BackStyle() const { return ReadSetting(dc_, GetBkMode); }
+long cMemDC::ForeColor() const { return ReadSetting(dc_, GetTextColor); }
+long cMemDC::DrawMode() const { return ReadSetting(dc_, GetROP2); }
+void cMemDC::BackColor(long v) { WriteSetting(dc_, SetBkColor, static_cast<COLORREF>(TranslateColor(v))); }
+void cMemDC::BackStyle(long v) { WriteSetting(dc_, SetBkMode, static_cast<int>(v)); }
+void cMemDC::ForeColor(long v) { WriteSetting(dc_, SetTextColor, static_cast<COLORREF>(TranslateColor(v))); }
+void cMemDC::DrawMode(long v) { WriteSetting(dc_, SetROP2, static_cast<int>(v)); }
 
 // One rule for pens and brushes: the assigned handle is the surface's; a replaced one is deleted
 // unless it is `spare` (the dot brush) or the same handle again.

@@ -94,29 +94,40 @@ bool CommandButton::Filter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r
     return false;
 }
 
-// ---------------------------------------------------------------- CheckBox
+// ---------------------------------------------------------------- CheckButton
 
-CheckBox::CheckBox(Form& form, Control* container) : NativeControl(form, container) {
+CheckButton::CheckButton(Form& form, Control* container) : NativeControl(form, container) {
     NativeControl::BackColor(0x8000000Fu);
     NativeControl::ForeColor(0x80000012u);
     colorsSet_ = false;
 }
 
-void CheckBox::CreateWindows(HWND containerWindow) {
-    HWND h = CreateNative(containerWindow, L"BUTTON", BS_3STATE, 0, caption_.c_str());
-    if (h) SendMessageW(h, BM_SETCHECK, static_cast<WPARAM>(value_), 0);
+HWND CheckButton::CreateButton(HWND containerWindow, DWORD style) {
+    return CreateNative(containerWindow, L"BUTTON", style, 0, caption_.c_str());
 }
 
-void CheckBox::Caption(const std::wstring& text) {
+void CheckButton::Caption(const std::wstring& text) {
     caption_ = text;
     if (hWnd()) SetWindowTextW(hWnd(), text.c_str());
+}
+
+void CheckButton::ShowCheck(int state) {
+    if (hWnd()) SendMessageW(hWnd(), BM_SETCHECK, static_cast<WPARAM>(state), 0);
+}
+
+// ---------------------------------------------------------------- CheckBox
+
+CheckBox::CheckBox(Form& form, Control* container) : CheckButton(form, container) {}
+
+void CheckBox::CreateWindows(HWND containerWindow) {
+    if (CreateButton(containerWindow, BS_3STATE)) ShowCheck(value_);
 }
 
 void CheckBox::Value(int value) {
     if (value < 0 || value > 2) Raise(err::InvalidPropertyValue, L"CheckBox");
     if (value == value_) return;
     value_ = value;
-    if (hWnd()) SendMessageW(hWnd(), BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    ShowCheck(value);
     if (onClick) RaiseEvent(L"Click", [&] { onClick(); });
 }
 
@@ -125,7 +136,7 @@ bool CheckBox::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         // a click turns a checked box off and any other on; grey is for the program to set
         int v = value_ == vbChecked ? vbUnchecked : vbChecked;
         value_ = v;
-        SendMessageW(hWnd(), BM_SETCHECK, static_cast<WPARAM>(v), 0);
+        ShowCheck(v);
         if (onClick) RaiseEvent(L"Click", [&] { onClick(); });
         return true;
     }
@@ -134,25 +145,13 @@ bool CheckBox::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 
 // ---------------------------------------------------------------- OptionButton
 
-OptionButton::OptionButton(Form& form, Control* container) : NativeControl(form, container) {
-    NativeControl::BackColor(0x8000000Fu);
-    NativeControl::ForeColor(0x80000012u);
-    colorsSet_ = false;
-}
+OptionButton::OptionButton(Form& form, Control* container) : CheckButton(form, container) {}
 
 void OptionButton::CreateWindows(HWND containerWindow) {
-    HWND h = CreateNative(containerWindow, L"BUTTON", BS_RADIOBUTTON, 0, caption_.c_str());
-    if (h) Show();
+    if (CreateButton(containerWindow, BS_RADIOBUTTON)) Show();
 }
 
-void OptionButton::Show() {
-    if (hWnd()) SendMessageW(hWnd(), BM_SETCHECK, value_ ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void OptionButton::Caption(const std::wstring& text) {
-    caption_ = text;
-    if (hWnd()) SetWindowTextW(hWnd(), text.c_str());
-}
+void OptionButton::Show() { ShowCheck(value_ ? BST_CHECKED : BST_UNCHECKED); }
 
 void OptionButton::Value(bool on) {
     if (!on) {

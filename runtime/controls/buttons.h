@@ -56,14 +56,28 @@ constexpr int vbUnchecked = 0;
 constexpr int vbChecked = 1;
 constexpr int vbGrayed = 2;
 
-class CheckBox : public NativeControl {
+// What check boxes and option buttons share: the system's button colours, a caption kept without
+// a window, the Click event and the check mark shown.
+class CheckButton : public NativeControl {
 public:
-    CheckBox(Form& form, Control* container = nullptr);
-
     std::function<void()> onClick;
 
     const std::wstring& Caption() const { return caption_; }
     void Caption(const std::wstring& text);
+
+protected:
+    CheckButton(Form& form, Control* container);
+    HWND CreateButton(HWND containerWindow, DWORD style);
+    void ShowCheck(int state);  // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE
+
+private:
+    std::wstring caption_;
+};
+
+class CheckBox : public CheckButton {
+public:
+    CheckBox(Form& form, Control* container = nullptr);
+
     int Value() const { return value_; }
     void Value(int value);  // a change raises Click
 
@@ -74,19 +88,14 @@ protected:
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
-    std::wstring caption_;
     int value_ = vbUnchecked;
 };
 
 // Option buttons with the same container form one group: setting one clears the others.
-class OptionButton : public NativeControl {
+class OptionButton : public CheckButton {
 public:
     OptionButton(Form& form, Control* container = nullptr);
 
-    std::function<void()> onClick;
-
-    const std::wstring& Caption() const { return caption_; }
-    void Caption(const std::wstring& text);
     bool Value() const { return value_; }
     void Value(bool on);  // true clears the group's others and raises Click
 
@@ -96,7 +105,6 @@ protected:
 
 private:
     void Show();
-    std::wstring caption_;
     bool value_ = false;
 };
 

@@ -8,7 +8,32 @@ namespace runtime {
 
 namespace {
 constexpr size_t kBufferSize = 256 * 1024;
+
+// All `count` bytes, or up to the end of the file; -1 when the first read fails.
+int64_t ReadAll(intptr_t h, void* data, int64_t count) {
+    auto* out = static_cast<char*>(data);
+    int64_t done = 0;
+    while (done < count) {
+        size_t want = static_cast<size_t>(std::min<int64_t>(count - done, File::Native::kPiece));
+        int64_t got = File::Native::ReadSome(h, out + done, want);
+        if (got < 0) return done ? done : -1;
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
 }
+
+bool WriteAll(intptr_t h, const void* data, size_t count) {
+    const char* in = static_cast<const char*>(data);
+    while (count > 0) {
+        int64_t put = File::Native::WriteSome(h, in, std::min(count, File::Native::kPiece));
+        if (put <= 0) return false;
+        in += put;
+        count -= static_cast<size_t>(put);
+    }
+    return true;
+}
+}  // namespace
 
 File::~File() { Close(); }
 
@@ -62,7 +87,7 @@ int64_t File::Read(void* data, int64_t count) {
         int64_t want = count - done;
         if (want >= static_cast<int64_t>(buffer_.size())) {
             // large payloads go straight to the caller
-            int64_t got = Native::Read(handle_, out + done, want);
+            int64_t got = ReadAll(handle_, out + done, want);
             if (got < 0) {
                 if (!done) return -1;
                 break;
@@ -70,7 +95,7 @@ int64_t File::Read(void* data, int64_t count) {
             done += got;
             break;
         }
-        int64_t got = Native::Read(handle_, buffer_.data(), static_cast<int64_t>(buffer_.size()));
+        int64_t got = ReadAll(handle_, buffer_.data(), static_cast<int64_t>(buffer_.size()));
         if (got < 0) {
             if (!done) return -1;
             break;
@@ -85,7 +110,7 @@ int64_t File::Read(void* data, int64_t count) {
 
 bool File::Flush() {
     if (!writable_ || bufferLen_ == 0) return !failed_;
-    if (!failed_ && !Native::Write(handle_, buffer_.data(), bufferLen_)) failed_ = true;
+    if (!failed_ && !WriteAll(handle_, buffer_.data(), bufferLen_)) failed_ = true;
     bufferLen_ = 0;
     return !failed_;
 }
@@ -97,7 +122,7 @@ bool File::Write(const void* data, size_t count) {
     if (bufferLen_ + count > buffer_.size()) {
         if (!Flush()) return false;
         if (count >= buffer_.size()) {
-            if (!Native::Write(handle_, data, count)) failed_ = true;
+            if (!WriteAll(handle_, data, count)) failed_ = true;
             if (!failed_) position_ += static_cast<int64_t>(count);
             return !failed_;
         }

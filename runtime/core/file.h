@@ -58,8 +58,11 @@ public:
     // Platform side (file_win.cpp / file_posix.cpp).
     struct Native {
         static intptr_t Open(const std::wstring& path, Mode mode, Share share, Failure& failure, std::wstring& text);
-        static int64_t Read(intptr_t h, void* data, int64_t count);  // -1 on failure
-        static bool Write(intptr_t h, const void* data, size_t count);
+        // One read or write of at most kPiece bytes: the bytes moved (0 at the end of the file), -1 on
+        // failure; the loops over them are the portable side's.
+        static constexpr size_t kPiece = size_t{1} << 30;
+        static int64_t ReadSome(intptr_t h, void* data, size_t count);
+        static int64_t WriteSome(intptr_t h, const void* data, size_t count);
         static bool Seek(intptr_t h, int64_t position);
         static int64_t Size(intptr_t h);
         static bool Truncate(intptr_t h);  // at the current position

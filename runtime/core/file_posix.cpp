@@ -113,35 +113,18 @@ intptr_t File::Native::Open(const std::wstring& path, Mode mode, Share share, Fa
     return fd;
 }
 
-int64_t File::Native::Read(intptr_t h, void* data, int64_t count) {
-    auto* out = static_cast<char*>(data);
-    int64_t done = 0;
-    while (done < count) {
-        size_t want = static_cast<size_t>(std::min<int64_t>(count - done, 1 << 30));
-        ssize_t got = ::read(static_cast<int>(h), out + done, want);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return done ? done : -1;
-        }
-        if (got == 0) break;
-        done += got;
+int64_t File::Native::ReadSome(intptr_t h, void* data, size_t count) {
+    for (;;) {
+        ssize_t got = ::read(static_cast<int>(h), data, count);
+        if (got >= 0 || errno != EINTR) return got;
     }
-    return done;
 }
 
-bool File::Native::Write(intptr_t h, const void* data, size_t count) {
-    const char* in = static_cast<const char*>(data);
-    while (count > 0) {
-        ssize_t put = ::write(static_cast<int>(h), in, count);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (put == 0) return false;
-        in += put;
-        count -= static_cast<size_t>(put);
+int64_t File::Native::WriteSome(intptr_t h, const void* data, size_t count) {
+    for (;;) {
+        ssize_t put = ::write(static_cast<int>(h), data, count);
+        if (put >= 0 || errno != EINTR) return put;
     }
-    return true;
 }
 
 bool File::Native::Seek(intptr_t h, int64_t position) {

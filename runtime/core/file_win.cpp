@@ -76,29 +76,16 @@ intptr_t File::Native::Open(const std::wstring& path, Mode mode, Share share, Fa
     return reinterpret_cast<intptr_t>(h);
 }
 
-int64_t File::Native::Read(intptr_t h, void* data, int64_t count) {
-    auto* out = static_cast<char*>(data);
-    int64_t done = 0;
-    while (done < count) {
-        DWORD want = static_cast<DWORD>(std::min<int64_t>(count - done, 1 << 30));
-        DWORD got = 0;
-        if (!ReadFile(reinterpret_cast<HANDLE>(h), out + done, want, &got, nullptr)) return done ? done : -1;
-        if (got == 0) break;
-        done += got;
-    }
-    return done;
+int64_t File::Native::ReadSome(intptr_t h, void* data, size_t count) {
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(h), data, static_cast<DWORD>(count), &got, nullptr)) return -1;
+    return got;
 }
 
-bool File::Native::Write(intptr_t h, const void* data, size_t count) {
-    const char* in = static_cast<const char*>(data);
-    while (count > 0) {
-        DWORD want = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
-        DWORD put = 0;
-        if (!WriteFile(reinterpret_cast<HANDLE>(h), in, want, &put, nullptr) || put == 0) return false;
-        in += put;
-        count -= put;
-    }
-    return true;
+int64_t File::Native::WriteSome(intptr_t h, const void* data, size_t count) {
+    DWORD put = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(h), data, static_cast<DWORD>(count), &put, nullptr)) return -1;
+    return put;
 }
 
 bool File::Native::Seek(intptr_t h, int64_t position) {
