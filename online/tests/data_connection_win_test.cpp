@@ -186,6 +186,13 @@ struct Fetch {
         c.FetchURLString(url);
         return Pump([&] { return w.Done(); }, timeoutMs);
     }
+    // Writes into `path` from byte `from` on, as a resumed download does.
+    void ResumeInto(const std::wstring& path, std::int64_t from) {
+        c.SetUseTempFile(false);
+        c.SetFilename(path);
+        c.SetUseResume(true);
+        c.SetResumeFrom(from);
+    }
     std::string Memory() {
         std::vector<std::uint8_t> bytes;
         c.GetBuffer(bytes);
@@ -335,10 +342,7 @@ TEST(httpNginx, ResumeFromByte1000) {
     // What we hold: the first 1000 bytes and a stale tail that must not survive.
     WriteAll(path, whole.substr(0, 1000) + std::string(500, 'x'));
     Fetch f(0);
-    f.c.SetUseTempFile(false);
-    f.c.SetFilename(path);
-    f.c.SetUseResume(true);
-    f.c.SetResumeFrom(1000);
+    f.ResumeInto(path, 1000);
     ASSERT_TRUE(f.Run(Base("NGINX") + L"/files/1mb.bin"));
     EXPECT_EQ(f.w.events, kComplete);
     EXPECT_EQ(f.c.HTTPReply(), 206);
@@ -352,10 +356,7 @@ TEST(httpNginx, ResumeFromByte1000) {
     // A file shorter than the resume point is never written from its start.
     WriteAll(path, "0123456789");
     Fetch s(0);
-    s.c.SetUseTempFile(false);
-    s.c.SetFilename(path);
-    s.c.SetUseResume(true);
-    s.c.SetResumeFrom(1000);
+    s.ResumeInto(path, 1000);
     ASSERT_TRUE(s.Run(Base("NGINX") + L"/files/1mb.bin"));
     EXPECT_EQ(s.w.failure, 6);
     EXPECT_EQ(ReadAll(path), "0123456789");
@@ -650,10 +651,7 @@ TEST(httpScripted, RangesAndLimits) {
         const std::wstring path = TempPath(L"zavflv-resume200.bin");
         WriteAll(path, std::string(4000, 'o'));
         Fetch f(0);
-        f.c.SetUseTempFile(false);
-        f.c.SetFilename(path);
-        f.c.SetUseResume(true);
-        f.c.SetResumeFrom(1000);
+        f.ResumeInto(path, 1000);
         ASSERT_TRUE(f.Run(Base("SCRIPTED_HTTP") + L"/big3000"));
         EXPECT_EQ(f.w.failure, -1);
         EXPECT_FALSE(f.c.UseResume());
