@@ -311,6 +311,10 @@ private:
     void P2_MouseMove();
     void Timer2_Timer();
     void Timer3_Timer();
+    // The full-screen bar's top when down and when up, and one of the eight steps between (pixels).
+    float BarDownTop() const;
+    float BarUpTop() const;
+    float BarStep() const;
     void imgSplitter_MouseDown(int button, int shift, float x, float y);
     void imgSplitter_MouseMove(int button, int shift, float x, float y);
     void imgSplitter_MouseUp(int button, int shift, float x, float y);

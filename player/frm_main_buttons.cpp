@@ -1,5 +1,6 @@
 // The window buttons, the menu buttons, the list pane's buttons, the full-screen bar and the
 // credits sequence of the main window.
+#include <algorithm>
 #include <cmath>
 
 #include "commands/frm_menu.h"
@@ -111,8 +112,12 @@ void Frmmain::EnterFullScreen() {
     // after the size change: the resize handling puts the shape back on every change
     Skin.Transparent(false);
     frameKeptForShow_ = false;
+    // the bar waits wholly below the bottom edge, the watch brings it up
+    IsOver = false;
+    Timer2.Enabled(false);
     P2.Visible(true);
-    P2.Top(ScaleHeight() - P2.Height() + 51);
+    P2.Top(BarDownTop());
+    Timer3.Enabled(true);
 }
 
 void Frmmain::LeaveFullScreen() {
@@ -126,6 +131,9 @@ void Frmmain::LeaveFullScreen() {
     SWF.Height(static_cast<float>(back.show.height) * runtime::TwipsPerPixel);
     // the splitter comes back as it was (hidden with the playlist pane)
     imgSplitter.Visible(back.splitterVisible);
+    Timer2.Enabled(false);
+    Timer3.Enabled(false);
+    IsOver = false;
     P2.Visible(false);
 }
 
@@ -163,6 +171,12 @@ void Frmmain::bLocal_Click() {
 void Frmmain::HotKey1_HotkeyPressed() { commands::FrmMenu::Get().NoramlShow(); }
 
 // ---- the full-screen bar ---------------------------------------------------------------------------
+// The bar slides its own height in eight steps: wholly below the bottom edge when down (no strip of
+// it over the picture, whatever the skin's bar height), wholly shown when up.
+float Frmmain::BarDownTop() const { return ScaleHeight(); }
+float Frmmain::BarUpTop() const { return ScaleHeight() - P2.ScaleHeight(); }
+float Frmmain::BarStep() const { return P2.Height() / 8; }
+
 void Frmmain::P2_MouseMove() {
     if (IsOver) return;
     Timer2.Enabled(true);
@@ -170,25 +184,32 @@ void Frmmain::P2_MouseMove() {
 }
 
 void Frmmain::Timer2_Timer() {
-    if (P2.Top() <= ScaleHeight() - P2.ScaleHeight() || IsOver) {
+    if (P2.Top() <= BarUpTop() || IsOver) {
         IsOver = true;
         Timer2.Enabled(false);
         Timer3.Enabled(true);
         return;
     }
-    P2.Top(P2.Top() - 6.4f);
+    P2.Top(std::max(P2.Top() - BarStep(), BarUpTop()));
 }
 
+// The watch of full screen: while the bar is down, the pointer at the bottom edge of the window
+// brings it up (the pointer never moves over a bar that lies wholly below the edge); while it is
+// up, the pointer above it takes it down again.
 void Frmmain::Timer3_Timer() {
     POINT cursor{};
     GetCursorPos(&cursor);
-    if (!(P2.Top() > cursor.y && IsOver)) return;
-    if (P2.Top() < ScaleHeight() - P2.ScaleHeight() + 51) {
-        P2.Top(P2.Top() + 6.4f);
-    } else {
-        Timer3.Enabled(false);
-        IsOver = false;
+    if (!IsOver) {
+        if (commands::gFullScreen && P2.Visible() && cursor.y >= ScaleHeight() - 1 &&
+            GetAncestor(WindowFromPoint(cursor), GA_ROOT) == hWnd())
+            P2_MouseMove();
+        return;
     }
+    if (P2.Top() <= cursor.y) return;
+    if (P2.Top() < BarDownTop())
+        P2.Top(std::min(P2.Top() + BarStep(), BarDownTop()));
+    else
+        IsOver = false;
 }
 
 }  // namespace player

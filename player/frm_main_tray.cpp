@@ -82,10 +82,9 @@ LRESULT Frmmain::WndProcTrayIcon(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPa
         if (wParam != 0) return 0;
         switch (static_cast<UINT>(lParam)) {
             case WM_LBUTTONDBLCLK:
+                // back where it was (maximised included), not centred
                 f->WindowState(runtime::vbNormal);
                 f->Show();
-                f->Top((runtime::Screen.Height() - f->Height()) / 2);
-                f->Left((runtime::Screen.Width() - f->Width()) / 2);
                 break;
             case WM_RBUTTONUP:
                 SetForegroundWindow(hwnd);

@@ -387,17 +387,17 @@ TEST_F(FilesTrayTest, TrayIconAndItsNotifications) {
     EXPECT_EQ(gNotified[1].info, Field("clip.flv", 256));
     EXPECT_EQ(gNotified[1].infoFlags, 1u);
 
-    // an id other than 0 is ignored; a double click shows the hidden window centred
+    // an id other than 0 is ignored; a double click shows the hidden window where it was
     f.Hide();
     PostMessageW(hwnd, 0x500, 1, WM_LBUTTONDBLCLK);
     runtime::DoEvents();
     EXPECT_FALSE(IsWindowVisible(hwnd));
-    f.Move(0, 0, 600 * 15.0f, 400 * 15.0f);
+    f.Move(30 * 15.0f, 20 * 15.0f, 600 * 15.0f, 400 * 15.0f);
     PostMessageW(hwnd, 0x500, 0, WM_LBUTTONDBLCLK);
     runtime::DoEvents();
     EXPECT_TRUE(IsWindowVisible(hwnd));
-    EXPECT_EQ(f.Left(), (runtime::Screen.Width() - f.Width()) / 2);
-    EXPECT_EQ(f.Top(), (runtime::Screen.Height() - f.Height()) / 2);
+    EXPECT_EQ(f.Left(), 30 * 15.0f);
+    EXPECT_EQ(f.Top(), 20 * 15.0f);
 
     // the right button pops the main menu
     testsupport::PopupRecord popup;

@@ -383,12 +383,16 @@ TEST_F(MainWindowTest, EscAndTheFullScreenBar) {
     startup::gCurrentMedia = L"C:\\a.flv";
     commands::FrmMenu::Get().FullShow();
     ASSERT_TRUE(f.P2.Visible());
-    const float start = f.P2.Top();
-    EXPECT_EQ(start, f.ScaleHeight() - f.P2.Height() + 51);
-    // the pointer onto the bar: eight steps of 6.4 pixels up, then it is over (ticks by hand, so
-    // a busy machine's late timer misses none)
+    // the bar waits wholly below the bottom edge, the watch running
+    const float start = f.P2.Top(), height = f.P2.Height();
+    EXPECT_EQ(start, f.ScaleHeight());
+    EXPECT_EQ(height, 73.0f) << "the default skin's bar";
+    EXPECT_TRUE(f.Timer3.Enabled());
+    // the pointer onto the bar: eight steps of an eighth of its height up, then it is over (ticks by
+    // hand, so a busy machine's late timer misses none)
     f.P2.onMouseMove(0, 0, 5, 5);
     ASSERT_TRUE(f.Timer2.Enabled());
+    EXPECT_FALSE(f.Timer3.Enabled());
     std::vector<float> tops{f.P2.Top()};
     for (int tick = 0; tick < 20 && !f.IsOver; ++tick) {
         f.Timer2.onTimer();
@@ -396,8 +400,8 @@ TEST_F(MainWindowTest, EscAndTheFullScreenBar) {
     }
     ASSERT_TRUE(f.IsOver);
     ASSERT_EQ(tops.size(), 9u);
-    for (size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(tops[i], start - 6.4f * i, 1e-3) << i;
-    EXPECT_NEAR(start - f.P2.Top(), 51.2f, 1e-3);
+    for (size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(tops[i], start - height / 8 * i, 1e-3) << i;
+    EXPECT_EQ(f.P2.Top(), f.ScaleHeight() - height) << "the whole bar shows";
     EXPECT_TRUE(f.Timer3.Enabled());
     EXPECT_FALSE(f.Timer2.Enabled());
 
@@ -407,6 +411,8 @@ TEST_F(MainWindowTest, EscAndTheFullScreenBar) {
     EXPECT_FALSE(commands::gFullScreen);
     EXPECT_FALSE(f.P2.Visible());
     EXPECT_FALSE(f.HotKey1.Enabled());
+    EXPECT_FALSE(f.Timer3.Enabled()) << "no watch outside full screen";
+    EXPECT_FALSE(f.IsOver);
     EXPECT_EQ(f.Width(), width);
     startup::gCurrentMedia.clear();
 }
@@ -465,7 +471,7 @@ TEST_F(MainWindowTest, FullScreenInTwiceAndOutEveryWay) {
             EXPECT_EQ(f.SWF.Width(), runtime::Screen.Width());
             EXPECT_FALSE(f.imgSplitter.Visible());
             EXPECT_TRUE(f.P2.Visible());
-            EXPECT_EQ(f.P2.Top(), f.ScaleHeight() - f.P2.Height() + 51);
+            EXPECT_EQ(f.P2.Top(), f.ScaleHeight()) << "the bar wholly below the bottom edge";
 
             way.item->Click();
             EXPECT_FALSE(commands::gFullScreen);
@@ -766,14 +772,20 @@ TEST_F(MainWindowTest, ScreenShowsTheFrameAndTheBarSinksOnceThePointerIsAbove) {
 
     startup::gCurrentMedia = L"C:\\a.flv";
     commands::FrmMenu::Get().FullShow();
-    const float start = f.P2.Top();
-    f.P2.onMouseMove(0, 0, 5, 5);
+    const float start = f.P2.Top(), step = f.P2.Height() / 8;
+    // the watch: the pointer above the bottom edge leaves the bar down, at the edge brings it up
+    SetCursorPos(5, static_cast<int>(f.ScaleHeight()) - 40);
+    f.Timer3.onTimer();
+    EXPECT_FALSE(f.Timer2.Enabled());
+    SetCursorPos(5, static_cast<int>(f.ScaleHeight()) - 1);
+    f.Timer3.onTimer();
+    ASSERT_TRUE(f.Timer2.Enabled());
     for (int tick = 0; tick < 20 && !f.IsOver; ++tick) f.Timer2.onTimer();
     ASSERT_TRUE(f.IsOver);
     // the pointer on the bar: it stays; above it: eight steps down to where it started
     SetCursorPos(5, static_cast<int>(f.P2.Top()) + 10);
     f.Timer3.onTimer();
-    EXPECT_NEAR(f.P2.Top(), start - 51.2f, 1e-3);
+    EXPECT_NEAR(f.P2.Top(), start - 8 * step, 1e-3);
     SetCursorPos(5, 5);
     std::vector<float> tops{f.P2.Top()};
     for (int tick = 0; tick < 20 && f.IsOver; ++tick) {
@@ -781,9 +793,9 @@ TEST_F(MainWindowTest, ScreenShowsTheFrameAndTheBarSinksOnceThePointerIsAbove) {
         if (f.IsOver) tops.push_back(f.P2.Top());
     }
     EXPECT_FALSE(f.IsOver);
-    EXPECT_FALSE(f.Timer3.Enabled());
+    EXPECT_TRUE(f.Timer3.Enabled()) << "the watch goes on in full screen";
     ASSERT_EQ(tops.size(), 9u);
-    for (size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(tops[i], start - 51.2f + 6.4f * i, 1e-3) << i;
+    for (size_t i = 0; i < tops.size(); ++i) EXPECT_NEAR(tops[i], start - 8 * step + step * i, 1e-3) << i;
     startup::gCurrentMedia.clear();
     commands::FrmMenu::Get().NoramlShow();
 }

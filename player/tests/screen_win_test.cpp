@@ -1,7 +1,9 @@
 // The player as people use it, on the real screen and pointer: FLVs of four sizes made by ffmpeg
 // at test time, seen in the normal window, maximised and in full screen, against ffmpeg's own
 // frame scaled by ImageMagick; the window moved by its caption strip with real input and then
-// clicked; every dialog opened after the boss key hid and showed the window.
+// clicked; every dialog opened after the boss key hid and showed the window; dialogs opened by real
+// clicks from the window and the tray icon in front, with the keys; the first maximise; the
+// full-screen bar following the pointer; the window back from the tray where it was.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,20 +16,24 @@
 #include <utility>
 #include <vector>
 
+#include "commands/frm_acc.h"
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
 #include "player/tests/start_main.h"
 #include "startup/media_state.h"
 #include "runtime/core/encoding.h"
 #include "flash/mf_h264_decoder.h"
+#include "online/frm_update.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
+#include "runtime/dialogs/responder.h"
 #include "startup/pub_model.h"
 #include "player/apply_skin.h"
 #include "playlist/module_volume.h"
 #include "playlist/progress_math.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
+#include "testsupport/popup.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
 
@@ -119,11 +125,12 @@ class ScreenTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
 
-    Frmmain& Start(const std::string& player = "") {
+    // `place`: the stored placement (empty: none, as at the first start).
+    Frmmain& Start(const std::string& player = "", const std::string& place = "60,50,640,480") {
         DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
         // the program's decoders, as its entry installs them
         flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
-        Frmmain& f = player_test::StartMainWindow(tmp, "playerwnd=\"60,50,640,480\" " + player);
+        Frmmain& f = player_test::StartMainWindow(tmp, (place.empty() ? "" : "playerwnd=\"" + place + "\" ") + player);
         // With no tray on the display (Xvfb), Wine gives the tray icon a window of its own at the
         // screen's top left, shown by another process, sometimes over the maximised and full-screen
         // picture: it is not this window's to show.
@@ -268,12 +275,12 @@ TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
         RECT swf = ScreenRectOf(f.SWF.hWnd());
         EXPECT_TRUE(EqualRect(&swf, &screen)) << "the picture's control fills the screen: " << swf.right << "x"
                                               << swf.bottom;
-        // the bar at the bottom edge, sunk by 51 pixels, above the picture
+        // the bar waits wholly below the bottom edge: the picture's bottom rows show
         EXPECT_TRUE(f.P2.Visible());
-        EXPECT_FLOAT_EQ(f.P2.Top(), f.ScaleHeight() - f.P2.Height() + 51);
-        POINT onBar{screen.right / 2, screen.bottom - 3};
-        HWND hit = WindowFromPoint(onBar);
-        EXPECT_TRUE(hit == f.P2.hWnd() || IsChild(f.P2.hWnd(), hit)) << "the bar shows over the picture";
+        EXPECT_FLOAT_EQ(f.P2.Top(), f.ScaleHeight());
+        POINT bottom{screen.right / 2, screen.bottom - 1};
+        HWND hit = WindowFromPoint(bottom);
+        EXPECT_FALSE(hit == f.P2.hWnd() || IsChild(f.P2.hWnd(), hit)) << "no strip of the bar over the picture";
         check("fullscreen");
 
         // a double click on the picture's black margin (or anywhere on it) leaves full screen
@@ -295,39 +302,128 @@ TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
     }
 }
 
-// Real pointer input, one event at a time as a hand gives them (Wine drops input still queued
-// when a shaped window moves); a timer paces them, so the system's move loop runs it too.
-class Hand {
+// Real input in steps, as a hand gives it (Wine drops input still queued when a shaped window moves):
+// each tick of a pacing timer runs the current step, which gives input (and is done) or waits for a
+// condition. The system's own loops (menus, moves, message boxes, file dialogs) run the timer too, so
+// steps go on inside them. A wait longer than 10 s ends the run as failed, closing what it can.
+class Steps {
 public:
-    void Move(POINT p) { Add(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, p); }
-    void Down(POINT p) { Add(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, p); }
-    void Up(POINT p) { Add(MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, p); }
-    // Gives the events, then pumps until `done` (false when it never came).
-    bool Give(const std::function<bool()>& done) {
+    Steps& Move(POINT p) { return Mouse({MOUSEEVENTF_MOVE}, p); }
+    Steps& Down(POINT p) { return Mouse({MOUSEEVENTF_LEFTDOWN}, p); }
+    Steps& Up(POINT p) { return Mouse({MOUSEEVENTF_LEFTUP}, p); }
+    // A quick click: the press and the release given together, both queued at once.
+    Steps& Click(POINT p) { return Mouse({MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}, p); }
+    Steps& DoubleClick(POINT p) {
+        return Mouse({MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
+                      MOUSEEVENTF_LEFTUP},
+                     p);
+    }
+    Steps& RightClick(POINT p) { return Mouse({MOUSEEVENTF_MOVE, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}, p); }
+    Steps& Key(WORD vk) {
+        steps_.push_back([vk] {
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_KEYBOARD;
+            in[0].ki.wVk = in[1].ki.wVk = vk;
+            in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(2, in, sizeof(INPUT));
+            return true;
+        });
+        return *this;
+    }
+    // A click on the place `where` gives when the step runs (a menu item's place is known once open).
+    Steps& ClickAt(std::function<POINT()> where) {
+        steps_.push_back([where] {
+            Give({MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}, where());
+            return true;
+        });
+        return *this;
+    }
+    Steps& Until(std::function<bool()> condition) {
+        steps_.push_back(std::move(condition));
+        return *this;
+    }
+    Steps& Do(std::function<void()> fn) {
+        steps_.push_back([fn] {
+            fn();
+            return true;
+        });
+        return *this;
+    }
+    // Runs the steps; false (with a failure saying which step waited, and what was shown) when one
+    // waited in vain.
+    bool Run() {
         size_t next = 0;
+        bool failed = false;
+        ULONGLONG since = GetTickCount64();
+        const std::vector<HWND> before = Shown();
         runtime::Timer pacer;
         pacer.Interval(15);
         pacer.onTimer = [&] {
-            if (next < in_.size()) SendInput(1, &in_[next++], sizeof(INPUT));
+            if (next >= steps_.size()) return;
+            if (steps_[next]()) {
+                ++next;
+                since = GetTickCount64();
+            } else if (GetTickCount64() - since > 10000) {
+                failed = true;
+                ADD_FAILURE() << "step " << next + 1 << " of " << steps_.size() << " waited in vain; shown:" << Describe();
+                next = steps_.size();
+                CloseNewWindows(before);
+            }
         };
         pacer.Enabled(true);
-        const bool ok = runtime::PumpUntil([&] { return next == in_.size() && done(); }, 10000);
+        runtime::PumpUntil([&] { return next == steps_.size(); }, 600000);
         pacer.Enabled(false);
-        in_.clear();
-        return ok;
+        steps_.clear();
+        return !failed;
+    }
+
+    // This thread's shown top-level windows, top first.
+    static std::vector<HWND> Shown() {
+        std::vector<HWND> all;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+            if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId() && IsWindowVisible(h)) all.push_back(h);
+        return all;
     }
 
 private:
-    void Add(DWORD flags, POINT p) {
+    static void Give(const std::vector<DWORD>& flags, POINT p) {
         const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-        INPUT i{};
-        i.type = INPUT_MOUSE;
-        i.mi.dwFlags = flags;
-        i.mi.dx = (p.x * 65536 + sw / 2) / sw;
-        i.mi.dy = (p.y * 65536 + sh / 2) / sh;
-        in_.push_back(i);
+        std::vector<INPUT> in;
+        for (DWORD f : flags) {
+            INPUT i{};
+            i.type = INPUT_MOUSE;
+            i.mi.dwFlags = f | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            i.mi.dx = (p.x * 65536 + sw / 2) / sw;
+            i.mi.dy = (p.y * 65536 + sh / 2) / sh;
+            in.push_back(i);
+        }
+        SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
     }
-    std::vector<INPUT> in_;
+    Steps& Mouse(std::vector<DWORD> flags, POINT p) {
+        steps_.push_back([flags, p] {
+            Give(flags, p);
+            return true;
+        });
+        return *this;
+    }
+    static std::string Describe() {
+        std::string text;
+        for (HWND h : Shown()) {
+            wchar_t title[64] = {}, cls[32] = {};
+            GetWindowTextW(h, title, 64);
+            GetClassNameW(h, cls, 32);
+            text += "\n  " + runtime::ToUtf8(title) + " [" + runtime::ToUtf8(cls) + "]" +
+                    (h == GetForegroundWindow() ? " foreground" : "") + (IsWindowEnabled(h) ? "" : " disabled");
+        }
+        return text;
+    }
+    // A menu, box or dialog left open by a failed wait would hold the test.
+    static void CloseNewWindows(const std::vector<HWND>& before) {
+        EndMenu();
+        for (HWND h : Shown())
+            if (std::find(before.begin(), before.end(), h) == before.end()) PostMessageW(h, WM_CLOSE, 0, 0);
+    }
+    std::vector<std::function<bool()>> steps_;
 };
 
 POINT CentreOf(HWND hwnd) {
@@ -353,26 +449,23 @@ TEST_F(ScreenTest, AfterAMoveByTheCaptionStripAClickAnswers) {
     }
     ASSERT_GE(grab.x, 0) << "a free place on the caption strip";
 
-    Hand hand;
-    hand.Move(grab);
-    hand.Down(grab);
+    Steps hand;
+    hand.Move(grab).Down(grab);
     for (int step = 1; step <= 4; ++step) hand.Move({grab.x + 15 * step, grab.y + 10 * step});
-    hand.Up({grab.x + 60, grab.y + 40});
-    ASSERT_TRUE(hand.Give([&] {
+    hand.Up({grab.x + 60, grab.y + 40}).Until([&] {
         RECT now{};
         GetWindowRect(f.hWnd(), &now);
         return now.left != before.left && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
-    })) << "the window moved";
+    });
+    ASSERT_TRUE(hand.Run()) << "the window moved";
     runtime::DoEvents();
     EXPECT_EQ(GetCapture(), nullptr) << "nothing holds the mouse after the move";
 
     // a click on the playlist's close button: the pane closes
     ASSERT_TRUE(f.PicList.Visible());
     const POINT close = CentreOf(f.bClosePL.hWnd());
-    hand.Move(close);
-    hand.Down(close);
-    hand.Up(close);
-    EXPECT_TRUE(hand.Give([&] { return !f.PicList.Visible(); })) << "the click after the move answered";
+    hand.Move(close).Down(close).Up(close).Until([&] { return !f.PicList.Visible(); });
+    EXPECT_TRUE(hand.Run()) << "the click after the move answered";
 }
 
 // Each dialog opened after the boss key hid and showed the window comes in front of it.
@@ -431,7 +524,7 @@ TEST_F(ScreenTest, ALeftClickOnASlidersTrackSetsItsValue) {
         poll();
         ++polls;
     };
-    Hand hand;
+    Steps hand;
     // Clicks at 4/5 of the bar (client coordinates of the slider's window); the value its press
     // gave, and what the slider holds once the mixer was polled three times after the release.
     auto click = [&](playlist::Progress& bar, const char* name) -> std::pair<long, long> {
@@ -446,10 +539,8 @@ TEST_F(ScreenTest, ALeftClickOnASlidersTrackSetsItsValue) {
             if (pressed < 0) pressed = v;
             if (changed) changed(v, m);
         };
-        hand.Move(at);
-        hand.Down(at);
-        hand.Up(at);
-        EXPECT_TRUE(hand.Give([&] { return !bar.Pressed() && pressed >= 0; })) << "the press reached the slider";
+        hand.Move(at).Down(at).Up(at).Until([&] { return !bar.Pressed() && pressed >= 0; });
+        EXPECT_TRUE(hand.Run()) << "the press reached the slider";
         const int after = polls;
         EXPECT_TRUE(Until([&] { return polls >= after + 3; }));
         bar.onChanged = changed;
@@ -490,20 +581,14 @@ TEST_F(ScreenTest, ALeftClickOnASlidersTrackSetsItsValue) {
     commands::FrmMenu::Get().FullShow();
     ASSERT_TRUE(commands::gFullScreen);
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    // the pointer at the bottom, on the bar itself where a strip of it shows
-    POINT bottom{sw / 2, sh - 2};
-    for (int x = 8; x < sw; x += 8)
-        if (WindowFromPoint({x, sh - 2}) == f.P2.hWnd()) {
-            bottom.x = x;
-            break;
-        }
-    hand.Move(bottom);
-    // up when the whole bar shows (it rises a few pixels a tick until then)
-    ASSERT_TRUE(hand.Give([&] {
+    // the pointer at the bottom edge, under which the bar waits; up when the whole bar shows (it
+    // rises a few pixels a tick until then)
+    hand.Move({sw / 2, sh - 1}).Until([&] {
         RECT r{};
         GetWindowRect(f.P2.hWnd(), &r);
         return IsWindowVisible(f.P2.hWnd()) && r.bottom <= sh;
-    })) << "the bar came up";
+    });
+    ASSERT_TRUE(hand.Run()) << "the bar came up";
     const long volume2 = expected(f.Volume2);
     f.Volume2.Value(10);
     EXPECT_EQ(click(f.Volume2, "Volume2"), std::make_pair(volume2, volume2));
@@ -512,6 +597,296 @@ TEST_F(ScreenTest, ALeftClickOnASlidersTrackSetsItsValue) {
     const long seek2 = expected(f.Progress2);
     EXPECT_EQ(click(f.Progress2, "Progress2").first, seek2);
     shot("sliders_clicked_fullscreen");
+}
+
+// The whole screen for the eye, when ZAVFLV_SHOTS names a folder.
+void ShotOfScreen(const std::string& name) {
+    const std::string shots = testsupport::Env("ZAVFLV_SHOTS");
+    if (shots.empty()) return;
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    testsupport::SaveScreenBitmap(screen, runtime::FromUtf8(testsupport::HostPath(shots + "/" + name + ".bmp")));
+}
+
+// Lets the real boxes and dialogs show while it lives (the test answers them with real input).
+class RealDialogs : public runtime::DialogResponder {
+public:
+    RealDialogs() : previous_(runtime::SetResponder(this)) {}
+    ~RealDialogs() override { runtime::SetResponder(previous_); }
+    std::optional<runtime::DialogAnswer> Answer(const runtime::DialogRequest&) override { return std::nullopt; }
+
+private:
+    runtime::DialogResponder* previous_;
+};
+
+std::wstring ClassOf(HWND h) {
+    wchar_t c[64] = {};
+    GetClassNameW(h, c, 64);
+    return c;
+}
+
+// A form of the program or a system dialog of this thread, shown and not in `before`.
+HWND NewDialog(const std::vector<HWND>& before) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (GetWindowThreadProcessId(h, nullptr) != GetCurrentThreadId() || !IsWindowVisible(h)) continue;
+        if (std::find(before.begin(), before.end(), h) != before.end()) continue;
+        const std::wstring c = ClassOf(h);
+        if (c == runtime::Form::ClassName() || c == L"#32770") return h;
+    }
+    return nullptr;
+}
+
+
+// `upper` lies above `lower` in the stacking order.
+bool Above(HWND upper, HWND lower) {
+    for (HWND h = GetWindow(upper, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (h == lower) return true;
+    return false;
+}
+
+bool Shows(HWND window, POINT at) {
+    HWND hit = WindowFromPoint(at);
+    return hit == window || IsChild(window, hit);
+}
+
+// The centre of `item` in the menu now open.
+POINT ItemCentre(const runtime::MenuItem& item) {
+    HWND popup = testsupport::OwnPopupMenu();
+    HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, 0x01E1 /* MN_GETHMENU */, 0, 0)) : nullptr;
+    for (int i = 0, n = menu ? GetMenuItemCount(menu) : 0; i < n; ++i) {
+        RECT r{};
+        if (GetMenuItemID(menu, i) == item.CommandId() && GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
+            return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    ADD_FAILURE() << "no item " << runtime::ToUtf8(item.Caption()) << " in the open menu";
+    return {0, 0};
+}
+
+// The tray icon in the window Wine gives the icons when the display has no tray (the first icon:
+// this program's), shown for real clicks.
+POINT TrayIcon() {
+    HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+    if (!tray) return {-1, -1};
+    ShowWindow(tray, SW_SHOWNA);
+    POINT icon{GetSystemMetrics(SM_CXSMICON) / 2 + 2, GetSystemMetrics(SM_CYSMICON) / 2 + 2};
+    ClientToScreen(tray, &icon);
+    return icon;
+}
+
+// A place of `window` beside `other`, on the window itself or its list (a click there does nothing).
+POINT FreePlaceBeside(HWND window, HWND other) {
+    RECT w{}, o{};
+    GetWindowRect(window, &w);
+    GetWindowRect(other, &o);
+    for (int y = w.top + 40; y < w.bottom - 10; y += 9)
+        for (int x = std::max(w.left, o.right) + 10; x < w.right - 10; x += 9) {
+            HWND hit = WindowFromPoint({x, y});
+            if (hit == window || (IsChild(window, hit) && ClassOf(hit) == L"SysListView32")) return {x, y};
+        }
+    return {-1, -1};
+}
+
+// Every dialog comes up in front of the window it was opened from and takes the keys, whichever of
+// the program's windows was active before: each is opened by real clicks from the main window's
+// buttons and from the tray icon's menu right after a click on the download manager, which stands
+// partly beside the main window; a key typed then closes it.
+TEST_F(ScreenTest, DialogsComeUpInFrontOfTheirWindowAndTakeTheKeys) {
+    Frmmain& f = Start();
+    RealDialogs real;
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    menu.mManageDown.Click();
+    HWND manager = nullptr;
+    ASSERT_TRUE(Until([&] {
+        for (runtime::Form* form : runtime::Forms())
+            if (form->Caption() == L"视频下载管理器" && form->Visible()) manager = form->hWnd();
+        return manager != nullptr;
+    }));
+    RECT main{}, m{};
+    GetWindowRect(f.hWnd(), &main);
+    GetWindowRect(manager, &m);
+    // over the lower right of the main window, clear of its buttons
+    SetWindowPos(manager, nullptr, GetSystemMetrics(SM_CXSCREEN) - (m.right - m.left) - 2, main.top + 200, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Repaint(manager);
+    const POINT onManager = FreePlaceBeside(manager, f.hWnd());
+    ASSERT_GE(onManager.x, 0);
+    const POINT tray = TrayIcon();
+    ASSERT_GE(tray.x, 0) << "Wine's tray window";
+
+    // The key typed into the dialog closes it; the update window (whose first focus is the proxy list
+    // of its folded panel) is closed by a click on 取消.
+    struct Row {
+        const char* name;
+        controls::Command* button;  // null: the tray icon's menu
+        runtime::MenuItem* item;
+        WORD key;
+        bool modal;
+    } rows[] = {
+        {"添加URL", &f.bPLList, &menu.mAddUrl3, VK_ESCAPE, false},
+        {"exit question", &f.mFile, &menu.mExit, 'N', true},
+        {"open dialog", &f.mFile, &menu.mAddFile, VK_ESCAPE, true},
+        {"update window", &f.mHelp, &menu.mUpdate, 0, true},
+        {"tray: 播放网址", nullptr, &menu.mADDURL2, VK_ESCAPE, false},
+        {"tray: exit question", nullptr, &menu.mExitSoft2, 'N', true},
+        {"tray: open dialog", nullptr, &menu.mAddFile2, VK_ESCAPE, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<HWND> before = Steps::Shown();
+        HWND dialog = nullptr;
+        Steps hand;
+        hand.Click(onManager).Until([&] { return GetForegroundWindow() == manager; });
+        if (row.button)
+            hand.Click(CentreOf(row.button->hWnd()));
+        else
+            hand.RightClick(tray);
+        hand.Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+            .ClickAt([&] { return ItemCentre(*row.item); })
+            .Until([&] { return (dialog = NewDialog(before)) != nullptr; })
+            .Do([&] {
+                EXPECT_EQ(GetForegroundWindow(), dialog);
+                const HWND focus = GetFocus();
+                EXPECT_TRUE(focus == dialog || IsChild(dialog, focus)) << "it takes the focus";
+                EXPECT_TRUE(Above(dialog, f.hWnd())) << "in front of the main window";
+                EXPECT_TRUE(Above(dialog, manager)) << "in front of the window active before";
+                EXPECT_TRUE(Shows(dialog, CentreOf(dialog)));
+                EXPECT_EQ(IsWindowEnabled(f.hWnd()) == FALSE, row.modal) << "a modal one holds the main window";
+                ShotOfScreen(std::string("dialog_") + std::to_string(&row - rows));
+            });
+        if (row.key)
+            hand.Key(row.key);
+        else
+            hand.ClickAt([] { return CentreOf(online::FrmUpdate::Get().Command2.hWnd()); });
+        hand.Until([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+        EXPECT_TRUE(hand.Run()) << "the dialog came and went";
+        EXPECT_TRUE(IsWindowEnabled(f.hWnd()));
+    }
+}
+
+// The first start (no stored place) with its association question: a click on the maximise button
+// while the question is up (it is modeless and top-most, so the window under it takes the click), and
+// after the answer 是: each first maximise fills the work area at once. A modal question (the exit
+// question) holds the window under it: a click on its maximise button then does nothing.
+TEST_F(ScreenTest, TheFirstMaximiseFillsTheWorkAreaAndAModalQuestionHoldsTheWindow) {
+    Frmmain& f = Start("", "");
+    TrayIcon();  // the screen as the program meets it, Wine's tray window included
+    HKEY classes = nullptr;
+    const std::wstring keyName = L"Software\\ZavFlvScreenTest-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, keyName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes,
+                              nullptr),
+              ERROR_SUCCESS);
+    commands::gAccClassesRoot = classes;
+    RECT start{};
+    GetWindowRect(f.hWnd(), &start);
+    const RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN),
+                    GetSystemMetrics(SM_CYSCREEN) - static_cast<LONG>(PubModel::GetTaskbarHeight())};
+    auto fills = [&](const RECT& want) {
+        return [&f, want] {
+            RECT r{};
+            GetWindowRect(f.hWnd(), &r);
+            return EqualRect(&r, &want) != FALSE;
+        };
+    };
+    for (bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "after 是" : "while the question is up");
+        commands::FrmAcc& prompt = commands::FrmAcc::Get();
+        prompt.Show();
+        Steps hand;
+        hand.Until([&] { return GetForegroundWindow() == prompt.hWnd(); });
+        if (answered)
+            hand.Click(CentreOf(prompt.XpCommand1.hWnd())).Until([] { return !commands::FrmAcc::IsLoaded(); });
+        hand.Click(CentreOf(f.bMax.hWnd())).Until([&] { return f.Maximized; });
+        EXPECT_TRUE(hand.Run());
+        EXPECT_TRUE(Until(fills(work))) << "the first maximise fills the work area";
+        hand.Click(CentreOf(f.bMax.hWnd())).Until([&] { return !f.Maximized; });
+        EXPECT_TRUE(hand.Run());
+        EXPECT_TRUE(Until(fills(start))) << "and comes back";
+        if (commands::FrmAcc::IsLoaded()) commands::FrmAcc::Get().Unload();
+    }
+    commands::gAccClassesRoot = nullptr;
+    RegCloseKey(classes);
+    RegDeleteTreeW(HKEY_CURRENT_USER, keyName.c_str());
+
+    // the exit question is up: the click on the maximise button under it does nothing, and the 否
+    // typed after it answers the question
+    RealDialogs real;
+    HWND question = nullptr;
+    const std::vector<HWND> before = Steps::Shown();
+    Steps hand;
+    hand.Click(CentreOf(f.bExit.hWnd()))
+        .Until([&] { return (question = NewDialog(before)) != nullptr; })
+        .Do([&] { EXPECT_FALSE(IsWindowEnabled(f.hWnd())); })
+        .Click(CentreOf(f.bMax.hWnd()))
+        .Key('N')
+        .Until([&] { return !IsWindow(question); });
+    EXPECT_TRUE(hand.Run());
+    EXPECT_FALSE(f.Maximized) << "the click under the question did nothing";
+    EXPECT_TRUE(fills(start)());
+}
+
+// A 640 x 480 clip put into full screen by a double click on the picture, the pointer left in the
+// middle: the bar is wholly hidden below the screen. The pointer at the bottom edge brings it up
+// whole; moved above it, the bar goes again.
+TEST_F(ScreenTest, TheFullScreenBarComesWithThePointerAtTheBottomEdge) {
+    Frmmain& f = Start();
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_640x480.flv"), L"", L"640x480", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
+    Repaint(f.hWnd());
+    const int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    auto barTop = [&] {
+        POINT p{0, 0};
+        ClientToScreen(f.P2.hWnd(), &p);
+        return p.y;
+    };
+    Steps hand;
+    hand.DoubleClick(CentreOf(f.SWF.hWnd())).Until([] { return commands::gFullScreen; });
+    ASSERT_TRUE(hand.Run());
+    Repaint(f.hWnd());
+    EXPECT_TRUE(f.P2.Visible());
+    EXPECT_GE(barTop(), H) << "the bar starts wholly hidden";
+    EXPECT_FALSE(Shows(f.P2.hWnd(), {W / 2, H - 1}));
+    ShotOfScreen("fullscreen_bar_down");
+    const int barHeight = static_cast<int>(f.P2.Height());
+    hand.Move({W / 2, H - 1})
+        .Until([&] { return f.IsOver; })
+        .Do([&] {
+            EXPECT_EQ(barTop(), H - barHeight) << "the bar comes up whole";
+            EXPECT_TRUE(Shows(f.P2.hWnd(), {W / 2, H - 1}));
+            Repaint(f.hWnd());
+            ShotOfScreen("fullscreen_bar_up");
+        })
+        .Move({W / 2, H / 2})
+        .Until([&] { return !f.IsOver && barTop() >= H; })
+        .Key(VK_ESCAPE)
+        .Until([] { return !commands::gFullScreen; });
+    EXPECT_TRUE(hand.Run());
+}
+
+// Minimised by its button and brought back by a double click on the tray icon, the window comes
+// back where it was; the maximised window comes back maximised.
+TEST_F(ScreenTest, TheTrayIconBringsTheWindowBackWhereItWas) {
+    Frmmain& f = Start("", "140,220,640,480");
+    const POINT tray = TrayIcon();
+    ASSERT_GE(tray.x, 0) << "Wine's tray window";
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        if (maximised) f.ToggleMaximised();
+        Repaint(f.hWnd());
+        RECT before{};
+        GetWindowRect(f.hWnd(), &before);
+        Steps hand;
+        hand.Click(CentreOf(f.bMini.hWnd()))
+            .Until([&] { return IsIconic(f.hWnd()) != FALSE; })
+            .DoubleClick(tray)
+            .Until([&] { return IsWindowVisible(f.hWnd()) && !IsIconic(f.hWnd()); });
+        EXPECT_TRUE(hand.Run());
+        runtime::DoEvents();
+        RECT after{};
+        GetWindowRect(f.hWnd(), &after);
+        EXPECT_TRUE(EqualRect(&after, &before)) << after.left << "," << after.top << " " << after.right - after.left
+                                                << "x" << after.bottom - after.top;
+        EXPECT_EQ(f.Maximized, maximised);
+    }
 }
 
 }  // namespace

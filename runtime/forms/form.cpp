@@ -691,7 +691,9 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // once per real change: the first Show raises Resize itself, before the window appears
         if (loadDone_ && !closing_ && (wp == SIZE_MINIMIZED ? -1 : lp) != lastResize_.lp) RaiseResize();
         return 0;
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
+        // the input that caused the activation waits until it is done, pumps of the handlers included
+        detail::InputHold hold;
         if (LOWORD(wp) != WA_INACTIVE && g_activeForm != this) {
             Form* prev = g_activeForm;
             g_activeForm = this;
@@ -702,7 +704,8 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (onActivate) Fenced(L"Form_Activate", [&] { onActivate(); });
             RaiseActivateListeners();
         }
-        break;
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
     case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd && mousePointer_ != vbDefault) {
             if (HCURSOR c = CursorOf(mousePointer_, mouseIcon_)) {

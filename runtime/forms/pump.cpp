@@ -19,6 +19,13 @@ namespace {
 
 constexpr ULONGLONG kPendingLookMs = 5;
 
+int gInputHolds = 0;
+
+// What the pumps take now: all, or all but input while it is held.
+UINT QueueMask() {
+    return detail::InputHeld() ? QS_ALLINPUT & ~static_cast<UINT>(QS_MOUSE | QS_KEY | QS_RAWINPUT) : QS_ALLINPUT;
+}
+
 UnhandledExceptionHandler& Handler() {
     static UnhandledExceptionHandler handler;
     return handler;
@@ -72,14 +79,19 @@ void DispatchOne(MSG& msg) {
     });
 }
 
-void WaitForMessage(unsigned long ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE); }
+void WaitForMessage(unsigned long ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QueueMask(), MWMO_INPUTAVAILABLE); }
+
+InputHold::InputHold() { ++gInputHolds; }
+InputHold::~InputHold() { --gInputHolds; }
+bool InputHeld() { return gInputHolds > 0; }
 
 }  // namespace detail
 
 int DoEvents() {
     const ULONGLONG start = GetTickCount64();
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    const UINT take = detail::InputHeld() ? PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE : 0;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | take)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
@@ -94,7 +106,7 @@ int DoEvents() {
 bool EventsPending() {
     // The high word (in the queue now), not the low word (new since the last look): a message
     // another check already saw but nobody took still counts.
-    return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0;
+    return HIWORD(GetQueueStatus(QueueMask())) != 0;
 }
 
 bool DoEventsIfPending() {

@@ -43,6 +43,19 @@ void CollectGarbage();
 void WaitForMessage(unsigned long ms);
 // A hidden message-only window of the runtime (timers, wake-ups).
 HWND RuntimeWindow();
+// While one lives, the runtime's pumps (DoEvents, PumpUntil) leave mouse and keyboard input in the
+// queue and handle the rest. A form holds the input while it activates: the system activates it
+// inside the click's button-down, which then still waits, and a pump in an Activate handler would
+// hand the button-up on first (the click acts before its press, whose focus change comes last).
+class InputHold {
+public:
+    InputHold();
+    ~InputHold();
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+};
+// True while an InputHold lives.
+bool InputHeld();
 }  // namespace detail
 
 template <class Pred>
