@@ -232,12 +232,7 @@ TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
                         compared.top = std::max(compared.top, r.bottom);
                 }
             }
-            if (commands::gFullScreen && f.P2.Visible()) {
-                // the full-screen bar's visible top strip covers the picture's bottom
-                POINT barTop{0, 0};
-                ClientToScreen(f.P2.hWnd(), &barTop);
-                compared.bottom = std::min<LONG>(compared.bottom, barTop.y);
-            }
+            // the full-screen bar waits below the bottom edge: the picture's bottom rows count too
             // for the eye (ZAVFLV_SHOTS): the whole window as the screen shows it
             if (const std::string shots = testsupport::Env("ZAVFLV_SHOTS"); !shots.empty())
                 testsupport::SaveWindowBitmap(f.hWnd(), testsupport::HostPath(shots + "/screen_" + card.size + "_" +
@@ -797,6 +792,10 @@ TEST_F(ScreenTest, TheFirstMaximiseFillsTheWorkAreaAndAModalQuestionHoldsTheWind
         hand.Click(CentreOf(f.bMax.hWnd())).Until([&] { return f.Maximized; });
         EXPECT_TRUE(hand.Run());
         EXPECT_TRUE(Until(fills(work))) << "the first maximise fills the work area";
+        if (answered) {
+            Repaint(f.hWnd());
+            ShotOfScreen("first_maximise");
+        }
         hand.Click(CentreOf(f.bMax.hWnd())).Until([&] { return !f.Maximized; });
         EXPECT_TRUE(hand.Run());
         EXPECT_TRUE(Until(fills(start))) << "and comes back";
