@@ -528,10 +528,11 @@ TEST_F(ScreenTest, ALeftClickOnASlidersTrackSetsItsValue) {
         GetWindowRect(bar.hWnd(), &r);
         const POINT at{r.left + (r.right - r.left) * 4 / 5, (r.top + r.bottom) / 2};
         EXPECT_EQ(WindowFromPoint(at), bar.hWnd()) << "the slider is under the pointer";
+        // the first value the press gave: a playing item's seek bar also reports its time
         long pressed = -1;
         auto changed = bar.onChanged;
         bar.onChanged = [&](long& v, long& m) {
-            if (pressed < 0) pressed = v;
+            if (pressed < 0 && bar.Pressed()) pressed = v;
             if (changed) changed(v, m);
         };
         hand.Move(at).Down(at).Up(at).Until([&] { return !bar.Pressed() && pressed >= 0; });
