@@ -100,11 +100,12 @@ endfunction()
 # system-wide "hotkeys", the "display" read from or typed on, ...): tests holding the same lock
 # never run at the same time. Tests on the real "cursor" or "display" also need the foreground,
 # which any other test's window may take: they carry the label "desktop", run apart, one at a time.
+set(ZAVFLV_BATCH_SUITES 24)
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;ENV;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;ENV;LOCKS;ALONE" ${ARGN})
   set(target ${folder}_${name})
   # 32-bit programs cannot run on the build machines: the i686 build compiles the program, its
   # libraries and tools, and makes a test program only when asked for by name.
@@ -150,6 +151,19 @@ function(zavflv_test folder name)
   endif()
   # A test never waits for a click: a dialog no test answered aborts the test (testsupport).
   list(APPEND T_ENV ZAVFLV_UNATTENDED=1)
+  # Under Wine, where starting a program costs as much as a dozen small tests, the cases a run
+  # selects run together in one process (cmake/test-batch.sh): all of a program's, or of each of
+  # its suites when it has more than ZAVFLV_BATCH_SUITES cases (so that a batch stays short). The
+  # cases of one batch hold one lock, so that the first runs all while the others wait for their
+  # verdicts. ALONE names (gtest patterns) the cases that need a process of their own: say why
+  # beside them.
+  set(batch "")
+  if(WIN32)
+    string(JOIN ":" alone ${T_ALONE})
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+      "${CMAKE_SOURCE_DIR}/cmake/test-batch.sh;${CMAKE_BINARY_DIR}/test-batches;${CMAKE_CURRENT_BINARY_DIR}/${target};${ZAVFLV_BATCH_SUITES};:${alone};--;${CMAKE_CROSSCOMPILING_EMULATOR}")
+    set(batch ${target})
+  endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${folder}."
     TEST_LIST ${target}_TESTS
@@ -164,15 +178,28 @@ function(zavflv_test folder name)
   if(T_ENV)
     string(APPEND props " ENVIRONMENT [==[${T_ENV}]==]")
   endif()
-  if(T_LOCKS)
-    string(APPEND props " RESOURCE_LOCK [==[${T_LOCKS}]==]")
-    if("cursor" IN_LIST T_LOCKS OR "display" IN_LIST T_LOCKS)
-      string(APPEND props " LABELS desktop")
-    endif()
+  if("cursor" IN_LIST T_LOCKS OR "display" IN_LIST T_LOCKS)
+    string(APPEND props " LABELS desktop")
   endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
-  file(WRITE ${props_file}
-       "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES${props})\nendif()\n")
+  set(locks ${T_LOCKS} ${batch})
+  if(locks)
+    string(APPEND props " RESOURCE_LOCK [==[${locks}]==]")
+  endif()
+  set(text "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES${props})\n")
+  if(batch)
+    string(JOIN ";" own_locks ${T_LOCKS} "")
+    # a program of many cases: a batch (and a lock) per suite
+    string(APPEND text "  list(LENGTH ${target}_TESTS n)
+  if(n GREATER ${ZAVFLV_BATCH_SUITES})
+    foreach(t IN LISTS ${target}_TESTS)
+      string(REGEX REPLACE [==[^${folder}\\.([^.]*)\\..*]==] [==[\\1]==] suite \"\${t}\")
+      set_tests_properties(\"\${t}\" PROPERTIES RESOURCE_LOCK \"${own_locks}${batch}.\${suite}\")
+    endforeach()
+  endif()
+")
+  endif()
+  file(WRITE ${props_file} "${text}endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
