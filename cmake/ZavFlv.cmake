@@ -214,6 +214,17 @@ function(zavflv_fuzz_target name)
   target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS} zavflv_options)
 endfunction()
 
+# A folder's tests and, in the Windows builds, its benchmarks; a fuzz build makes neither.
+function(zavflv_tests_and_benchmarks)
+  if(ZAVFLV_FUZZ)
+    return()
+  endif()
+  add_subdirectory(tests)
+  if(WIN32)
+    add_subdirectory(bench)
+  endif()
+endfunction()
+
 # What a plain `cmake --build` makes: benchmark programs (any target made in or from a bench/
 # folder) only in the bench preset, since bench.sh builds the ones it runs by name; and the i686
 # build, which runs no test, only what ships: the program.

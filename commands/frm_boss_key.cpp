@@ -24,20 +24,20 @@ FrmBossKey::FrmBossKey() {
     DialogWindow(*this, L"老板键设置", true);
     Check1.Caption(L"启用老板键");
     Check1.Move(24, 16, 89, 17);
-    Combo10.Style(runtime::vbComboDropdownList);
-    Combo10.Move(24, 40, 49, 20);
-    Combo10.AddItem(L"");
-    Combo10.AddItem(L"Ctrl");
-    Combo11.Style(runtime::vbComboDropdownList);
-    Combo11.Move(96, 40, 49, 20);
-    Combo11.AddItem(L"");
-    Combo11.AddItem(L"Alt");
-    Combo12.Style(runtime::vbComboDropdownList);
-    Combo12.Move(168, 40, 57, 20);
-    Combo12.AddItem(L"");
-    Combo12.AddItem(L"Shift");
-    Combo13.Style(runtime::vbComboDropdownList);
-    Combo13.Move(248, 40, 73, 20);
+    auto dropDown = [](runtime::ComboBox& combo, float left, float width) {
+        combo.Style(runtime::vbComboDropdownList);
+        combo.Move(left, 40, width, 20);
+    };
+    // a modifier box: empty or its one key
+    auto modifier = [&](runtime::ComboBox& combo, float left, float width, const wchar_t* key) {
+        dropDown(combo, left, width);
+        combo.AddItem(L"");
+        combo.AddItem(key);
+    };
+    modifier(Combo10, 24, 49, L"Ctrl");
+    modifier(Combo11, 96, 49, L"Alt");
+    modifier(Combo12, 168, 57, L"Shift");
+    dropDown(Combo13, 248, 73);
     for (int i = 0; i < kBossKeyCount; ++i) Combo13.AddItem(BossKeyName(i));
     for (runtime::Label* plus : {&Label34, &Label33, &Label32}) {
         plus->AutoSize(true);

@@ -214,16 +214,25 @@ HBRUSH cMemDC::DotBrush() {
     return dotBrush_;
 }
 
+namespace {
+// a font as a LOGFONT or the DC's text metrics describe it
+runtime::Font StyledFont(const wchar_t* face, double size, BYTE charset, BYTE italic, BYTE strikeOut, BYTE underline,
+                         int weight) {
+    runtime::Font f(face, size);
+    f.Charset(charset);
+    f.Italic(italic != 0);
+    f.Strikethrough(strikeOut != 0);
+    f.Underline(underline != 0);
+    f.Weight(weight);
+    return f;
+}
+}  // namespace
+
 runtime::Font cMemDC::FontFromLogFont(const LOGFONTW& lf) {
     ScreenDC screen;
     const int dpi = screen.dc ? GetDeviceCaps(screen.dc, LOGPIXELSY) : 96;
-    runtime::Font f(lf.lfFaceName, -(static_cast<double>(lf.lfHeight) * 72.0) / dpi);
-    f.Charset(lf.lfCharSet);
-    f.Italic(lf.lfItalic != 0);
-    f.Strikethrough(lf.lfStrikeOut != 0);
-    f.Underline(lf.lfUnderline != 0);
-    f.Weight(lf.lfWeight);
-    return f;
+    return StyledFont(lf.lfFaceName, -(static_cast<double>(lf.lfHeight) * 72.0) / dpi, lf.lfCharSet, lf.lfItalic,
+                      lf.lfStrikeOut, lf.lfUnderline, lf.lfWeight);
 }
 
 runtime::Font cMemDC::SystemMenuFont() {
@@ -245,15 +254,11 @@ runtime::Font cMemDC::Font() const {
     TEXTMETRICW tm{};
     GetTextFaceW(dc_, 80, face);
     GetTextMetricsW(dc_, &tm);
-    runtime::Font f(face, tm.tmDigitizedAspectY
-                              ? static_cast<double>(tm.tmHeight - tm.tmInternalLeading) * 72.0 / tm.tmDigitizedAspectY
-                              : 0.0);
-    f.Charset(tm.tmCharSet);
-    f.Italic(tm.tmItalic != 0);
-    f.Strikethrough(tm.tmStruckOut != 0);
-    f.Underline(tm.tmUnderlined != 0);
-    f.Weight(tm.tmWeight);
-    return f;
+    return StyledFont(face,
+                      tm.tmDigitizedAspectY
+                          ? static_cast<double>(tm.tmHeight - tm.tmInternalLeading) * 72.0 / tm.tmDigitizedAspectY
+                          : 0.0,
+                      tm.tmCharSet, tm.tmItalic, tm.tmStruckOut, tm.tmUnderlined, tm.tmWeight);
 }
 
 void cMemDC::Font(const runtime::Font& oValue) {

@@ -180,16 +180,7 @@ void PlaybackController::Play() {
         if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped) {
             Restart();
         } else if (!startup::gCurrentMedia.empty()) {
-            v_.Logo.Visible(false);
-            v_.SWF.Visible(true);
-            if (IsFlv()) {
-                SendRequest(L"pauseVideo");
-                SendRequest(L"PauseFalse");
-            } else if (IsSwf()) {
-                runtime::Step([&] { v_.SWF.Play(); });
-            }
-            v_.LabTime.Visible(true);
-            v_.LabStatus.Visible(false);
+            HoldMedia(false);
         }
     });
 }
@@ -209,16 +200,26 @@ void PlaybackController::PlaySelected() {
 void PlaybackController::Pause() {
     ended_ = false;
     PausedLook();
+    HoldMedia(true);
+}
+
+void PlaybackController::HoldMedia(bool paused) {
     v_.Logo.Visible(false);
     v_.SWF.Visible(true);
     if (IsFlv()) {
         SendRequest(L"pauseVideo");
-        SendRequest(L"PauseTrue");
+        SendRequest(paused ? L"PauseTrue" : L"PauseFalse");
     } else if (IsSwf()) {
-        runtime::Step([&] { v_.SWF.Stop(); });
+        runtime::Step([&] {
+            if (paused)
+                v_.SWF.Stop();
+            else
+                v_.SWF.Play();
+        });
     }
-    v_.LabTime.Visible(false);
-    v_.LabStatus.Visible(true);
+    // the time while it plays, the status while it holds
+    v_.LabTime.Visible(!paused);
+    v_.LabStatus.Visible(paused);
 }
 
 void PlaybackController::StopWith(bool fullScreenButtons) {

@@ -147,6 +147,8 @@ private:
     void SetCaption(LabelView& label, const std::wstring& text);
     void PlaceLabels();
     void PausedLook();
+    // The shown medium holds (pause) or goes on from where it held.
+    void HoldMedia(bool paused);
     // The end of a lone item: the play button and the time text's "已结束 ".
     void EndedLook();
     void Restart();

@@ -28,45 +28,27 @@ ScriptedResponder& ScriptedResponder::Queue(DialogAnswer answer) {
 }
 
 ScriptedResponder& ScriptedResponder::MsgBox(int button) {
-    DialogAnswer a;
-    a.kind = DialogKind::MsgBox;
-    a.button = button;
-    return Queue(std::move(a));
+    return Queue({.kind = DialogKind::MsgBox, .button = button});
 }
 
 ScriptedResponder& ScriptedResponder::Input(std::wstring text) {
-    DialogAnswer a;
-    a.kind = DialogKind::InputBox;
-    a.text = std::move(text);
-    return Queue(std::move(a));
+    return Queue({.kind = DialogKind::InputBox, .text = std::move(text)});
 }
 
 ScriptedResponder& ScriptedResponder::OpenFile(std::vector<std::wstring> paths) {
-    DialogAnswer a;
-    a.kind = DialogKind::OpenFile;
-    a.files = std::move(paths);
-    return Queue(std::move(a));
+    return Queue({.kind = DialogKind::OpenFile, .files = std::move(paths)});
 }
 
 ScriptedResponder& ScriptedResponder::SaveFile(std::wstring path) {
-    DialogAnswer a;
-    a.kind = DialogKind::SaveFile;
-    a.files.push_back(std::move(path));
-    return Queue(std::move(a));
+    return Queue({.kind = DialogKind::SaveFile, .files = {std::move(path)}});
 }
 
 ScriptedResponder& ScriptedResponder::Folder(std::wstring path) {
-    DialogAnswer a;
-    a.kind = DialogKind::BrowseFolder;
-    a.text = std::move(path);
-    return Queue(std::move(a));
+    return Queue({.kind = DialogKind::BrowseFolder, .text = std::move(path)});
 }
 
 ScriptedResponder& ScriptedResponder::Color(long color) {
-    DialogAnswer a;
-    a.kind = DialogKind::Color;
-    a.color = color;
-    return Queue(std::move(a));
+    return Queue({.kind = DialogKind::Color, .color = color});
 }
 
 ScriptedResponder& ScriptedResponder::Cancel(DialogKind kind) {

@@ -146,6 +146,17 @@ bool HtmlTokenizer::LooksAt(std::u32string_view word, bool ignoreCase) const {
     return true;
 }
 
+void HtmlTokenizer::ReadTextToTag(std::u32string& out) {
+    while (!AtEnd() && Peek() != U'<') {
+        if (Peek() == U'&') {
+            ReadCharRef(out, false);
+        } else {
+            out += Peek();
+            ++pos_;
+        }
+    }
+}
+
 void HtmlTokenizer::ReadCharRef(std::u32string& out, bool inAttribute) {
     // at '&'
     std::size_t start = pos_;
@@ -408,14 +419,7 @@ bool HtmlTokenizer::Next(HtmlToken& token) {
         if (Peek() != U'<') {
             // U+0000 stays: the tree builder drops it, or makes it U+FFFD inside SVG and MathML.
             token.kind = HtmlToken::Text;
-            while (!AtEnd() && Peek() != U'<') {
-                if (Peek() == U'&') {
-                    ReadCharRef(token.data, false);
-                } else {
-                    token.data += Peek();
-                    ++pos_;
-                }
-            }
+            ReadTextToTag(token.data);
             if (!token.data.empty()) return true;
             continue;
         }
@@ -503,14 +507,7 @@ bool HtmlTokenizer::Next(HtmlToken& token) {
         token.data = U"<";
         ++pos_;
         // The text goes on to the next "<".
-        while (!AtEnd() && Peek() != U'<') {
-            if (Peek() == U'&') {
-                ReadCharRef(token.data, false);
-            } else {
-                token.data += Peek();
-                ++pos_;
-            }
-        }
+        ReadTextToTag(token.data);
         return true;
     }
 }

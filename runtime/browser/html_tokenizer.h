@@ -34,6 +34,8 @@ public:
 private:
     bool ReadTag(HtmlToken& token, bool end);
     void ReadCharRef(std::u32string& out, bool inAttribute);
+    // text and character references up to the next "<"
+    void ReadTextToTag(std::u32string& out);
     void ReadUntilClose(HtmlToken& token, std::u32string_view close);
     bool EndTagAt(std::size_t at) const;
     std::size_t ScriptEnd() const;
