@@ -4,6 +4,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
+#include "runtime/forms/message_window.h"
 #include "runtime/forms/picture.h"
 #include "flash/device_text.h"
 #include "flash/picture_decoder.h"
@@ -47,15 +48,7 @@ FlashControl::~FlashControl() {
 }
 
 void FlashControl::CreateWindows(HWND containerWindow) {
-    static ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &Control::OwnWndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kFlashWindowClass;
-        return RegisterClassExW(&wc);
-    }();
+    static ATOM atom = runtime::RegisterWindowClass(kFlashWindowClass, &Control::OwnWndProc, 0);
     (void)atom;
     RECT r = PixelRect();
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0) | (Enabled() ? 0 : WS_DISABLED);

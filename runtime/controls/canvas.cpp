@@ -13,6 +13,7 @@
 #include "runtime/forms/app.h"
 #include "runtime/forms/form.h"
 #include "runtime/forms/input_dispatch.h"
+#include "runtime/forms/message_window.h"
 #include "runtime/forms/picture.h"
 
 namespace runtime {
@@ -86,16 +87,8 @@ DWORD Canvas::CanvasExStyle() const {
 
 bool Canvas::CreateCanvasWindow(HWND containerWindow) {
     if (hWnd()) return false;
-    static ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_OWNDC;  // the window's DC keeps the surface's font and colours
-        wc.lpfnWndProc = &Canvas::CanvasWndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kCanvasClass;
-        return RegisterClassExW(&wc);
-    }();
+    // the window's DC keeps the surface's font and colours
+    static ATOM atom = RegisterWindowClass(kCanvasClass, &Canvas::CanvasWndProc, CS_DBLCLKS | CS_OWNDC);
     (void)atom;
     DWORD style = CanvasStyle();
     if (Visible()) style |= WS_VISIBLE;

@@ -6,6 +6,7 @@
 
 #include "runtime/forms/app.h"
 #include "runtime/forms/input_dispatch.h"
+#include "runtime/forms/message_window.h"
 
 namespace runtime {
 
@@ -171,16 +172,7 @@ void Control::DetachWindow() {
 }
 
 HWND Control::CreateOwnWindow(HWND containerWindow, DWORD style, DWORD exStyle, const wchar_t* text) {
-    static ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = &Control::OwnWndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kControlClass;
-        return RegisterClassExW(&wc);
-    }();
+    static ATOM atom = RegisterWindowClass(kControlClass, &Control::OwnWndProc, CS_DBLCLKS);
     (void)atom;
     style |= WS_CHILD | WS_CLIPSIBLINGS;
     if (visible_) style |= WS_VISIBLE;

@@ -13,6 +13,7 @@
 #include "runtime/forms/app.h"
 #include "runtime/forms/control.h"
 #include "runtime/forms/input_dispatch.h"
+#include "runtime/forms/message_window.h"
 #include "runtime/forms/menu.h"
 #include "runtime/forms/pump.h"
 #include "runtime/forms/timer.h"
@@ -207,16 +208,7 @@ void Form::ApplyStyle() {
 }
 
 bool Form::CreateFormWindow() {
-    static ATOM atom = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = &Form::StaticWndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = Form::ClassName();
-        return RegisterClassExW(&wc);
-    }();
+    static ATOM atom = RegisterWindowClass(Form::ClassName(), &Form::StaticWndProc, CS_DBLCLKS);
     (void)atom;
     HWND h = CreateWindowExW(ComputeExStyle(), ClassName(), caption_.c_str(), ComputeStyle(), left_, top_, width_,
                              height_, nullptr, nullptr, GetModuleHandleW(nullptr), this);

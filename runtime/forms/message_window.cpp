@@ -37,6 +37,17 @@ bool Registered() {
 
 }  // namespace
 
+ATOM RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    return RegisterClassExW(&wc);
+}
+
 HWND CreateMessageWindow(MessageHandler handler, const wchar_t* caption) {
     if (!Registered()) return nullptr;
     HWND hwnd = CreateWindowExW(0, kClassName, caption ? caption : L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,

@@ -19,4 +19,7 @@ HWND CreateMessageWindow(MessageHandler handler, const wchar_t* caption = L"");
 // caller: it stays alive until it returns.
 void DestroyMessageWindow(HWND hwnd);
 
+// Registers a window class of this module with the arrow cursor; call it once per class.
+ATOM RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style);
+
 }  // namespace runtime
