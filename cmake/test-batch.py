@@ -13,6 +13,7 @@ batch's, so the batch stops when three quarters of it are gone).
 import fcntl
 import os
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -138,9 +139,10 @@ def comm(pid):
 
 
 def run_command(command, deadline):
-    """(exit status, output, stopped): the command's run, stopped at the deadline by ending the
-    program under the runner (the runner still reports it and how it ended). The output goes
-    through a file: what the program leaves running may hold a pipe open."""
+    """(exit status, output, stopped, CPU seconds): the command's run, stopped at the deadline by
+    ending the program under the runner (the runner still reports it and how it ended). The output
+    goes through a file: what the program leaves running may hold a pipe open."""
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
     with tempfile.TemporaryFile() as out:
         proc = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         stopped = False
@@ -160,7 +162,9 @@ def run_command(command, deadline):
                 proc.kill()
                 proc.wait()
         out.seek(0)
-        return proc.returncode, out.read(), stopped
+        now = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = now.ru_utime - used.ru_utime + now.ru_stime - used.ru_stime
+        return proc.returncode, out.read(), stopped, cpu
 
 
 def before_it(order, i):
@@ -183,7 +187,7 @@ def run_batch(rundir, command_head, cases, deadline):
             size += len(c) + 1
         command = command_head + ["--gtest_filter=" + ":".join(chunk), "--gtest_also_run_disabled_tests"]
         begun = time.monotonic()
-        returncode, output, stopped = run_command(command, deadline)
+        returncode, output, stopped, cpu = run_command(command, deadline)
         seconds = time.monotonic() - begun
         lines = output.decode("utf-8", errors="replace").splitlines(keepends=True)
         wanted = set(chunk)
@@ -207,7 +211,7 @@ def run_batch(rundir, command_head, cases, deadline):
                     continue
             (buf if current is not None else pending_lines).append(line)
         header = f"(ran in one process with {len(order) - 1} other test(s) of {os.path.basename(command_head[-1])}; " \
-                 f"that process ended with exit status {returncode} after {seconds:.1f} s)\n"
+                 f"that process ended with exit status {returncode} after {seconds:.1f} s and {cpu:.1f} s of CPU of its own)\n"
         if stopped:
             # the verdicts of the cases that ended; the rest run alone
             for i, name in enumerate(order):

@@ -223,7 +223,11 @@ TEST(SwfVideo, PicturesAreDecodedFromABoundedDistance) {
     const w::Bytes unchanged = {0x10, 32, 0x10, 32, 0, 0};
     w::Bytes tags = Plain(kSetBackgroundColor, {0xFF, 0xFF, 0xFF}) + Screen::Define(1, 3, false, 5001) +
                     Screen::Frame(1, 0, Screen::Packet(0xFF0000, 0x00FF00));
-    for (int n = 1; n <= 5000; ++n) tags = tags + Screen::Frame(1, n, unchanged);
+    for (int n = 1; n <= 5000; ++n) {
+        // appended in place: copying the growing movie each time was most of the test's time
+        const w::Bytes frame = Screen::Frame(1, n, unchanged);
+        tags.insert(tags.end(), frame.begin(), frame.end());
+    }
     tags = tags + Screen::Place(1, 1, 0, 0, 4900) + kShow + Screen::Place(1, 1, 0, 0, 2000, true) + kShow;
     w::Bytes file = w::Movie(tags, 8, false, 640, 640, 10, 2);
     Movie m(file.data(), file.size());
