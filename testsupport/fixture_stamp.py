@@ -1,19 +1,108 @@
-"""Fixtures made once: their folder is current while the files that made them (the script, and
-what it reads) and the ffmpeg it ran are the same as last time."""
+#!/usr/bin/python3
+"""Fixtures made once for a source tree and shared by all its build folders (native, win64, ...).
+
+    fixture_stamp.py OUT [--from FILE]... [--tool NAME]... [--link PATH] -- COMMAND ARG...
+
+runs COMMAND, with the ARG "{}" replaced by the folder to fill, unless OUT is current: its stamp
+(the bytes of the FROM files and of the files named before "{}", i.e. the maker and what runs it,
+and what each TOOL says of its version) is the one it was made with. Test runs of several builds may make the same
+fixtures at once: one makes them under a lock beside OUT while the others wait and then reuse them.
+The folder is made under a temporary name and renamed to OUT only when complete, so a maker
+stopped half-way leaves nothing that looks current. PATH becomes a link to OUT, for the build's
+tests that look in the build folder."""
+import argparse
+import fcntl
+import glob
 import hashlib
 import os
+import shutil
 import subprocess
+import sys
+import tempfile
+
+VERSION_FLAG = {"rsvg-convert": "--version"}
 
 
-class Stamp:
-    def __init__(self, out, sources):
-        version = subprocess.run(["ffmpeg", "-version"], capture_output=True).stdout.split(b"\n")[0]
-        made_by = b"".join(open(path, "rb").read() for path in sources) + version
-        self.value = hashlib.sha256(made_by).hexdigest()
-        self.path = os.path.join(out, "stamp")
+def stamp_of(sources, tools):
+    h = hashlib.sha256()
+    for path in sources:
+        with open(path, "rb") as f:
+            h.update(hashlib.sha256(f.read()).digest())
+    for tool in tools:
+        said = subprocess.run([tool, VERSION_FLAG.get(tool, "-version")], capture_output=True, check=True).stdout
+        h.update(tool.encode() + b"\0" + said)
+    return h.hexdigest()
 
-    def current(self):
-        return os.path.exists(self.path) and open(self.path).read() == self.value
 
-    def write(self):
-        open(self.path, "w").write(self.value)
+def current(out, stamp):
+    try:
+        with open(os.path.join(out, "stamp")) as f:
+            return f.read() == stamp
+    except OSError:
+        return False
+
+
+def made_once(out, stamp, make):
+    """Makes OUT by make(folder) unless it is current; True when it made it."""
+    out = os.path.abspath(out)
+    parent, name = os.path.split(out)
+    os.makedirs(parent, exist_ok=True)
+    with open(out + ".lock", "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if current(out, stamp):
+            return False
+        # left by a maker that was stopped: none runs while this one holds the lock
+        for left in glob.glob(os.path.join(parent, glob.escape(name) + ".tmp-*")):
+            shutil.rmtree(left)
+        tmp = tempfile.mkdtemp(prefix=name + ".tmp-", dir=parent)
+        os.chmod(tmp, 0o755)  # readable as a folder made by the maker would be
+        make(tmp)
+        with open(os.path.join(tmp, "stamp"), "w") as f:
+            f.write(stamp)
+        if os.path.lexists(out):
+            old = tempfile.mkdtemp(prefix=name + ".tmp-", dir=parent)
+            os.rename(out, old)
+            os.rename(tmp, out)
+            shutil.rmtree(old)
+        else:
+            os.rename(tmp, out)
+        return True
+
+
+def link(path, target):
+    if os.path.islink(path) and os.readlink(path) == target:
+        return
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path)  # a build's own copy from before the folders were shared
+    elif os.path.lexists(path):
+        os.unlink(path)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.symlink(target, path)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("out")
+    parser.add_argument("--from", dest="sources", action="append", default=[])
+    parser.add_argument("--tool", dest="tools", action="append", default=[])
+    parser.add_argument("--link")
+    parser.add_argument("command", nargs="+")
+    args = parser.parse_args()
+    out = os.path.abspath(args.out)
+    program = args.command[:args.command.index("{}")] if "{}" in args.command else args.command
+    sources = args.sources + [a for a in program if os.path.isfile(a)]
+    stamp = stamp_of(sources, args.tools)
+
+    def make(folder):
+        subprocess.run([folder if a == "{}" else a for a in args.command], check=True)
+
+    print(("made " if made_once(out, stamp, make) else "reused ") + out, flush=True)
+    if args.link:
+        link(os.path.abspath(args.link), out)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except subprocess.CalledProcessError as e:
+        sys.exit("fixture maker failed: %s" % e)

@@ -11,7 +11,7 @@ overlay_WxH_F.bmp: the pause overlay of frame F drawn by ImageMagick on a WxH co
 adpcm_*.flv hold ADPCM sound: ffmpeg's encoding (4-bit codes) of a tone, and random bytes for the
 other code sizes (any bits after the first two, which give the code size, are ADPCM data), in tags
 of many lengths (cut packets too); NAME.s16 is ffmpeg's decoding of NAME.flv.
-Kept between runs: nothing is remade while this script and ffmpeg stay the same.
+Run through testsupport/fixture_stamp.py, which keeps them while what made them stays the same.
 """
 import json
 import os
@@ -21,9 +21,6 @@ import struct
 import subprocess
 import sys
 import zlib
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
-from fixture_stamp import Stamp  # noqa: E402
 
 FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -188,9 +185,6 @@ def make_adpcm(out):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    stamp = Stamp(out, [__file__, MARKER_H])
-    if stamp.current():
-        return
     for name, spec in FLVS.items():
         make_flv(out, name, spec)
     # cut short during a download
@@ -221,7 +215,6 @@ def main():
     for w, h in OVERLAY_SIZES:
         for frame in range(10):
             overlay(out, w, h, frame)
-    stamp.write()
 
 
 if __name__ == "__main__":

@@ -4,10 +4,9 @@ about each (the expectations of the tests).
 
     make_fixtures.py OUT_DIR
 
-Kept between runs: nothing is remade while this script and ffmpeg stay the same.
+Run through testsupport/fixture_stamp.py, which keeps them while what made them stays the same.
 """
 import concurrent.futures
-import hashlib
 import json
 import os
 import subprocess
@@ -120,22 +119,13 @@ def make(out_dir, fixture):
 def main():
     out_dir = os.path.abspath(sys.argv[1])
     os.makedirs(out_dir, exist_ok=True)
-    version = subprocess.run(["ffmpeg", "-version"], capture_output=True, text=True).stdout.splitlines()[0]
-    with open(__file__, "rb") as f:
-        stamp = hashlib.sha256(f.read() + version.encode()).hexdigest()
-    stamp_file = os.path.join(out_dir, "stamp")
     manifest = os.path.join(out_dir, "manifest.tsv")
-    if os.path.exists(manifest) and os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
-        print("fixtures up to date in", out_dir)
-        return 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         rows = list(pool.map(lambda fx: make(out_dir, fx), FIXTURES))
     with open(manifest, "w", encoding="utf-8") as f:
         f.write("\t".join(COLUMNS) + "\n")
         for row in rows:
             f.write("\t".join(row[c] for c in COLUMNS) + "\n")
-    with open(stamp_file, "w") as f:
-        f.write(stamp)
     print("made %d fixtures in %s" % (len(rows), out_dir))
     return 0
 

@@ -15,9 +15,8 @@ adpcm.swf holds ADPCM: stream sound whose blocks are the packets ffmpeg's encode
 (22050 Hz mono), and two event sounds, each one bit stream: ffmpeg's packets of a stereo tone
 (44100 Hz) joined, and random bytes read as 5-bit codes (11025 Hz mono); adpcm.s16, adpcm.event1.s16
 and adpcm.event2.s16 are ffmpeg's decodings of them.
-Kept between runs: nothing is remade while this script and ffmpeg stay the same.
+Run through testsupport/fixture_stamp.py, which keeps them while what made them stays the same.
 """
-import hashlib
 import os
 import random
 import struct
@@ -151,11 +150,6 @@ def sound_reference(out, name, stream=0, suffix=""):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    version = subprocess.run(["ffmpeg", "-version"], capture_output=True).stdout.split(b"\n")[0]
-    stamp = hashlib.sha256(open(__file__, "rb").read() + version).hexdigest()
-    stamp_file = os.path.join(out, "stamp")
-    if os.path.exists(stamp_file) and open(stamp_file).read() == stamp:
-        return
     movies = {
         "video_qvga": ("320x240", 2, ["-g", "12", "-q:v", "3"], ["-ar", "22050", "-ac", "1", "-b:a", "64k"], 440),
         "video_vga": ("640x480", 1, ["-g", "25", "-q:v", "4"], ["-ar", "44100", "-ac", "2", "-b:a", "128k"], 620),
@@ -176,7 +170,6 @@ def main():
     sound_reference(out, "adpcm")
     sound_reference(out, "adpcm", 1, ".event1")
     sound_reference(out, "adpcm", 2, ".event2")
-    open(stamp_file, "w").write(stamp)
 
 
 if __name__ == "__main__":

@@ -12,16 +12,13 @@ stage_qqvga.flv so; h264_qvga.flv (libx264, for the platform's decoder) comes wi
 h264_qvga.bgra, every picture so; h264_flash_click.flv (640x480 H.264 and MP3; h264_aac_flash_click.flv the same with AAC) has a white picture
 and a click made at the same moment; sqcif_q31.source.yuv is what was encoded into sqcif_q31.flv. Screen Video fixtures (NAME.flv) come with NAME.bgr,
 ffmpeg's decoding as raw bgr24. index.txt lists "h263 NAME W H" and "screen NAME W H".
-Kept between runs: nothing is remade while this script and ffmpeg stay the same.
+Run through testsupport/fixture_stamp.py, which keeps them while what made them stays the same.
 """
 import os
 import struct
 import subprocess
 import sys
 import zlib
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
-from fixture_stamp import Stamp  # noqa: E402
 
 FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
 
@@ -145,9 +142,6 @@ def make_screen_own(out, name, w, h, bw, bh, pictures):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    stamp = Stamp(out, [__file__])
-    if stamp.current():
-        return
     index = []
     for name, (size, secs, switches) in H263.items():
         make_h263(out, name, size, secs, switches)
@@ -189,7 +183,6 @@ def main():
         make_screen_own(out, name, w, h, bw, bh, n)
         index.append(f"screen {name} {w} {h}")
     open(os.path.join(out, "index.txt"), "w").write("\n".join(index) + "\n")
-    stamp.write()
 
 
 if __name__ == "__main__":

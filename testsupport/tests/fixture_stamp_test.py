@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""The shared fixture folders: remade when what made them changed, never taken as current after a
+maker was stopped half-way, made once when two test runs ask for them at the same time.
+
+    fixture_stamp_test.py WORK_DIR"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixture_stamp.py")
+WORK = sys.argv.pop(1) if len(sys.argv) > 1 else None
+
+# A maker that counts its runs, says when it started and, asked to, waits for a line on stdin
+# before it writes its second file.
+MAKER = """import os, sys
+out, count, wait = sys.argv[1:4]
+open(count, "a").write("x")
+open(os.path.join(out, "a"), "w").write("a")
+print("started", flush=True)
+if wait == "wait":
+    sys.stdin.readline()
+open(os.path.join(out, "b"), "w").write("b")
+"""
+
+
+def write(path, text, mode="w"):
+    with open(path, mode) as f:
+        f.write(text)
+
+
+class FixtureStamp(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(dir=WORK)
+        d = self.dir.name
+        self.out, self.count, self.source = (os.path.join(d, n) for n in ("fx", "count", "source.txt"))
+        self.maker = os.path.join(d, "maker.py")
+        write(self.maker, MAKER)
+        write(self.source, "1")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def start(self, wait=False):
+        return subprocess.Popen([sys.executable, HELPER, self.out, "--from", self.source, "--link",
+                                 os.path.join(self.dir.name, "build", "fx"), "--", sys.executable, self.maker,
+                                 "{}", self.count, "wait" if wait else "go"],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, start_new_session=True)
+
+    def run_once(self):
+        p = self.start()
+        said, _ = p.communicate()
+        self.assertEqual(p.returncode, 0, said)
+        return said.splitlines()[-1].split()[0]
+
+    def runs(self):
+        if not os.path.exists(self.count):
+            return 0
+        with open(self.count) as f:
+            return len(f.read())
+
+    def assertComplete(self):
+        self.assertEqual(sorted(os.listdir(self.out)), ["a", "b", "stamp"])
+        self.assertEqual(os.path.realpath(os.path.join(self.dir.name, "build", "fx")), self.out)
+        self.assertEqual([n for n in os.listdir(self.dir.name) if ".tmp-" in n], [])
+
+    @staticmethod
+    def blocked(pid):
+        with open("/proc/locks") as f:
+            return any(w[1:2] == ["->"] and w[5:6] == [str(pid)] for w in map(str.split, f))
+
+    def test_a_changed_input_remakes_and_the_same_one_reuses(self):
+        self.assertEqual(self.run_once(), "made")
+        self.assertEqual(self.run_once(), "reused")
+        self.assertEqual(self.runs(), 1)
+        write(self.source, "2")
+        self.assertEqual(self.run_once(), "made")
+        self.assertEqual(self.runs(), 2)
+        self.assertComplete()
+        write(self.maker, "\n", "a")  # the maker named on the command line is an input too
+        self.assertEqual(self.run_once(), "made")
+        self.assertEqual(self.runs(), 3)
+
+    def test_a_maker_stopped_half_way_leaves_nothing_current(self):
+        self.assertEqual(self.run_once(), "made")
+        write(self.source, "2")
+        p = self.start(wait=True)
+        self.assertEqual(p.stdout.readline(), "started\n")
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+        p.stdout.close()
+        p.stdin.close()
+        self.assertEqual(sorted(os.listdir(self.out)), ["a", "b", "stamp"])  # the last complete one
+        left = [n for n in os.listdir(self.dir.name) if ".tmp-" in n]
+        self.assertEqual(len(left), 1)
+        self.assertEqual(os.listdir(os.path.join(self.dir.name, left[0])), ["a"])
+        self.assertEqual(self.run_once(), "made")
+        self.assertEqual(self.runs(), 3)
+        self.assertComplete()
+
+    def test_two_makers_at_once_make_one_complete_folder(self):
+        first = self.start(wait=True)
+        self.assertEqual(first.stdout.readline(), "started\n")
+        second = self.start()
+        # the second waits on the first one's lock (the kernel lists it as blocked)
+        while not self.blocked(second.pid):
+            self.assertIsNone(second.poll())
+        first.stdin.write("\n")
+        first.stdin.flush()
+        said = [p.communicate()[0].splitlines()[-1].split()[0] for p in (first, second)]
+        self.assertEqual([first.returncode, second.returncode], [0, 0])
+        self.assertEqual(said, ["made", "reused"])
+        self.assertEqual(self.runs(), 1)
+        self.assertComplete()
+
+
+if __name__ == "__main__":
+    unittest.main()
