@@ -86,12 +86,17 @@ function(zavflv_test_pch)
   zavflv_test_code(zavflv_test_pch)
 endfunction()
 
-# Test code itself (not the product code it tests) is compiled without optimisation: the
-# optimiser was half the time of compiling a sanitized test and up to a sixth of a Windows one,
-# for code that runs once (the sanitizers check it no less at -O0). The precompiled header and its
-# users must agree on it.
+# Test code itself (not the product code it tests) is compiled for its own cost, not for speed: it
+# runs once. Natively that is -O0 (the optimiser was half the time of compiling a sanitized test,
+# and the sanitizers check it no less). The Windows builds use -Og, which compiles no slower there
+# but makes objects a quarter of the size: linking the -O0 objects of a hundred test programs cost
+# more than compiling them. The precompiled header and its users must agree on it.
 function(zavflv_test_code target)
-  target_compile_options(${target} PRIVATE -O0)
+  if(WIN32)
+    target_compile_options(${target} PRIVATE -Og)
+  else()
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()
 
 # zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCKS ...])
