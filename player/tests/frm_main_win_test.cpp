@@ -105,11 +105,7 @@ TEST_F(MainWindowTest, FrameEqualsImageMagicksAtThreeSizesAndTheMaskLiesOutside)
     Frmmain& f = Start(L"Frame");
     // the idle movie's address fails in the background (no server here); the stage it then draws
     // makes objects of its own, late on a loaded machine: counted rounds start after it
-    for (const ULONGLONG end = GetTickCount64() + 60000; f.Logo.ReadyState() != 4 && GetTickCount64() < end;) {
-        runtime::DoEvents();
-        Sleep(10);
-    }
-    ASSERT_EQ(f.Logo.ReadyState(), 4);
+    ASSERT_TRUE(runtime::PumpUntil([&] { return f.Logo.ReadyState() == 4; }, 60000));
     struct Size {
         int w, h;
     } sizes[] = {{520, 360}, {733, 517}, {1000, 700}};
@@ -700,8 +696,8 @@ class FrmPumping : public runtime::FormOf<FrmPumping> {
 public:
     bool sawClosing = false;
     void Loop() {
-        const DWORD start = GetTickCount();
-        while (!Closing() && GetTickCount() - start < 15000) runtime::DoEvents();
+        // (waits for a message between its pumps: a bare DoEvents loop burnt the two seconds)
+        runtime::PumpUntil([this] { return Closing(); }, 15000);
         sawClosing = Closing();
     }
 };
