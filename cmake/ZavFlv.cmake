@@ -156,19 +156,23 @@ function(zavflv_test folder name)
   endif()
   # A test never waits for a click: a dialog no test answered aborts the test (testsupport).
   list(APPEND T_ENV ZAVFLV_UNATTENDED=1)
-  # Under Wine, where starting a program costs as much as a dozen small tests, the cases a run
-  # selects run together in one process (cmake/test-batch.sh): all of a program's, or of each of
-  # its suites when it has more than ZAVFLV_BATCH_SUITES cases (so that a batch stays short). The
-  # cases of one batch hold one lock, so that the first runs all while the others wait for their
-  # verdicts. ALONE names (gtest patterns) the cases that need a process of their own: say why
-  # beside them.
-  set(batch "")
+  # The cases a run selects run together in one process (cmake/test-batch.sh): under Wine, where
+  # starting a program costs as much as a dozen small tests, all of a program's, or of each of its
+  # suites when it has more than ZAVFLV_BATCH_SUITES cases (so that a batch stays short); natively,
+  # where a start costs the sanitizers' setup (0.3-0.5 CPU-s), all of a program's. The cases of one
+  # batch hold one lock, so that the first runs all while the others wait for their verdicts. ALONE
+  # names (gtest patterns) the cases that need a process of their own: say why beside them.
+  string(JOIN ":" alone ${T_ALONE})
   if(WIN32)
-    string(JOIN ":" alone ${T_ALONE})
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-      "${CMAKE_SOURCE_DIR}/cmake/test-batch.sh;${CMAKE_BINARY_DIR}/test-batches;${CMAKE_CURRENT_BINARY_DIR}/${target};${ZAVFLV_BATCH_SUITES};:${alone};--;${CMAKE_CROSSCOMPILING_EMULATOR}")
-    set(batch ${target})
+    set(suites ${ZAVFLV_BATCH_SUITES})
+  else()
+    set(suites 1000000)
   endif()
+  # a list, so that no empty runner is left as an argument natively
+  set(runner ${CMAKE_SOURCE_DIR}/cmake/test-batch.sh ${CMAKE_BINARY_DIR}/test-batches
+             ${CMAKE_CURRENT_BINARY_DIR}/${target} ${suites} :${alone} -- ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
+  set(batch ${target})
   gtest_discover_tests(${target}
     TEST_PREFIX "${folder}."
     TEST_LIST ${target}_TESTS
@@ -196,7 +200,7 @@ function(zavflv_test folder name)
     string(JOIN ";" own_locks ${T_LOCKS} "")
     # a program of many cases: a batch (and a lock) per suite
     string(APPEND text "  list(LENGTH ${target}_TESTS n)
-  if(n GREATER ${ZAVFLV_BATCH_SUITES})
+  if(n GREATER ${suites})
     foreach(t IN LISTS ${target}_TESTS)
       string(REGEX REPLACE [==[^${folder}\\.([^.]*)\\..*]==] [==[\\1]==] suite \"\${t}\")
       set_tests_properties(\"\${t}\" PROPERTIES RESOURCE_LOCK \"${own_locks}${batch}.\${suite}\")

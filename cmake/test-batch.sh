@@ -1,5 +1,5 @@
 #!/bin/sh
-# The command of every GoogleTest case under Wine (gtest_discover_tests' emulator, see zavflv_test):
+# The command of every GoogleTest case (gtest_discover_tests' emulator, see zavflv_test):
 #   test-batch.sh STATE_DIR TESTS SUITES ALONE -- [RUNNER ...] PROGRAM --gtest_filter=Suite.Test --gtest_also_run_disabled_tests
 # The first case of a batch (the program's cases, or a suite's when the program has more than
 # SUITES) that a CTest run starts runs the batch's cases of that run in one process
