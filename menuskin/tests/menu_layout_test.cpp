@@ -102,7 +102,7 @@ TEST(MenuLayout, PopupPlacement) {
         EXPECT_EQ(o.write, c.write);
         EXPECT_EQ(o.columnsAbove, c.columnsAbove);
         EXPECT_EQ(o.barPopup, c.barPopup);
-        if (o.junctionSet) EXPECT_EQ(o.junctionOffset, c.junction);
+        if (o.junctionSet) { EXPECT_EQ(o.junctionOffset, c.junction); }
     }
 }
 

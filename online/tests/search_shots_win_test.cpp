@@ -32,7 +32,7 @@ void Shot(runtime::Form& f, const std::string& name) {
     MSG none;
     PeekMessageW(&none, nullptr, WM_APP + 0x3FFF, WM_APP + 0x3FFF, PM_NOREMOVE);
     const std::string dir = testsupport::Env("ZAVFLV_SHOTS");
-    if (!dir.empty()) EXPECT_TRUE(testsupport::SaveWindowBitmap(f.hWnd(), testsupport::HostPath(dir + "/" + name + ".bmp")));
+    if (!dir.empty()) { EXPECT_TRUE(testsupport::SaveWindowBitmap(f.hWnd(), testsupport::HostPath(dir + "/" + name + ".bmp"))); }
 }
 
 // How many screen pixels inside the control's window have `colour`.

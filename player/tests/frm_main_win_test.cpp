@@ -88,7 +88,7 @@ std::vector<std::uint32_t> Pixels(HBITMAP bitmap, SIZE& size) {
     return px;
 }
 
-long CountDifferences(HBITMAP got, const std::wstring& expectedFile, SIZE* sizeOut = nullptr) {
+[[maybe_unused]] long CountDifferences(HBITMAP got, const std::wstring& expectedFile, SIZE* sizeOut = nullptr) {
     runtime::Picture want = runtime::LoadPicture(expectedFile);
     SIZE a{}, b{};
     auto pa = Pixels(got, a);
@@ -675,7 +675,7 @@ TEST_F(MainWindowTest, UpdateCheckAsksOnlyForANewerVersion) {
             Frmmain& f = Start();
             EXPECT_TRUE(Frmmain::IsLoaded()) << label << ": start-up completes";
             EXPECT_EQ(answers.Requests().size(), c.asked ? 1u : 0u) << label;
-            if (c.asked) EXPECT_EQ(answers.Requests()[0].prompt, L"发现新版本,是否立即升级到新版本？") << label;
+            if (c.asked) { EXPECT_EQ(answers.Requests()[0].prompt, L"发现新版本,是否立即升级到新版本？") << label; }
             EXPECT_EQ(online.updates, c.answer == runtime::vbYes ? 1 : 0) << label;
             f.Unload();
             runtime::DoEvents();
@@ -918,7 +918,7 @@ TEST_F(MainWindowTest, AMenuAskedForBeforeTheStartsRestIsSkinnedToo) {
         ASSERT_TRUE(rec.driven);
         // the first time the form that owns the menus is made by the click itself: the recorder
         // watches only the forms there were before
-        if (round == 1) ASSERT_FALSE(rec.shown.empty());
+        if (round == 1) { ASSERT_FALSE(rec.shown.empty()); }
         EXPECT_EQ(left, RGB(134, 134, 134)) << "the skinned menu's grey border";
         f.StartRest.Enabled(true);
         runtime::PumpUntil([&] { return !Frmmain::IsLoaded() || f.StartFinished(); }, 30000);

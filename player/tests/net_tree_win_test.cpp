@@ -59,7 +59,7 @@ std::string Peer(const std::string& key) {
 std::wstring W(const std::string& s) { return runtime::FromUtf8(s); }
 std::string N(const std::wstring& w) { return runtime::ToUtf8(w); }
 std::wstring Server(const std::string& key) { return L"http://127.0.0.1:" + W(Peer(key)); }
-std::wstring Swf(const std::string& name) { return Server("UP") + L"/swf/" + W(name) + L".swf"; }
+[[maybe_unused]] std::wstring Swf(const std::string& name) { return Server("UP") + L"/swf/" + W(name) + L".swf"; }
 
 // The requests the peers logged, in order ("UP /flvplayer/php/getflash.php?classid=1").
 std::vector<std::string> Log() {
@@ -71,7 +71,7 @@ std::vector<std::string> Log() {
 }
 
 // The channel-list requests logged since `from` (a count of Log() taken before).
-std::vector<std::string> ListRequestsSince(size_t from) {
+[[maybe_unused]] std::vector<std::string> ListRequestsSince(size_t from) {
     std::vector<std::string> all = Log(), out;
     for (size_t i = from; i < all.size(); ++i)
         if (all[i].find("/flvplayer/php/getflash.php") != std::string::npos) out.push_back(all[i]);
@@ -82,9 +82,9 @@ struct Item {
     std::wstring key, text;
     bool operator==(const Item&) const = default;
 };
-void PrintTo(const Item& i, std::ostream* os) { *os << "{" << N(i.key) << " | " << N(i.text) << "}"; }
+[[maybe_unused]] void PrintTo(const Item& i, std::ostream* os) { *os << "{" << N(i.key) << " | " << N(i.text) << "}"; }
 
-std::vector<Item> ChildrenOf(runtime::Node& node) {
+[[maybe_unused]] std::vector<Item> ChildrenOf(runtime::Node& node) {
     std::vector<Item> out;
     for (runtime::Node* c = node.Child(); c; c = c->Next()) out.push_back({c->Key(), c->Text()});
     return out;

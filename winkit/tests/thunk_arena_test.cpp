@@ -173,7 +173,6 @@ TEST(thunkArena, RetireWaitsForTheRunningCall) {
 // them instead of ending the process.
 TEST(thunkArena, ExceptionsUnwindThroughTheThunk) {
     ArenaRun a;
-    ThunkArena& arena = a.arena;
     PrevScript& r = a.script;
     const ThunkBlock b = a.block;
     DWORD64 imageBase = 0;
