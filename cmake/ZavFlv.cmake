@@ -86,6 +86,53 @@ function(zavflv_test_pch)
   zavflv_test_code(zavflv_test_pch)
 endfunction()
 
+# Product code in the Windows builds parses <windows.h> (which pulls in every x86 intrinsics header)
+# and the same standard headers in every source: they are parsed once per build into one
+# precompiled header that every product target reuses. Called once every folder is added; targets
+# that already have a precompiled header (the tests') keep theirs.
+function(zavflv_product_pch)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(pch zavflv_product_pch)
+  set(src ${CMAKE_BINARY_DIR}/product_pch.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "")
+  endif()
+  add_library(${pch} STATIC EXCLUDE_FROM_ALL ${src})
+  target_link_libraries(${pch} PRIVATE zavflv_options)
+  target_precompile_headers(${pch} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/product_pch.h)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${sub})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$" OR t STREQUAL pch)
+        continue()
+      endif()
+      get_target_property(home ${t} SOURCE_DIR)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${home})
+      get_target_property(own ${t} PRECOMPILE_HEADERS)
+      get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+      get_target_property(sources ${t} SOURCES)
+      if(rel MATCHES "^\\.\\." OR own OR reuse OR NOT sources MATCHES "\\.cpp(;|$)")
+        continue()
+      endif()
+      # A header precompiled for other code-generation options (-m...) or without our definitions
+      # (a helper program that links none of our libraries) is refused by the compiler.
+      get_target_property(options ${t} COMPILE_OPTIONS)
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(options MATCHES "(^|;)-m" OR NOT libs MATCHES "zavflv_")
+        continue()
+      endif()
+      target_precompile_headers(${t} REUSE_FROM ${pch})
+    endforeach()
+  endwhile()
+endfunction()
+
 # Test code itself (not the product code it tests) is compiled for its own cost, not for speed: it
 # runs once. Natively that is -O0 (the optimiser was half the time of compiling a sanitized test,
 # and the sanitizers check it no less). The Windows builds use -Og, which compiles no slower there
