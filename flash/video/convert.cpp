@@ -15,7 +15,7 @@ constexpr int kY = 19077, kRv = 26149, kGu = 6419, kGv = 13320, kBu = 33050;
 // levels of it (it cannot be matched exactly: its own C and SIMD paths differ by 2)
 constexpr int kRound = 0;
 
-inline uint8_t Clip(int v) {
+inline uint8_t ClipFixed(int v) {
     v >>= 14;
     return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
@@ -24,9 +24,9 @@ void Row(const uint8_t* ys, const uint8_t* us, const uint8_t* vs, uint8_t* d, in
     for (int x = from; x < to; ++x) {
         int u = us[x >> 1] - 128, v = vs[x >> 1] - 128;
         int l = (ys[x] - 16) * kY + kRound;
-        d[4 * x + 0] = Clip(l + kBu * u);
-        d[4 * x + 1] = Clip(l - kGu * u - kGv * v);
-        d[4 * x + 2] = Clip(l + kRv * v);
+        d[4 * x + 0] = ClipFixed(l + kBu * u);
+        d[4 * x + 1] = ClipFixed(l - kGu * u - kGv * v);
+        d[4 * x + 2] = ClipFixed(l + kRv * v);
         d[4 * x + 3] = 255;
     }
 }

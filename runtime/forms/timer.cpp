@@ -15,19 +15,19 @@ std::unordered_map<UINT_PTR, Timer*>& TimersById() {
     static std::unordered_map<UINT_PTR, Timer*> map;
     return map;
 }
-UINT_PTR g_nextId = 1;
+UINT_PTR g_nextTimerId = 1;
 
 }  // namespace
 
 Timer::Timer(Form& form, unsigned interval, bool enabled)
-    : form_(&form), interval_(interval), enabled_(enabled), id_(g_nextId++) {
+    : form_(&form), interval_(interval), enabled_(enabled), id_(g_nextTimerId++) {
     TimersById()[id_] = this;
     form.timers_.push_back(this);
     formLoaded_ = form.Loaded();
     Arm();
 }
 
-Timer::Timer() : id_(g_nextId++) { TimersById()[id_] = this; }
+Timer::Timer() : id_(g_nextTimerId++) { TimersById()[id_] = this; }
 
 Timer::~Timer() {
     Disarm();

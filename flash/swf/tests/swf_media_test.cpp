@@ -18,6 +18,7 @@
 #include "flash/swf/movie_clock.h"
 #include "flash/swf/swf_movie.h"
 #include "flash/swf/swf_writer.h"
+#include "flash/swf/tests/tag_bytes.h"
 #include "testsupport/testsupport.h"
 
 namespace flash::swf {
@@ -30,17 +31,6 @@ std::string Fixture(const std::string& name) { return testsupport::BinaryDir() +
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
-w::Bytes Plain(int code, const w::Bytes& body = {}, bool longForm = false) {
-    w::Bytes tag;
-    w::Tag(tag, static_cast<unsigned>(code), body, longForm);
-    return tag;
-}
-
-w::Bytes operator+(w::Bytes a, const w::Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 double Luma(uint32_t bgra) {
@@ -155,8 +145,6 @@ struct Screen {
         return Plain(kPlaceObject2, b);
     }
 };
-
-const w::Bytes kShow = Plain(kShowFrame);
 
 uint32_t At(const Canvas& c, int x, int y) { return c.px[static_cast<size_t>(y) * c.width + x] & 0xFFFFFF; }
 

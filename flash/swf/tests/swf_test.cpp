@@ -15,6 +15,7 @@
 #include "flash/swf/movie_clock.h"
 #include "flash/swf/swf_movie.h"
 #include "flash/swf/swf_writer.h"
+#include "flash/swf/tests/tag_bytes.h"
 #include "flash/swf/tests/vector_paths.h"
 
 namespace flash::swf {
@@ -57,19 +58,6 @@ w::Bytes Place(int id, int depth, double tx = 0, double ty = 0, int clipDepth = 
     w::Tag(tag, kPlaceObject2, b);
     return tag;
 }
-
-w::Bytes Plain(int code, const w::Bytes& body = {}) {
-    w::Bytes tag;
-    w::Tag(tag, static_cast<unsigned>(code), body);
-    return tag;
-}
-
-w::Bytes operator+(w::Bytes a, const w::Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const w::Bytes kShow = Plain(kShowFrame);
 
 uint32_t Draw(const Movie& m, Player& p, int x, int y, int wd = 20, int ht = 20) {
     Canvas c;

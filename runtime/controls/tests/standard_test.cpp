@@ -670,7 +670,7 @@ TEST_F(Common, TreeNodesPlacesIndexesAndTheDuplicateKeyError) {
 }
 
 namespace {
-class FrmKeys : public FormOf<FrmKeys> {
+class FrmTreeKeys : public FormOf<FrmTreeKeys> {
 public:
     TreeView Tree{*this};
 };
@@ -705,7 +705,7 @@ TEST_F(Common, TreeKeysIgnoreCaseAsTheSystemDoesAndLargeRepliesStayQuick) {
     // a reply of tens of thousands of channels: adding, finding and removing them is not quadratic
     // (one by one over the whole tree this took minutes); the form stays unloaded, so only the
     // collection is measured
-    FrmKeys keys;
+    FrmTreeKeys keys;
     Nodes& big = keys.Tree.Nodes();
     constexpr int kChannels = 30000;
     const ULONGLONG start = GetTickCount64();

@@ -18,7 +18,7 @@
 using runtime::ThreadHook;
 using runtime::WindowHook;
 
-namespace {
+namespace window_hooks_test {
 
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(30), true);
 
@@ -275,4 +275,4 @@ TEST(ThreadHooks, InstalledOnceAndRemovedFromInside) {
     DestroyWindow(w);
 }
 
-}  // namespace
+}  // namespace window_hooks_test
