@@ -5,7 +5,10 @@ include_guard(GLOBAL)
 set(ZAVFLV_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
 file(MAKE_DIRECTORY ${ZAVFLV_PROGRAM_DIR})
 
-set(ZAVFLV_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# A source compiled inside its target's single unit counts as included, and GCC then warns of every
+# class of it that uses the source's own unnamed namespace, as it would in a header.
+set(ZAVFLV_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 add_library(zavflv_options INTERFACE)
 target_compile_options(zavflv_options INTERFACE ${ZAVFLV_WARNINGS})
 target_include_directories(zavflv_options INTERFACE ${CMAKE_SOURCE_DIR})

@@ -113,8 +113,12 @@ void CheckWindow(runtime::Form& form, const wchar_t* caption, int cw, int ch, bo
         SCOPED_TRACE(testing::PrintToString(p.text));
         EXPECT_EQ(r.left, p.x);
         EXPECT_EQ(r.top, p.y);
-        if (p.w >= 0) EXPECT_EQ(r.right - r.left, p.w);
-        if (p.h >= 0) EXPECT_EQ(r.bottom - r.top, p.h);
+        if (p.w >= 0) {
+            EXPECT_EQ(r.right - r.left, p.w);
+        }
+        if (p.h >= 0) {
+            EXPECT_EQ(r.bottom - r.top, p.h);
+        }
         if (!p.text.empty()) {
             EXPECT_EQ(TextOf(p.control), p.text);
         }

@@ -31,8 +31,6 @@ namespace {
 
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(30), true);
 
-bool Has(const Log& log, const std::wstring& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); }
-
 class Commands : public MainFixture {
 protected:
     void SetUp() override {
