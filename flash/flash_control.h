@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "flash/player_movie.h"
+#include "flash/stage.h"
 #include "flash/swf/swf_raster.h"
 #include "flash/swf_header.h"
 #include "runtime/forms/control.h"
@@ -35,9 +36,6 @@ namespace swf {
 class Movie;
 class MovieClock;
 }  // namespace swf
-
-// ScaleMode values
-constexpr int kScaleShowAll = 0, kScaleNoBorder = 1, kScaleExactFit = 2, kScaleNoScale = 3;
 
 // The window class; the Flash-window finder keeps windows whose class begins with "ATL:".
 inline constexpr wchar_t kFlashWindowClass[] = L"ATL:ZavFlvFlash";

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "flash/flash_control.h"
 #include "runtime/forms/picture.h"
 
 namespace flash {

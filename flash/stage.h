@@ -10,6 +10,9 @@
 
 namespace flash {
 
+// ScaleMode values
+constexpr int kScaleShowAll = 0, kScaleNoBorder = 1, kScaleExactFit = 2, kScaleNoScale = 3;
+
 struct StageMap {
     double sx = 1, sy = 1, ox = 0, oy = 0;  // client = stage * s + o
 };

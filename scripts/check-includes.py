@@ -24,14 +24,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEST_PARTS = {"tests", "fuzz", "bench"}
 SOURCE_ENDINGS = (".h", ".cpp", ".c", ".rc", ".rc.in")
 
-# Loops between the files of a folder that stand today, each to be cut by the folder's owners; a
-# loop not listed fails, and so does a listed one that is gone (strike it here).
+# Loops that stand: a form and its controls, and the main window and the file that dresses it in
+# the skin, work on each other. A loop not listed fails, and so does a listed one that is gone
+# (strike it here).
 STANDING_FILE_LOOPS = {
-    "flash/flash_control, flash/stage",
-    "flash/swf/swf_button, flash/swf/swf_movie, flash/swf/swf_sound",
     "player/apply_skin, player/frm_main",
-    "runtime/browser/html_document, runtime/browser/html_tokenizer",
-    "runtime/controls/canvas, runtime/controls/windowless",
     "runtime/forms/control, runtime/forms/form, runtime/forms/input_dispatch, runtime/forms/menu, runtime/forms/pump,"
     " runtime/forms/timer",
 }

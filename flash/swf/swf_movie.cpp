@@ -60,6 +60,13 @@ bool InflateExactly(const uint8_t* p, size_t n, std::vector<uint8_t>& out, size_
 
 }  // namespace
 
+const Tag* StreamBlockOf(const Timeline& tl, int frame) {
+    if (frame < 0 || frame >= static_cast<int>(tl.frames.size())) return nullptr;
+    for (const Tag& t : tl.frames[static_cast<size_t>(frame)])
+        if (t.code == kSoundStreamBlock) return &t;
+    return nullptr;
+}
+
 Movie::Movie(const uint8_t* data, size_t size, JpegDecoder jpeg) : file_(OpenSwf(data, size)), jpeg_(std::move(jpeg)) {
     if (!file_.valid) return;
     Collect(file_.tags, root_, true);

@@ -28,6 +28,9 @@ struct Timeline {
     StreamHead stream;                     // its stream sound's head (not present when it has none)
 };
 
+// The stream block of a frame of a timeline (null when the frame has none).
+const Tag* StreamBlockOf(const Timeline& tl, int frame);
+
 struct Font {
     std::vector<Shape> glyphs;
     double emUnits = 1024;  // 20480 for DefineFont3

@@ -4,8 +4,6 @@
 
 #include "flash/adpcm_decoder.h"
 
-#include "flash/swf/swf_movie.h"
-
 namespace flash::swf {
 
 AudioTagFormat SoundFormatOf(uint8_t b) { return {b >> 4, (b >> 2) & 3, (b & 2) != 0, (b & 1) != 0}; }
@@ -57,13 +55,6 @@ bool ReadSoundInfo(Reader& r, SoundInfo& info) {
         }
     }
     return r.ok();
-}
-
-const Tag* StreamBlockOf(const Timeline& tl, int frame) {
-    if (frame < 0 || frame >= static_cast<int>(tl.frames.size())) return nullptr;
-    for (const Tag& t : tl.frames[static_cast<size_t>(frame)])
-        if (t.code == kSoundStreamBlock) return &t;
-    return nullptr;
 }
 
 namespace {

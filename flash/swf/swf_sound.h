@@ -12,8 +12,6 @@
 
 namespace flash::swf {
 
-struct Timeline;
-
 // Sound formats as the tags store them (the FLV numbering).
 inline constexpr int kSoundPcmNative = 0, kSoundAdpcm = 1, kSoundMp3 = 2, kSoundPcmLittle = 3;
 
@@ -49,9 +47,6 @@ struct SoundInfo {
 // A sound info record from the reader's place (StartSound's, or a button's).
 bool ReadSoundInfo(Reader& r, SoundInfo& info);
 bool ReadStartSound(const Tag& t, uint16_t& id, SoundInfo& info);
-
-// The stream block of a frame of a timeline (null when the frame has none).
-const Tag* StreamBlockOf(const Timeline& tl, int frame);
 
 // Decodes a stream's blocks in their order: by our own decoders, else by `factory`'s.
 class StreamDecoder {

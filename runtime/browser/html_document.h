@@ -61,8 +61,4 @@ private:
     int body_ = -1;
 };
 
-// The named character reference table lookup: the code points of a name such as "amp;" or
-// "nbsp" (the names without ";" are the legacy ones), or nothing.
-bool LookupEntity(std::wstring_view name, char32_t& first, char32_t& second);
-
 }  // namespace runtime::browser

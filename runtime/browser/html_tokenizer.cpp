@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "runtime/browser/html_document.h"
-
 namespace runtime::browser {
 
 namespace {

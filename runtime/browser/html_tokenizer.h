@@ -50,6 +50,10 @@ private:
     bool cdata_ = false;
 };
 
+// The named character reference table lookup: the code points of a name such as "amp;" or
+// "nbsp" (the names without ";" are the legacy ones), or nothing.
+bool LookupEntity(std::wstring_view name, char32_t& first, char32_t& second);
+
 std::u32string ToU32(std::wstring_view text);
 std::wstring FromU32(std::u32string_view text);
 

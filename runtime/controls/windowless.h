@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "runtime/controls/canvas.h"
+#include "runtime/controls/draw_values.h"
 #include "runtime/controls/font.h"
 #include "runtime/forms/control.h"
 #include "runtime/forms/picture.h"
