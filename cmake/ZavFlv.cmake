@@ -110,11 +110,13 @@ function(zavflv_compiled_targets out)
 endfunction()
 
 # Product code in the 64-bit build parses <windows.h> (which pulls in every x86 intrinsics header)
-# and the same standard headers in every source: they are parsed once per build into one
-# precompiled header that every product target reuses. Called once every folder is added; targets
-# that already have a precompiled header (the tests') keep theirs.
+# and the same standard headers in every target's unit: they are parsed once per build into one
+# precompiled header that every product target reuses (the 90 units: 273 CPU-s with it, 312
+# without). Called once every folder is added; targets that already have a precompiled header (the
+# tests') keep theirs.
 # The 32-bit build is left out: its <windows.h> has no intrinsics to speak of, and loading the
-# header cost more than it saved there (the program's clean build: 725 CPU-s without, 835 with).
+# header cost more than it saved there (measured with the sources compiled apart: the program's
+# clean build 725 CPU-s without, 835 with).
 function(zavflv_product_pch)
   if(NOT WIN32 OR CMAKE_SIZEOF_VOID_P EQUAL 4)
     return()

@@ -4,8 +4,8 @@
 Started by test-batch.sh for the first case of a batch that a CTest run starts: it runs the
 batch's cases of that run in one process and keeps each case's output and verdict, which the
 batch's other cases then print. Starting a Windows program costs as much as a dozen small tests
-(a sanitized one, its setup), and cases need no process of their own: state a case leaves behind
-is a fault of that case.
+(and a sanitized native one 0.3-0.5 CPU-s of setup), and cases need no process of their own: state
+a case leaves behind is a fault of that case.
 When the selection of the run is not known here (-I, --rerun-failed, --repeat, ...: UNFOLLOWED),
 every case runs alone, as does a case the run's batch did not give a verdict (not expected by
 the selection, or stopped at the run's time limit, --timeout: the first case's limit is the

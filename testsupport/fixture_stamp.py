@@ -5,8 +5,9 @@
 
 runs COMMAND, with the ARG "{}" replaced by the folder to fill, unless OUT is current: its stamp
 (the bytes of the FROM files and of the files named before "{}", i.e. the maker and what runs it,
-and what each TOOL says of its version) is the one it was made with. Test runs of several builds may make the same
-fixtures at once: one makes them under a lock beside OUT while the others wait and then reuse them.
+and what each TOOL says of its version) is the one it was made with. Test runs of several builds
+may make the same fixtures at once: one makes them under a lock beside OUT while the others wait
+and then reuse them.
 The folder is made under a temporary name and renamed to OUT only when complete, so a maker
 stopped half-way leaves nothing that looks current. PATH becomes a link to OUT, for the build's
 tests that look in the build folder."""
