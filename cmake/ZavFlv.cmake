@@ -65,6 +65,15 @@ function(zavflv_wine_harness)
   set_tests_properties(harness.wine.start PROPERTIES FIXTURES_SETUP wine)
   add_test(NAME harness.wine.stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${state} --stop)
   set_tests_properties(harness.wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+  # A second screen and prefix, managed by openbox as a user's desktop is (zavflv_test's MANAGED):
+  # only the tests that must see a window manager run there.
+  set(managed ${CMAKE_BINARY_DIR}/wine-managed)
+  file(WRITE ${managed}/window-manager "openbox\n")
+  set(ZAVFLV_WINE_MANAGED_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${managed} CACHE INTERNAL "")
+  add_test(NAME harness.managed.start COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${managed} --start)
+  set_tests_properties(harness.managed.start PROPERTIES FIXTURES_SETUP wine_managed LABELS desktop)
+  add_test(NAME harness.managed.stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${managed} --stop)
+  set_tests_properties(harness.managed.stop PROPERTIES FIXTURES_CLEANUP wine_managed LABELS desktop)
 endfunction()
 
 # Every test program parses the same large headers (the test framework, the standard library and,
@@ -167,18 +176,19 @@ function(zavflv_test_code target)
   endif()
 endfunction()
 
-# zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCKS ...])
+# zavflv_test(<folder> <name> SOURCES ... LIBS ... [FIXTURES ...] [ENV k=v ...] [LOCKS ...] [MANAGED])
 # A GoogleTest program whose tests are named "<folder>.<Suite>.<Test>". Under Windows they run in
 # the Wine harness. LOCKS names what the tests use of the whole machine (the real "cursor",
 # system-wide "hotkeys", the "display" read from or typed on, ...): tests holding the same lock
 # never run at the same time. Tests on the real "cursor" or "display" also need the foreground,
 # which any other test's window may take: they carry the label "desktop", run apart, one at a time.
+# MANAGED: under Windows the tests run on the screen that openbox manages (its own Wine prefix).
 set(ZAVFLV_BATCH_SUITES 24)
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;ENV;LOCKS;ALONE" ${ARGN})
+  cmake_parse_arguments(T "MANAGED" "" "SOURCES;LIBS;FIXTURES;ENV;LOCKS;ALONE" ${ARGN})
   set(target ${folder}_${name})
   # 32-bit programs cannot run on the build machines: the i686 build compiles the program, its
   # libraries and tools, and makes a test program only when asked for by name.
@@ -219,7 +229,11 @@ function(zavflv_test folder name)
   endif()
   target_compile_definitions(${target} PRIVATE ZAVFLV_TEST_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}")
   set(fixtures ${T_FIXTURES})
-  if(WIN32)
+  set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  if(WIN32 AND T_MANAGED)
+    list(APPEND fixtures wine_managed)
+    set(emulator ${ZAVFLV_WINE_MANAGED_EMULATOR})
+  elseif(WIN32)
     list(APPEND fixtures wine)
   endif()
   # A test never waits for a click: a dialog no test answered aborts the test (testsupport).
@@ -238,7 +252,7 @@ function(zavflv_test folder name)
   endif()
   # a list, so that no empty runner is left as an argument natively
   set(runner ${CMAKE_SOURCE_DIR}/cmake/test-batch.sh ${CMAKE_BINARY_DIR}/test-batches
-             ${CMAKE_CURRENT_BINARY_DIR}/${target} ${suites} :${alone} -- ${CMAKE_CROSSCOMPILING_EMULATOR})
+             ${CMAKE_CURRENT_BINARY_DIR}/${target} ${suites} :${alone} -- ${emulator})
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${runner}")
   gtest_discover_tests(${target}
     TEST_PREFIX "${folder}."

@@ -23,10 +23,17 @@ wine=(setarch "$HOSTTYPE" --addr-no-randomize /usr/lib/wine/wine64)
 server=/usr/lib/wine/wineserver64
 [ -x "$server" ] || server=$(command -v wineserver)
 
-xvfb_alive() {
+# A state folder whose file "window-manager" names one (openbox) has a screen of 1280 x 1024 that the
+# window manager manages, as a user's desktop: Wine's windows there stay managed and undecorated by
+# Wine itself.
+wm=
+[ -f "$state/window-manager" ] && read -r wm < "$state/window-manager"
+
+alive() {
   local pid
-  [ -f "$state/xvfb.pid" ] && read -r pid < "$state/xvfb.pid" && kill -0 "$pid" 2>/dev/null
+  [ -f "$state/$1.pid" ] && read -r pid < "$state/$1.pid" && kill -0 "$pid" 2>/dev/null
 }
+xvfb_alive() { alive xvfb && { [ -z "$wm" ] || alive wm; }; }
 
 # All that ensure_ready makes is there: the display of this state folder (or the user's), the
 # prefix with its settings and the locale.
@@ -54,9 +61,12 @@ ensure_ready() {
     echo "${ZAVFLV_HOST_DISPLAY#:}" > "$state/display"
   elif ! xvfb_alive; then
     "$server" -k 2>/dev/null
-    rm -f "$state/display"
+    if alive xvfb; then kill "$(cat "$state/xvfb.pid")"; fi
+    rm -f "$state/display" "$state/xvfb.pid" "$state/wm.pid"
+    screen=1024x768x24
+    [ -n "$wm" ] && screen=1280x1024x24
     # Nothing started here may keep the lock or CTest's output pipe open.
-    Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$state/display.tmp" </dev/null >/dev/null 2>&1 9>&- &
+    Xvfb -displayfd 8 -screen 0 $screen -nolisten tcp 8>"$state/display.tmp" </dev/null >/dev/null 2>&1 9>&- &
     echo $! > "$state/xvfb.pid"
     # (a loaded machine may take seconds; without a display number nothing below can work)
     for _ in $(seq 600); do [ -s "$state/display.tmp" ] && break; sleep 0.05; done
@@ -64,13 +74,22 @@ ensure_ready() {
       echo "wine-run: Xvfb gave no display number within 30 s" >&2
       exit 1
     fi
+    if [ -n "$wm" ]; then
+      DISPLAY=":$(tr -dc 0-9 < "$state/display.tmp")" "$wm" </dev/null >"$state/wm.log" 2>&1 8>&- 9>&- &
+      echo $! > "$state/wm.pid"
+      # managing once it has announced itself on the root window
+      for _ in $(seq 600); do
+        DISPLAY=":$(tr -dc 0-9 < "$state/display.tmp")" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+      done
+    fi
     mv "$state/display.tmp" "$state/display"
   fi
   export DISPLAY=":$(tr -dc 0-9 < "$state/display")"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$server" -p30 </dev/null >/dev/null 2>&1 9>&-
     LC_ALL=zh_CN.UTF-8 "${wine[@]}" wineboot --init </dev/null >/dev/null 2>&1 9>&-
-    if [ -z "${ZAVFLV_HOST_DISPLAY:-}" ]; then
+    if [ -z "${ZAVFLV_HOST_DISPLAY:-}" ] && [ -z "$wm" ]; then
       # no window manager on Xvfb: unmanaged windows close at once, and Wine draws the captions
       "${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
       "${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
@@ -105,8 +124,10 @@ case "${1:-}" in
   --stop)
     rm -f "$state/server.run"
     "$server" -k 2>/dev/null
-    if xvfb_alive; then kill "$(cat "$state/xvfb.pid")"; fi
-    rm -f "$state/xvfb.pid" "$state/display"
+    for p in wm xvfb; do
+      if alive $p; then kill "$(cat "$state/$p.pid")"; fi
+    done
+    rm -f "$state/xvfb.pid" "$state/wm.pid" "$state/display"
     exit 0 ;;
   --env)
     ensure_ready

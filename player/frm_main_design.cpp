@@ -152,7 +152,11 @@ void Frmmain::DesignFrame() {
     P1.BorderStyle(0);
     P1.AutoRedraw(true);
     Image1.Move(0, 5, 520, 25);
-    Image1.onMouseDown = [this](int, int, float, float) { PubModel::DragMoveForm(*this); };
+    // A maximised window stays where it is: under a window manager the move would also take the
+    // double click that brings it back.
+    Image1.onMouseDown = [this](int, int, float, float) {
+        if (!Maximized) PubModel::DragMoveForm(*this);
+    };
     Image1.onMouseMove = [this](int, int, float, float) { MousePointer(runtime::vbDefault); };
     Image1.onDblClick = [this] { ToggleMaximised(); };
 }

@@ -7,6 +7,7 @@
 #include "runtime/forms/picture.h"
 #include "runtime/core/encoding.h"
 #include "runtime/forms/pump.h"
+#include "testsupport/host_shell.h"
 #include "testsupport/testsupport.h"
 
 namespace hostoracle {
@@ -16,33 +17,7 @@ std::string FixtureUnix(const std::string& name) { return testsupport::Env("ZAVF
 std::wstring Fixture(const std::string& name) { return runtime::FromUtf8(testsupport::HostPath(FixtureUnix(name))); }
 
 std::string Shell(const std::string& command, unsigned timeoutMs) {
-    // Wine loses a Linux program's exit code and may return before it ends, so the command's output
-    // lands in a file that is renamed into place when the command is done.
-    static int serial = 0;
-    std::string base = FixtureUnix("shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
-    std::wstring done = runtime::FromUtf8(testsupport::HostPath(base + ".out"));
-    DeleteFileW(done.c_str());
-    std::wstring line = L"/bin/sh -c \"( " + runtime::FromUtf8(command) + L" ) > '" + runtime::FromUtf8(base) +
-                        L".tmp' 2>&1; mv '" + runtime::FromUtf8(base) + L".tmp' '" + runtime::FromUtf8(base) +
-                        L".out'\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return "cannot start /bin/sh";
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    DWORD start = GetTickCount();
-    while (GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount() - start > timeoutMs) return "timed out: " + command;
-        Sleep(10);
-    }
-    std::ifstream in(std::filesystem::path(done), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    DeleteFileW(done.c_str());
-    return text.str();
+    return testsupport::HostShell(command, timeoutMs).value_or("timed out: " + command);
 }
 
 Pixels Read(HBITMAP bitmap) {

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "startup/media_state.h"
 #include "runtime/core/encoding.h"
 #include "flash/mf_h264_decoder.h"
+#include "online/frm_down_load.h"
 #include "online/frm_update.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
@@ -33,9 +36,16 @@
 #include "playlist/progress_math.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
+#include "testsupport/host_shell.h"
 #include "testsupport/popup.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
+
+#ifdef ZAVFLV_MANAGED_SCREEN
+// the cases of the managed screen go by a name of their own
+#define ScreenTest ManagedScreenTest
+#define CoverTest ManagedCoverTest
+#endif
 
 namespace {
 
@@ -47,30 +57,9 @@ const std::string& FixtureDir() {
 }
 std::wstring WinPath(const std::string& unixPath) { return runtime::FromUtf8(testsupport::HostPath(unixPath)); }
 
-// Runs a shell command line on the Linux side (Wine starts Unix programs) and waits until it has
-// written the file `done` (the handle Wine gives for a Unix program does not follow it to its end).
-bool RunHost(const std::string& command, const std::string& done) {
-    DeleteFileW(WinPath(done).c_str());
-    std::wstring line = L"Z:\\bin\\sh -c \"" + runtime::FromUtf8(command + "; echo end >'" + done + "'") + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return runtime::PumpUntil([&] { return GetFileAttributesW(WinPath(done).c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000);
-}
-
-std::string ReadText(const std::string& unixPath) {
-    std::string text;
-    if (FILE* f = _wfopen(WinPath(unixPath).c_str(), L"rb")) {
-        char buf[256];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        fclose(f);
-    }
-    return text;
-}
+#ifndef ZAVFLV_MANAGED_SCREEN
+// Pumps the window's messages a moment between looks at a host command.
+void PumpAMoment() { runtime::PumpUntil([] { return false; }, 5); }
 
 // ImageMagick's PSNR (dB) between the screen's rectangle `shown` and ffmpeg's frame scaled to the
 // picture's rectangle `picture` (shown is its top part, or all of it).
@@ -78,20 +67,19 @@ double PsnrAgainstFfmpeg(const RECT& picture, const RECT& shown, const std::stri
     const RECT& screen = shown;
     const std::string dir = FixtureDir() + "/shots";
     CreateDirectoryW(WinPath(dir).c_str(), nullptr);
-    const std::string got = dir + "/" + tag + ".bmp", want = dir + "/" + tag + "_ffmpeg.bmp",
-                      out = dir + "/" + tag + ".psnr";
+    const std::string got = dir + "/" + tag + ".bmp", want = dir + "/" + tag + "_ffmpeg.bmp";
     if (!testsupport::SaveScreenBitmap(screen, WinPath(got))) return -1;
     const std::string geometry = std::to_string(picture.right - picture.left) + "x" +
                                  std::to_string(picture.bottom - picture.top) + "!";
     const std::string crop = std::to_string(shown.right - shown.left) + "x" + std::to_string(shown.bottom - shown.top) +
                              "+" + std::to_string(shown.left - picture.left) + "+" + std::to_string(shown.top - picture.top);
-    DeleteFileW(WinPath(out).c_str());
-    if (!RunHost("convert '" + FixtureDir() + "/card_" + size + ".png' -resize '" + geometry + "' -crop " + crop +
-                     " +repage -type TrueColor 'bmp3:" + want + "' && compare -metric PSNR '" + got + "' '" + want +
-                     "' null: 2>'" + out + "'",
-                 out + ".end"))
-        return -1;
-    const std::string text = ReadText(out);
+    const std::optional<std::string> said =
+        testsupport::HostShell("convert '" + FixtureDir() + "/card_" + size + ".png' -resize '" + geometry + "' -crop " +
+                                   crop + " +repage -type TrueColor 'bmp3:" + want +
+                                   "' >/dev/null 2>&1 && compare -metric PSNR '" + got + "' '" + want + "' null:",
+                               60000, PumpAMoment);
+    if (!said) return -1;
+    const std::string& text = *said;
     if (text.rfind("inf", 0) == 0) return 1000;
     try {
         return std::stod(text);
@@ -119,6 +107,13 @@ RECT Letterboxed(int w, int h, int vw, int vh) {
     r.right = r.left + pw;
     r.bottom = r.top + ph;
     return r;
+}
+#endif
+
+void Repaint(HWND hwnd) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    runtime::DoEvents();
+    GdiFlush();
 }
 
 class ScreenTest : public ::testing::Test {
@@ -151,11 +146,6 @@ protected:
     static bool Until(const std::function<bool()>& done, unsigned long ms = 10000) {
         return runtime::PumpUntil(done, ms);
     }
-    static void Repaint(HWND hwnd) {
-        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        runtime::DoEvents();
-        GdiFlush();
-    }
     static RECT ScreenRectOf(HWND hwnd) {
         RECT r{};
         GetClientRect(hwnd, &r);
@@ -170,6 +160,8 @@ struct Card {
 };
 const Card kCards[] = {{"176x144", 176, 144}, {"320x240", 320, 240}, {"640x480", 640, 480}, {"1280x720", 1280, 720}};
 
+#ifndef ZAVFLV_MANAGED_SCREEN
+// (the drawing itself: on the bare screen only)
 // A title holding "&", "[" and Chinese shows in the status strip as it is, "&" included.
 TEST_F(ScreenTest, TheStatusStripShowsATitleAsItIs) {
     Frmmain& f = Start();
@@ -191,7 +183,10 @@ TEST_F(ScreenTest, TheStatusStripShowsATitleAsItIs) {
                                                back),
               0);
 }
+#endif
 
+#ifndef ZAVFLV_MANAGED_SCREEN
+// (the drawing itself: on the bare screen only)
 // The video pane shows the whole picture, letterboxed, in every window state; the picture
 // follows the pane at once when full screen is left and when the closed playlist comes back.
 TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
@@ -296,11 +291,154 @@ TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
         check("playlist_shown");
     }
 }
+#endif
+
+POINT CentreOf(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The whole screen for the eye, when ZAVFLV_SHOTS names a folder.
+void ShotOfScreen(const std::string& shot) {
+    const std::string shots = testsupport::Env("ZAVFLV_SHOTS");
+    if (shots.empty()) return;
+#ifdef ZAVFLV_MANAGED_SCREEN
+    const std::string name = "managed_" + shot;
+#else
+    const std::string& name = shot;
+#endif
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    testsupport::SaveScreenBitmap(screen, runtime::FromUtf8(testsupport::HostPath(shots + "/" + name + ".bmp")));
+}
+
+// The X server's own pointer and keys (xdotool): Wine's own input injection passes by whatever a
+// window manager's screen puts in the way of the pointer, and by the X server's order of events.
+void XInput(const std::string& args) {
+    if (!testsupport::HostShell("xdotool " + args, 10000)) ADD_FAILURE() << "xdotool " << args << " did not end";
+}
+
+// Whether the thread has taken a mouse message at a point, while the steps run.
+class MoveWatch {
+public:
+    MoveWatch() : hook_(SetWindowsHookExW(WH_MOUSE, Hook, nullptr, GetCurrentThreadId())) {}
+    ~MoveWatch() { UnhookWindowsHookEx(hook_); }
+    static bool& Seen() {
+        static bool seen = false;
+        return seen;
+    }
+    static POINT& At() {
+        static POINT at{-1, -1};
+        return at;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        const POINT p = reinterpret_cast<MOUSEHOOKSTRUCT*>(lp)->pt;
+        if (code == HC_ACTION && p.x == At().x && p.y == At().y) Seen() = true;
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    HHOOK hook_;
+};
+
+#ifdef ZAVFLV_MANAGED_SCREEN
+// The X server's keyboard focus is on the foreground window (by its title), or the foreground is
+// hidden (the boss key's hot key goes to no window).
+bool XFocusIsForeground() {
+    HWND fg = GetForegroundWindow();
+    if (!fg || !IsWindowVisible(fg)) return true;
+    wchar_t title[256] = {};
+    GetWindowTextW(fg, title, 256);
+    const std::optional<std::string> focus = testsupport::HostShell("xdotool getwindowfocus getwindowname", 10000);
+    return focus && *focus == runtime::ToUtf8(title) + "\n";
+}
+
+// The X server shows `hwnd` where Wine has it, and so does the window manager's frame around it:
+// the last move or resize is carried out, as a hand sees before it goes on (the frame lags behind
+// the window itself, and what it holds comes back at its next change).
+bool XAgrees(HWND hwnd) {
+    const auto xid = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window"));
+    RECT r{};
+    if (!xid || !GetWindowRect(hwnd, &r)) return true;
+    const std::string id = std::to_string(xid);
+    const std::optional<std::string> said = testsupport::HostShell(
+        "xdotool getwindowgeometry --shell " + id + "; xdotool getwindowgeometry --shell $(xwininfo -id " + id +
+            " -tree | sed -n 's/.*Parent window id: \\(0x[0-9a-f]*\\).*/\\1/p'); xprop -id " + id + " _NET_WM_STATE",
+        10000);
+    const std::string where = "X=" + std::to_string(r.left) + "\nY=" + std::to_string(r.top) + "\nWIDTH=" +
+                              std::to_string(r.right - r.left) + "\nHEIGHT=" + std::to_string(r.bottom - r.top) + "\n";
+    const size_t first = said ? said->find(where) : std::string::npos;
+    // a window that covers the screen is full screen for the window manager (Wine asks for it)
+    const bool covers = r.left <= 0 && r.top <= 0 && r.right >= GetSystemMetrics(SM_CXSCREEN) &&
+                        r.bottom >= GetSystemMetrics(SM_CYSCREEN) && IsWindowVisible(hwnd);
+    return first != std::string::npos && said->find(where, first + where.size()) != std::string::npos &&
+           (said->find("_NET_WM_STATE_FULLSCREEN") != std::string::npos) == covers;
+}
+
+// How many moves by the system (the window manager's, on this screen) the thread's windows have
+// begun and ended, while the steps run.
+class SizeMoveWatch {
+public:
+    SizeMoveWatch() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId())) {}
+    ~SizeMoveWatch() { UnhookWindowsHookEx(hook_); }
+    static int& Begun() {
+        static int n = 0;
+        return n;
+    }
+    static int& Ended() {
+        static int n = 0;
+        return n;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        if (code == HC_ACTION) {
+            const UINT msg = reinterpret_cast<CWPSTRUCT*>(lp)->message;
+            if (msg == WM_ENTERSIZEMOVE) ++Begun();
+            if (msg == WM_EXITSIZEMOVE) ++Ended();
+        }
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    HHOOK hook_;
+};
+
+std::string KeyName(WORD vk) {
+    switch (vk) {
+    case VK_ESCAPE: return "Escape";
+    case VK_RETURN: return "Return";
+    case VK_CONTROL: return "ctrl";
+    case VK_SHIFT: return "shift";
+    case VK_MENU: return "alt";
+    case VK_HOME: return "Home";
+    case VK_END: return "End";
+    case VK_INSERT: return "Insert";
+    case VK_DELETE: return "Delete";
+    case VK_PRIOR: return "Prior";
+    case VK_NEXT: return "Next";
+    case VK_SPACE: return "space";
+    default:
+        if (vk >= VK_F1 && vk <= VK_F24) return "F" + std::to_string(vk - VK_F1 + 1);
+        if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return "KP_" + std::to_string(vk - VK_NUMPAD0);
+        return std::string(1, static_cast<char>(vk >= 'A' && vk <= 'Z' ? vk - 'A' + 'a' : vk));
+    }
+}
+#endif
 
 // Real input in steps, as a hand gives it (Wine drops input still queued when a shaped window moves):
 // each tick of a pacing timer runs the current step, which gives input (and is done) or waits for a
 // condition. The system's own loops (menus, moves, message boxes, file dialogs) run the timer too, so
 // steps go on inside them. A wait longer than 10 s ends the run as failed, closing what it can.
+// A double-click time of its own while it lives, for the managed screen's slow X input (Wine
+// starts a program for each step of it).
+class DoubleClickTime {
+public:
+    explicit DoubleClickTime(UINT ms) : was_(GetDoubleClickTime()) { SetDoubleClickTime(ms); }
+    ~DoubleClickTime() { SetDoubleClickTime(was_); }
+
+private:
+    UINT was_;
+};
+
 class Steps {
 public:
     Steps& Move(POINT p) { return Mouse({MOUSEEVENTF_MOVE}, p); }
@@ -314,13 +452,28 @@ public:
                      p);
     }
     Steps& RightClick(POINT p) { return Mouse({MOUSEEVENTF_MOVE, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}, p); }
-    Steps& Key(WORD vk) {
-        steps_.push_back([vk] {
-            INPUT in[2] = {};
-            in[0].type = in[1].type = INPUT_KEYBOARD;
-            in[0].ki.wVk = in[1].ki.wVk = vk;
-            in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-            SendInput(2, in, sizeof(INPUT));
+    Steps& Key(WORD vk) { return Chord({vk}); }
+    // Keys pressed together, in order, and released the other way round. On the managed screen they
+    // are typed once the window manager has given the X focus to the foreground window, as a hand
+    // types once the window is there.
+    Steps& Chord(std::vector<WORD> vks) {
+#ifdef ZAVFLV_MANAGED_SCREEN
+        steps_.push_back([] { return XFocusIsForeground(); });
+#endif
+        steps_.push_back([vks] {
+#ifdef ZAVFLV_MANAGED_SCREEN
+            std::string keys;
+            for (WORD vk : vks) keys += (keys.empty() ? "" : "+") + KeyName(vk);
+            XInput("key " + keys);
+#else
+            std::vector<INPUT> in(vks.size() * 2);
+            for (size_t i = 0; i < vks.size(); ++i) {
+                in[i].type = in[in.size() - 1 - i].type = INPUT_KEYBOARD;
+                in[i].ki.wVk = in[in.size() - 1 - i].ki.wVk = vks[i];
+                in[in.size() - 1 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+            }
+            SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+#endif
             return true;
         });
         return *this;
@@ -333,8 +486,70 @@ public:
         });
         return *this;
     }
+    // A double click on the caption strip of a window that is not maximised, whose press begins a
+    // move of the window. On the managed screen the window manager carries the move out: the first press is
+    // let go once the move has begun, as a hand's press lasts that long, and the second given once
+    // it has ended. (Wine takes a good part of a second to start the X helper for each step: the run
+    // holds a longer double-click time, DoubleClickTime.)
+    Steps& CaptionDoubleClickAt(std::function<POINT()> where) {
+#ifdef ZAVFLV_MANAGED_SCREEN
+        auto begun = std::make_shared<int>();
+        steps_.push_back([where, begun] {
+            *begun = SizeMoveWatch::Begun();
+            const POINT p = where();
+            XInput("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " mousedown 1");
+            return true;
+        });
+        steps_.push_back([begun] { return SizeMoveWatch::Begun() > *begun; });
+        steps_.push_back([] {
+            XInput("mouseup 1");
+            return true;
+        });
+        steps_.push_back([] { return SizeMoveWatch::Ended() >= SizeMoveWatch::Begun(); });
+        steps_.push_back([] {
+            XInput("mousedown 1 mouseup 1");
+            return true;
+        });
+        return *this;
+#else
+        return DoubleClickAt(std::move(where));
+#endif
+    }
+    Steps& DoubleClickAt(std::function<POINT()> where) {
+        steps_.push_back([where] {
+            Give({MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+                 where());
+            return true;
+        });
+        return *this;
+    }
     Steps& Until(std::function<bool()> condition) {
         steps_.push_back(std::move(condition));
+        return *this;
+    }
+    // Until the X server shows `window` as Wine has it (on the managed screen: the window manager
+    // has placed it), and Wine has read what the X server said meanwhile: a late word of the X
+    // server on an earlier place would undo the next change (a hand sees the window settle before
+    // it goes on). The X pointer, moved a pixel, has reached the thread as a mouse message, after
+    // every event before it.
+    Steps& UntilShown(HWND window) {
+        auto to = std::make_shared<POINT>();
+#ifdef ZAVFLV_MANAGED_SCREEN
+        steps_.push_back([window] { return XAgrees(window); });
+#endif
+        steps_.push_back([window, to] {
+            // on the window, and not where the X pointer is now
+            const POINT centre = CentreOf(window);
+            const std::string now = testsupport::HostShell("xdotool getmouselocation --shell", 10000).value_or("");
+            const bool there = now.find("X=" + std::to_string(centre.x) + "\nY=" + std::to_string(centre.y) + "\n") !=
+                               std::string::npos;
+            *to = {centre.x + (there ? 1 : 0), centre.y};
+            MoveWatch::Seen() = false;
+            MoveWatch::At() = *to;
+            XInput("mousemove " + std::to_string(to->x) + " " + std::to_string(to->y));
+            return true;
+        });
+        steps_.push_back([] { return MoveWatch::Seen(); });
         return *this;
     }
     Steps& Do(std::function<void()> fn) {
@@ -351,6 +566,10 @@ public:
         bool failed = false;
         ULONGLONG since = GetTickCount64();
         const std::vector<HWND> before = Shown();
+        MoveWatch moves;
+#ifdef ZAVFLV_MANAGED_SCREEN
+        SizeMoveWatch sizeMoves;
+#endif
         runtime::Timer pacer;
         pacer.Interval(15);
         pacer.onTimer = [&] {
@@ -361,6 +580,8 @@ public:
             } else if (GetTickCount64() - since > 10000) {
                 failed = true;
                 ADD_FAILURE() << "step " << next + 1 << " of " << steps_.size() << " waited in vain; shown:" << Describe();
+                static int failures = 0;
+                ShotOfScreen("steps_waited_in_vain_" + std::to_string(++failures));
                 next = steps_.size();
                 CloseNewWindows(before);
             }
@@ -382,6 +603,16 @@ public:
 
 private:
     static void Give(const std::vector<DWORD>& flags, POINT p) {
+#ifdef ZAVFLV_MANAGED_SCREEN
+        std::string args = "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y);
+        for (DWORD f : flags) {
+            if (f & MOUSEEVENTF_LEFTDOWN) args += " mousedown 1";
+            if (f & MOUSEEVENTF_LEFTUP) args += " mouseup 1";
+            if (f & MOUSEEVENTF_RIGHTDOWN) args += " mousedown 3";
+            if (f & MOUSEEVENTF_RIGHTUP) args += " mouseup 3";
+        }
+        XInput(args);
+#else
         const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         std::vector<INPUT> in;
         for (DWORD f : flags) {
@@ -393,6 +624,7 @@ private:
             in.push_back(i);
         }
         SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+#endif
     }
     Steps& Mouse(std::vector<DWORD> flags, POINT p) {
         steps_.push_back([flags, p] {
@@ -407,8 +639,12 @@ private:
             wchar_t title[64] = {}, cls[32] = {};
             GetWindowTextW(h, title, 64);
             GetClassNameW(h, cls, 32);
-            text += "\n  " + runtime::ToUtf8(title) + " [" + runtime::ToUtf8(cls) + "]" +
-                    (h == GetForegroundWindow() ? " foreground" : "") + (IsWindowEnabled(h) ? "" : " disabled");
+            RECT r{};
+            GetWindowRect(h, &r);
+            text += "\n  " + runtime::ToUtf8(title) + " [" + runtime::ToUtf8(cls) + "] " + std::to_string(r.left) + "," +
+                    std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+                    std::to_string(r.bottom - r.top) + (h == GetForegroundWindow() ? " foreground" : "") +
+                    (IsWindowEnabled(h) ? "" : " disabled");
         }
         return text;
     }
@@ -421,10 +657,17 @@ private:
     std::vector<std::function<bool()>> steps_;
 };
 
-POINT CentreOf(HWND hwnd) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+
+// A place of the caption strip that no button or label covers, on the screen; x -1 when none.
+POINT FreeCaptionPlace(Frmmain& f) {
+    RECT strip = f.Image1.PixelRect(), label = f.Label1.PixelRect();
+    for (int x = (strip.left + strip.right) / 2; x > strip.left + 4; x -= 7) {
+        POINT p{x, (strip.top + strip.bottom) / 2};
+        POINT at = p;
+        ClientToScreen(f.hWnd(), &at);
+        if (WindowFromPoint(at) == f.hWnd() && !PtInRect(&label, p)) return at;
+    }
+    return {-1, -1};
 }
 
 // After the window was moved by its caption strip, the next click answers at once.
@@ -433,15 +676,7 @@ TEST_F(ScreenTest, AfterAMoveByTheCaptionStripAClickAnswers) {
     Repaint(f.hWnd());
     RECT before{};
     GetWindowRect(f.hWnd(), &before);
-    // a place of the caption strip that no button or label covers
-    RECT strip = f.Image1.PixelRect(), label = f.Label1.PixelRect();
-    POINT grab{-1, -1};
-    for (int x = (strip.left + strip.right) / 2; x > strip.left + 4 && grab.x < 0; x -= 7) {
-        POINT p{x, (strip.top + strip.bottom) / 2};
-        POINT at = p;
-        ClientToScreen(f.hWnd(), &at);
-        if (WindowFromPoint(at) == f.hWnd() && !PtInRect(&label, p)) grab = at;
-    }
+    const POINT grab = FreeCaptionPlace(f);
     ASSERT_GE(grab.x, 0) << "a free place on the caption strip";
 
     Steps hand;
@@ -504,6 +739,8 @@ TEST_F(ScreenTest, DialogsOpenInFrontAfterTheBossKey) {
     }
 }
 
+#ifndef ZAVFLV_MANAGED_SCREEN
+// (the sliders' arithmetic: on the bare screen only)
 // A left click on a slider's track, away from its thumb, sets the value there at once and the value
 // stays: the seek and volume bars of the window and of the full-screen bar, with the real pointer.
 // The volume bars follow the mixer's wave-out line, which Wine cannot read: a line that gives no
@@ -594,14 +831,8 @@ TEST_F(ScreenTest, ALeftClickOnASlidersTrackSetsItsValue) {
     EXPECT_EQ(click(f.Progress2, "Progress2").first, seek2);
     shot("sliders_clicked_fullscreen");
 }
+#endif
 
-// The whole screen for the eye, when ZAVFLV_SHOTS names a folder.
-void ShotOfScreen(const std::string& name) {
-    const std::string shots = testsupport::Env("ZAVFLV_SHOTS");
-    if (shots.empty()) return;
-    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    testsupport::SaveScreenBitmap(screen, runtime::FromUtf8(testsupport::HostPath(shots + "/" + name + ".bmp")));
-}
 
 // Lets the real boxes and dialogs show while it lives (the test answers them with real input).
 class RealDialogs : public runtime::DialogResponder {
@@ -748,6 +979,17 @@ TEST_F(ScreenTest, DialogsComeUpInFrontOfTheirWindowAndTakeTheKeys) {
                 EXPECT_EQ(IsWindowEnabled(f.hWnd()) == FALSE, row.modal) << "a modal one holds the main window";
                 ShotOfScreen(std::string("dialog_") + std::to_string(&row - rows));
             });
+#ifdef ZAVFLV_MANAGED_SCREEN
+        // A system dialog opened from the tray icon's menu does not get the X focus: the window
+        // manager keeps it on the tray, a window of another program (explorer), and Wine asks for it
+        // without a time of its own. It is answered by a click.
+        if (!row.button && row.modal) {
+            hand.ClickAt([&] {
+                HWND answer = GetDlgItem(dialog, IDNO) ? GetDlgItem(dialog, IDNO) : GetDlgItem(dialog, IDCANCEL);
+                return CentreOf(answer);
+            });
+        } else
+#endif
         if (row.key)
             hand.Key(row.key);
         else
@@ -887,6 +1129,375 @@ TEST_F(ScreenTest, TheTrayIconBringsTheWindowBackWhereItWas) {
                                                 << "x" << after.bottom - after.top;
         EXPECT_EQ(f.Maximized, maximised);
     }
+}
+
+
+// The window or control that the presses of the thread's mouse messages went to, while it lives.
+class PressWatch {
+public:
+    PressWatch() : hook_(SetWindowsHookExW(WH_MOUSE, Hook, nullptr, GetCurrentThreadId())) { last_ = nullptr; }
+    ~PressWatch() { UnhookWindowsHookEx(hook_); }
+    HWND Last() const { return last_; }
+    void Forget() { last_ = nullptr; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        if (code == HC_ACTION && (wp == WM_LBUTTONDOWN || wp == WM_NCLBUTTONDOWN))
+            last_ = reinterpret_cast<MOUSEHOOKSTRUCT*>(lp)->hwnd;
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    HHOOK hook_;
+    inline static HWND last_ = nullptr;
+};
+
+bool Within(HWND window, HWND h) { return h && (h == window || IsChild(window, h)); }
+
+// The visible form of the program with this caption, or null.
+HWND ShownForm(const std::wstring& caption) {
+    for (runtime::Form* form : runtime::Forms())
+        if (form->Visible() && form->Caption() == caption) return form->hWnd();
+    return nullptr;
+}
+
+// A place that `upper` (itself or its list) shows on the screen inside `lower`'s rectangle.
+POINT PlaceOver(HWND upper, HWND lower) {
+    RECT u{}, l{}, both{};
+    GetWindowRect(upper, &u);
+    GetWindowRect(lower, &l);
+    if (!IntersectRect(&both, &u, &l)) return {-1, -1};
+    for (int y = both.top + 40; y < both.bottom - 10; y += 9)
+        for (int x = both.left + 10; x < both.right - 10; x += 9) {
+            HWND hit = WindowFromPoint({x, y});
+            if (hit == upper || (IsChild(upper, hit) && ClassOf(hit) == L"SysListView32")) return {x, y};
+        }
+    return {-1, -1};
+}
+
+// A place of the main window's own surface (a click there does nothing) outside the given windows.
+POINT PlaceOfMainBeside(Frmmain& f, std::initializer_list<HWND> others) {
+    RECT m{};
+    GetWindowRect(f.hWnd(), &m);
+    for (int y = m.top + 4; y < m.bottom - 4; y += 7)
+        for (int x = m.left + 4; x < m.right - 4; x += 7) {
+            bool covered = false;
+            for (HWND o : others) {
+                RECT r{};
+                GetWindowRect(o, &r);
+                InflateRect(&r, 8, 8);  // a window manager's frame
+                covered = covered || PtInRect(&r, {x, y});
+            }
+            if (!covered && WindowFromPoint({x, y}) == f.hWnd()) return {x, y};
+        }
+    return {-1, -1};
+}
+
+// What a hand does next after the window covered the screen and came back, each answering: menu
+// clicks (控制 opens its menu, its 停止 stops the playing item, 控制 and 播放 once more), a drag
+// by the caption strip (`right`: this way or back) and a click on play.
+void ClicksAnswerAfter(Frmmain& f, const char* path, bool right) {
+    SCOPED_TRACE(path);
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    Repaint(f.hWnd());
+
+    Steps hand;
+    int plays = 0;
+    auto play = menu.mPlayMovie.onClick;
+    menu.mPlayMovie.onClick = [&] {
+        ++plays;
+        play();
+    };
+    hand.Click(CentreOf(f.mControl.hWnd()))
+        .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+        .ClickAt([&] { return ItemCentre(menu.mStopMovie); })
+        .Until([&] { return startup::gStopped && !testsupport::OwnPopupMenu(); })
+        .ClickAt([&] { return CentreOf(f.mControl.hWnd()); })
+        .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+        .ClickAt([&] { return ItemCentre(menu.mPlayMovie); })
+        .Until([&] { return plays == 1 && !testsupport::OwnPopupMenu(); });
+    const bool menusAnswered = hand.Run();
+    menu.mPlayMovie.onClick = play;
+    ASSERT_TRUE(menusAnswered) << "the menu clicks arrived";
+
+    Repaint(f.hWnd());
+    RECT before{};
+    GetWindowRect(f.hWnd(), &before);
+    const POINT grab = FreeCaptionPlace(f);
+    ASSERT_GE(grab.x, 0) << "a free place on the caption strip";
+    const int dx = right ? 15 : -15, dy = right ? 10 : -10;
+    hand.Move(grab).Down(grab);
+    for (int step = 1; step <= 4; ++step) hand.Move({grab.x + dx * step, grab.y + dy * step});
+    hand.Up({grab.x + 4 * dx, grab.y + 4 * dy}).Until([&] {
+        RECT now{};
+        GetWindowRect(f.hWnd(), &now);
+        return now.left != before.left && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    });
+    ASSERT_TRUE(hand.Run()) << "the drag arrived";
+
+    // the play button, or the pause button in its place while an item plays
+    Repaint(f.hWnd());
+    controls::Command& playOrPause = f.bPlay.Visible() ? f.bPlay : f.bPause;
+    int clicks = 0;
+    auto playButton = playOrPause.onClick;
+    playOrPause.onClick = [&] {
+        ++clicks;
+        playButton();
+    };
+    hand.Click(CentreOf(playOrPause.hWnd())).Until([&] { return clicks == 1; });
+    const bool arrived = hand.Run();
+    playOrPause.onClick = playButton;
+    ASSERT_TRUE(arrived) << "the click on play arrived";
+}
+
+// The ways the window covers the whole screen and comes back.
+enum class CoverPath { MaximiseButton, CaptionDoubleClick, FullScreenAndBack, FullScreenAndEsc, TrayRestore, BossKey };
+
+// Each way the window covers the whole screen and comes back, on a window started afresh, then menu
+// clicks, a drag and a click on play that arrive: Wine keeps the pointer clipped to a window that
+// covered the screen, and on a managed screen the clip swallowed every click after the next menu.
+void ClicksArriveAfter(Frmmain& f, CoverPath which, const char* name) {
+    SCOPED_TRACE(name);
+    const POINT tray = TrayIcon();
+    ASSERT_GE(tray.x, 0) << "Wine's tray window";
+    // full screen is for a playing item
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_640x480.flv"), L"", L"视频 [640x480] A&B", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(runtime::PumpUntil([&] { return !startup::gCurrentMedia.empty(); }, 10000));
+    Repaint(f.hWnd());
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT normal{};  // where the window was: it comes back there, at its size
+    GetWindowRect(f.hWnd(), &normal);
+    auto covers = [&f, screen] {
+        RECT r{}, both{};
+        GetWindowRect(f.hWnd(), &r);
+        return IntersectRect(&both, &r, &screen) && EqualRect(&both, &screen);
+    };
+    auto maximised = [&] { return f.Maximized && covers(); };
+    auto restored = [&] {
+        RECT r{};
+        GetWindowRect(f.hWnd(), &r);
+        return !f.Maximized && !commands::gFullScreen && EqualRect(&r, &normal);
+    };
+    // a button, once the window's layout has put it in its place at the window's right
+    auto inPlace = [&f](controls::Command& b) {
+        return [&f, &b] {
+            RECT w{}, r{};
+            GetWindowRect(f.hWnd(), &w);
+            GetWindowRect(b.hWnd(), &r);
+            return IsWindowVisible(b.hWnd()) && r.left > (w.left + w.right) / 2 && r.right <= w.right &&
+                   Shows(b.hWnd(), CentreOf(b.hWnd()));
+        };
+    };
+    auto centre = [](controls::Command& b) { return [&b] { return CentreOf(b.hWnd()); }; };
+    auto swf = [&f] { return CentreOf(f.SWF.hWnd()); };
+    auto caption = [&f] { return FreeCaptionPlace(f); };
+    auto fullScreen = [&] { return commands::gFullScreen && covers(); };
+    Steps hand;
+    switch (which) {
+    case CoverPath::MaximiseButton:
+        hand.ClickAt(centre(f.bMax)).Until(maximised).UntilShown(f.hWnd());
+        hand.Until(inPlace(f.bMax)).ClickAt(centre(f.bMax)).Until(restored);
+        break;
+    case CoverPath::CaptionDoubleClick:
+        hand.CaptionDoubleClickAt(caption).Until(maximised).UntilShown(f.hWnd());
+        // (a press on the maximised window's strip moves nothing)
+        hand.DoubleClickAt(caption).Until(restored);
+        break;
+    case CoverPath::FullScreenAndBack:
+        hand.DoubleClickAt(swf).Until(fullScreen).UntilShown(f.hWnd());
+        hand.DoubleClickAt(swf).Until(restored);
+        break;
+    case CoverPath::FullScreenAndEsc:
+        hand.DoubleClickAt(swf).Until(fullScreen).UntilShown(f.hWnd());
+        hand.Key(VK_ESCAPE).Until(restored);
+        break;
+    case CoverPath::TrayRestore:
+        hand.ClickAt(centre(f.bMax)).Until(maximised).UntilShown(f.hWnd());
+        hand.Until(inPlace(f.bMini)).ClickAt(centre(f.bMini)).Until([&] { return IsIconic(f.hWnd()) != FALSE; });
+        hand.DoubleClick(tray)
+            .Until([&] { return IsWindowVisible(f.hWnd()) && !IsIconic(f.hWnd()) && maximised(); })
+            .UntilShown(f.hWnd());
+        hand.Until(inPlace(f.bMax)).ClickAt(centre(f.bMax)).Until(restored);
+        break;
+    case CoverPath::BossKey: {
+        ASSERT_TRUE(f.HotKey2.Enabled());
+        const std::vector<WORD> bossKey{VK_CONTROL, VK_SHIFT, static_cast<WORD>(f.HotKey2.VKey())};
+        hand.ClickAt(centre(f.bMax)).Until(maximised).UntilShown(f.hWnd());
+        hand.Chord(bossKey).Until([&] { return f.IsBossMode && !IsWindowVisible(f.hWnd()); });
+#ifdef ZAVFLV_MANAGED_SCREEN
+        // Wine takes keys only through a window of its own with the X focus, and the boss key has
+        // hidden them all: the hot key comes back as the system gives it
+        hand.Do([&] {
+            PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()),
+                         MAKELPARAM(MOD_CONTROL | MOD_SHIFT, f.HotKey2.VKey()));
+        });
+#else
+        hand.Chord(bossKey);
+#endif
+        hand.Until([&] { return !f.IsBossMode && IsWindowVisible(f.hWnd()) && maximised(); }).UntilShown(f.hWnd());
+        hand.Until(inPlace(f.bMax)).ClickAt(centre(f.bMax)).Until(restored);
+        break;
+    }
+    }
+    hand.UntilShown(f.hWnd());
+    ASSERT_TRUE(hand.Run()) << "there and back";
+    ClicksAnswerAfter(f, name, true);
+}
+
+struct CoverCase {
+    CoverPath path;
+    const char* name;     // for the test's name
+    const char* meaning;  // for the failure's trace
+};
+const CoverCase kCoverCases[] = {
+    {CoverPath::MaximiseButton, "MaximiseButton", "the maximise button"},
+    {CoverPath::CaptionDoubleClick, "CaptionDoubleClick", "a double click on the caption strip"},
+    {CoverPath::FullScreenAndBack, "FullScreenAndBack", "full screen by double click and back"},
+    {CoverPath::FullScreenAndEsc, "FullScreenAndEsc", "full screen by double click, back by Esc"},
+    {CoverPath::TrayRestore, "TrayRestore", "maximised, minimised and back by the tray icon"},
+    {CoverPath::BossKey, "BossKey", "the boss key while maximised"},
+};
+
+class CoverTest : public ScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CoverTest, ClicksArriveAfterTheWindowCoveredTheScreen) {
+    Frmmain& f = Start("bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"");
+#ifdef ZAVFLV_MANAGED_SCREEN
+    const DoubleClickTime slowHand(2000);
+#endif
+    const CoverCase& c = kCoverCases[GetParam()];
+    ClicksArriveAfter(f, c.path, c.meaning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CoverTest, ::testing::Range(0, static_cast<int>(std::size(kCoverCases))),
+                         [](const ::testing::TestParamInfo<int>& info) { return kCoverCases[info.param].name; });
+
+// Started maximised from Config.xml, then brought back by the maximise button: the clicks after it
+// arrive.
+TEST_F(ScreenTest, ClicksArriveAfterAStartMaximisedAndARestore) {
+    Frmmain& f = Start("max=\"true\"", "200,150,640,480");
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_320x240.flv"), L"", L"320x240", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
+    ASSERT_TRUE(f.Maximized);
+    Repaint(f.hWnd());
+    Steps hand;
+    hand.UntilShown(f.hWnd()).ClickAt([&] { return CentreOf(f.bMax.hWnd()); }).Until([&] { return !f.Maximized; });
+    hand.UntilShown(f.hWnd());
+    ASSERT_TRUE(hand.Run());
+    ClicksAnswerAfter(f, "started maximised", true);
+}
+
+// A window that a menu item, a button or the tray menu opens while it is already open behind the
+// main window comes to the front and takes the keys: a click where both lie reaches it.
+TEST_F(ScreenTest, AWindowOpenedAgainComesToTheFront) {
+    Frmmain& f = Start("", "320,272,640,480");
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    const POINT tray = TrayIcon();
+    ASSERT_GE(tray.x, 0) << "Wine's tray window";
+    struct Row {
+        const char* name;
+        controls::Command* button;  // null: the tray icon's menu
+        runtime::MenuItem* item;    // null: the button itself opens it
+        const wchar_t* caption;
+    } rows[] = {
+        {"文件 > 下载管理", &f.mFile, &menu.mManageDown, L"视频下载管理器"},
+        {"tray > 下载管理", nullptr, &menu.mManageDown2, L"视频下载管理器"},
+        {"the search button", &f.bSearch, nullptr, L"视频搜索"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // open once, then the main window clicked to the front over it
+        if (row.item)
+            row.item->Click();
+        else
+            row.button->onClick();
+        HWND form = nullptr;
+        ASSERT_TRUE(Until([&] { return (form = ShownForm(row.caption)) != nullptr; }));
+        Repaint(form);
+        const POINT over = PlaceOver(form, f.hWnd());
+        ASSERT_GE(over.x, 0) << "a place of the window over the main window";
+        const POINT onMain = PlaceOfMainBeside(f, {form});
+        ASSERT_GE(onMain.x, 0);
+        Steps hand;
+        hand.Click(onMain).Until([&] { return GetForegroundWindow() == f.hWnd(); });
+        ASSERT_TRUE(hand.Run()) << "the main window came to the front";
+        Repaint(f.hWnd());
+        if (row.button) {
+            hand.Click(CentreOf(row.button->hWnd()));
+        } else {
+            hand.RightClick(tray);
+        }
+        if (row.item) hand.Until([] { return testsupport::OwnPopupMenu() != nullptr; }).ClickAt([&] {
+            return ItemCentre(*row.item);
+        });
+        PressWatch presses;
+        hand.Until([&] { return GetForegroundWindow() == form && !testsupport::OwnPopupMenu(); }).Do([&] {
+            EXPECT_TRUE(Within(form, GetFocus())) << "it takes the keys";
+            presses.Forget();
+        });
+        hand.Click(over).Until([&] { return presses.Last() != nullptr; });
+        ASSERT_TRUE(hand.Run());
+        EXPECT_TRUE(Within(form, presses.Last())) << "the click where both lie reached it: it is in front";
+        EXPECT_EQ(GetForegroundWindow(), form);
+        ShotOfScreen(std::string("opened_again_") + std::to_string(&row - rows));
+    }
+}
+
+// A question holds every window of the program, as a modal question must: while the download
+// manager asks whether to quit, a click on the main window does nothing and brings nothing over
+// the question, whose 否 is then clicked where it stands.
+TEST_F(ScreenTest, AQuestionHoldsEveryWindowOfTheProgram) {
+    Frmmain& f = Start("", "320,272,640,480");
+    RealDialogs real;
+    commands::FrmMenu::Get().mManageDown.Click();
+    HWND manager = nullptr;
+    ASSERT_TRUE(Until([&] { return (manager = ShownForm(L"视频下载管理器")) != nullptr; }));
+    Repaint(manager);
+    HWND exitButton = online::FrmDownLoad::Get().FlatCmd2.hWnd();
+    const std::vector<HWND> before = Steps::Shown();
+    HWND question = nullptr;
+    POINT onMain{-1, -1};
+    Steps hand;
+    hand.Click(CentreOf(exitButton))
+        .Until([&] { return (question = NewDialog(before)) != nullptr; })
+        .Do([&] {
+            EXPECT_FALSE(IsWindowEnabled(f.hWnd())) << "the main window is held";
+            EXPECT_FALSE(IsWindowEnabled(manager));
+            onMain = PlaceOfMainBeside(f, {manager, question});
+            EXPECT_GE(onMain.x, 0);
+        })
+        .ClickAt([&] { return onMain; })
+        .ClickAt([&] { return CentreOf(GetDlgItem(question, IDNO)); })
+        .Until([&] { return !IsWindow(question); });
+    EXPECT_TRUE(hand.Run()) << "the question kept the front and took its 否";
+    EXPECT_TRUE(IsWindowEnabled(f.hWnd()));
+    EXPECT_TRUE(IsWindowEnabled(manager));
+    EXPECT_NE(ShownForm(L"视频下载管理器"), nullptr) << "否: the manager stays";
+}
+
+// A question asked while the top-most association prompt is up opens above it, not hidden under
+// it: its 否, clicked where it stands, answers it.
+TEST_F(ScreenTest, AQuestionAskedUnderATopMostPromptComesAboveIt) {
+    Frmmain& f = Start();
+    RealDialogs real;
+    commands::FrmAcc& prompt = commands::FrmAcc::Get();
+    prompt.Show();
+    const std::vector<HWND> before = Steps::Shown();
+    HWND question = nullptr;
+    Steps hand;
+    hand.Until([&] { return GetForegroundWindow() == prompt.hWnd(); })
+        .Click(CentreOf(f.bExit.hWnd()))
+        .Until([&] { return (question = NewDialog(before)) != nullptr; })
+        .Do([&] {
+            EXPECT_EQ(GetForegroundWindow(), question) << "it takes the keys";
+            EXPECT_TRUE(Above(question, prompt.hWnd())) << "above the prompt";
+            ShotOfScreen("question_over_prompt");
+        })
+        .ClickAt([&] { return CentreOf(GetDlgItem(question, IDNO)); })
+        .Until([&] { return !IsWindow(question); });
+    EXPECT_TRUE(hand.Run()) << "its 否 was clicked where it stands";
+    EXPECT_TRUE(Frmmain::IsLoaded());
+    if (commands::FrmAcc::IsLoaded()) commands::FrmAcc::Get().Unload();
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ constexpr WORD kPromptId = 101;
 // A dialog template built in memory: the box needs no resource script.
 class Template {
 public:
-    void Header(DWORD style, WORD items, short cx, short cy) {
+    void Header(DWORD style, DWORD exStyle, WORD items, short cx, short cy) {
         Dword(style);
-        Dword(0);
+        Dword(exStyle);
         Word(items);
         Word(0), Word(0), Word(static_cast<WORD>(cx)), Word(static_cast<WORD>(cy));
         Word(0);  // no menu
@@ -109,16 +109,17 @@ std::wstring InputBox(const std::wstring& prompt, const std::wstring& title, con
     req.defaultText = defaultText;
     if (auto answer = AskResponder(req)) return answer->cancelled ? std::wstring() : answer->text;
 
+    ProgramModal modal;
     Template t;
     t.Header(DS_SETFONT | DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU |
                  (xpos >= 0 && ypos >= 0 ? 0 : DS_CENTER),
-             4, 250, 92);
+             modal.OwnerOnTop() ? WS_EX_TOPMOST : 0, 4, 250, 92);
     t.Item(SS_LEFT | SS_NOPREFIX, 7, 7, 180, 58, kPromptId, 0x0082, L"");
     t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 193, 7, 50, 14, IDOK, 0x0080, L"确定");
     t.Item(BS_PUSHBUTTON | WS_TABSTOP, 193, 25, 50, 14, IDCANCEL, 0x0080, L"取消");
     t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 70, 236, 13, kEditId, 0x0081, L"");
     State s{prompt, req.title, defaultText, xpos, ypos};
-    INT_PTR r = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), GetActiveWindow(), Proc,
+    INT_PTR r = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), modal.Owner(), Proc,
                                         reinterpret_cast<LPARAM>(&s));
     return r == IDOK ? s.text : std::wstring();
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "runtime/dialogs/responder.h"
 
 namespace runtime {
@@ -24,6 +26,37 @@ bool ButtonFits(int style, int button) {
     }
 }
 }  // namespace
+
+ProgramModal::ProgramModal() {
+    std::vector<HWND> shown;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId() && IsWindowVisible(h)) shown.push_back(h);
+    active_ = GetActiveWindow();
+    for (HWND h : shown) {
+        if ((GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) && IsWindowEnabled(h)) {
+            owner_ = h;
+            onTop_ = true;
+            break;
+        }
+    }
+    if (!owner_ && active_ && IsWindowVisible(active_)) owner_ = active_;
+    if (!owner_) return;
+    // the dialog disables and enables its owner itself
+    for (HWND h : shown) {
+        if (h != owner_ && IsWindowEnabled(h)) {
+            EnableWindow(h, FALSE);
+            disabled_.push_back(h);
+        }
+    }
+}
+
+ProgramModal::~ProgramModal() {
+    for (HWND h : disabled_)
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+    if (active_ && active_ != owner_ && IsWindow(active_) && IsWindowVisible(active_) && IsWindowEnabled(active_) &&
+        GetActiveWindow() == owner_)
+        SetActiveWindow(active_);
+}
 
 std::wstring DefaultDialogTitle() {
     if (!TitleSlot().empty()) return TitleSlot();
@@ -61,9 +94,10 @@ int MsgBox(const std::wstring& prompt, int buttons, const std::wstring& title) {
     }
     UINT flags = static_cast<UINT>(buttons) & (0x0F | 0xF0 | 0xF00 | MB_SYSTEMMODAL | MB_SETFOREGROUND |
                                               MB_TOPMOST | MB_RIGHT | MB_RTLREADING);
-    HWND owner = GetActiveWindow();
-    if (!owner && !(flags & MB_SYSTEMMODAL)) flags |= MB_TASKMODAL;
-    int r = MessageBoxW(owner, prompt.c_str(), req.title.c_str(), flags);
+    ProgramModal modal;
+    if (!modal.Owner() && !(flags & MB_SYSTEMMODAL)) flags |= MB_TASKMODAL;
+    if (modal.OwnerOnTop()) flags |= MB_TOPMOST;
+    int r = MessageBoxW(modal.Owner(), prompt.c_str(), req.title.c_str(), flags);
     return r == 0 ? vbCancel : r;
 }
 

@@ -1,6 +1,9 @@
 // Message boxes.
 #pragma once
+#include <windows.h>
+
 #include <string>
+#include <vector>
 
 namespace runtime {
 
@@ -34,6 +37,25 @@ constexpr int vbNo = 7;
 // Shows a message box owned by the thread's active window and returns the pressed button. An
 // empty title takes DefaultDialogTitle(). Closing a box that has a Cancel button returns vbCancel.
 int MsgBox(const std::wstring& prompt, int buttons = vbOKOnly, const std::wstring& title = {});
+
+// While it lives, a dialog of the thread is modal to the whole program, as a question must be:
+// every other shown window of the thread is disabled. Its owner is a top-most window of ours when
+// one is shown, so that the dialog opens above it, else the active window; null when the thread
+// shows nothing (the dialog is then task-modal). The window that was active is active again after.
+class ProgramModal {
+public:
+    ProgramModal();
+    ~ProgramModal();
+    ProgramModal(const ProgramModal&) = delete;
+    ProgramModal& operator=(const ProgramModal&) = delete;
+    HWND Owner() const { return owner_; }
+    bool OwnerOnTop() const { return onTop_; }
+
+private:
+    HWND owner_ = nullptr, active_ = nullptr;
+    bool onTop_ = false;
+    std::vector<HWND> disabled_;
+};
 
 // Title of boxes that name none: the program's title (set by the forms runtime), else the
 // executable's base name.

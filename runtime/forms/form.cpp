@@ -12,6 +12,7 @@
 
 #include "runtime/forms/app.h"
 #include "runtime/forms/control.h"
+#include "runtime/forms/full_screen_clip.h"
 #include "runtime/forms/input_dispatch.h"
 #include "runtime/forms/message_window.h"
 #include "runtime/forms/menu.h"
@@ -27,6 +28,30 @@ struct FormAccess {
 };
 
 namespace {
+
+bool IsPress(UINT msg) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN: return true;
+    default: return false;
+    }
+}
+
+// A press on a window that a modal dialog holds (disabled) brings the dialog to the front, as
+// Windows does: a window manager raises the window pressed, held or not, over the dialog. The
+// dialog is the thread's active window; it goes to the top of its band by way of the top-most one,
+// since a window the thread already counts as the top is not restacked again.
+void RaiseHoldingDialog(HWND pressed) {
+    HWND dialog = GetActiveWindow();
+    if (!dialog || dialog == pressed || !IsWindowVisible(dialog) || !IsWindowEnabled(dialog)) return;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    if (GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) {
+        SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, flags);
+        return;
+    }
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+}
 
 std::vector<Form*>& LoadedForms() {
     static std::vector<Form*> forms;
@@ -272,7 +297,12 @@ void Form::Show(int modal) {
     }
     int cmd = windowState_ == vbMinimized ? SW_SHOWMINIMIZED : windowState_ == vbMaximized ? SW_SHOWMAXIMIZED : SW_SHOW;
     if (!IsWindowVisible(hwnd_) || cmd != SW_SHOW) ShowWindow(hwnd_, cmd);
-    if (windowState_ == vbNormal) SetForegroundWindow(hwnd_);
+    if (windowState_ == vbNormal) {
+        // a form shown again while open comes to the front: activation alone does not raise a window
+        // that a window manager stacks
+        BringWindowToTop(hwnd_);
+        SetForegroundWindow(hwnd_);
+    }
     if (first) detail::FocusFirstControl(*this);
     if (modal == vbModal && hwnd_ && !closing_) {
         RunModal(owner);
@@ -679,6 +709,12 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         PaintForm(reinterpret_cast<HDC>(wp), r);
         return 0;
     }
+    case WM_WINDOWPOSCHANGED: {
+        const bool covers = detail::CoversMonitor(hwnd);
+        if (coversMonitor_ && !covers) detail::ReleaseFullScreenClip();
+        coversMonitor_ = covers;
+        break;
+    }
     case WM_SIZE:
         // once per real change: the first Show raises Resize itself, before the window appears
         if (loadDone_ && !closing_ && (wp == SIZE_MINIMIZED ? -1 : lp) != lastResize_.lp) RaiseResize();
@@ -699,6 +735,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
     case WM_SETCURSOR:
+        if (static_cast<short>(LOWORD(lp)) == HTERROR && IsPress(HIWORD(lp))) RaiseHoldingDialog(hwnd);
         if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hwnd && mousePointer_ != vbDefault) {
             if (HCURSOR c = CursorOf(mousePointer_, mouseIcon_)) {
                 SetCursor(c);

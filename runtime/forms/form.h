@@ -235,6 +235,7 @@ private:
     bool shownOnce_ = false;
     bool resizedSinceLoad_ = false;
     bool inModal_ = false;
+    bool coversMonitor_ = false;  // as last placed: Wine clips the pointer to it
     struct ModalState {
         HWND owner = nullptr;
         std::vector<HWND> disabled;  // the forms the modal loop disabled
