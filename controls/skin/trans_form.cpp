@@ -203,9 +203,16 @@ void TransForm::ApplyFormShape() {
     HRGN region = nullptr;
     SIZE picture{0, 0};
     HBITMAP bitmap = FormBitmap(form);
+    const unsigned apply = ++applies_;
     if (!disabled_ && transparent_ && bitmap) {
         region = BuildRegion(bitmap, runtime::ColorRef(maskColor_), &picture, &pixels_);
         runtime::DoEvents();
+        // A shape applied meanwhile (the window was resized again, say restored while its maximised
+        // shape was built) is the one that holds: this one's picture and size are stale.
+        if (apply != applies_) {
+            if (region) DeleteObject(region);
+            return;
+        }
         if (region) {
             RECT box;
             int kind = GetRgnBox(region, &box);

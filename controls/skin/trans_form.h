@@ -66,6 +66,7 @@ private:
     int autoDrag_ = 2;
     bool disabled_ = false;
     std::vector<std::uint32_t> pixels_;  // the picture read back, reused by every apply
+    unsigned applies_ = 0;               // shapes begun: a later one makes an earlier one stale
     int activateListener_ = 0;
     int mouseListener_ = 0;
 };

@@ -246,6 +246,39 @@ TEST_F(TransFormTest, MaskColourActsAtTheNextApplyAndTwoControlsDisableEachOther
 // What the display shows of a shown shaped form: the skin, with its silver showing the black root
 // window behind it (ImageMagick's import of the display against the skin made black there). The
 // demo form with buttons is kept as a PNG in the build folder.
+// A shape applied while another is being built (the window resized again meanwhile, as a restore
+// given while the maximised shape is made) holds: the earlier one, whose picture is stale, neither
+// resizes the window back nor sets its region.
+TEST_F(TransFormTest, AShapeAppliedMeanwhileHolds) {
+    FrmSkin& f = FrmSkin::Get();
+    const Picture big = runtime::LoadPicture(hostoracle::Fixture("skin_shaped.bmp"));      // 120 x 90
+    const Picture small = runtime::LoadPicture(hostoracle::Fixture("skin_nosilver.bmp"));  // 64 x 48
+    f.Picture(small);
+    f.Skin.Transparent(true);
+    constexpr UINT kSwap = WM_APP + 7;
+    const int filter = f.AddMessageFilter([&](HWND, UINT msg, WPARAM, LPARAM, LRESULT& result) {
+        if (msg != kSwap) return false;
+        f.Picture(small);
+        f.Skin.Refresh();
+        result = 0;
+        return true;
+    });
+    f.Picture(big);
+    // taken by the pump inside the shape's apply, once the big picture's region is built
+    PostMessageW(f.hWnd(), kSwap, 0, 0);
+    f.Skin.Refresh();
+    f.RemoveMessageFilter(filter);
+    RECT r{};
+    GetWindowRect(f.hWnd(), &r);
+    EXPECT_EQ(r.right - r.left, 64);
+    EXPECT_EQ(r.bottom - r.top, 48);
+    const hostoracle::Pixels region = RegionPixels(f.hWnd());
+    ASSERT_EQ(region.width, 64) << "the region is the small picture's";
+    EXPECT_EQ(region.At(63, 47), 0xFFFFFFu);
+    f.Unload();
+    runtime::DoEvents();
+}
+
 TEST_F(TransFormTest, TheDisplayShowsTheShape) {
     FrmSkin& f = FrmSkin::Get();
     Picture picture = runtime::LoadPicture(hostoracle::Fixture("skin_shaped.bmp"));

@@ -1360,6 +1360,12 @@ const CoverCase kCoverCases[] = {
 class CoverTest : public ScreenTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CoverTest, ClicksArriveAfterTheWindowCoveredTheScreen) {
+#ifndef ZAVFLV_MANAGED_SCREEN
+    // Without a window manager (no user's desktop) Wine runs the caption's move in a loop of its
+    // own, whose ending at machine speed leaves the window without the activation now and then.
+    if (kCoverCases[GetParam()].path == CoverPath::CaptionDoubleClick)
+        GTEST_SKIP() << "the caption's double click is a case of the managed screen";
+#endif
     Frmmain& f = Start("bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"");
 #ifdef ZAVFLV_MANAGED_SCREEN
     const DoubleClickTime slowHand(2000);
