@@ -1,12 +1,7 @@
 #include "controls/tests/host_oracle.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "runtime/forms/picture.h"
 #include "runtime/core/encoding.h"
-#include "runtime/forms/pump.h"
 #include "testsupport/host_shell.h"
 #include "testsupport/testsupport.h"
 

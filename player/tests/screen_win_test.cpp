@@ -318,24 +318,23 @@ void XInput(const std::string& args) {
     if (!testsupport::HostShell("xdotool " + args, 10000)) ADD_FAILURE() << "xdotool " << args << " did not end";
 }
 
-// Whether the thread has taken a mouse message at a point, while the steps run.
-class MoveWatch {
+// What the thread's mouse messages did while the steps run: whether one came at the point At(), and
+// the window or control the last left press went to.
+class MouseWatch {
 public:
-    MoveWatch() : hook_(SetWindowsHookExW(WH_MOUSE, Hook, nullptr, GetCurrentThreadId())) {}
-    ~MoveWatch() { UnhookWindowsHookEx(hook_); }
-    static bool& Seen() {
-        static bool seen = false;
-        return seen;
-    }
-    static POINT& At() {
-        static POINT at{-1, -1};
-        return at;
-    }
+    MouseWatch() : hook_(SetWindowsHookExW(WH_MOUSE, Hook, nullptr, GetCurrentThreadId())) {}
+    ~MouseWatch() { UnhookWindowsHookEx(hook_); }
+    inline static bool Seen = false;
+    inline static POINT At{-1, -1};
+    inline static HWND LastPress = nullptr;
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
-        const POINT p = reinterpret_cast<MOUSEHOOKSTRUCT*>(lp)->pt;
-        if (code == HC_ACTION && p.x == At().x && p.y == At().y) Seen() = true;
+        if (code == HC_ACTION) {
+            const auto* m = reinterpret_cast<MOUSEHOOKSTRUCT*>(lp);
+            if (m->pt.x == At.x && m->pt.y == At.y) Seen = true;
+            if (wp == WM_LBUTTONDOWN || wp == WM_NCLBUTTONDOWN) LastPress = m->hwnd;
+        }
         return CallNextHookEx(nullptr, code, wp, lp);
     }
     HHOOK hook_;
@@ -381,21 +380,14 @@ class SizeMoveWatch {
 public:
     SizeMoveWatch() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId())) {}
     ~SizeMoveWatch() { UnhookWindowsHookEx(hook_); }
-    static int& Begun() {
-        static int n = 0;
-        return n;
-    }
-    static int& Ended() {
-        static int n = 0;
-        return n;
-    }
+    inline static int Begun = 0, Ended = 0;
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
         if (code == HC_ACTION) {
             const UINT msg = reinterpret_cast<CWPSTRUCT*>(lp)->message;
-            if (msg == WM_ENTERSIZEMOVE) ++Begun();
-            if (msg == WM_EXITSIZEMOVE) ++Ended();
+            if (msg == WM_ENTERSIZEMOVE) ++Begun;
+            if (msg == WM_EXITSIZEMOVE) ++Ended;
         }
         return CallNextHookEx(nullptr, code, wp, lp);
     }
@@ -424,10 +416,6 @@ std::string KeyName(WORD vk) {
 }
 #endif
 
-// Real input in steps, as a hand gives it (Wine drops input still queued when a shaped window moves):
-// each tick of a pacing timer runs the current step, which gives input (and is done) or waits for a
-// condition. The system's own loops (menus, moves, message boxes, file dialogs) run the timer too, so
-// steps go on inside them. A wait longer than 10 s ends the run as failed, closing what it can.
 // A double-click time of its own while it lives, for the managed screen's slow X input (Wine
 // starts a program for each step of it).
 class DoubleClickTime {
@@ -439,6 +427,10 @@ private:
     UINT was_;
 };
 
+// Real input in steps, as a hand gives it (Wine drops input still queued when a shaped window moves):
+// each tick of a pacing timer runs the current step, which gives input (and is done) or waits for a
+// condition. The system's own loops (menus, moves, message boxes, file dialogs) run the timer too, so
+// steps go on inside them. A wait longer than 10 s ends the run as failed, closing what it can.
 class Steps {
 public:
     Steps& Move(POINT p) { return Mouse({MOUSEEVENTF_MOVE}, p); }
@@ -495,17 +487,17 @@ public:
 #ifdef ZAVFLV_MANAGED_SCREEN
         auto begun = std::make_shared<int>();
         steps_.push_back([where, begun] {
-            *begun = SizeMoveWatch::Begun();
+            *begun = SizeMoveWatch::Begun;
             const POINT p = where();
             XInput("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " mousedown 1");
             return true;
         });
-        steps_.push_back([begun] { return SizeMoveWatch::Begun() > *begun; });
+        steps_.push_back([begun] { return SizeMoveWatch::Begun > *begun; });
         steps_.push_back([] {
             XInput("mouseup 1");
             return true;
         });
-        steps_.push_back([] { return SizeMoveWatch::Ended() >= SizeMoveWatch::Begun(); });
+        steps_.push_back([] { return SizeMoveWatch::Ended >= SizeMoveWatch::Begun; });
         steps_.push_back([] {
             XInput("mousedown 1 mouseup 1");
             return true;
@@ -533,23 +525,21 @@ public:
     // it goes on). The X pointer, moved a pixel, has reached the thread as a mouse message, after
     // every event before it.
     Steps& UntilShown(HWND window) {
-        auto to = std::make_shared<POINT>();
 #ifdef ZAVFLV_MANAGED_SCREEN
         steps_.push_back([window] { return XAgrees(window); });
 #endif
-        steps_.push_back([window, to] {
+        steps_.push_back([window] {
             // on the window, and not where the X pointer is now
             const POINT centre = CentreOf(window);
             const std::string now = testsupport::HostShell("xdotool getmouselocation --shell", 10000).value_or("");
             const bool there = now.find("X=" + std::to_string(centre.x) + "\nY=" + std::to_string(centre.y) + "\n") !=
                                std::string::npos;
-            *to = {centre.x + (there ? 1 : 0), centre.y};
-            MoveWatch::Seen() = false;
-            MoveWatch::At() = *to;
-            XInput("mousemove " + std::to_string(to->x) + " " + std::to_string(to->y));
+            MouseWatch::Seen = false;
+            MouseWatch::At = {centre.x + (there ? 1 : 0), centre.y};
+            XInput("mousemove " + std::to_string(MouseWatch::At.x) + " " + std::to_string(MouseWatch::At.y));
             return true;
         });
-        steps_.push_back([] { return MoveWatch::Seen(); });
+        steps_.push_back([] { return MouseWatch::Seen; });
         return *this;
     }
     Steps& Do(std::function<void()> fn) {
@@ -566,7 +556,7 @@ public:
         bool failed = false;
         ULONGLONG since = GetTickCount64();
         const std::vector<HWND> before = Shown();
-        MoveWatch moves;
+        MouseWatch mouse;
 #ifdef ZAVFLV_MANAGED_SCREEN
         SizeMoveWatch sizeMoves;
 #endif
@@ -1132,24 +1122,6 @@ TEST_F(ScreenTest, TheTrayIconBringsTheWindowBackWhereItWas) {
 }
 
 
-// The window or control that the presses of the thread's mouse messages went to, while it lives.
-class PressWatch {
-public:
-    PressWatch() : hook_(SetWindowsHookExW(WH_MOUSE, Hook, nullptr, GetCurrentThreadId())) { last_ = nullptr; }
-    ~PressWatch() { UnhookWindowsHookEx(hook_); }
-    HWND Last() const { return last_; }
-    void Forget() { last_ = nullptr; }
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
-        if (code == HC_ACTION && (wp == WM_LBUTTONDOWN || wp == WM_NCLBUTTONDOWN))
-            last_ = reinterpret_cast<MOUSEHOOKSTRUCT*>(lp)->hwnd;
-        return CallNextHookEx(nullptr, code, wp, lp);
-    }
-    HHOOK hook_;
-    inline static HWND last_ = nullptr;
-};
-
 bool Within(HWND window, HWND h) { return h && (h == window || IsChild(window, h)); }
 
 // The visible form of the program with this caption, or null.
@@ -1193,8 +1165,8 @@ POINT PlaceOfMainBeside(Frmmain& f, std::initializer_list<HWND> others) {
 
 // What a hand does next after the window covered the screen and came back, each answering: menu
 // clicks (控制 opens its menu, its 停止 stops the playing item, 控制 and 播放 once more), a drag
-// by the caption strip (`right`: this way or back) and a click on play.
-void ClicksAnswerAfter(Frmmain& f, const char* path, bool right) {
+// by the caption strip and a click on play.
+void ClicksAnswerAfter(Frmmain& f, const char* path) {
     SCOPED_TRACE(path);
     commands::FrmMenu& menu = commands::FrmMenu::Get();
     Repaint(f.hWnd());
@@ -1223,10 +1195,9 @@ void ClicksAnswerAfter(Frmmain& f, const char* path, bool right) {
     GetWindowRect(f.hWnd(), &before);
     const POINT grab = FreeCaptionPlace(f);
     ASSERT_GE(grab.x, 0) << "a free place on the caption strip";
-    const int dx = right ? 15 : -15, dy = right ? 10 : -10;
     hand.Move(grab).Down(grab);
-    for (int step = 1; step <= 4; ++step) hand.Move({grab.x + dx * step, grab.y + dy * step});
-    hand.Up({grab.x + 4 * dx, grab.y + 4 * dy}).Until([&] {
+    for (int step = 1; step <= 4; ++step) hand.Move({grab.x + 15 * step, grab.y + 10 * step});
+    hand.Up({grab.x + 60, grab.y + 40}).Until([&] {
         RECT now{};
         GetWindowRect(f.hWnd(), &now);
         return now.left != before.left && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
@@ -1340,7 +1311,7 @@ void ClicksArriveAfter(Frmmain& f, CoverPath which, const char* name) {
     }
     hand.UntilShown(f.hWnd());
     ASSERT_TRUE(hand.Run()) << "there and back";
-    ClicksAnswerAfter(f, name, true);
+    ClicksAnswerAfter(f, name);
 }
 
 struct CoverCase {
@@ -1390,7 +1361,7 @@ TEST_F(ScreenTest, ClicksArriveAfterAStartMaximisedAndARestore) {
     hand.UntilShown(f.hWnd()).ClickAt([&] { return CentreOf(f.bMax.hWnd()); }).Until([&] { return !f.Maximized; });
     hand.UntilShown(f.hWnd());
     ASSERT_TRUE(hand.Run());
-    ClicksAnswerAfter(f, "started maximised", true);
+    ClicksAnswerAfter(f, "started maximised");
 }
 
 // A window that a menu item, a button or the tray menu opens while it is already open behind the
@@ -1436,14 +1407,13 @@ TEST_F(ScreenTest, AWindowOpenedAgainComesToTheFront) {
         if (row.item) hand.Until([] { return testsupport::OwnPopupMenu() != nullptr; }).ClickAt([&] {
             return ItemCentre(*row.item);
         });
-        PressWatch presses;
         hand.Until([&] { return GetForegroundWindow() == form && !testsupport::OwnPopupMenu(); }).Do([&] {
             EXPECT_TRUE(Within(form, GetFocus())) << "it takes the keys";
-            presses.Forget();
+            MouseWatch::LastPress = nullptr;
         });
-        hand.Click(over).Until([&] { return presses.Last() != nullptr; });
+        hand.Click(over).Until([&] { return MouseWatch::LastPress != nullptr; });
         ASSERT_TRUE(hand.Run());
-        EXPECT_TRUE(Within(form, presses.Last())) << "the click where both lie reached it: it is in front";
+        EXPECT_TRUE(Within(form, MouseWatch::LastPress)) << "the click where both lie reached it: it is in front";
         EXPECT_EQ(GetForegroundWindow(), form);
         ShotOfScreen(std::string("opened_again_") + std::to_string(&row - rows));
     }
