@@ -17,9 +17,7 @@ constexpr std::wstring_view kForbidden = L"\\/:*?\"<>|";
 bool IsControl(wchar_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
 bool IsBlank(wchar_t c) { return c == L' ' || c == 0x3000; }
 
-bool EndsWithNoCase(std::wstring_view s, std::wstring_view tail) {
-    return s.size() >= tail.size() && runtime::EqualsNoCase(s.substr(s.size() - tail.size()), tail);
-}
+using runtime::EndsWithNoCase;
 
 std::wstring_view TrimDotsAndBlanks(std::wstring_view s) {
     while (!s.empty() && (s.front() == L'.' || IsBlank(s.front()))) s.remove_prefix(1);

@@ -7,6 +7,7 @@
 #include "commands/frm_menu.h"
 #include "online/onlineforms.h"
 #include "startup/media_state.h"
+#include "player/hand_over.h"
 #include "player/net_tree_rules.h"
 #include "player/playback_controller.h"
 #include "resources/resource_ids.h"
@@ -124,13 +125,14 @@ void Frmmain::Form_Load() {
     RestoreOnTop();
     LoadBossKeySettings();
     ArmBossKey();
+    // the menu form that playing loads reads the on-top choice and records plays through the seam
+    if (!seam_) seam_ = new Seam(*this);
+    commands::SetMainWindow(seam_);
     PlayCommandLine();
     IsNetLoaded = false;
     bLocal.Status(true);
     XpMenu.DisplayShadow(false);
     AddTray();  // TaskbarCreated and the tray hook; the icon comes with the start's rest
-    if (!seam_) seam_ = new Seam(*this);
-    commands::SetMainWindow(seam_);
     // what the first painted window does not show comes once it is painted
     StartRest.Enabled(true);
 }
@@ -182,8 +184,24 @@ void Frmmain::ReadSkinLayout() { skinLayout = SubLoad::ReadSkinLayout(skin.descr
 void Frmmain::PublishReceiver() {
     CreditsStepA = CreditsStepB = CreditsStepC = false;
     SetPropW(hWnd(), kPlayerWindowProp, reinterpret_cast<HANDLE>(1));
+    SetPropW(hWnd(), kReceiverTextProp, Text1.hWnd());
+    SetPropW(hWnd(), kReceiverButtonProp, Command1.hWnd());
     settings.Write({{Setting::Hwnd1, rules::HandleText(reinterpret_cast<std::uintptr_t>(Text1.hWnd()))},
                     {Setting::Hwnd2, rules::HandleText(reinterpret_cast<std::uintptr_t>(Command1.hWnd()))}});
+}
+
+// The record is left alone when another copy has published its own since; when it names ours,
+// another running copy's receiver takes its place, so its hand-overs go on.
+void Frmmain::WithdrawReceiver() {
+    const std::wstring text = rules::HandleText(reinterpret_cast<std::uintptr_t>(Text1.hWnd()));
+    const std::wstring button = rules::HandleText(reinterpret_cast<std::uintptr_t>(Command1.hWnd()));
+    if (settings.Read(Setting::Hwnd1) != text || settings.Read(Setting::Hwnd2) != button) return;
+    SubLoad::Receiver other;
+    if (SubLoad::FindOtherReceiver(other))
+        settings.Write({{Setting::Hwnd1, rules::HandleText(reinterpret_cast<std::uintptr_t>(other.text))},
+                        {Setting::Hwnd2, rules::HandleText(reinterpret_cast<std::uintptr_t>(other.button))}});
+    else
+        settings.Write({{Setting::Hwnd1, L""}, {Setting::Hwnd2, L""}});
 }
 
 void Frmmain::ClearState() {
@@ -330,7 +348,7 @@ void Frmmain::Command1_Click() {
     std::wstring name = Text1.Text();
     Text1.Text(L"");
     if (!PubModel::FileExists(name)) return;
-    if (!rules::EndsWithFlv(runtime::LCase(name))) return;
+    if (!rules::EndsWithFlv(name)) return;
     PlayList.Clear();
     AddFileAndPlay(name);
 }
@@ -343,30 +361,30 @@ void Frmmain::AddFileAndPlay(const std::wstring& name) {
 // ---- Unload ------------------------------------------------------------------------------------
 void Frmmain::Form_Unload(int&) {
     HWND hwnd = hWnd();
-    // the rectangle to come back to, never a full-screen or minimised one
+    // the rectangle to come back to, never a full-screen, minimised or maximised one: a maximised
+    // window's is the place a restore gives it
+    rules::WinRect r{static_cast<long>(std::nearbyint(Left())), static_cast<long>(std::nearbyint(Top())),
+                     static_cast<long>(std::nearbyint(Width())), static_cast<long>(std::nearbyint(Height()))};
     if (Maximized) {
-        settings.Write(Setting::Max, L"true");
-    } else {
-        settings.Write(Setting::Max, L"false");
-        rules::WinRect r{static_cast<long>(std::nearbyint(Left())), static_cast<long>(std::nearbyint(Top())),
-                         static_cast<long>(std::nearbyint(Width())), static_cast<long>(std::nearbyint(Height()))};
-        if (commands::gFullScreen) {
-            r = fullScreenReturn_.window;
-        } else if (IsIconic(hwnd)) {
-            WINDOWPLACEMENT wp{sizeof wp};
-            if (GetWindowPlacement(hwnd, &wp)) {
-                const RECT& n = wp.rcNormalPosition;
-                r = {n.left * 15, n.top * 15, (n.right - n.left) * 15, (n.bottom - n.top) * 15};
-            }
+        r = Restore;
+    } else if (commands::gFullScreen) {
+        r = fullScreenReturn_.window;
+    } else if (IsIconic(hwnd)) {
+        WINDOWPLACEMENT wp{sizeof wp};
+        if (GetWindowPlacement(hwnd, &wp)) {
+            const RECT& n = wp.rcNormalPosition;
+            r = {n.left * 15, n.top * 15, (n.right - n.left) * 15, (n.bottom - n.top) * 15};
         }
-        settings.Write(Setting::PlayerWnd, rules::PlacementText(r));
     }
-    settings.Write({{Setting::Hwnd1, L""}, {Setting::Hwnd2, L""}});
+    settings.Write({{Setting::Max, Maximized ? L"true" : L"false"}, {Setting::PlayerWnd, rules::PlacementText(r)}});
+    WithdrawReceiver();
     if (DisMenu::gFlashWindow) DisMenu::UnhookFlashWindow();
     RemoveTray();
     // the boss key silenced the system: its volume comes back
     if (IsBossMode) VolumeControl1.Volume(OldVolume);
     RemovePropW(hwnd, kPlayerWindowProp);
+    RemovePropW(hwnd, kReceiverTextProp);
+    RemovePropW(hwnd, kReceiverButtonProp);
     if (seam_ && commands::Main() == seam_) commands::SetMainWindow(nullptr);
     // the hidden menu form would keep a program without a window running
     if (closedFromOutside_)

@@ -252,7 +252,7 @@ std::wstring CommandLineName(std::wstring_view commandLine) {
     return out;
 }
 
-bool EndsWithFlv(std::wstring_view name) { return name.size() >= 4 && name.substr(name.size() - 4) == L".flv"; }
+bool EndsWithFlv(std::wstring_view name) { return runtime::EndsWithNoCase(name, L".flv"); }
 
 std::wstring FlvTitle(std::wstring_view path) {
     return runtime::Replace(PubModel::GetFileName(path), L".flv", L"");

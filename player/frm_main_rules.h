@@ -127,7 +127,7 @@ using online::kOwnVersion;
 // ---- command line and hand-over -------------------------------------------------------------
 // The command line with every double quote removed.
 std::wstring CommandLineName(std::wstring_view commandLine);
-// Its last four characters are exactly ".flv" (case-sensitive).
+// It ends in ".flv" in any letter case: Windows names ignore case and the association sends them so.
 bool EndsWithFlv(std::wstring_view name);
 // The playlist title of a file: its name without the folder, every lower-case ".flv" removed.
 std::wstring FlvTitle(std::wstring_view path);

@@ -35,6 +35,27 @@ bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver
     return true;
 }
 
+bool FindOtherReceiver(Receiver& out) {
+    struct Search {
+        Receiver found;
+        bool ok = false;
+    } search;
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lp);
+            if (!GetPropW(hwnd, player::kPlayerWindowProp)) return TRUE;
+            auto text = reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, player::kReceiverTextProp));
+            auto button = reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, player::kReceiverButtonProp));
+            // FindReceiver proves them: one other process, our classes, under this window
+            s.ok = FindReceiver(player::rules::HandleText(text), player::rules::HandleText(button), s.found) &&
+                   GetAncestor(s.found.text, GA_ROOT) == hwnd;
+            return !s.ok;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.ok) out = search.found;
+    return search.ok;
+}
+
 bool SendToReceiver(const Receiver& receiver, const std::wstring& name, unsigned timeoutMs) {
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(receiver.text, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()),

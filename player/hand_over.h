@@ -16,10 +16,12 @@ struct Receiver {
     HWND button = nullptr;
 };
 bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver& out);
+// The receiver of a copy running in another process, found among the top-level windows.
+bool FindOtherReceiver(Receiver& out);
 // Sends `name` (the W form: names outside the ANSI code page survive) and clicks; false when the
 // receiver does not answer within `timeoutMs` for either message.
 bool SendToReceiver(const Receiver& receiver, const std::wstring& name, unsigned timeoutMs = 5000);
-// The sender's whole test for a command line: an existing file whose name ends in ".flv" (exactly),
+// The sender's whole test for a command line: an existing file whose name ends in ".flv" (any case),
 // a receiver in the configuration, both messages answered. True when the file went over.
 bool HandOver(const std::wstring& commandLine, const startup::Settings& settings);
 

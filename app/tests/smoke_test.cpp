@@ -1,5 +1,6 @@
 // Starts the shipped ZavFlv.exe: its main window appears and a second start hands a file over to
-// it (or starts a copy of its own when the file is no .flv); closing the window ends the program.
+// it (or starts a copy of its own when the file is no .flv), also after such a copy quit; closing
+// the window ends the program.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -92,23 +93,39 @@ std::wstring ReceiverText(HWND main) {
     return text;
 }
 
-TEST(Smoke, WindowOpensTakesAHandOverAndClosesCleanly) {
-    Copy first;
-    ASSERT_TRUE(first.started) << GetLastError();
-    HWND main = first.Window();
-    ASSERT_NE(main, nullptr) << "no main window appeared";
+// Whether the program folder's list of recent plays names `file`, waiting up to `ms` for it while
+// `copy` runs.
+bool PlayedWithin(Copy& copy, const std::wstring& file, int ms) {
+    const std::wstring list = ProgramFolder() + L"\\InfoList.dat";
+    for (int waited = 0;; waited += 50) {
+        std::wstring section(32768, L'\0');
+        DWORD n = GetPrivateProfileSectionW(L"RecPlayList", section.data(), 32768, list.c_str());
+        section.resize(n);
+        if (section.find(file) != std::wstring::npos) return true;
+        if (waited >= ms || copy.ExitCode(50) != -1) return false;
+    }
+}
 
+TEST(Smoke, WindowOpensTakesAHandOverAndClosesCleanly) {
     wchar_t tmp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, tmp);
     const std::wstring flv = std::wstring(tmp) + L"zav smoke 片.flv";
+    const std::wstring upper = std::wstring(tmp) + L"ZAV SMOKE 大 [1].FLV";
     const std::wstring swf = std::wstring(tmp) + L"zav smoke.swf";
-    for (const std::wstring& p : {flv, swf}) {
+    for (const std::wstring& p : {flv, upper, swf}) {
         HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         DWORD written = 0;
         WriteFile(h, "FLV", 3, &written, nullptr);
         CloseHandle(h);
     }
+
+    // a name in capitals, as the association sends it, plays at a first start
+    Copy first(L"\"" + upper + L"\"");
+    ASSERT_TRUE(first.started) << GetLastError();
+    HWND main = first.Window();
+    ASSERT_NE(main, nullptr) << "no main window appeared";
+    EXPECT_TRUE(PlayedWithin(first, upper, 20000));
 
     // a quoted name with blanks goes to the running copy: the second ends without a window
     {
@@ -117,7 +134,8 @@ TEST(Smoke, WindowOpensTakesAHandOverAndClosesCleanly) {
         EXPECT_EQ(second.Window(0), nullptr);
         EXPECT_EQ(ReceiverText(main), L"");  // the receiver took it and emptied its box
     }
-    // a .swf is not handed over: a copy of its own starts, and closing it ends it
+    // a .swf is not handed over: a copy of its own starts, and closing it ends it; the running
+    // copy still takes the files that come after
     {
         Copy second(L"\"" + swf + L"\"");
         HWND own = second.Window();
@@ -125,10 +143,16 @@ TEST(Smoke, WindowOpensTakesAHandOverAndClosesCleanly) {
         PostMessageW(own, WM_CLOSE, 0, 0);
         EXPECT_EQ(second.ExitCode(20000), 0);
     }
+    for (const std::wstring& name : {flv, upper}) {
+        WritePrivateProfileStringW(L"RecPlayList", nullptr, nullptr, (ProgramFolder() + L"\\InfoList.dat").c_str());
+        Copy later(L"\"" + name + L"\"");
+        EXPECT_EQ(later.ExitCode(20000), 0);
+        EXPECT_EQ(later.Window(0), nullptr);
+        EXPECT_TRUE(PlayedWithin(first, name, 20000));
+    }
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(first.ExitCode(20000), 0);
-    DeleteFileW(flv.c_str());
-    DeleteFileW(swf.c_str());
+    for (const std::wstring& p : {flv, upper, swf}) DeleteFileW(p.c_str());
 }
 
 }  // namespace

@@ -312,7 +312,9 @@ TEST(PlayerRules, CommandLinesTitlesAndHandles) {
     struct Case {
         const wchar_t* name;
         bool flv;
-    } names[] = {{L"a.flv", true}, {L"a.FLV", false}, {L"a.swf", false}, {L"flv", false}, {L"a.flv x", false}};
+    } names[] = {{L"a.flv", true},   {L"a.FLV", true},  {L"视频.Flv", true},   {L".fLv", true},
+                 {L"a.swf", false},  {L"flv", false},   {L"a.flv x", false}, {L"a.flvx", false},
+                 {L"a_flv", false}};
     for (const Case& c : names) EXPECT_EQ(EndsWithFlv(c.name), c.flv) << c.name;
     EXPECT_EQ(FlvTitle(L"C:\\v\\song.flv.flv"), L"song");
     EXPECT_EQ(FlvTitle(L"C:\\v\\Song.FLV"), L"Song.FLV");

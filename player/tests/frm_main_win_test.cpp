@@ -282,22 +282,24 @@ TEST_F(MainWindowTest, OnTopAndTheListPaneComeBackThroughTheSeam) {
 }
 
 TEST_F(MainWindowTest, ExitKeepsTheRectangleToComeBackTo) {
-    enum Mode { Normal, Maximised, Minimised, FullScreen };
-    for (Mode mode : {Normal, Maximised, Minimised, FullScreen}) {
+    // a maximised window's is the place it had before, which a restore gives back
+    enum Mode { Normal, Maximised, Minimised, FullScreen, MaximisedFullScreen };
+    for (Mode mode : {Normal, Maximised, Minimised, FullScreen, MaximisedFullScreen}) {
         Frmmain& f = Start(L"Vista", L"playerwnd=\"10,20,640,480\"");
         EXPECT_FALSE(Cfg(L"hwnd1").empty());
         f.Move(100 * 15.0f, 80 * 15.0f, 600 * 15.0f, 400 * 15.0f);
-        if (mode == Maximised) f.bMax.onClick();
+        const bool maximised = mode == Maximised || mode == MaximisedFullScreen;
+        if (maximised) f.bMax.onClick();
         if (mode == Minimised) f.WindowState(runtime::vbMinimized);
-        if (mode == FullScreen) {
+        if (mode == FullScreen || mode == MaximisedFullScreen) {
             startup::gCurrentMedia = L"C:\\a.flv";
             commands::FrmMenu::Get().FullShow();
             ASSERT_TRUE(commands::gFullScreen);
         }
         f.Unload();
         runtime::DoEvents();
-        EXPECT_EQ(Cfg(L"max"), mode == Maximised ? L"true" : L"false") << mode;
-        EXPECT_EQ(Cfg(L"playerwnd"), mode == Maximised ? L"10,20,640,480" : L"100,80,600,400") << mode;
+        EXPECT_EQ(Cfg(L"max"), maximised ? L"true" : L"false") << mode;
+        EXPECT_EQ(Cfg(L"playerwnd"), L"100,80,600,400") << mode;
         EXPECT_EQ(Cfg(L"hwnd1"), L"");
         EXPECT_EQ(Cfg(L"hwnd2"), L"");
         commands::gFullScreen = false;
@@ -479,6 +481,30 @@ TEST_F(MainWindowTest, FullScreenInTwiceAndOutEveryWay) {
         }
     }
     startup::gCurrentMedia.clear();
+}
+
+// A start with a file plays it whatever the letter case of its ".flv", and the menus' on-top mark
+// is the window's: the menu form that playing loads comes before the rest of the start.
+TEST_F(MainWindowTest, AStartWithAFilePlaysItAndMarksOnTopAsTheWindowIs) {
+    const std::wstring clip = tmp / L"片 [1] CLIP.FLV";
+    startup_test::WriteBytes(clip, "FLV");
+    for (bool onTop : {false, true}) {
+        if (commands::FrmMenu* menu = commands::FrmMenu::Instance()) menu->Unload();
+        runtime::DoEvents();
+        runtime::App.CommandForTests(L"\"" + clip + L"\"");
+        Frmmain& f = Start(L"Vista", onTop ? L"ontop=\"true\"" : L"");
+        runtime::App.CommandForTests(std::nullopt);
+        ASSERT_EQ(f.PlayList.ListCount, 1) << onTop;
+        EXPECT_EQ(f.PlayList.Playing, 1);
+        f.PlayList.GetData(1);
+        EXPECT_EQ(f.PlayList.gFileName, clip);
+        EXPECT_EQ((GetWindowLongW(f.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, onTop);
+        commands::FrmMenu& menu = commands::FrmMenu::Get();
+        EXPECT_EQ(menu.mOnTop.Checked(), onTop);
+        EXPECT_EQ(menu.mOnTop2.Checked(), onTop);
+        f.Unload();
+        runtime::DoEvents();
+    }
 }
 
 TEST_F(MainWindowTest, HandOverReceiverTakesOnlyExistingFlvFiles) {

@@ -89,6 +89,10 @@ constexpr bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
 constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && StartsWithNoCase(a, b);
 }
+// `tail` at the end in any ASCII letter case: file extensions, as Windows names ignore case.
+constexpr bool EndsWithNoCase(std::wstring_view s, std::wstring_view tail) {
+    return s.size() >= tail.size() && EqualsNoCase(s.substr(s.size() - tail.size()), tail);
+}
 // Without the blanks, tabs and line ends at either end (Trim above removes only blanks).
 constexpr std::wstring_view TrimBlanks(std::wstring_view s) {
     constexpr std::wstring_view blanks = L" \t\r\n\v\f";

@@ -69,7 +69,18 @@ std::wstring AppObject::ArgumentsOf(const wchar_t* cmd) {
     return p;
 }
 
-std::wstring AppObject::Command() const { return ArgumentsOf(GetCommandLineW()); }
+namespace {
+std::optional<std::wstring>& CommandStandIn() {
+    static std::optional<std::wstring> arguments;
+    return arguments;
+}
+}  // namespace
+
+std::wstring AppObject::Command() const {
+    if (const auto& standIn = CommandStandIn()) return *standIn;
+    return ArgumentsOf(GetCommandLineW());
+}
+void AppObject::CommandForTests(std::optional<std::wstring> arguments) { CommandStandIn() = std::move(arguments); }
 std::wstring AppObject::Title() const { return TitleStore(); }
 void AppObject::Title(std::wstring title) {
     // message and input boxes that name no title show the program's

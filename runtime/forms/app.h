@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace runtime {
@@ -17,6 +18,9 @@ public:
     std::wstring EXEName() const;
     // The raw command line after the program's own name, leading blanks removed (Command$).
     std::wstring Command() const;
+    // Stands in for the arguments the process was started with, as a start with them has them
+    // (tests); nullopt gives the process's own back.
+    void CommandForTests(std::optional<std::wstring> arguments);
     // The program's title ("ZavFlv" unless set).
     std::wstring Title() const;
     void Title(std::wstring title);
