@@ -1,6 +1,7 @@
 // The menu control's rules that need no window: colour blending and luminance, item heights,
 // mnemonic matching, automatic column breaks, the cleaned caption its events carry, the placement
-// of a popup window beside its menu-bar item and the shadow weights of the frame.
+// of a popup window beside its item and inside its monitor's work area, and the shadow weights of
+// the frame.
 #pragma once
 #include <cstdint>
 #include <string>

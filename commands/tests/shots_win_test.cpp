@@ -1,6 +1,6 @@
-// What is read from the screen: the screenshot command's bitmap and pictures of the menus as shown,
-// written to the folder named by ZAVFLV_SHOT_DIR. Not a CTest program of its own:
-// screenshot_oracle.sh runs it and compares the screenshot with ImageMagick.
+// What is read from the screen: the screenshot command's bitmap, pictures of the menus as shown
+// (written to the folder named by ZAVFLV_SHOT_DIR) and where the menus open on the screen. Not a
+// CTest program of its own: screenshot_oracle.sh runs it and compares the screenshot with ImageMagick.
 #include <windows.h>
 #include <commctrl.h>
 
