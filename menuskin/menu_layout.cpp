@@ -1,6 +1,7 @@
 #include "menuskin/menu_layout.h"
 
 #include <cwctype>
+#include <optional>
 
 namespace menuskin {
 
@@ -86,47 +87,69 @@ std::vector<bool> AutoColumnBreaks(const std::vector<bool>& isSeparator, int per
     return breaks;
 }
 
+namespace {
+
+// One axis of a rectangle moved into [low, high): `away` is where it goes when it does not fit
+// beyond its start (the other side of its item), used when that fits.
+long FitAxis(long at, long size, long low, long high, std::optional<long> away) {
+    if (at + size > high && away && *away >= low) at = *away;
+    if (at + size > high) at = high - size;
+    if (at < low) at = low;
+    return at;
+}
+
+}  // namespace
+
 PlacementOut PlacePopup(const PlacementIn& in) {
     PlacementOut o;
     o.x = in.x;
     o.y = in.y;
     if (in.noMove) return o;
-    if (!in.hasParent) return o;
     long x = in.x, y = in.y;
-    const long height = in.winBottom - in.winTop;
-    if (in.displayShadow) x += 4;
-    if (in.barPopup) {
-        if (in.displayShadow) x -= 4;
-        if (x < in.itemLeft - 5) {
-            o.popupLeftOfItem = true;
-            o.junctionOffset = in.itemLeft - x;
-        } else if (in.itemLeft < 0) {
-            x = in.itemLeft;
-            o.junctionOffset = 0;
-        } else if (x > in.winLeft + in.itemLeft - 1) {
-            o.junctionOffset = in.itemLeft + in.winLeft - x;
+    const long height = in.height;
+    const bool submenu = in.hasParent && !in.barPopup;
+    if (in.hasParent) {
+        if (in.displayShadow) x += 4;
+        if (in.barPopup) {
+            if (in.displayShadow) x -= 4;
+            if (x < in.itemLeft - 5) {
+                o.popupLeftOfItem = true;
+                o.junctionOffset = in.itemLeft - x;
+            } else if (in.itemLeft < 0) {
+                x = in.itemLeft;
+                o.junctionOffset = 0;
+            } else if (x > in.winLeft + in.itemLeft - 1) {
+                o.junctionOffset = in.itemLeft + in.winLeft - x;
+            } else {
+                o.junctionOffset = 0;
+            }
+            if (in.screenWidth < in.itemRight) o.junctionOffset = in.itemLeft - x;
+            o.junctionSet = true;
+            o.barPopup = true;
+            if (y > in.itemBottom - 1) {
+                y = in.itemBottom - 1;
+            } else {
+                o.columnsAbove = in.autoColumn > 0;
+                y = in.itemTop - (height - 4);
+            }
+            if (in.rightJustify) x += 5;
         } else {
-            o.junctionOffset = 0;
+            y = in.itemTop;
+            if (in.rightJustify) x += 3;
         }
-        if (in.screenWidth < in.itemRight) o.junctionOffset = in.itemLeft - x;
-        o.junctionSet = true;
-        o.barPopup = true;
-        if (y > in.itemBottom - 1) {
-            y = in.itemBottom - 1;
-        } else {
-            o.columnsAbove = in.autoColumn > 0;
-            y = in.itemTop - (height - 4);
-        }
-        if (in.rightJustify) x += 5;
-    } else {
-        if (height + in.itemTop >= in.screenHeight) y = in.screenHeight - height;
-        else y = in.itemTop;
-        if (in.rightJustify) x += 3;
     }
-    if (y < 0) y = 0;
-    o.x = x;
-    o.y = y;
-    o.write = true;
+    // a submenu without room on the right opens on its item's left
+    const long fitX = FitAxis(x, in.width, in.workLeft, in.workRight,
+                              submenu ? std::optional<long>(in.itemLeft - in.width) : std::nullopt);
+    const long fitY = FitAxis(y, height, in.workTop, in.workBottom, std::nullopt);
+    if (o.junctionSet && fitX != x) {
+        // the bar item stands as far inside the popup as the popup moved
+        o.junctionOffset += x - fitX;
+        o.popupLeftOfItem = o.popupLeftOfItem || fitX < x;
+    }
+    o.x = fitX;
+    o.y = fitY;
+    o.write = in.hasParent || fitX != in.x || fitY != in.y;
     return o;
 }
 

@@ -1,6 +1,7 @@
 // The menu control's rules that need no window: colour blending and luminance, item heights,
 // mnemonic matching, automatic column breaks, the cleaned caption its events carry, the placement
-// of a popup window beside its menu-bar item and the shadow weights of the frame.
+// of a popup window beside its item and inside its monitor's work area, and the shadow weights of
+// the frame.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,17 +35,21 @@ std::vector<std::wstring> CaptionColumns(const std::wstring& caption);
 // Which items get a column break when each column holds `perColumn` non-separator items.
 std::vector<bool> AutoColumnBreaks(const std::vector<bool>& isSeparator, int perColumn);
 
-// The popup placement of WM_WINDOWPOSCHANGING.
+// The popup placement of WM_WINDOWPOSCHANGING. Whatever the skin's own rules do, the popup ends
+// inside the work area of its monitor: a submenu without room below moves up, one without room on
+// the right opens on its item's left, as the system's own menus do.
 struct PlacementIn {
     long x = 0, y = 0;          // proposed by Windows
+    long width = 0, height = 0; // the size the window gets (Wine sizes and shows it in one step)
     bool noMove = false;        // SWP_NOMOVE
     bool hasParent = false;     // an item was selected last outside the system menu
     bool barPopup = false;      // the parent menu is the host's menu bar
-    long winLeft = 0, winTop = 0, winRight = 0, winBottom = 0;  // the window's current rectangle
+    long winLeft = 0;           // the window's current left edge
     long itemLeft = 0, itemTop = 0, itemRight = 0, itemBottom = 0;
     bool displayShadow = false, rightJustify = false;
     int autoColumn = 0;
-    long screenWidth = 0, screenHeight = 0;
+    long screenWidth = 0;
+    long workLeft = 0, workTop = 0, workRight = 0, workBottom = 0;  // of the popup's monitor
 };
 struct PlacementOut {
     long x = 0, y = 0;

@@ -154,9 +154,6 @@ void ctxSkinMenu::PlacePopupWindow(HWND hwnd, LPARAM lParam) {
     RECT r{};
     GetWindowRect(hwnd, &r);
     in.winLeft = r.left;
-    in.winTop = r.top;
-    in.winRight = r.right;
-    in.winBottom = r.bottom;
     in.itemLeft = m_rcItem.left;
     in.itemTop = m_rcItem.top;
     in.itemRight = m_rcItem.right;
@@ -165,7 +162,19 @@ void ctxSkinMenu::PlacePopupWindow(HWND hwnd, LPARAM lParam) {
     in.rightJustify = m_bRightJustify;
     in.autoColumn = autoColumn_;
     in.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    in.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const bool sized = !(wp->flags & SWP_NOSIZE);
+    in.width = sized ? wp->cx : r.right - r.left;
+    in.height = sized ? wp->cy : r.bottom - r.top;
+    // a submenu belongs on the monitor of its item, a top menu where the system put it
+    const RECT proposed{wp->x, wp->y, wp->x + in.width, wp->y + in.height};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (!in.noMove && !GetMonitorInfoW(MonitorFromRect(in.hasParent ? &m_rcItem : &proposed, MONITOR_DEFAULTTONEAREST), &mi))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &mi.rcWork, 0);
+    in.workLeft = mi.rcWork.left;
+    in.workTop = mi.rcWork.top;
+    in.workRight = mi.rcWork.right;
+    in.workBottom = mi.rcWork.bottom;
     const PlacementOut o = PlacePopup(in);
     m_bColumnsAbove = o.columnsAbove;
     m_bPopupLeftOfItem = o.popupLeftOfItem;

@@ -1,11 +1,12 @@
-// What is read from the screen: the screenshot command's bitmap and pictures of the menus as shown,
-// written to the folder named by ZAVFLV_SHOT_DIR. Not a CTest program of its own:
-// screenshot_oracle.sh runs it and compares the screenshot with ImageMagick.
+// What is read from the screen: the screenshot command's bitmap, pictures of the menus as shown
+// (written to the folder named by ZAVFLV_SHOT_DIR) and where the menus open on the screen. Not a
+// CTest program of its own: screenshot_oracle.sh runs it and compares the screenshot with ImageMagick.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "commands/frm_menu.h"
 #include "commands/tests/test_main.h"
 #include "runtime/core/encoding.h"
+#include "startup/pub_model.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/popup.h"
 #include "testsupport/responder.h"
@@ -219,6 +221,58 @@ TEST_F(Shots, ANameTypedWithoutAnExtensionIsSavedWithBmp) {
     DeleteFileW(typed.c_str());
 }
 
+namespace {
+
+struct ShownPopup {
+    HWND hwnd;
+    HMENU menu;
+    RECT rect;
+};
+
+// This thread's visible popup menu windows.
+std::vector<ShownPopup> ShownPopups() {
+    std::vector<ShownPopup> out;
+    for (HWND w = FindWindowW(L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+        if (GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId() || !IsWindowVisible(w)) continue;
+        ShownPopup p{w, reinterpret_cast<HMENU>(SendMessageW(w, MN_GETHMENU, 0, 0)), {}};
+        GetWindowRect(w, &p.rect);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The open menus as they stand on the screen, as a picture "menu-<name>.bmp" in `dir`.
+void SaveShownMenus(const std::wstring& dir, const std::wstring& name) {
+    RECT all{};
+    bool any = false;
+    for (const ShownPopup& p : ShownPopups()) {
+        // painted before the picture is taken
+        RedrawWindow(p.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+        if (any) UnionRect(&all, &all, &p.rect); else all = p.rect;
+        any = true;
+    }
+    // the part on the screen: what is off it has no picture
+    const RECT screenRect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    if (!any || !IntersectRect(&all, &all, &screenRect)) return;
+    HDC screen = GetDC(nullptr);
+    runtime::Picture p = runtime::Picture::Capture(screen, all.left, all.top, all.right - all.left, all.bottom - all.top);
+    ReleaseDC(nullptr, screen);
+    runtime::SavePicture(p, dir + L"menu-" + name + L".bmp");
+}
+
+bool Inside(const RECT& r, const RECT& area) {
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
+std::string Describe(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+}  // namespace
+
 // Pictures of the menus as shown, for people to look at.
 TEST_F(Shots, MenusAsShown) {
     struct Shown {
@@ -243,28 +297,98 @@ TEST_F(Shots, MenusAsShown) {
                 shoot->Interval(300);
                 shoot->onTimer = [shoot, name = std::wstring(m.name), this] {
                     shoot->Enabled(false);
-                    RECT all{};
-                    bool any = false;
-                    for (HWND w = FindWindowW(L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
-                        if (!IsWindowVisible(w)) continue;
-                        RECT r;
-                        GetWindowRect(w, &r);
-                        if (any) UnionRect(&all, &all, &r); else all = r;
-                        any = true;
-                    }
-                    if (any) {
-                        HDC screen = GetDC(nullptr);
-                        runtime::Picture p = runtime::Picture::Capture(screen, all.left, all.top, all.right - all.left,
-                                                                       all.bottom - all.top);
-                        ReleaseDC(nullptr, screen);
-                        runtime::SavePicture(p, dir + L"menu-" + name + L".bmp");
-                    }
+                    SaveShownMenus(dir, name);
                     EndMenu();
                 };
             },
             record);
         EXPECT_TRUE(record.driven) << runtime::ToUtf8(m.name);
     }
+}
+
+// 文件 > 最近播放 with five plays, opened as the main window's menu button opens it (below the
+// button's left corner) with the window standing low, at the right edge and in a corner: every popup
+// lies inside the work area of the window's monitor, and the submenu stands beside its item, on its
+// right unless there is no room there.
+TEST_F(Shots, FileMenuAndRecentPlaysOpenInsideTheWorkArea) {
+    const std::wstring list = dir + L"InfoList.dat";
+    DeleteFileW(list.c_str());
+    for (int i = 1; i <= 5; ++i)
+        PubModel::WriteIniValue(L"RecPlayList", L"片段" + std::to_wstring(i) + L"|C:\\v\\" + std::to_wstring(i) + L".flv",
+                                L"1", list);
+    menu->LoadRec(L"RecPlayList", list);
+    HMENU file = menu->mFile.SubMenu(), recent = menu->mNewOpen.SubMenu();
+    int recentAt = -1;
+    for (int i = 0; i < GetMenuItemCount(file); ++i)
+        if (GetSubMenu(file, i) == recent) recentAt = i;
+    ASSERT_GE(recentAt, 0);
+
+    struct Place {
+        const wchar_t* name;
+        // the window's left and top from the work area's left and bottom (right and bottom when
+        // `fromRight`); the button's corner lies 2 px right of and 24 px below the window's corner
+        bool fromRight;
+        long dx, dy;
+    } places[] = {{L"high", false, 40, -700},
+                  {L"low", false, 40, -30},
+                  {L"low-right", true, -60, -30},
+                  {L"right", true, -60, -700}};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    // made once by the first pop (the item records' pictures), counted after it
+    std::optional<testsupport::GdiObjects> gdi0;
+    for (const Place& place : places) {
+        SCOPED_TRACE(runtime::ToUtf8(place.name));
+        GetMonitorInfoW(MonitorFromWindow(f->hWnd(), MONITOR_DEFAULTTONEAREST), &mi);
+        const RECT work = mi.rcWork;
+        const long left = (place.fromRight ? work.right : work.left) + place.dx;
+        const long top = std::max(work.top, work.bottom + place.dy);
+        f->Move(static_cast<float>(left * runtime::TwipsPerPixel), static_cast<float>(top * runtime::TwipsPerPixel));
+        std::vector<ShownPopup> shown;
+        RECT item{};
+        // both popups up: measured, pictured, closed
+        runtime::Timer look;
+        look.onTimer = [&] {
+            std::vector<ShownPopup> now = ShownPopups();
+            if (now.size() < 2) return;
+            look.Enabled(false);
+            shown = now;
+            for (const ShownPopup& p : now)
+                if (p.menu == file) GetMenuItemRect(p.hwnd, file, static_cast<UINT>(recentAt), &item);
+            SaveShownMenus(dir, std::wstring(L"mFile-recent-") + place.name);
+            EndMenu();
+        };
+        testsupport::PopupRecord record;
+        testsupport::DrivePopup(
+            *f, [&] { f->PopupMenu(menu->mFile, runtime::vbPopupMenuLeftAlign, 2, 24); },
+            [&](HWND host) {
+                for (int i = 0; i < 5; ++i) PostMessageW(host, WM_KEYDOWN, VK_DOWN, 0);
+                PostMessageW(host, WM_KEYDOWN, VK_RIGHT, 0);
+                look.Interval(20);
+            },
+            record);
+        look.Enabled(false);
+        ASSERT_TRUE(record.driven);
+        ASSERT_EQ(shown.size(), 2u);
+        for (const ShownPopup& p : shown) {
+            EXPECT_TRUE(Inside(p.rect, work)) << (p.menu == recent ? "最近播放 " : "文件 ") << Describe(p.rect)
+                                              << " outside the work area " << Describe(work);
+            if (p.menu != recent) continue;
+            // beside its item: rows shared with it, and no column over it
+            EXPECT_TRUE(p.rect.top < item.bottom && p.rect.bottom > item.top)
+                << Describe(p.rect) << " beside the item " << Describe(item);
+            EXPECT_TRUE(p.rect.left >= item.right - 8 || p.rect.right <= item.left + 8)
+                << Describe(p.rect) << " beside the item " << Describe(item);
+            if (!place.fromRight) {
+                EXPECT_GE(p.rect.left, item.right - 8) << "on the item's right";
+            }
+        }
+        runtime::PumpUntil([] { return !runtime::EventsPending(); }, 1000);
+        if (!gdi0) gdi0.emplace();
+    }
+    EXPECT_EQ(gdi0->Kept(), std::vector<std::string>{});
+    menu->LoadRec(L"RecPlayList", L"");
+    DeleteFileW(list.c_str());
 }
 
 }  // namespace

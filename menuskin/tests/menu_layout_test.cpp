@@ -11,14 +11,17 @@ namespace {
 using namespace menuskin;
 
 TEST(MenuLayout, PopupPlacement) {
-    // bar item (100, 20)-(160, 40); window 120 x 200 at Windows' proposal
+    // bar item (100, 20)-(160, 40); window 120 x 200 at Windows' proposal; the work area is the
+    // whole 1024 x 768 screen
     auto base = [] {
         PlacementIn in;
         in.hasParent = true;
         in.barPopup = true;
         in.itemLeft = 100, in.itemTop = 20, in.itemRight = 160, in.itemBottom = 40;
-        in.winLeft = 0, in.winTop = 0, in.winRight = 120, in.winBottom = 200;
-        in.screenWidth = 1024, in.screenHeight = 768;
+        in.winLeft = 0;
+        in.width = 120, in.height = 200;
+        in.screenWidth = 1024;
+        in.workLeft = 0, in.workTop = 0, in.workRight = 1024, in.workBottom = 768;
         in.x = 100, in.y = 40;
         return in;
     };
@@ -93,6 +96,76 @@ TEST(MenuLayout, PopupPlacement) {
         PlacementIn in = base();
         in.noMove = true;
         cases.push_back({"SWP_NOMOVE", in, 100, 40, false, false, false, 0});
+    }
+    // the work area of the popup's monitor bounds every popup
+    auto submenu = [&](long itemLeft, long itemTop, long x, long y) {
+        PlacementIn in = base();
+        in.barPopup = false;
+        in.itemLeft = itemLeft, in.itemTop = itemTop, in.itemRight = itemLeft + 90, in.itemBottom = itemTop + 22;
+        in.x = x, in.y = y;
+        return in;
+    };
+    {
+        // Wine makes a popup window 0 x 0 and gives its size with its place: the size that
+        // counts is the one the window gets
+        PlacementIn in = submenu(100, 700, 190, 500);
+        cases.push_back({"submenu low: its bottom on the work area's", in, 190, 568, true, false, false, 0});
+    }
+    {
+        PlacementIn in = submenu(100, 700, 190, 500);
+        in.workBottom = 728;  // a task bar below
+        cases.push_back({"submenu low above a task bar", in, 190, 528, true, false, false, 0});
+    }
+    {
+        PlacementIn in = submenu(100, 10, 190, 10);
+        in.workTop = 40;  // a task bar above
+        cases.push_back({"submenu under a task bar above", in, 190, 40, true, false, false, 0});
+    }
+    {
+        PlacementIn in = submenu(900, 300, 990, 300);
+        cases.push_back({"submenu without room on the right: on its item's left", in, 780, 300, true, false, false, 0});
+    }
+    {
+        PlacementIn in = submenu(1100, 300, 1190, 300);
+        in.workLeft = 1024, in.workRight = 2048;  // a second monitor on the right
+        cases.push_back({"on a monitor right of the first", in, 1190, 300, true, false, false, 0});
+        PlacementIn edge = submenu(1900, 300, 1990, 300);
+        edge.workLeft = 1024, edge.workRight = 2048;
+        cases.push_back({"its right edge: on its item's left", edge, 1780, 300, true, false, false, 0});
+    }
+    {
+        PlacementIn in = submenu(-1024, 300, -934, 300);
+        in.workLeft = -1024, in.workRight = 0;  // a monitor left of the first
+        cases.push_back({"submenu kept off the next monitor", in, -1024 + 90, 300, true, false, false, 0});
+        // Wine's popup ends on the monitor's edge; the shadow's 4 px would cross it
+        in.displayShadow = true;
+        in.itemLeft = -220, in.itemRight = -130;
+        in.x = -120;
+        cases.push_back({"the shadow's shift crossing the edge: on its item's left", in, -340, 300, true, false, false, 0});
+    }
+    {
+        PlacementIn in = submenu(20, 300, 110, 300);
+        in.width = 1000;  // no room on either side: at the work area's right edge, then its left
+        cases.push_back({"wider than the room on either side", in, 24, 300, true, false, false, 0});
+    }
+    {
+        PlacementIn in = submenu(100, 300, 190, 300);
+        in.height = 900;  // taller than the work area: its top stays visible
+        cases.push_back({"taller than the work area", in, 190, 0, true, false, false, 0});
+    }
+    {
+        PlacementIn in = base();
+        in.hasParent = false;
+        in.x = 980, in.y = 700;
+        cases.push_back({"top menu over the corner: moved in", in, 904, 568, true, false, false, 0});
+        in.x = 300, in.y = 200;
+        cases.push_back({"top menu inside: left where it is", in, 300, 200, false, false, false, 0});
+    }
+    {
+        PlacementIn in = base();
+        in.itemLeft = 950, in.itemRight = 1000;
+        in.x = 950;
+        cases.push_back({"bar popup at the right edge: the item stands inside", in, 904, 39, true, false, true, 46});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
