@@ -13,6 +13,8 @@
 #include <string>
 
 #include "commands/frm_menu.h"
+#include "flash/mf_h264_decoder.h"
+#include "flash/video_decoder.h"
 #include "player/frm_main.h"
 #include "player/tests/start_main.h"
 #include "player/playback_controller.h"
@@ -113,6 +115,8 @@ protected:
         return f;
     }
     void TearDown() override {
+        flash::SetVideoDecoderFactory(nullptr);
+        if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
         if (Frmmain* f = Frmmain::Instance()) f->Unload();
         runtime::DoEvents();
         startup::gMediaKind.clear();
@@ -287,6 +291,8 @@ TEST_F(PlaybackWinTest, TheOnlyItemStaysAtItsEnd) {
 // movie and while an SWF is drawn, in the normal window and in full screen, and over the idle picture
 // again once stopped: the playing movie's window is made only when it first shows, after the load.
 TEST_F(PlaybackWinTest, ARightClickOnThePictureOpensTheControlMenu) {
+    // the program's decoders, as its entry installs them: the FLV's picture shows
+    flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
     Frmmain& f = Start();
     // 控制 as it stands: play or pause (as the menu form was left: it outlives a test's main
     // window), and the way out of full screen
