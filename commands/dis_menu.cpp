@@ -53,4 +53,11 @@ void UnhookFlashWindow() {
     gFlashWindow = nullptr;
 }
 
+void MoveHookTo(HWND hwnd) {
+    if (!hwnd || (hwnd == gFlashWindow && gHook.hwnd() == hwnd)) return;
+    UnhookFlashWindow();
+    gFlashWindow = hwnd;
+    gFlashOldWndProc = HookFlashWindow();
+}
+
 }  // namespace DisMenu

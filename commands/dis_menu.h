@@ -1,6 +1,7 @@
 // DisMenu: the Flash control's own right-click menu is replaced by the player's "控制" menu. The
 // main window finds the Flash window among its descendants while it loads
-// (EnumChildWindows with FindFlashWindowProc), hooks it, and unhooks it while it unloads.
+// (EnumChildWindows with FindFlashWindowProc), hooks it, moves the hook to whichever Flash window
+// shows the picture later, and unhooks it while it unloads.
 #pragma once
 #include <windows.h>
 
@@ -23,5 +24,9 @@ LONG_PTR HookFlashWindow();
 LRESULT FlashMenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Removes the hook from gFlashWindow and sets it to null.
 void UnhookFlashWindow();
+// The hook goes to `hwnd`, the Flash window that now shows the picture, and leaves the one it was
+// on: a Flash window made or shown after the load (the playing movie's) pops the menu too, and one
+// window at a time has the hook.
+void MoveHookTo(HWND hwnd);
 
 }  // namespace DisMenu

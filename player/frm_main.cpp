@@ -232,7 +232,8 @@ void Frmmain::DressInSkin() {
 }
 
 // The skin's minimum size, snapping to the screen's edges, and the Flash window's right click
-// that pops the control menu.
+// that pops the control menu (on the idle picture now; the hook follows the picture as playback
+// shows one movie window or the other).
 void Frmmain::AttachWindowHelpers() {
     HWND hwnd = hWnd();
     AddMessageFilter(PubModel::MinSizeFilter(skinLayout.MinWidth, skinLayout.MinHeight));

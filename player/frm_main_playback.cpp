@@ -2,6 +2,7 @@
 // the buttons, seek bars, Flash control, playlist and volume bars that run it.
 #include <memory>
 
+#include "commands/dis_menu.h"
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
 #include "startup/media_state.h"
@@ -15,14 +16,22 @@ namespace player {
 
 namespace {
 
-class ShownOf : public ShownView {
+// A right click on the picture pops 控制 from the Flash window that shows it: the playing movie's
+// window is made only when it first shows, after the load hooked the idle one.
+void ShowPicture(flash::FlashControl& c, bool on) {
+    c.Visible(on);
+    const runtime::Form& f = c.Parent();
+    if (on && c.hWnd() && f.Loaded() && !f.Closing()) DisMenu::MoveHookTo(c.hWnd());
+}
+
+class PictureOf : public ShownView {
 public:
-    explicit ShownOf(runtime::Control& c) : c_(c) {}
+    explicit PictureOf(flash::FlashControl& c) : c_(c) {}
     bool Visible() override { return c_.Visible(); }
-    void Visible(bool on) override { c_.Visible(on); }
+    void Visible(bool on) override { ShowPicture(c_, on); }
 
 private:
-    runtime::Control& c_;
+    flash::FlashControl& c_;
 };
 
 class ButtonOf : public ButtonView {
@@ -80,7 +89,7 @@ class FlashOf : public FlashView {
 public:
     explicit FlashOf(flash::FlashControl& f) : f_(f) {}
     bool Visible() override { return f_.Visible(); }
-    void Visible(bool on) override { f_.Visible(on); }
+    void Visible(bool on) override { ShowPicture(f_, on); }
     void Movie(const std::wstring& path) override { f_.Movie(path); }
     void SetVariable(const std::wstring& name, const std::wstring& value) override { f_.SetVariable(name, value); }
     void CallFunction(const std::wstring& request) override { f_.CallFunction(request); }
@@ -143,7 +152,7 @@ public:
                      {f.nsTime, f.nsLen, f.sLoaded, f.nnsLen, f.nnsTime, f.IsDragging}, f.PlayList, host) {}
 
     FlashOf swf;
-    ShownOf logo;
+    PictureOf logo;
     LabelOf labTime, labStatus;
     GifOf gif;
     BarOf progress, progress2;

@@ -270,6 +270,21 @@ TEST(FlashHook, TheFirstFlashWindowShowsTheControlMenuOnTheRightButton) {
     SendMessageW(first, WM_RBUTTONDOWN, MK_RBUTTON, 0);
     EXPECT_EQ(g_flashMessages, (std::vector<std::pair<HWND, UINT>>{{first, WM_RBUTTONDOWN}}));
 
+    // the hook goes with the picture: to the window shown later, off the one it leaves; once on a window
+    const LONG_PTR otherOriginal = GetWindowLongPtrW(other, GWLP_WNDPROC);
+    DisMenu::MoveHookTo(first);
+    DisMenu::MoveHookTo(other);
+    DisMenu::MoveHookTo(other);
+    EXPECT_EQ(DisMenu::gFlashWindow, other);
+    EXPECT_EQ(DisMenu::gFlashOldWndProc, otherOriginal);
+    EXPECT_EQ(GetWindowLongPtrW(first, GWLP_WNDPROC), original);
+    g_flashMessages.clear();
+    SendMessageW(other, WM_RBUTTONUP, 0, 0);
+    SendMessageW(first, WM_RBUTTONUP, 0, 0);
+    EXPECT_EQ(g_flashMessages, (std::vector<std::pair<HWND, UINT>>{{first, WM_RBUTTONUP}}));
+    DisMenu::UnhookFlashWindow();
+    EXPECT_EQ(GetWindowLongPtrW(other, GWLP_WNDPROC), otherOriginal);
+
     // no Flash window among the children: nothing is found
     DisMenu::gFlashWindow = nullptr;
     EnumChildWindows(menu.hWnd(), DisMenu::FindFlashWindowProc, 0);

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "commands/frm_menu.h"
+#include "flash/mf_h264_decoder.h"
+#include "flash/video_decoder.h"
 #include "player/frm_main.h"
 #include "player/tests/start_main.h"
 #include "player/playback_controller.h"
@@ -20,12 +22,14 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/encoding.h"
 #include "runtime/forms/pump.h"
+#include "runtime/forms/timer.h"
 #include "startup/pub_model.h"
 #include "player/apply_skin.h"
 #include "player/hand_over.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/popup.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
 
@@ -49,6 +53,56 @@ void Shot(HWND window, const char* name) {
     testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/" + name + ".bmp"));
 }
 
+// The pointer moved to `p` on the screen with the given button change, as the system's input.
+void Mouse(DWORD button, POINT p) {
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = button | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in.mi.dx = (p.x * 65536 + sw / 2) / sw;
+    in.mi.dy = (p.y * 65536 + sh / 2) / sh;
+    SendInput(1, &in, sizeof in);
+}
+
+POINT CentreOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The right button pressed on the middle of `window` and released 80 ms later, as a hand does; the
+// menus it opened (closed again by Esc), a screen shot of the first as SHOT.bmp (ZAVFLV_SHOTS).
+testsupport::PopupRecord RightClickOn(runtime::Form& host, HWND window, const char* shot) {
+    const POINT p = CentreOf(window);
+    testsupport::PopupRecord record;
+    testsupport::DrivePopup(
+        host,
+        [&] {
+            bool released = false;
+            runtime::Timer hand;
+            hand.onTimer = [&] {
+                hand.Enabled(false);
+                Mouse(MOUSEEVENTF_RIGHTUP, p);
+                released = true;
+            };
+            Mouse(MOUSEEVENTF_RIGHTDOWN, p);
+            hand.Interval(80);
+            // the menu runs its loop inside the press; no menu at all is known a while after the release
+            runtime::PumpUntil([&] { return released && record.driven && !testsupport::OwnPopupMenu(); }, 1500);
+            if (!released) Mouse(MOUSEEVENTF_RIGHTUP, p);
+        },
+        [&](HWND menuHost) {
+            const std::string dir = testsupport::Env("ZAVFLV_SHOTS");
+            if (!dir.empty()) {
+                const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+                testsupport::SaveScreenBitmap(screen, runtime::FromUtf8(testsupport::HostPath(dir + "/" + shot + ".bmp")));
+            }
+            PostMessageW(menuHost, WM_KEYDOWN, VK_ESCAPE, 0);
+        },
+        record);
+    return record;
+}
+
 class PlaybackWinTest : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
@@ -61,6 +115,8 @@ protected:
         return f;
     }
     void TearDown() override {
+        flash::SetVideoDecoderFactory(nullptr);
+        if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
         if (Frmmain* f = Frmmain::Instance()) f->Unload();
         runtime::DoEvents();
         startup::gMediaKind.clear();
@@ -229,6 +285,66 @@ TEST_F(PlaybackWinTest, TheOnlyItemStaysAtItsEnd) {
         << runtime::ToUtf8(f.LabTime.Caption()) << " t=" << runtime::ToUtf8(f.nsTime) << " bar " << f.Progress.Value()
         << "/" << f.Progress.Max() << " paused " << f.SWF.Player()->Stream().Paused() << " stream time "
         << f.SWF.Player()->Stream().Time() << " loads " << f.Controller().Loads() - loads;
+}
+
+// A right click on the picture opens 控制 over the idle picture, while an FLV plays through the player
+// movie and while an SWF is drawn, in the normal window and in full screen, and over the idle picture
+// again once stopped: the playing movie's window is made only when it first shows, after the load.
+TEST_F(PlaybackWinTest, ARightClickOnThePictureOpensTheControlMenu) {
+    // the program's decoders, as its entry installs them: the FLV's picture shows
+    flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
+    Frmmain& f = Start();
+    // 控制 as it stands: play or pause (as the menu form was left: it outlives a test's main
+    // window), and the way out of full screen
+    auto controlMenu = [] {
+        std::vector<std::wstring> items{commands::FrmMenu::Get().mPauseMovie.Visible() ? L"暂停(&D)" : L"播放(&L)",
+                                        L"停止(&S)", L"播放上一个(&P)", L"播放下一个(&N)"};
+        if (commands::gFullScreen) items.insert(items.end(), {L"-", L"退出全屏(&N)"});
+        items.insert(items.end(), {L"-", L"电影截图(&C)"});
+        return items;
+    };
+    // the first menu of the process makes the menus' lasting drawing objects
+    bool first = true;
+    auto opensControl = [&](HWND picture, const std::string& shot) {
+        ASSERT_EQ(WindowFromPoint(CentreOf(picture)), picture) << shot;
+        const testsupport::GdiObjects gdi;
+        const testsupport::PopupRecord record = RightClickOn(f, picture, shot.c_str());
+        ASSERT_TRUE(record.driven) << shot << ": no menu";
+        EXPECT_FALSE(record.closedBySafety) << shot;
+        EXPECT_EQ(record.shown, (std::vector<std::vector<std::wstring>>{controlMenu()}))
+            << shot;
+        runtime::DoEvents();
+        if (!first) EXPECT_EQ(gdi.Kept(), std::vector<std::string>{}) << shot;
+        first = false;
+    };
+    opensControl(f.Logo.hWnd(), "control_menu_idle");
+    struct Item {
+        const char* file;
+        const wchar_t* title;
+        std::function<bool()> playing;
+    };
+    const Item items[] = {
+        {"clipA.flv", L"clipA", [&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }},
+        {"anim.swf", L"anim", [&] {
+             const std::wstring t = f.LabTime.Caption();
+             return t != L"0/24  anim" && t.size() > 9 && t.substr(t.size() - 9) == L"/24  anim";
+         }}};
+    for (const Item& item : items) {
+        f.PlayList.Clear();
+        Add(f, item.file, item.title);
+        f.PlayList.Play(1);
+        ASSERT_TRUE(Until(item.playing)) << item.file << ": " << runtime::ToUtf8(f.LabTime.Caption());
+        const std::string shot = std::string("control_menu_") + item.file;
+        opensControl(f.SWF.hWnd(), shot);
+        commands::FrmMenu::Get().FullShow();
+        ASSERT_TRUE(commands::gFullScreen);
+        opensControl(f.SWF.hWnd(), shot + "_full_screen");
+        commands::FrmMenu::Get().NoramlShow();
+        ASSERT_FALSE(commands::gFullScreen);
+    }
+    f.bStop.onClick();
+    ASSERT_TRUE(f.Logo.Visible() && !f.SWF.Visible());
+    opensControl(f.Logo.hWnd(), "control_menu_stopped");
 }
 
 }  // namespace
