@@ -314,7 +314,9 @@ TEST_F(PlaybackWinTest, ARightClickOnThePictureOpensTheControlMenu) {
         EXPECT_EQ(record.shown, (std::vector<std::vector<std::wstring>>{controlMenu()}))
             << shot;
         runtime::DoEvents();
-        if (!first) EXPECT_EQ(gdi.Kept(), std::vector<std::string>{}) << shot;
+        if (!first) {
+            EXPECT_EQ(gdi.Kept(), std::vector<std::string>{}) << shot;
+        }
         first = false;
     };
     opensControl(f.Logo.hWnd(), "control_menu_idle");
