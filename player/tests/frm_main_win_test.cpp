@@ -35,6 +35,7 @@
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/pointer.h"
 #include "testsupport/popup.h"
 #include "testsupport/responder.h"
 #include "testsupport/screen_shot.h"
@@ -976,15 +977,7 @@ TEST_F(MainWindowTest, APressOnASlidersTrackMovesItsThumbThereAtOnce) {
         const std::string path = testsupport::HostPath(shots + "/" + name + ".bmp");
         testsupport::SaveScreenBitmap(r, std::wstring(path.begin(), path.end()));
     };
-    auto mouse = [](DWORD flags, POINT p) {
-        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-        INPUT i{};
-        i.type = INPUT_MOUSE;
-        i.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        i.mi.dx = (p.x * 65536 + sw / 2) / sw;
-        i.mi.dy = (p.y * 65536 + sh / 2) / sh;
-        SendInput(1, &i, sizeof i);
-    };
+    auto mouse = testsupport::SendPointer;
     // Pixels of the thumb strip's pressed frame (its middle row, magenta left out) that the
     // screen shows where the thumb of `bar` stands now.
     auto thumbShown = [](playlist::Progress& bar) {

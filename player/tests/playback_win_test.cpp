@@ -29,6 +29,7 @@
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/pointer.h"
 #include "testsupport/popup.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
@@ -53,17 +54,6 @@ void Shot(HWND window, const char* name) {
     testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/" + name + ".bmp"));
 }
 
-// The pointer moved to `p` on the screen with the given button change, as the system's input.
-void Mouse(DWORD button, POINT p) {
-    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = button | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in.mi.dx = (p.x * 65536 + sw / 2) / sw;
-    in.mi.dy = (p.y * 65536 + sh / 2) / sh;
-    SendInput(1, &in, sizeof in);
-}
-
 POINT CentreOf(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
@@ -82,14 +72,14 @@ testsupport::PopupRecord RightClickOn(runtime::Form& host, HWND window, const ch
             runtime::Timer hand;
             hand.onTimer = [&] {
                 hand.Enabled(false);
-                Mouse(MOUSEEVENTF_RIGHTUP, p);
+                testsupport::SendPointer(MOUSEEVENTF_RIGHTUP, p);
                 released = true;
             };
-            Mouse(MOUSEEVENTF_RIGHTDOWN, p);
+            testsupport::SendPointer(MOUSEEVENTF_RIGHTDOWN, p);
             hand.Interval(80);
             // the menu runs its loop inside the press; no menu at all is known a while after the release
             runtime::PumpUntil([&] { return released && record.driven && !testsupport::OwnPopupMenu(); }, 1500);
-            if (!released) Mouse(MOUSEEVENTF_RIGHTUP, p);
+            if (!released) testsupport::SendPointer(MOUSEEVENTF_RIGHTUP, p);
         },
         [&](HWND menuHost) {
             const std::string dir = testsupport::Env("ZAVFLV_SHOTS");
