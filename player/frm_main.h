@@ -49,12 +49,6 @@ class PlaybackController;
 // Set part by part, a window would be moved, sized and repainted once per part.
 void PlaceControl(runtime::Control& c, const rules::Place& p, double scale = 1.0);
 
-// The window property that marks the player's main window for the hand-over sender.
-inline constexpr wchar_t kPlayerWindowProp[] = L"ZavFlvPlayerWindow";
-// The receiver's two windows, kept on the main window as well: a copy that quits finds another
-// running copy's receiver through them.
-inline constexpr wchar_t kReceiverTextProp[] = L"ZavFlvReceiverText";
-inline constexpr wchar_t kReceiverButtonProp[] = L"ZavFlvReceiverButton";
 
 class Frmmain : public runtime::FormOf<Frmmain> {
 public:

@@ -1,10 +1,9 @@
 #include "player/hand_over.h"
 
-#include "player/frm_main.h"
 #include "player/frm_main_rules.h"
 #include "runtime/core/text.h"
+#include "runtime/forms/form.h"
 #include "startup/pub_model.h"
-#include "startup/sub_load_skin.h"
 
 namespace SubLoad {
 
@@ -35,23 +34,29 @@ bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver
     return true;
 }
 
+namespace {
+
+struct OtherSearch {
+    Receiver found;
+    bool ok = false;
+};
+
+BOOL CALLBACK FindOtherProc(HWND hwnd, LPARAM lp) {
+    auto& s = *reinterpret_cast<OtherSearch*>(lp);
+    if (!GetPropW(hwnd, player::kPlayerWindowProp)) return TRUE;
+    auto text = reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, player::kReceiverTextProp));
+    auto button = reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, player::kReceiverButtonProp));
+    // FindReceiver proves them: one other process, our classes, under this window
+    s.ok = FindReceiver(player::rules::HandleText(text), player::rules::HandleText(button), s.found) &&
+           GetAncestor(s.found.text, GA_ROOT) == hwnd;
+    return !s.ok;
+}
+
+}  // namespace
+
 bool FindOtherReceiver(Receiver& out) {
-    struct Search {
-        Receiver found;
-        bool ok = false;
-    } search;
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(lp);
-            if (!GetPropW(hwnd, player::kPlayerWindowProp)) return TRUE;
-            auto text = reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, player::kReceiverTextProp));
-            auto button = reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, player::kReceiverButtonProp));
-            // FindReceiver proves them: one other process, our classes, under this window
-            s.ok = FindReceiver(player::rules::HandleText(text), player::rules::HandleText(button), s.found) &&
-                   GetAncestor(s.found.text, GA_ROOT) == hwnd;
-            return !s.ok;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    OtherSearch search;
+    EnumWindows(FindOtherProc, reinterpret_cast<LPARAM>(&search));
     if (search.ok) out = search.found;
     return search.ok;
 }

@@ -6,6 +6,17 @@
 
 #include "startup/settings.h"
 
+namespace player {
+
+// The window property that marks the player's main window for the hand-over sender.
+inline constexpr wchar_t kPlayerWindowProp[] = L"ZavFlvPlayerWindow";
+// The receiver's two windows, kept on the main window as well: a copy that quits finds another
+// running copy's receiver through them.
+inline constexpr wchar_t kReceiverTextProp[] = L"ZavFlvReceiverText";
+inline constexpr wchar_t kReceiverButtonProp[] = L"ZavFlvReceiverButton";
+
+}  // namespace player
+
 namespace SubLoad {
 
 // The running copy's receiver, when both recorded handles are live windows of one other process:
