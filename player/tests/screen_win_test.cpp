@@ -22,10 +22,12 @@
 #include "commands/frm_menu.h"
 #include "player/frm_main.h"
 #include "player/tests/start_main.h"
+#include "player/tray_rules.h"
 #include "startup/media_state.h"
 #include "runtime/core/encoding.h"
 #include "flash/mf_h264_decoder.h"
 #include "online/frm_down_load.h"
+#include "online/frm_search.h"
 #include "online/frm_update.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
@@ -436,7 +438,8 @@ public:
     Steps& Move(POINT p) { return Mouse({MOUSEEVENTF_MOVE}, p); }
     Steps& Down(POINT p) { return Mouse({MOUSEEVENTF_LEFTDOWN}, p); }
     Steps& Up(POINT p) { return Mouse({MOUSEEVENTF_LEFTUP}, p); }
-    // A quick click: the press and the release given together, both queued at once.
+    // A click: on the bare screen the press and the release queued at once, on the managed screen
+    // the press held as a hand holds it.
     Steps& Click(POINT p) { return Mouse({MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}, p); }
     Steps& DoubleClick(POINT p) {
         return Mouse({MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
@@ -444,6 +447,15 @@ public:
                      p);
     }
     Steps& RightClick(POINT p) { return Mouse({MOUSEEVENTF_MOVE, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}, p); }
+    // An instant click: the press has ended before the program sees it (a touchpad's tap). The
+    // other clicks of the managed screen hold the button as a hand does (kHeld).
+    Steps& Tap(POINT p) {
+        steps_.push_back([p] {
+            Give({MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}, p, false);
+            return true;
+        });
+        return *this;
+    }
     Steps& Key(WORD vk) { return Chord({vk}); }
     // Keys pressed together, in order, and released the other way round. On the managed screen they
     // are typed once the window manager has given the X focus to the foreground window, as a hand
@@ -474,6 +486,13 @@ public:
     Steps& ClickAt(std::function<POINT()> where) {
         steps_.push_back([where] {
             Give({MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}, where());
+            return true;
+        });
+        return *this;
+    }
+    Steps& RightClickAt(std::function<POINT()> where) {
+        steps_.push_back([where] {
+            Give({MOUSEEVENTF_MOVE, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}, where());
             return true;
         });
         return *this;
@@ -539,7 +558,20 @@ public:
             XInput("mousemove " + std::to_string(MouseWatch::At.x) + " " + std::to_string(MouseWatch::At.y));
             return true;
         });
-        steps_.push_back([] { return MouseWatch::Seen; });
+        // A move that does not reach the thread (now and then right after the window came to cover
+        // the screen and Wine clipped the pointer to it) is followed by another, as a hand's pointer
+        // moves on.
+        auto since = std::make_shared<ULONGLONG>(0);
+        steps_.push_back([since] {
+            if (MouseWatch::Seen) return true;
+            const ULONGLONG now = GetTickCount64();
+            if (!*since) *since = now;
+            if (now - *since < 1000) return false;
+            *since = now;
+            MouseWatch::At.x += MouseWatch::At.x % 2 ? -1 : 1;
+            XInput("mousemove " + std::to_string(MouseWatch::At.x) + " " + std::to_string(MouseWatch::At.y));
+            return false;
+        });
         return *this;
     }
     Steps& Do(std::function<void()> fn) {
@@ -592,17 +624,20 @@ public:
     }
 
 private:
-    static void Give(const std::vector<DWORD>& flags, POINT p) {
+    // How long the managed screen's presses are held, as a hand holds them.
+    static constexpr const char* kHeld = " sleep 0.08";
+    static void Give(const std::vector<DWORD>& flags, POINT p, bool held = true) {
 #ifdef ZAVFLV_MANAGED_SCREEN
         std::string args = "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y);
         for (DWORD f : flags) {
-            if (f & MOUSEEVENTF_LEFTDOWN) args += " mousedown 1";
+            if (f & MOUSEEVENTF_LEFTDOWN) args += std::string(" mousedown 1") + (held ? kHeld : "");
             if (f & MOUSEEVENTF_LEFTUP) args += " mouseup 1";
-            if (f & MOUSEEVENTF_RIGHTDOWN) args += " mousedown 3";
+            if (f & MOUSEEVENTF_RIGHTDOWN) args += std::string(" mousedown 3") + (held ? kHeld : "");
             if (f & MOUSEEVENTF_RIGHTUP) args += " mouseup 3";
         }
         XInput(args);
 #else
+        (void)held;
         const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         std::vector<INPUT> in;
         for (DWORD f : flags) {
@@ -660,7 +695,8 @@ POINT FreeCaptionPlace(Frmmain& f) {
     return {-1, -1};
 }
 
-// After the window was moved by its caption strip, the next click answers at once.
+// An instant click on the caption strip moves nothing; after the window was moved by its caption
+// strip, the next click answers at once.
 TEST_F(ScreenTest, AfterAMoveByTheCaptionStripAClickAnswers) {
     Frmmain& f = Start();
     Repaint(f.hWnd());
@@ -669,7 +705,16 @@ TEST_F(ScreenTest, AfterAMoveByTheCaptionStripAClickAnswers) {
     const POINT grab = FreeCaptionPlace(f);
     ASSERT_GE(grab.x, 0) << "a free place on the caption strip";
 
+    // an instant click there (a touchpad's tap) starts no move: the pointer then goes to the
+    // window's middle, and the window stays
     Steps hand;
+    hand.Tap(grab).UntilShown(f.hWnd()).Do([&] {
+        RECT now{};
+        GetWindowRect(f.hWnd(), &now);
+        EXPECT_TRUE(EqualRect(&now, &before)) << "the tap moved the window to " << now.left << "," << now.top;
+    });
+    ASSERT_TRUE(hand.Run()) << "the pointer moved on after the tap";
+
     hand.Move(grab).Down(grab);
     for (int step = 1; step <= 4; ++step) hand.Move({grab.x + 15 * step, grab.y + 10 * step});
     hand.Up({grab.x + 60, grab.y + 40}).Until([&] {
@@ -1262,11 +1307,50 @@ void ClicksArriveAfter(Frmmain& f, CoverPath which, const char* name) {
     auto swf = [&f] { return CentreOf(f.SWF.hWnd()); };
     auto caption = [&f] { return FreeCaptionPlace(f); };
     auto fullScreen = [&] { return commands::gFullScreen && covers(); };
+    // Menus while the window covers the screen, each closed by Esc or by an item, and the clicks
+    // after them: Wine's pointer grab of the screen-covering window ends with each menu's.
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    auto menuOpen = [] { return testsupport::OwnPopupMenu() != nullptr; };
+    auto menuClosed = [] { return testsupport::OwnPopupMenu() == nullptr; };
+    auto menuByEsc = [&](Steps& h) -> Steps& { return h.Until(menuOpen).Key(VK_ESCAPE).Until(menuClosed); };
+    int plays = 0;
+    auto play = f.bPlay.onClick;
+    f.bPlay.onClick = [&] {
+        ++plays;
+        play();
+    };
+    struct PlayBack {
+        controls::Command& button;
+        std::function<void()> handler;
+        ~PlayBack() { button.onClick = handler; }
+    } playBack{f.bPlay, play};
+    // the playlist's first row, on its surface
+    auto playlistRow = [&f] {
+        RECT r{};
+        GetWindowRect(f.PlayList.hWnd(), &r);
+        return POINT{r.left + 30, r.top + 8};
+    };
     Steps hand;
     switch (which) {
     case CoverPath::MaximiseButton:
         hand.ClickAt(centre(f.bMax)).Until(maximised).UntilShown(f.hWnd());
-        hand.Until(inPlace(f.bMax)).ClickAt(centre(f.bMax)).Until(restored);
+        // 文件 closed by Esc, 控制's 停止, the playlist's menu, 文件 again, then play (Wine's tray
+        // window, which the bare screen shows over every window, is out of the menu buttons' way)
+        hand.Do([] {
+            if (HWND trayWindow = FindWindowW(L"__winex11_standalone_tray", nullptr)) ShowWindow(trayWindow, SW_HIDE);
+        });
+        menuByEsc(hand.Until(inPlace(f.bMax)).ClickAt(centre(f.mFile)));
+        hand.ClickAt(centre(f.mControl))
+            .Until(menuOpen)
+            .Do([] { ShotOfScreen("menu_while_maximised"); })
+            .ClickAt([&] { return ItemCentre(menu.mStopMovie); })
+            .Until([&] { return startup::gStopped && menuClosed(); });
+        menuByEsc(hand.RightClickAt(playlistRow));
+        menuByEsc(hand.ClickAt(centre(f.mFile)));
+        hand.ClickAt(centre(f.bPlay)).Until([&] { return plays == 1 && maximised(); }).Do([] {
+            ShotOfScreen("played_while_maximised");
+        });
+        hand.ClickAt(centre(f.bMax)).Until(restored);
         break;
     case CoverPath::CaptionDoubleClick:
         hand.CaptionDoubleClickAt(caption).Until(maximised).UntilShown(f.hWnd());
@@ -1275,6 +1359,14 @@ void ClicksArriveAfter(Frmmain& f, CoverPath which, const char* name) {
         break;
     case CoverPath::FullScreenAndBack:
         hand.DoubleClickAt(swf).Until(fullScreen).UntilShown(f.hWnd());
+        // the tray menu (the picture covers Wine's tray window: the icon's message, as a right click
+        // there gives it), closed by a click on the picture beside it (Esc would also leave full
+        // screen)
+        hand.Do([&] { PostMessageW(f.hWnd(), player::tray::kTrayMessage, 0, WM_RBUTTONUP); })
+            .Until(menuOpen)
+            .Do([] { ShotOfScreen("tray_menu_in_full_screen"); })
+            .ClickAt([] { return POINT{40, 40}; })
+            .Until(menuClosed);
         hand.DoubleClickAt(swf).Until(restored);
         break;
     case CoverPath::FullScreenAndEsc:
@@ -1364,8 +1456,20 @@ TEST_F(ScreenTest, ClicksArriveAfterAStartMaximisedAndARestore) {
     ClicksAnswerAfter(f, "started maximised");
 }
 
+#ifdef ZAVFLV_MANAGED_SCREEN
+// The X window of `hwnd` is where the X server sends the keys, and the window manager's active one.
+bool XKeysGoTo(HWND hwnd) {
+    const auto xid = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window"));
+    const std::optional<std::string> said =
+        testsupport::HostShell("xdotool getwindowfocus; xdotool getactivewindow", 10000);
+    const std::string id = std::to_string(xid) + "\n";
+    return xid && said && *said == id + id;
+}
+#endif
+
 // A window that a menu item, a button or the tray menu opens while it is already open behind the
-// main window comes to the front and takes the keys: a click where both lie reaches it.
+// main window comes to the front and takes the keys: a click where both lie reaches it, typed text
+// reaches its text box (the search window's), and Alt+F4 closes it, not the player.
 TEST_F(ScreenTest, AWindowOpenedAgainComesToTheFront) {
     Frmmain& f = Start("", "320,272,640,480");
     commands::FrmMenu& menu = commands::FrmMenu::Get();
@@ -1376,10 +1480,14 @@ TEST_F(ScreenTest, AWindowOpenedAgainComesToTheFront) {
         controls::Command* button;  // null: the tray icon's menu
         runtime::MenuItem* item;    // null: the button itself opens it
         const wchar_t* caption;
+        bool closes;  // by Alt+F4 (the download manager has no close box)
     } rows[] = {
-        {"文件 > 下载管理", &f.mFile, &menu.mManageDown, L"视频下载管理器"},
-        {"tray > 下载管理", nullptr, &menu.mManageDown2, L"视频下载管理器"},
-        {"the search button", &f.bSearch, nullptr, L"视频搜索"},
+        {"文件 > 下载管理", &f.mFile, &menu.mManageDown, L"视频下载管理器", false},
+        {"tray > 下载管理", nullptr, &menu.mManageDown2, L"视频下载管理器", false},
+        {"the search button", &f.bSearch, nullptr, L"视频搜索", true},
+        {"工具 > 定时", &f.mTools, &menu.mSetTime, L"定时", true},
+        {"工具 > 音频提取", &f.mTools, &menu.mTiQuMp3, L"Flv音频提取", true},
+        {"工具 > 老板键", &f.mTools, &menu.mBossKey, L"老板键设置", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1411,17 +1519,61 @@ TEST_F(ScreenTest, AWindowOpenedAgainComesToTheFront) {
             EXPECT_TRUE(Within(form, GetFocus())) << "it takes the keys";
             MouseWatch::LastPress = nullptr;
         });
+#ifdef ZAVFLV_MANAGED_SCREEN
+        // the X server sends the keys to it, as at its first open
+        hand.Until([&] { return XKeysGoTo(form); });
+#endif
+        if (!row.item) {
+            // text typed goes into the search box, which had the keys before
+            online::FrmSearch& search = online::FrmSearch::Get();
+            hand.Do([&] { EXPECT_TRUE(Within(search.Text1.hWnd(), GetFocus())) << "the search box has the keys again"; })
+                .Key('Z')
+                .Key('A')
+                .Key('V')
+                .Until([&] { return search.Text1.Text().find(L"zav") != std::wstring::npos; });
+        }
         hand.Click(over).Until([&] { return MouseWatch::LastPress != nullptr; });
         ASSERT_TRUE(hand.Run());
         EXPECT_TRUE(Within(form, MouseWatch::LastPress)) << "the click where both lie reached it: it is in front";
         EXPECT_EQ(GetForegroundWindow(), form);
         ShotOfScreen(std::string("opened_again_") + std::to_string(&row - rows));
+        if (!row.closes) continue;
+        // Alt+F4 closes it, and the player stays
+        hand.Chord({VK_MENU, VK_F4}).Until([&] { return !IsWindow(form) || !IsWindowVisible(form); });
+        EXPECT_TRUE(hand.Run()) << "Alt+F4 closed it";
+        ASSERT_TRUE(Frmmain::IsLoaded() && IsWindowVisible(f.hWnd())) << "the player stays";
     }
 }
 
+// How often the system restacked a window of the thread while it lives.
+class StackWatch {
+public:
+    explicit StackWatch(HWND window) : hook_(SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId())) {
+        Window = window;
+        Count = 0;
+    }
+    ~StackWatch() { UnhookWindowsHookEx(hook_); }
+    StackWatch(const StackWatch&) = delete;
+    StackWatch& operator=(const StackWatch&) = delete;
+    int Restacked() const { return Count; }
+
+private:
+    inline static HWND Window = nullptr;
+    inline static int Count = 0;
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        const auto* m = reinterpret_cast<CWPSTRUCT*>(lp);
+        if (code == HC_ACTION && m->message == WM_WINDOWPOSCHANGED && m->hwnd == Window &&
+            !(reinterpret_cast<const WINDOWPOS*>(m->lParam)->flags & SWP_NOZORDER))
+            ++Count;
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    HHOOK hook_;
+};
+
 // A question holds every window of the program, as a modal question must: while the download
 // manager asks whether to quit, a click on the main window does nothing and brings nothing over
-// the question, whose 否 is then clicked where it stands.
+// the question, which comes back to the front no more top-most than it was, and whose 否 is then
+// clicked where it stands.
 TEST_F(ScreenTest, AQuestionHoldsEveryWindowOfTheProgram) {
     Frmmain& f = Start("", "320,272,640,480");
     RealDialogs real;
@@ -1433,6 +1585,7 @@ TEST_F(ScreenTest, AQuestionHoldsEveryWindowOfTheProgram) {
     const std::vector<HWND> before = Steps::Shown();
     HWND question = nullptr;
     POINT onMain{-1, -1};
+    std::optional<StackWatch> raises;
     Steps hand;
     hand.Click(CentreOf(exitButton))
         .Until([&] { return (question = NewDialog(before)) != nullptr; })
@@ -1441,8 +1594,14 @@ TEST_F(ScreenTest, AQuestionHoldsEveryWindowOfTheProgram) {
             EXPECT_FALSE(IsWindowEnabled(manager));
             onMain = PlaceOfMainBeside(f, {manager, question});
             EXPECT_GE(onMain.x, 0);
+            raises.emplace(question);
         })
         .ClickAt([&] { return onMain; })
+        .Until([&] { return raises->Restacked() > 0; })
+        .Do([&] {
+            // brought back to the front, and no more top-most than it was
+            EXPECT_FALSE(GetWindowLongW(question, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the question stays top-most";
+        })
         .ClickAt([&] { return CentreOf(GetDlgItem(question, IDNO)); })
         .Until([&] { return !IsWindow(question); });
     EXPECT_TRUE(hand.Run()) << "the question kept the front and took its 否";

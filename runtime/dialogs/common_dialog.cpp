@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "runtime/core/error.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/dialogs/responder.h"
 
 namespace runtime {
@@ -145,6 +146,7 @@ bool ShowFile(CommonDialog& d, bool save) {
     ofn.lpstrDefExt = d.DefaultExt.empty() ? nullptr : d.DefaultExt.c_str();
     ofn.Flags = static_cast<DWORD>(d.Flags) & ~static_cast<DWORD>(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE |
                                                                   OFN_ENABLETEMPLATEHANDLE);
+    KeepDialogPlace place;
     BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     if (!ok) {
         DWORD e = CommDlgExtendedError();
@@ -186,6 +188,7 @@ bool CommonDialog::ShowColor() {
     cc.lpCustColors = custom;
     cc.Flags = static_cast<DWORD>(Flags) & (CC_RGBINIT | CC_FULLOPEN | CC_PREVENTFULLOPEN | CC_SOLIDCOLOR |
                                              CC_ANYCOLOR);
+    KeepDialogPlace place;
     if (!ChooseColorW(&cc)) {
         DWORD e = CommDlgExtendedError();
         if (e != 0) Failed(e);

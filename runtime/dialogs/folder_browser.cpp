@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/dialogs/responder.h"
 
 namespace runtime {
@@ -47,6 +48,7 @@ std::optional<FolderChoice> BrowseForFolder(HWND__* owner, const std::wstring& t
     bi.ulFlags = flags;
     bi.lpfn = Callback;
     bi.lParam = initialFolder.empty() ? 0 : reinterpret_cast<LPARAM>(initialFolder.c_str());
+    KeepDialogPlace place;
     PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&bi);
     std::optional<FolderChoice> result;
     if (item) {

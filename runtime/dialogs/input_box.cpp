@@ -110,6 +110,7 @@ std::wstring InputBox(const std::wstring& prompt, const std::wstring& title, con
     if (auto answer = AskResponder(req)) return answer->cancelled ? std::wstring() : answer->text;
 
     ProgramModal modal;
+    KeepDialogPlace place;
     Template t;
     t.Header(DS_SETFONT | DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU |
                  (xpos >= 0 && ypos >= 0 ? 0 : DS_CENTER),

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "runtime/dialogs/responder.h"
@@ -25,7 +26,45 @@ bool ButtonFits(int style, int button) {
     default: return false;
     }
 }
+
+bool UnderWine() {
+    static const bool wine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version");
+    }();
+    return wine;
+}
+
+// The dialog whose place was given last, and the ticks since it was first seen.
+HWND g_placedDialog = nullptr;
+int g_placedTicks = 0;
+constexpr UINT kPlaceTick = 250;  // ms: the place is given at the first tick and at the fourth
+
+void CALLBACK GivePlaceAgain(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = GetActiveWindow();
+    wchar_t cls[16] = {};
+    if (!dialog || !IsWindowVisible(dialog) || !GetClassNameW(dialog, cls, 16) || wcscmp(cls, L"#32770") != 0) return;
+    if (dialog != g_placedDialog) {
+        g_placedDialog = dialog;
+        g_placedTicks = 0;
+    }
+    ++g_placedTicks;
+    // Wine asks the window manager for the place it has (a change of nothing that still reaches it)
+    if (g_placedTicks == 1 || g_placedTicks == 4)
+        SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 }  // namespace
+
+KeepDialogPlace::KeepDialogPlace() {
+    g_placedDialog = nullptr;
+    if (UnderWine()) timer_ = SetTimer(nullptr, 0, kPlaceTick, GivePlaceAgain);
+}
+
+KeepDialogPlace::~KeepDialogPlace() {
+    if (timer_) KillTimer(nullptr, timer_);
+}
 
 ProgramModal::ProgramModal() {
     std::vector<HWND> shown;
@@ -95,6 +134,7 @@ int MsgBox(const std::wstring& prompt, int buttons, const std::wstring& title) {
     UINT flags = static_cast<UINT>(buttons) & (0x0F | 0xF0 | 0xF00 | MB_SYSTEMMODAL | MB_SETFOREGROUND |
                                               MB_TOPMOST | MB_RIGHT | MB_RTLREADING);
     ProgramModal modal;
+    KeepDialogPlace place;
     if (!modal.Owner() && !(flags & MB_SYSTEMMODAL)) flags |= MB_TASKMODAL;
     if (modal.OwnerOnTop()) flags |= MB_TOPMOST;
     int r = MessageBoxW(modal.Owner(), prompt.c_str(), req.title.c_str(), flags);

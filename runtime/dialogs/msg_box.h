@@ -57,6 +57,23 @@ private:
     std::vector<HWND> disabled_;
 };
 
+// While it lives, a dialog that the system shows for the thread (a message box, an input box, a file
+// or folder dialog: window class #32770) has its place given to the window manager again a moment
+// after it became active, and once more later. Under Wine a window manager may place such a window
+// itself (IceWM centres it) while Wine keeps its own idea of the place, and the clicks then land where
+// Wine thinks the buttons are (19 px below, on IceWM); given again, the place holds for both. Nothing
+// happens on Windows.
+class KeepDialogPlace {
+public:
+    KeepDialogPlace();
+    ~KeepDialogPlace();
+    KeepDialogPlace(const KeepDialogPlace&) = delete;
+    KeepDialogPlace& operator=(const KeepDialogPlace&) = delete;
+
+private:
+    UINT_PTR timer_ = 0;
+};
+
 // Title of boxes that name none: the program's title (set by the forms runtime), else the
 // executable's base name.
 std::wstring DefaultDialogTitle();

@@ -51,6 +51,23 @@ void RaiseHoldingDialog(HWND pressed) {
     }
     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, flags);
     SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    if (!(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST)) return;
+    // Wine keeps an owned window above its owner by putting it after the window just above the
+    // owner, which is the dialog itself when it stands right above it: the band stays. Without its
+    // owner for the moment it leaves the band (the owner is the system's note only: nothing moves).
+    const HWND owner = GetWindow(dialog, GW_OWNER);
+    if (!owner) return;
+    SetWindowLongPtrW(dialog, GWLP_HWNDPARENT, 0);
+    SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    SetWindowLongPtrW(dialog, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+}
+
+bool UnderWine() {
+    static const bool wine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version");
+    }();
+    return wine;
 }
 
 std::vector<Form*>& LoadedForms() {
@@ -296,6 +313,11 @@ void Form::Show(int modal) {
         if (owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     }
     int cmd = windowState_ == vbMinimized ? SW_SHOWMINIMIZED : windowState_ == vbMaximized ? SW_SHOWMAXIMIZED : SW_SHOW;
+    if (modal != vbModal && cmd == SW_SHOW && IsWindowVisible(hwnd_) && GetForegroundWindow() != hwnd_ && UnderWine()) {
+        // A window manager gives the keys to a window as it maps it, and Wine asks it for them no
+        // other way: a form shown again while open is mapped afresh, as at its first open.
+        ShowWindow(hwnd_, SW_HIDE);
+    }
     if (!IsWindowVisible(hwnd_) || cmd != SW_SHOW) ShowWindow(hwnd_, cmd);
     if (windowState_ == vbNormal) {
         // a form shown again while open comes to the front: activation alone does not raise a window
@@ -661,6 +683,14 @@ LRESULT CALLBACK Form::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
     Pin pin(*f);
+    if (msg == WM_EXITMENULOOP) {
+        // the menu's pointer grab has ended, and with it Wine's grab of a screen-covering window
+        for (Form* other : LoadedForms())
+            if (other->hwnd_ && other->coversMonitor_ && detail::CoversMonitor(other->hwnd_)) {
+                detail::RenewFullScreenClip();
+                break;
+            }
+    }
     LRESULT result = 0;
     bool handled = false;
     if (!f->filters_.empty()) {
@@ -722,6 +752,11 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATE: {
         // the input that caused the activation waits until it is done, pumps of the handlers included
         detail::InputHold hold;
+        if (LOWORD(wp) == WA_INACTIVE) {
+            // the control that has the keys gets them back when the form is active again
+            const HWND focus = GetFocus();
+            if (focus && IsChild(hwnd, focus)) lastFocus_ = focus;
+        }
         if (LOWORD(wp) != WA_INACTIVE && g_activeForm != this) {
             Form* prev = g_activeForm;
             g_activeForm = this;
@@ -732,7 +767,13 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (onActivate) Fenced(L"Form_Activate", [&] { onActivate(); });
             RaiseActivateListeners();
         }
-        return DefWindowProcW(hwnd, msg, wp, lp);
+        const LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
+        // the system puts the keys on the form itself
+        const HWND back = lastFocus_;
+        if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp) && hwnd_ == hwnd && GetFocus() == hwnd && back && IsWindow(back) &&
+            IsChild(hwnd, back) && IsWindowVisible(back) && IsWindowEnabled(back))
+            SetFocus(back);
+        return r;
     }
     case WM_SETCURSOR:
         if (static_cast<short>(LOWORD(lp)) == HTERROR && IsPress(HIWORD(lp))) RaiseHoldingDialog(hwnd);
@@ -752,6 +793,12 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
         RaiseMouse(msg, wp, lp);
         return 0;
+    case WM_SYSCOMMAND:
+        // A move or size by the mouse whose press has ended already starts nothing: a window manager
+        // handed it (Wine's _NET_WM_MOVERESIZE) would wait for a release that has come and gone,
+        // and the window would follow the pointer until the next click.
+        if (((wp & 0xFFF0) == SC_MOVE || (wp & 0xFFF0) == SC_SIZE) && (wp & 0x000F) && !LeftPressHeld()) return 0;
+        break;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lp) != hwnd) mouse_->CaptureLost();
         break;

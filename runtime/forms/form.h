@@ -236,6 +236,7 @@ private:
     bool resizedSinceLoad_ = false;
     bool inModal_ = false;
     bool coversMonitor_ = false;  // as last placed: Wine clips the pointer to it
+    HWND lastFocus_ = nullptr;    // the control that had the keys when the form was last deactivated
     struct ModalState {
         HWND owner = nullptr;
         std::vector<HWND> disabled;  // the forms the modal loop disabled

@@ -150,6 +150,15 @@ void MouseDispatch::CaptureLost() {
     child_ = nullptr;
 }
 
+bool LeftPressHeld() {
+    // the physical button that gives the left press
+    const int physical = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    if (!(GetAsyncKeyState(physical) & 0x8000)) return false;
+    // (the look reads what the system has received meanwhile, the release included)
+    MSG up{};
+    return !PeekMessageW(&up, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE);
+}
+
 DataObject TakeDrop(HDROP drop, POINT& pt) {
     DataObject data;
     UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);

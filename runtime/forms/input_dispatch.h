@@ -66,6 +66,11 @@ private:
     Control* child_ = nullptr;  // windowless control that has the mouse
 };
 
+// The left button's press that the thread is handling is still held: neither the button's state
+// nor a release waiting in the thread's queue says it has ended. An instant click (press and release
+// at once, as a touchpad's tap gives) has ended by the time its press is handled.
+bool LeftPressHeld();
+
 // The files of a drop and its point (client pixels); the drop is finished.
 DataObject TakeDrop(HDROP drop, POINT& pt);
 // Hands a drop at `pt` inside `container` to the windowless control there that accepts drops;
