@@ -10,14 +10,11 @@
 #include <cstdio>
 #include <map>
 
+#include "runtime/dialogs/under_wine.h"
+
 namespace testsupport {
 
 namespace {
-
-bool UnderWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
 
 // The PEB's GdiSharedHandleTable field.
 const unsigned char* SharedHandleTable() {
@@ -59,7 +56,7 @@ bool IsFreeCacheDc(HDC dc) { return GetObjectType(dc) == OBJ_DC && GetMapMode(dc
 }  // namespace
 
 long LiveGdiObjects() {
-    if (!UnderWine()) {
+    if (!runtime::UnderWine()) {
         DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
         return n ? static_cast<long>(n) : -1;
     }
@@ -68,7 +65,7 @@ long LiveGdiObjects() {
 }
 
 std::vector<void*> GdiObjects::Handles() {
-    const unsigned char* table = UnderWine() ? SharedHandleTable() : nullptr;
+    const unsigned char* table = runtime::UnderWine() ? SharedHandleTable() : nullptr;
     return table ? WineHandles(table) : std::vector<void*>{};
 }
 

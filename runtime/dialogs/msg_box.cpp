@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/dialogs/responder.h"
+#include "runtime/dialogs/under_wine.h"
 
 namespace runtime {
 
@@ -25,14 +26,6 @@ bool ButtonFits(int style, int button) {
     case vbRetryCancel: return button == vbRetry || button == vbCancel;
     default: return false;
     }
-}
-
-bool UnderWine() {
-    static const bool wine = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll && GetProcAddress(ntdll, "wine_get_version");
-    }();
-    return wine;
 }
 
 // The dialog whose place was given last, and the ticks since it was first seen.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "runtime/dialogs/under_wine.h"
 #include "runtime/forms/app.h"
 #include "runtime/forms/control.h"
 #include "runtime/forms/full_screen_clip.h"
@@ -60,14 +61,6 @@ void RaiseHoldingDialog(HWND pressed) {
     SetWindowLongPtrW(dialog, GWLP_HWNDPARENT, 0);
     SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
     SetWindowLongPtrW(dialog, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-}
-
-bool UnderWine() {
-    static const bool wine = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll && GetProcAddress(ntdll, "wine_get_version");
-    }();
-    return wine;
 }
 
 std::vector<Form*>& LoadedForms() {
