@@ -168,7 +168,16 @@ void Frmmain::bLocal_Click() {
     PList.Visible(true);
 }
 
-void Frmmain::HotKey1_HotkeyPressed() { commands::FrmMenu::Get().NoramlShow(); }
+void Frmmain::HotKey1_HotkeyPressed() {
+    // The hot key takes Esc before an open menu does: it closes the menu, as Esc does anywhere, and
+    // full screen stays. Otherwise the window left full screen under a menu that stayed open.
+    GUITHREADINFO gui{sizeof gui};
+    if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && (gui.flags & GUI_INMENUMODE)) {
+        EndMenu();
+        return;
+    }
+    commands::FrmMenu::Get().NoramlShow();
+}
 
 // ---- the full-screen bar ---------------------------------------------------------------------------
 // The bar slides its own height in eight steps: wholly below the bottom edge when down (no strip of

@@ -61,8 +61,10 @@ POINT CentreOf(HWND window) {
 }
 
 // The right button pressed on the middle of `window` and released 80 ms later, as a hand does; the
-// menus it opened (closed again by Esc), a screen shot of the first as SHOT.bmp (ZAVFLV_SHOTS).
-testsupport::PopupRecord RightClickOn(runtime::Form& host, HWND window, const char* shot) {
+// menus it opened (closed again by Esc, or by `close`), a screen shot of the first as SHOT.bmp
+// (ZAVFLV_SHOTS).
+testsupport::PopupRecord RightClickOn(runtime::Form& host, HWND window, const char* shot,
+                                      const std::function<void()>& close = {}) {
     const POINT p = CentreOf(window);
     testsupport::PopupRecord record;
     testsupport::DrivePopup(
@@ -87,7 +89,10 @@ testsupport::PopupRecord RightClickOn(runtime::Form& host, HWND window, const ch
                 const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
                 testsupport::SaveScreenBitmap(screen, runtime::FromUtf8(testsupport::HostPath(dir + "/" + shot + ".bmp")));
             }
-            PostMessageW(menuHost, WM_KEYDOWN, VK_ESCAPE, 0);
+            if (close)
+                close();
+            else
+                PostMessageW(menuHost, WM_KEYDOWN, VK_ESCAPE, 0);
         },
         record);
     return record;
@@ -331,6 +336,12 @@ TEST_F(PlaybackWinTest, ARightClickOnThePictureOpensTheControlMenu) {
         commands::FrmMenu::Get().FullShow();
         ASSERT_TRUE(commands::gFullScreen);
         opensControl(f.SWF.hWnd(), shot + "_full_screen");
+        // Esc is full screen's hot key, which the menu loop hands on: it closes the menu first
+        const testsupport::PopupRecord escaped =
+            RightClickOn(f, f.SWF.hWnd(), (shot + "_esc").c_str(), [&] { f.HotKey1.onHotkeyPressed(); });
+        EXPECT_TRUE(escaped.driven && !escaped.closedBySafety) << shot;
+        EXPECT_EQ(testsupport::OwnPopupMenu(), nullptr) << shot;
+        EXPECT_TRUE(commands::gFullScreen) << shot;
         commands::FrmMenu::Get().NoramlShow();
         ASSERT_FALSE(commands::gFullScreen);
     }
