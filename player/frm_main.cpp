@@ -186,22 +186,15 @@ void Frmmain::PublishReceiver() {
     SetPropW(hWnd(), kPlayerWindowProp, reinterpret_cast<HANDLE>(1));
     SetPropW(hWnd(), kReceiverTextProp, Text1.hWnd());
     SetPropW(hWnd(), kReceiverButtonProp, Command1.hWnd());
-    settings.Write({{Setting::Hwnd1, rules::HandleText(reinterpret_cast<std::uintptr_t>(Text1.hWnd()))},
-                    {Setting::Hwnd2, rules::HandleText(reinterpret_cast<std::uintptr_t>(Command1.hWnd()))}});
+    SubLoad::WriteReceiver(settings, {Text1.hWnd(), Command1.hWnd()});
 }
 
 // The record is left alone when another copy has published its own since; when it names ours,
 // another running copy's receiver takes its place, so its hand-overs go on.
 void Frmmain::WithdrawReceiver() {
-    const std::wstring text = rules::HandleText(reinterpret_cast<std::uintptr_t>(Text1.hWnd()));
-    const std::wstring button = rules::HandleText(reinterpret_cast<std::uintptr_t>(Command1.hWnd()));
-    if (settings.Read(Setting::Hwnd1) != text || settings.Read(Setting::Hwnd2) != button) return;
+    if (!SubLoad::RecordNames(settings, {Text1.hWnd(), Command1.hWnd()})) return;
     SubLoad::Receiver other;
-    if (SubLoad::FindOtherReceiver(other))
-        settings.Write({{Setting::Hwnd1, rules::HandleText(reinterpret_cast<std::uintptr_t>(other.text))},
-                        {Setting::Hwnd2, rules::HandleText(reinterpret_cast<std::uintptr_t>(other.button))}});
-    else
-        settings.Write({{Setting::Hwnd1, L""}, {Setting::Hwnd2, L""}});
+    SubLoad::WriteReceiver(settings, SubLoad::FindOtherReceiver(other) ? other : SubLoad::Receiver{});
 }
 
 void Frmmain::ClearState() {

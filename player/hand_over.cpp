@@ -15,11 +15,8 @@ std::wstring ClassOf(HWND hwnd) {
     return name;
 }
 
-}  // namespace
-
-bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver& out) {
-    HWND text = reinterpret_cast<HWND>(player::rules::HandleFromText(hwnd1));
-    HWND button = reinterpret_cast<HWND>(player::rules::HandleFromText(hwnd2));
+// Both handles are the receiver of one other process: our classes, under one player window.
+bool ProveReceiver(HWND text, HWND button, Receiver& out) {
     if (!text || !button || !IsWindow(text) || !IsWindow(button)) return false;
     DWORD pidText = 0, pidButton = 0;
     GetWindowThreadProcessId(text, &pidText);
@@ -34,8 +31,6 @@ bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver
     return true;
 }
 
-namespace {
-
 struct OtherSearch {
     Receiver found;
     bool ok = false;
@@ -44,15 +39,32 @@ struct OtherSearch {
 BOOL CALLBACK FindOtherProc(HWND hwnd, LPARAM lp) {
     auto& s = *reinterpret_cast<OtherSearch*>(lp);
     if (!GetPropW(hwnd, player::kPlayerWindowProp)) return TRUE;
-    auto text = reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, player::kReceiverTextProp));
-    auto button = reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, player::kReceiverButtonProp));
-    // FindReceiver proves them: one other process, our classes, under this window
-    s.ok = FindReceiver(player::rules::HandleText(text), player::rules::HandleText(button), s.found) &&
+    s.ok = ProveReceiver(static_cast<HWND>(GetPropW(hwnd, player::kReceiverTextProp)),
+                         static_cast<HWND>(GetPropW(hwnd, player::kReceiverButtonProp)), s.found) &&
            GetAncestor(s.found.text, GA_ROOT) == hwnd;
     return !s.ok;
 }
 
+std::wstring TextOf(HWND h) { return player::rules::HandleText(reinterpret_cast<std::uintptr_t>(h)); }
+
 }  // namespace
+
+bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver& out) {
+    return ProveReceiver(reinterpret_cast<HWND>(player::rules::HandleFromText(hwnd1)),
+                         reinterpret_cast<HWND>(player::rules::HandleFromText(hwnd2)), out);
+}
+
+void WriteReceiver(const startup::Settings& settings, const Receiver& receiver) {
+    if (!receiver.text)
+        settings.Write({{startup::Setting::Hwnd1, L""}, {startup::Setting::Hwnd2, L""}});
+    else
+        settings.Write({{startup::Setting::Hwnd1, TextOf(receiver.text)}, {startup::Setting::Hwnd2, TextOf(receiver.button)}});
+}
+
+bool RecordNames(const startup::Settings& settings, const Receiver& receiver) {
+    return settings.Read(startup::Setting::Hwnd1) == TextOf(receiver.text) &&
+           settings.Read(startup::Setting::Hwnd2) == TextOf(receiver.button);
+}
 
 bool FindOtherReceiver(Receiver& out) {
     OtherSearch search;

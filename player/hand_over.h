@@ -27,6 +27,10 @@ struct Receiver {
     HWND button = nullptr;
 };
 bool FindReceiver(const std::wstring& hwnd1, const std::wstring& hwnd2, Receiver& out);
+// The record's two values: the receiver's handles, or empty for none (a null receiver).
+void WriteReceiver(const startup::Settings& settings, const Receiver& receiver);
+// Whether the record names this receiver.
+bool RecordNames(const startup::Settings& settings, const Receiver& receiver);
 // The receiver of a copy running in another process, found among the top-level windows.
 bool FindOtherReceiver(Receiver& out);
 // Sends `name` (the W form: names outside the ANSI code page survive) and clicks; false when the

@@ -39,6 +39,7 @@
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/host_shell.h"
+#include "testsupport/pointer.h"
 #include "testsupport/popup.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
@@ -638,16 +639,8 @@ private:
         XInput(args);
 #else
         (void)held;
-        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         std::vector<INPUT> in;
-        for (DWORD f : flags) {
-            INPUT i{};
-            i.type = INPUT_MOUSE;
-            i.mi.dwFlags = f | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-            i.mi.dx = (p.x * 65536 + sw / 2) / sw;
-            i.mi.dy = (p.y * 65536 + sh / 2) / sh;
-            in.push_back(i);
-        }
+        for (DWORD f : flags) in.push_back(testsupport::PointerInput(f, p));
         SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
 #endif
     }

@@ -680,7 +680,7 @@ LRESULT CALLBACK Form::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
         // the menu's pointer grab has ended, and with it Wine's grab of a screen-covering window
         for (Form* other : LoadedForms())
             if (other->hwnd_ && other->coversMonitor_ && detail::CoversMonitor(other->hwnd_)) {
-                detail::RenewFullScreenClip();
+                detail::ResetFullScreenClip();
                 break;
             }
     }
@@ -734,7 +734,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_WINDOWPOSCHANGED: {
         const bool covers = detail::CoversMonitor(hwnd);
-        if (coversMonitor_ && !covers) detail::ReleaseFullScreenClip();
+        if (coversMonitor_ && !covers) detail::ResetFullScreenClip();
         coversMonitor_ = covers;
         break;
     }

@@ -13,12 +13,7 @@ bool CoversMonitor(HWND hwnd) {
     return r.left <= m.left && r.top <= m.top && r.right >= m.right && r.bottom >= m.bottom;
 }
 
-namespace {
-
-// A clip one column short of the thread's clip, on the side away from the pointer, then the old
-// clip given back: Wine grabs the pointer for the short clip, and for the whole screen it grabs the
-// foreground window's monitor again when that window covers it, and lets go otherwise.
-void SetAndGiveBackClip() {
+void ResetFullScreenClip() {
     const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                       GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
@@ -33,11 +28,5 @@ void SetAndGiveBackClip() {
     ClipCursor(&shorter);
     ClipCursor(EqualRect(&had, &screen) ? nullptr : &had);
 }
-
-}  // namespace
-
-void ReleaseFullScreenClip() { SetAndGiveBackClip(); }
-
-void RenewFullScreenClip() { SetAndGiveBackClip(); }
 
 }  // namespace runtime::detail

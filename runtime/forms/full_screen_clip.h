@@ -8,18 +8,15 @@ namespace runtime::detail {
 bool CoversMonitor(HWND hwnd);
 
 // Wine clips the pointer to a window that covers a whole monitor (trace +cursor: "clipping
-// fullscreen"): an input-only window of explorer.exe over the whole screen, mapped and grabbed. With
-// a window manager the clip outlives the window's return to a smaller size, and after the next
-// pointer grab (a menu) the input-only window swallows every click. A clip set and given back ends
-// it; on Windows nothing changes: the rectangle holds the pointer and the clip the thread had comes
-// back. Called on the window's thread once the window no longer covers its monitor.
-void ReleaseFullScreenClip();
-
-// A menu's pointer grab takes the place of Wine's grab of that input-only window, and its end
-// leaves the window mapped with no grab: it swallows every click while the covering window stays.
-// The same clip set and given back grabs it again (Wine clips the covering window afresh), or ends
-// it when no window covers the monitor any more. Called on the thread after each menu loop while a
-// window of it covers its monitor; on Windows nothing changes.
-void RenewFullScreenClip();
+// fullscreen"): an input-only window of explorer.exe over the whole screen, mapped and grabbed. Two
+// pointer grabs leave that window mapped with no grab, swallowing every click: with a window manager,
+// the window's return to a smaller size followed by a menu; and a menu while the window still covers
+// the monitor (the menu's grab takes the place of Wine's, and its end lets go of both). A clip one
+// column short of the thread's, on the side away from the pointer, then the old clip given back,
+// makes Wine decide afresh: it grabs the covering window's monitor again, or lets go when no window
+// covers it any more. On Windows nothing changes: the rectangle holds the pointer and the clip the
+// thread had comes back. Called on the window's thread once a window no longer covers its monitor,
+// and after each menu loop while one of the thread's windows covers it.
+void ResetFullScreenClip();
 
 }  // namespace runtime::detail
