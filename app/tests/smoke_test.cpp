@@ -3,6 +3,7 @@
 // the window ends the program. Copies started together end with one window that played every file.
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,27 @@ std::vector<DWORD> CopiesRunning(const std::wstring& exe) {
     return pids;
 }
 
+// Ends every process running `exe` and waits for each to be gone (a copy that failed the test must
+// not stay for the tests after it).
+void EndCopies(const std::wstring& exe) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{sizeof entry};
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                               entry.th32ProcessID);
+        if (!h) continue;
+        wchar_t image[MAX_PATH * 2] = {};
+        DWORD n = MAX_PATH * 2;
+        if (QueryFullProcessImageNameW(h, 0, image, &n) && lstrcmpiW(image, exe.c_str()) == 0) {
+            TerminateProcess(h, 0);
+            WaitForSingleObject(h, 20000);
+        }
+        CloseHandle(h);
+    }
+    CloseHandle(snapshot);
+}
+
 // Copies of the program started together, as a file manager starts one per file when several
 // selected files are opened at once (from the Linux side, each through Wine's own start: Wine's
 // CreateProcess takes long enough to space them), end with one main window and one tray icon:
@@ -273,6 +295,10 @@ TEST(Smoke, CopiesStartedTogetherEndWithOneWindow) {
     ASSERT_FALSE(prefix.empty());
     const std::string state = prefix.substr(0, prefix.rfind('/'));
     constexpr int kCopies = 8;
+    struct Ending {
+        const std::wstring& exe;
+        ~Ending() { EndCopies(exe); }
+    } ending{exe};
     std::vector<std::wstring> files, ended;
     for (int i = 1; i <= kCopies; ++i) {
         files.push_back(folder + L"\\zav together " + std::to_wstring(i) + L".flv");
@@ -337,11 +363,7 @@ TEST(Smoke, CopiesStartedTogetherEndWithOneWindow) {
                       1)
                 << "file " << i + 1;
         // the next round starts where no copy runs (ended from outside: a close is the other test's)
-        for (DWORD pid : running)
-            if (HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, pid)) {
-                TerminateProcess(h, 0);
-                CloseHandle(h);
-            }
+        EndCopies(exe);
         for (int waited = 0; endedCount() < kCopies && waited < 20000; waited += 20) Sleep(20);
         ASSERT_EQ(endedCount(), kCopies);
     }
