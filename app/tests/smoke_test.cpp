@@ -226,11 +226,16 @@ TEST(Smoke, WindowOpensTakesAHandOverAndClosesCleanly) {
     for (const std::wstring& p : {flv, upper, swf}) DeleteFileW(p.c_str());
 }
 
+std::string Utf8(const std::wstring& text) {
+    std::string out(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
 // A Windows path as the Linux side names it (Z: is the root; the other drives through dosdevices).
 std::string UnixPath(const std::wstring& path) {
-    char full[1024] = {};
-    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, full, sizeof full, nullptr, nullptr);
-    std::string p = full;
+    std::string p = Utf8(path);
     std::replace(p.begin(), p.end(), '\\', '/');
     if (p.size() >= 2 && (p[0] == 'Z' || p[0] == 'z') && p[1] == ':') return p.substr(2);
     const std::string prefix = testsupport::Env("WINEPREFIX");
@@ -301,7 +306,7 @@ TEST(Smoke, CopiesStartedTogetherEndWithOneWindow) {
     } ending{exe};
     std::vector<std::wstring> files, ended;
     for (int i = 1; i <= kCopies; ++i) {
-        files.push_back(folder + L"\\zav together " + std::to_wstring(i) + L".flv");
+        files.push_back(folder + L"\\zav together " + std::to_wstring(i) + L" 片 [&].flv");
         ended.push_back(folder + L"\\ended-" + std::to_wstring(i));
         HANDLE h = CreateFileW(files.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -321,7 +326,7 @@ TEST(Smoke, CopiesStartedTogetherEndWithOneWindow) {
         std::string starts;
         for (int i = 0; i < kCopies; ++i) {
             const std::wstring w = L"'" + exe + L"' '" + files[i] + L"'";
-            starts += "(bash '" + harness + "' '" + state + "' " + std::string(w.begin(), w.end()) +
+            starts += "(bash '" + harness + "' '" + state + "' " + Utf8(w) +
                       " </dev/null >/dev/null 2>&1; echo $? > '" + UnixPath(ended[i]) + "') & ";
         }
         ASSERT_TRUE(testsupport::HostShell(starts + "true"));
