@@ -23,8 +23,10 @@ bool Main() {
     const std::wstring app = PubModel::GetAppPath();
     SetCurrentDirectoryW(app.c_str());
     const startup::Settings settings(app + L"Config.xml");
-    // a second start hands its file to the running copy and ends
-    if (HandOver(runtime::App.Command(), settings)) return false;
+    // a second start hands its file to the running copy and ends; copies started together take
+    // turns, so each finds the receiver of the one that started first
+    PubModel::detail::SharedLock turn(kStartTurn);
+    if (HandOverInTurn(runtime::App.Command(), settings, turn)) return false;
     // the configured skin, else the default one written from the program when missing
     const std::wstring configured = PubModel::ReadXmlAttr(settings.File(), L"skin", L"name");
     std::wstring chosen = configured;

@@ -36,10 +36,10 @@ alive() {
 xvfb_alive() { alive xvfb && { [ -z "$wm" ] || alive wm; }; }
 
 # All that ensure_ready makes is there: the display of this state folder (or the user's), the
-# prefix with its settings and the locale.
+# prefix with its settings and the locale. The prefix's mark is made last, under the lock: the
+# registry file and the locale's folder appear while they are still being made.
 ready() {
-  [ -f "$state/home/.asoundrc" ] && [ -f "$WINEPREFIX/system.reg" ] && [ -d "$state/locale/zh_CN.UTF-8" ] &&
-    { [ -f "$WINEPREFIX/.marlett" ] || [ ! -f /usr/share/wine/fonts/marlett.ttf ]; } &&
+  [ -f "$WINEPREFIX/.zavflv-ready" ] &&
     { [ -n "${ZAVFLV_HOST_DISPLAY:-}" ] || xvfb_alive; } && [ -f "$state/display" ] || return 1
   local display
   read -r display < "$state/display" || return 1
@@ -105,6 +105,8 @@ ensure_ready() {
     "${wine[@]}" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' /t REG_SZ \
       /d "Z:${marlett//\//\\}" /f </dev/null >/dev/null 2>&1 9>&- && touch "$WINEPREFIX/.marlett"
   fi
+  [ -f "$state/home/.asoundrc" ] && [ -f "$WINEPREFIX/system.reg" ] && [ -d "$state/locale/zh_CN.UTF-8" ] &&
+    { [ -f "$WINEPREFIX/.marlett" ] || [ ! -f "$marlett" ]; } && touch "$WINEPREFIX/.zavflv-ready"
   flock -u 9
   exec 9>&-
 }

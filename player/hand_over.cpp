@@ -90,4 +90,13 @@ bool HandOver(const std::wstring& commandLine, const startup::Settings& settings
     return SendToReceiver(receiver, name);
 }
 
+bool HandOverInTurn(const std::wstring& commandLine, const startup::Settings& settings,
+                    PubModel::detail::SharedLock& turn, unsigned sliceMs, unsigned giveUpMs) {
+    for (unsigned waited = 0; waited < giveUpMs; waited += sliceMs) {
+        if (turn.Take(sliceMs)) break;
+        if (HandOver(commandLine, settings)) return true;
+    }
+    return HandOver(commandLine, settings);
+}
+
 }  // namespace SubLoad

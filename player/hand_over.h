@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "startup/fileio.h"
 #include "startup/settings.h"
 
 namespace player {
@@ -39,5 +40,16 @@ bool SendToReceiver(const Receiver& receiver, const std::wstring& name, unsigned
 // The sender's whole test for a command line: an existing file whose name ends in ".flv" (any case),
 // a receiver in the configuration, both messages answered. True when the file went over.
 bool HandOver(const std::wstring& commandLine, const startup::Settings& settings);
+
+// The lock by which copies started together take turns at their start (a multi-selection opened at
+// once starts one copy per file): a copy holds it from before its hand-over test until its main
+// window shows with the receiver published, or until it handed over, so the copy after it finds
+// that receiver, and no two copies write their start's files at once.
+inline constexpr wchar_t kStartTurn[] = L"Local\\ZavFlvStart";
+// HandOver once `turn` (kStartTurn) is held. While the copy before keeps it longer than `sliceMs`
+// (held up by a question, say) the hand-over is tried meanwhile; after `giveUpMs` this copy goes on
+// without its turn.
+bool HandOverInTurn(const std::wstring& commandLine, const startup::Settings& settings,
+                    PubModel::detail::SharedLock& turn, unsigned sliceMs = 15000, unsigned giveUpMs = 60000);
 
 }  // namespace SubLoad

@@ -68,7 +68,7 @@ void CreateFolderTree(const std::wstring& path);
 // drive root); "" when cancelled.
 std::wstring BrowseForFolder(HWND owner, const std::wstring& title);
 // Writes an embedded resource of this program to `path` unless a file is already there. The
-// whole resource is written whatever `byteCount` says; an incomplete file is removed.
+// whole resource is written whatever `byteCount` says; the file gets its name only when complete.
 void ExtractResourceFile(const std::wstring& byteCount, const std::wstring& path, const std::wstring& resourceType,
                          int resourceId);
 

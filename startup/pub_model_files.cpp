@@ -83,13 +83,16 @@ void ExtractResourceFile(const std::wstring& /*byteCount*/, const std::wstring& 
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data) return;
     if (FileExists(path)) return;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Written under a name of this process's own and then given the name, never over a file that
+    // has it: a copy of the program starting at the same time sees no file or the whole one, and a
+    // cut file, which would stay for good, never gets the name.
+    const std::wstring part = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".part";
+    HANDLE h = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     bool ok = WriteFile(h, data, size, &written, nullptr) && written == size;
-    CloseHandle(h);
-    // A cut file would stay for good: an existing file is never written again.
-    if (!ok) DeleteFileW(path.c_str());
+    ok = CloseHandle(h) && ok;
+    if (!ok || !MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) DeleteFileW(part.c_str());
 }
 
 }  // namespace PubModel

@@ -55,7 +55,7 @@ runtime::Picture CheckedSkin(const std::wstring& path, const std::wstring& descr
     const std::span<const std::uint8_t> skin(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     runtime::Picture sheet = SheetFrom(skin);
     if (!sheet) return {};
-    DeleteFileW(description.c_str());
+    // put in place whole (no delete first): another copy starting now may be reading it
     SubSkinFile::ExtractSkinXmlFromFileBytes(skin, description);
     PubModel::XmlFileWrittenHere(description);
     return DescriptionUsable(description, sheet) ? sheet : runtime::Picture();
@@ -85,7 +85,6 @@ Skin LoadSkin(const std::wstring& name, const std::wstring& descriptionFile, con
         if (!sheet && !resource.empty()) {
             // No start without a skin: a damaged or unwritable Vista.skn is left alone and the
             // default skin is taken from the program itself.
-            DeleteFileW(descriptionFile.c_str());
             SubSkinFile::ExtractSkinXmlFromMemory(resource, descriptionFile);
             PubModel::XmlFileWrittenHere(descriptionFile);
             sheet = SheetFrom(resource);

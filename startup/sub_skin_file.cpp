@@ -6,6 +6,7 @@
 
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/pump.h"
+#include "startup/fileio.h"
 #include "startup/skin_carrier.h"
 
 namespace SubSkinFile {
@@ -31,7 +32,7 @@ HANDLE OpenForReading(const std::wstring& path) {
                        nullptr);
 }
 
-// The description file is made anew even when an older one could not be deleted first.
+// The unpacked description, made anew even when an older file of the name could not be deleted.
 HANDLE CreateDescription(const std::wstring& to) {
     return CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL,
@@ -94,16 +95,26 @@ bool UnpackSkinPayload(void* skinFile, void* xmlFile) {
 }
 
 void ExtractSkinXml(const std::wstring& to) {
-    File in(OpenForReading(gTested));
-    File out(CreateDescription(to));
-    if (!in.ok() || !out.ok() || !UnpackSkinPayload(in.get(), out.get())) ReportFailure();
+    // Unpacked into a file of this process's own, then put in place whole: another copy starting
+    // at the same time reads the description whole and never has it deleted under its writing.
+    const std::wstring part = to + L"." + std::to_wstring(GetCurrentProcessId()) + L".part";
+    bool ok = false;
+    {
+        File in(OpenForReading(gTested));
+        File out(CreateDescription(part));
+        ok = in.ok() && out.ok() && UnpackSkinPayload(in.get(), out.get());
+    }
+    // what was written before a failure stays, as it would have in place
+    auto written = PubModel::detail::ReadWholeFile(part);
+    DeleteFileW(part.c_str());
+    if (!written || !PubModel::detail::PutWholeFile(to, *written)) ok = false;
+    if (!ok) ReportFailure();
 }
 
 bool ExtractSkinXmlFromMemory(std::span<const std::uint8_t> skin, const std::wstring& to) {
     auto payload = ExtractPayload(skin);
     if (!payload) return false;
-    File out(CreateDescription(to));
-    return out.ok() && WriteExactly(out.get(), payload->data(), static_cast<DWORD>(payload->size()));
+    return PubModel::detail::PutWholeFile(to, std::string(payload->begin(), payload->end()));
 }
 
 void ExtractSkinXmlFromFileBytes(std::span<const std::uint8_t> skin, const std::wstring& to) {

@@ -253,7 +253,11 @@ IXMLDOMDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
     for (CachedDocument& c : cache)
         if (c.key == key) kept = &c;
     if (kept && kept->trusted && kept->size == size && kept->written == written) return kept->doc.get();
-    auto bytes = detail::ReadWholeFile(file);
+    // under the file's lock: another copy's replace of the file never meets this open
+    auto bytes = [&] {
+        const detail::FileLock lock(file);
+        return detail::ReadWholeFile(file);
+    }();
     if (!bytes) {
         Forget(key);
         return nullptr;
@@ -376,6 +380,9 @@ void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const s
 
 void WriteXmlAttrs(const std::wstring& file, const std::wstring& element,
                    const std::vector<std::pair<std::wstring, std::wstring>>& values) {
+    // the file as it is now, changed and saved before another copy can save its own change: none
+    // of the two is lost
+    const detail::FileLock lock(file);
     Com<IXMLDOMElement> el;
     IXMLDOMDocument* doc = nullptr;
     std::wstring key;

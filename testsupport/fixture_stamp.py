@@ -10,7 +10,8 @@ may make the same fixtures at once: one makes them under a lock beside OUT while
 and then reuse them.
 The folder is made under a temporary name and renamed to OUT only when complete, so a maker
 stopped half-way leaves nothing that looks current. PATH becomes a link to OUT, for the build's
-tests that look in the build folder."""
+tests that look in the build folder; it is made under the same lock and given its place by a
+rename, so makers that finish together never meet each other's link and a reader never finds none."""
 import argparse
 import fcntl
 import glob
@@ -43,42 +44,55 @@ def current(out, stamp):
         return False
 
 
-def made_once(out, stamp, make):
-    """Makes OUT by make(folder) unless it is current; True when it made it."""
+def made_once(out, stamp, make, link_path=None):
+    """Makes OUT by make(folder) unless it is current, and links LINK_PATH to it; True when it made it."""
     out = os.path.abspath(out)
     parent, name = os.path.split(out)
     os.makedirs(parent, exist_ok=True)
     with open(out + ".lock", "a") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if current(out, stamp):
-            return False
-        # left by a maker that was stopped: none runs while this one holds the lock
-        for left in glob.glob(os.path.join(parent, glob.escape(name) + ".tmp-*")):
-            shutil.rmtree(left)
-        tmp = tempfile.mkdtemp(prefix=name + ".tmp-", dir=parent)
-        os.chmod(tmp, 0o755)  # readable as a folder made by the maker would be
-        make(tmp)
-        with open(os.path.join(tmp, "stamp"), "w") as f:
-            f.write(stamp)
-        if os.path.lexists(out):
-            old = tempfile.mkdtemp(prefix=name + ".tmp-", dir=parent)
-            os.rename(out, old)
-            os.rename(tmp, out)
-            shutil.rmtree(old)
-        else:
-            os.rename(tmp, out)
-        return True
+        made = make_current(out, stamp, make)
+        if link_path:
+            link(link_path, out)
+        return made
+
+
+def make_current(out, stamp, make):
+    """Makes OUT by make(folder) unless it is current (the caller holds the lock); True when it made it."""
+    parent, name = os.path.split(out)
+    if current(out, stamp):
+        return False
+    # left by a maker that was stopped: none runs while this one holds the lock
+    for left in glob.glob(os.path.join(parent, glob.escape(name) + ".tmp-*")):
+        shutil.rmtree(left)
+    tmp = tempfile.mkdtemp(prefix=name + ".tmp-", dir=parent)
+    os.chmod(tmp, 0o755)  # readable as a folder made by the maker would be
+    make(tmp)
+    with open(os.path.join(tmp, "stamp"), "w") as f:
+        f.write(stamp)
+    if os.path.lexists(out):
+        old = tempfile.mkdtemp(prefix=name + ".tmp-", dir=parent)
+        os.rename(out, old)
+        os.rename(tmp, out)
+        shutil.rmtree(old)
+    else:
+        os.rename(tmp, out)
+    return True
 
 
 def link(path, target):
+    """PATH becomes a link to TARGET, replaced by a rename (a reader finds the old link or the new)."""
     if os.path.islink(path) and os.readlink(path) == target:
         return
     if os.path.isdir(path) and not os.path.islink(path):
         shutil.rmtree(path)  # a build's own copy from before the folders were shared
-    elif os.path.lexists(path):
-        os.unlink(path)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    os.symlink(target, path)
+    folder = os.path.dirname(path)
+    os.makedirs(folder, exist_ok=True)
+    tmp = os.path.join(folder, ".%s.link-%d" % (os.path.basename(path), os.getpid()))
+    if os.path.lexists(tmp):
+        os.unlink(tmp)  # left by a maker of this number that was stopped
+    os.symlink(target, tmp)
+    os.replace(tmp, path)
 
 
 def main():
@@ -97,9 +111,8 @@ def main():
     def make(folder):
         subprocess.run([folder if a == "{}" else a for a in args.command], check=True)
 
-    print(("made " if made_once(out, stamp, make) else "reused ") + out, flush=True)
-    if args.link:
-        link(os.path.abspath(args.link), out)
+    link_path = os.path.abspath(args.link) if args.link else None
+    print(("made " if made_once(out, stamp, make, link_path) else "reused ") + out, flush=True)
 
 
 if __name__ == "__main__":

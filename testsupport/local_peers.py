@@ -42,10 +42,50 @@ def listening(port, timeout=5.0):
     return False
 
 
+def socket_inodes(pid):
+    """The socket inodes that the process PID and its children hold."""
+    pids = [pid]
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        pids.append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+    inodes = set()
+    for p in pids:
+        try:
+            fds = os.listdir(f"/proc/{p}/fd")
+        except OSError:
+            continue
+        for fd in fds:
+            try:
+                target = os.readlink(f"/proc/{p}/fd/{fd}")
+            except OSError:
+                continue
+            if target.startswith("socket:["):
+                inodes.add(target[len("socket:["):-1])
+    return inodes
+
+
+def listens_itself(pid, port):
+    """Whether the listener on 127.0.0.1:PORT is the process PID's (or its child's): a port found
+    free may be taken by another test's server before the peer binds it, and the peer then fails
+    while the other answers."""
+    inodes = socket_inodes(pid)
+    with open("/proc/net/tcp") as f:
+        for line in list(f)[1:]:
+            w = line.split()
+            if w[3] == "0A" and int(w[1].split(":")[1], 16) == port and w[9] in inodes:
+                return True
+    return False
+
+
 def make_file(path, size):
     if os.path.exists(path) and os.path.getsize(path) == size:
         return
-    tmp = path + ".part"
+    tmp = "%s.%d.part" % (path, os.getpid())  # two starts of one folder each write their own
     with open(tmp, "wb") as f:
         left = size
         while left:
@@ -142,7 +182,7 @@ class LocalPeers:
         for _ in range(tries):
             port = free_port()
             proc = self.spawn(name, make_args(port))
-            if listening(port) and proc.poll() is None:
+            if listening(port) and proc.poll() is None and listens_itself(proc.pid, port):
                 return port
             stop_pid(proc.pid)
         raise SystemExit(f"{name} did not start (see {self.logs}/{name}.log)")

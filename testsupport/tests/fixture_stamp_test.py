@@ -3,11 +3,14 @@
 maker was stopped half-way, made once when two test runs ask for them at the same time.
 
     fixture_stamp_test.py WORK_DIR"""
+import fcntl
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixture_stamp.py")
@@ -43,9 +46,10 @@ class FixtureStamp(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def start(self, wait=False):
-        return subprocess.Popen([sys.executable, HELPER, self.out, "--from", self.source, "--link",
-                                 os.path.join(self.dir.name, "build", "fx"), "--", sys.executable, self.maker,
+    def start(self, wait=False, link=None):
+        link = link or os.path.join(self.dir.name, "build", "fx")
+        return subprocess.Popen([sys.executable, HELPER, self.out, "--from", self.source, "--link", link,
+                                 "--", sys.executable, self.maker,
                                  "{}", self.count, "wait" if wait else "go"],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, start_new_session=True)
 
@@ -61,15 +65,22 @@ class FixtureStamp(unittest.TestCase):
         with open(self.count) as f:
             return len(f.read())
 
-    def assertComplete(self):
+    def assertComplete(self, link=None):
         self.assertEqual(sorted(os.listdir(self.out)), ["a", "b", "stamp"])
-        self.assertEqual(os.path.realpath(os.path.join(self.dir.name, "build", "fx")), self.out)
+        self.assertEqual(os.path.realpath(link or os.path.join(self.dir.name, "build", "fx")), self.out)
         self.assertEqual([n for n in os.listdir(self.dir.name) if ".tmp-" in n], [])
 
     @staticmethod
     def blocked(pid):
         with open("/proc/locks") as f:
             return any(w[1:2] == ["->"] and w[5:6] == [str(pid)] for w in map(str.split, f))
+
+    def wait_blocked(self, procs):
+        """Until each of PROCS waits on a lock (the kernel lists it as blocked); none may end before.
+        Looked at every millisecond: the starting makers need the processor more than this loop."""
+        while not all(self.blocked(p.pid) for p in procs):
+            self.assertEqual([p.poll() for p in procs], [None] * len(procs))
+            time.sleep(0.001)
 
     def test_a_changed_input_remakes_and_the_same_one_reuses(self):
         self.assertEqual(self.run_once(), "made")
@@ -104,9 +115,8 @@ class FixtureStamp(unittest.TestCase):
         first = self.start(wait=True)
         self.assertEqual(first.stdout.readline(), "started\n")
         second = self.start()
-        # the second waits on the first one's lock (the kernel lists it as blocked)
-        while not self.blocked(second.pid):
-            self.assertIsNone(second.poll())
+        # the second waits on the first one's lock
+        self.wait_blocked([second])
         first.stdin.write("\n")
         first.stdin.flush()
         said = [p.communicate()[0].splitlines()[-1].split()[0] for p in (first, second)]
@@ -115,6 +125,25 @@ class FixtureStamp(unittest.TestCase):
         self.assertEqual(self.runs(), 1)
         self.assertComplete()
 
+    def test_makers_that_finish_together_all_leave_the_link(self):
+        # Makers queued on the lock (held here) of a current folder go on one right after the other
+        # when it is let go, and each makes the link, in folders that it makes too (deep, so that
+        # their making overlaps): round after round, the folders removed before each.
+        self.assertEqual(self.run_once(), "made")
+        build = os.path.join(self.dir.name, "deep")
+        link = os.path.join(build, *"abcdefghijklmnopqrst", "fx")
+        for round_ in range(5):
+            shutil.rmtree(build, ignore_errors=True)
+            with open(self.out + ".lock", "a") as lock:
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                makers = [self.start(link=link) for _ in range(4)]
+                self.wait_blocked(makers)
+            said = [p.communicate()[0] for p in makers]
+            self.assertEqual([p.returncode for p in makers], [0] * 4, "round %d: %s" % (round_, said))
+            self.assertEqual([s.splitlines()[-1].split()[0] for s in said], ["reused"] * 4)
+            self.assertComplete(link)
+            self.assertEqual(os.listdir(os.path.dirname(link)), ["fx"])
+        self.assertEqual(self.runs(), 1)
 
 if __name__ == "__main__":
     unittest.main()
