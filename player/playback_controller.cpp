@@ -99,6 +99,9 @@ void PlaybackController::EndedLook() {
 
 void PlaybackController::RePlay(const std::wstring& Filename) {
     using runtime::Step;
+    // an item asked for from outside the run of failures begins a new run
+    if (!afterFailure_) failedRun_ = 0;
+    afterFailure_ = false;
     NewItemReset();
     const std::wstring kind = MediaKindOf(Filename);
     if (kind.empty()) {
@@ -174,6 +177,7 @@ void PlaybackController::Restart() {
     }
     startup::gStopped = false;
     ended_ = false;
+    failedRun_ = 0;
     // the movie reports the old stream's time once more before it starts the new one
     endArmed_ = false;
     startup::gCurrentMedia = list_.gFileName;
@@ -495,8 +499,11 @@ void PlaybackController::ItemFailed() {
     const std::wstring title = list_.gTitle;
     StopWith(true);
     SetCaption(v_.LabStatus, L"播放失败  " + title);
-    if (failedRun_ >= list_.ListCount) failedRun_ = 0;  // a new round, started by the user
-    if (list_.ListCount > 1 && ++failedRun_ < list_.ListCount) Next();
+    if (list_.ListCount > 1 && ++failedRun_ < list_.ListCount) {
+        afterFailure_ = true;
+        Next();
+        afterFailure_ = false;
+    }
 }
 
 void PlaybackController::FSCommand(const std::wstring& command, const std::wstring& args) {

@@ -181,6 +181,8 @@ private:
     bool endArmed_ = true;
     // Items that failed to open one after the other: the list goes on until each row failed once.
     long failedRun_ = 0;
+    // The next row is asked for because the one before failed (the run goes on).
+    bool afterFailure_ = false;
     // The item a seek bar was pressed on: its release seeks only that one.
     std::optional<std::uint64_t> pressLoads_;
     // The address whose movie the control holds.

@@ -241,11 +241,15 @@ TEST_F(FilesTrayTest, TheCommandsRowsAndBossKeyThroughTheWindow) {
 TEST_F(FilesTrayTest, PlaybackFromTheMenuAndFromTheButtonAlike) {
     Frmmain& f = Start();
     commands::FrmMenu& menu = commands::FrmMenu::Get();
-    // rows of a kind nothing loads, so the state below is all the commands change
+    // rows of a kind nothing loads (each one asked for fails, and the list goes on), so the state
+    // below is all the commands change
     for (int i = 1; i <= 3; ++i)
         f.PlayList.AddItem(L"C:\\r" + std::to_wstring(i) + L".mp4", L"", L"r" + std::to_wstring(i), L"0", 0, L"", L"");
     auto reset = [&](const wchar_t* kind, bool loaded) {
+        // row 2 marked as playing without asking for it
+        f.PlayList.NePredvajaj = true;
         f.PlayList.Play(2);
+        f.PlayList.NePredvajaj = false;
         f.PlayList.SelectIndex(3);
         startup::gMediaKind = kind;
         startup::gCurrentMedia = loaded ? L"C:\\r2.mp4" : L"";

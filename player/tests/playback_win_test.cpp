@@ -606,7 +606,8 @@ TEST_F(PlaybackWinTest, ASeekNearTheEndLeavesTheNextRowToStartAtItsBeginning) {
     ASSERT_EQ(WindowFromPoint(p), bar);
     Hand(p, kClick);
     ASSERT_TRUE(Until([&] { return !f.Progress.Pressed() && !f.IsDragging; }));
-    ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 2; }, 5000)) << "the first row ends";
+    ASSERT_TRUE(Until([&] { return f.PlayList.Playing != 1; }, 5000)) << "the first row ends";
+    ASSERT_EQ(f.PlayList.Playing, 2) << "the second row after the first";
     EXPECT_EQ(startup::gCurrentMedia, Media("clipB15.flv"));
     // row 2 from its start, with its own length; row 3 not before
     double latest = 0;
