@@ -519,8 +519,14 @@ TEST_F(PlaybackWinTest, AStreamThatEndsBeforeItsLengthEndsAsAnItemEnds) {
         f.PlayList.Clear();
         f.PlayList.AddItem(a.file, L"", a.title, L"0", 0, L"", L"");
         f.PlayList.Play(1);
-        ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), a.shown) && f.LabTime.Visible(); }))
-            << runtime::ToUtf8(f.LabTime.Caption()) << " / " << runtime::ToUtf8(f.LabStatus.Caption());
+        // this item's end (the text of the one before stays until the first report)
+        const std::wstring tail = std::wstring(L"  ") + a.title;
+        auto ended = [&] {
+            const std::wstring t = f.LabTime.Caption();
+            return StartsWith(t, a.shown) && t.size() > tail.size() && t.substr(t.size() - tail.size()) == tail &&
+                   f.LabTime.Visible() && f.bPlay.Visible();
+        };
+        ASSERT_TRUE(Until(ended)) << runtime::ToUtf8(f.LabTime.Caption()) << " / " << runtime::ToUtf8(f.LabStatus.Caption());
         EXPECT_FALSE(f.LabStatus.Visible()) << "no buffering left waiting";
         EXPECT_FALSE(f.GIFPlay1.Visible());
         EXPECT_TRUE(f.bPlay.Visible() && !f.bPause.Visible());
@@ -529,7 +535,8 @@ TEST_F(PlaybackWinTest, AStreamThatEndsBeforeItsLengthEndsAsAnItemEnds) {
         f.bPlay.onClick();
         EXPECT_EQ(f.Controller().Loads(), loads + 1);
         EXPECT_EQ(startup::gCurrentMedia, a.file);
-        ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), a.shown); }));
+        EXPECT_TRUE(f.bPause.Visible() && !f.bPlay.Visible());
+        ASSERT_TRUE(Until(ended)) << runtime::ToUtf8(f.LabTime.Caption());
     }
     // in a list each goes on to the next row, none is shown as failed
     f.PlayList.Clear();
