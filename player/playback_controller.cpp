@@ -65,6 +65,7 @@ void PlaybackController::NewItemReset() {
     s_.sLoaded = L"0";
     s_.nnsTime = 0;
     lengthStandIn_ = false;
+    streamStarted_ = false;
     ended_ = false;
     endArmed_ = true;
     for (BarView* bar : {&v_.Progress, &v_.Progress2}) {
@@ -429,8 +430,11 @@ void PlaybackController::TimeReport(const std::wstring& args) {
         text = L"已暂停 ";
     else if (v_.bPause.Visible())
         text = L"播放中 ";
-    text += PubModel::FormatSeconds(runtime::CLng(s_.nsTime)) + L"/" + PubModel::FormatSeconds(runtime::CLng(s_.nsLen)) +
-            L"  " + list_.gTitle;
+    // the movie reports a time before its stream opens: the stand-in length is shown only for a
+    // stream that started without one
+    const long shownLength = lengthStandIn_ && !streamStarted_ ? 0 : runtime::CLng(s_.nsLen);
+    text += PubModel::FormatSeconds(runtime::CLng(s_.nsTime)) + L"/" + PubModel::FormatSeconds(shownLength) + L"  " +
+            list_.gTitle;
     SetCaption(v_.LabTime, text);
 }
 
@@ -523,9 +527,10 @@ void PlaybackController::FSCommand(const std::wstring& command, const std::wstri
             case L'5':
                 if (args == L"failed")
                     ItemFailed();
-                else if (args == L"start")
+                else if (args == L"start") {
                     failedRun_ = 0;
-                else if (args == L"stop")
+                    streamStarted_ = true;
+                } else if (args == L"stop")
                     StreamStopped();
                 break;
             case L'7': ClickReport(args); break;

@@ -175,6 +175,8 @@ private:
     std::uint64_t loads_ = 0;
     // The length is the 5000-s stand-in (no duration reported yet, or 0).
     bool lengthStandIn_ = false;
+    // The current item's stream has opened (its length is known now, or known to be missing).
+    bool streamStarted_ = false;
     // The lone item has played to its end and stays there.
     bool ended_ = false;
     // A time report inside the item came since it (re)started or ended: the end may show again.

@@ -390,6 +390,11 @@ TEST_F(Playback, EndOfAnFlvItem) {
 TEST_F(Playback, TimeTextAndTheStandInLength) {
     Rows({L"C:\\clipA.flv"});
     Start(1);
+    // the movie's first report comes before its stream opens: no length yet
+    c.FSCommand(L"1", L"0");
+    EXPECT_EQ(labTime.text, L"播放中 00:00/00:00  clipA");
+    EXPECT_EQ(progress.max, 5000);
+    c.FSCommand(L"5", L"start");
     c.FSCommand(L"1", L"3");
     EXPECT_EQ(labTime.text, L"播放中 00:03/1:23:20  clipA");
     EXPECT_EQ(progress.max, 5000);
@@ -443,6 +448,7 @@ TEST_F(Playback, ReportsThatChangeNothingTouchNoView) {
 TEST_F(Playback, WithoutADurationTheItemGoesOnPastTheStandIn) {
     Rows({L"C:\\a.flv", L"C:\\b.flv"});
     Start(1);
+    c.FSCommand(L"5", L"start");
     c.FSCommand(L"1", L"4999");
     c.FSCommand(L"1", L"5000");
     EXPECT_TRUE(log.empty()) << "no next";

@@ -616,15 +616,19 @@ TEST_F(PlaybackWinTest, ASeekNearTheEndLeavesTheNextRowToStartAtItsBeginning) {
     ASSERT_TRUE(Until([&] { return f.PlayList.Playing != 1; }, 5000)) << "the first row ends";
     ASSERT_EQ(f.PlayList.Playing, 2) << "the second row after the first";
     EXPECT_EQ(startup::gCurrentMedia, Media("clipB15.flv"));
-    // row 2 from its start, with its own length; row 3 not before
+    // row 2 from its start, with its own length (never the stand-in for a length not yet known);
+    // row 3 not before
     double latest = 0;
+    std::wstring standIn;
     ASSERT_TRUE(Until([&] {
         if (f.PlayList.Playing != 2) return true;
         if (f.SWF.Player()) latest = std::max(latest, f.SWF.Player()->Stream().Time());
+        if (f.LabTime.Caption().find(L"1:23:20") != std::wstring::npos) standIn = f.LabTime.Caption();
         return StartsWith(f.LabTime.Caption(), L"播放中 00:02/00:15  b");
     })) << runtime::ToUtf8(f.LabTime.Caption());
     EXPECT_EQ(f.PlayList.Playing, 2) << runtime::ToUtf8(f.LabTime.Caption());
     EXPECT_LT(latest, 3.0) << "row 2 started at its beginning";
+    EXPECT_EQ(standIn, L"");
     EXPECT_EQ(f.Progress.Max(), 15);
     f.bStop.onClick();
 }
