@@ -89,6 +89,7 @@ bool NetStream::ReadAt(int64_t offset, uint8_t* dst, size_t n) {
 
 int64_t NetStream::BytesLoaded() const { return source_ ? source_->Available() : 0; }
 int64_t NetStream::BytesTotal() const { return source_ ? source_->Total() : -1; }
+bool NetStream::LoadEnded() const { return source_ && source_->Complete(); }
 
 void NetStream::Parse() {
     if (!source_ || parseEnded_) return;

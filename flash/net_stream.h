@@ -56,6 +56,8 @@ public:
     double Time();                 // seconds; 0 with no stream
     int64_t BytesLoaded() const;   // 0 with no stream
     int64_t BytesTotal() const;    // -1 when not known (or no stream)
+    // No more bytes will come: all of them, or as many as came before the source ended.
+    bool LoadEnded() const;
 
     // Reads what arrived, moves the play head, feeds the sound, decodes due video.
     void Pump();

@@ -242,6 +242,8 @@ void PlayerMovie::Frame() {
     int64_t total = stream_.BytesTotal(), loaded = stream_.BytesLoaded();
     if (total >= 4000) {
         double p = std::floor(static_cast<double>(loaded) / static_cast<double>(total) * 100.0 + 0.5);
+        // a download that ended short of its stated size loads no more: waiting for it shows nothing
+        if (stream_.LoadEnded()) p = 100;
         if (!Raise(alive, L"3", std::isfinite(p) ? NumberText(p) : L"0")) return;
     }
     Watcher();

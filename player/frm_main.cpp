@@ -317,8 +317,7 @@ void Frmmain::LoadBossKeySettings() {
 void Frmmain::PlayCommandLine() {
     std::wstring name = rules::CommandLineName(runtime::App.Command());
     if (!PubModel::FileExists(name) || !rules::EndsWithFlv(name)) return;
-    PlayList.AddItem(name, L"", rules::FlvTitle(name), L"0", 0, L"", L"");
-    PlayList.Play(1);
+    AddFileAndPlay(name);
 }
 
 void Frmmain::LoadChannelIcons() {
@@ -348,8 +347,10 @@ void Frmmain::Command1_Click() {
 }
 
 void Frmmain::AddFileAndPlay(const std::wstring& name) {
+    const bool wasEmpty = PlayList.ListCount < 1;
     PlayList.AddItem(name, L"", rules::FlvTitle(name), L"0", 0, L"", L"");
-    PlayList.Play(1);
+    // selected as the open commands leave it, so that play after a stop starts it again
+    PlayFirstRowOf(wasEmpty);
 }
 
 // ---- Unload ------------------------------------------------------------------------------------

@@ -128,6 +128,7 @@ void Frmmain::PlayNetList() {
     runtime::Step([&] { Timer1.Enabled(true); });
     runtime::Step([&] { PlayList.AddItem(address, L"", title, L"0", 0, L"", L""); });
     runtime::Step([&] { PlayList.Play(PlayList.ListCount); });
+    runtime::Step([&] { PlayList.SelectIndex(PlayList.ListCount); });
 }
 
 void Frmmain::NetTree_MouseUp(int button, int, float x, float y) {

@@ -98,6 +98,7 @@ public:
     void GotoFrame(long frame) override { f_.GotoFrame(frame); }
     void Play() override { f_.Play(); }
     void Stop() override { f_.Stop(); }
+    long ReadyState() override { return f_.ReadyState(); }
 
 private:
     flash::FlashControl& f_;
@@ -167,6 +168,7 @@ void Frmmain::BindPlayback() {
     HotKey2.onHotkeyPressed = [this] { HotKey2_HotkeyPressed(); };
     PlaybackController& c = playback_->controller;
     PlayList.onRePlay = [&c](const std::wstring& file) { c.RePlay(file); };
+    PlayList.onPlayAgain = [&c] { c.PlayAgain(); };
     PlayList.onAddList = [&c] { c.ListChanged(); };
     PlayList.onRemoveList = [&c] { c.ListChanged(); };
     PlayList.onShowMenu = [this] {

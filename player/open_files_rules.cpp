@@ -8,7 +8,7 @@ namespace player::files {
 
 std::wstring DialogTitle(std::wstring_view name) { return commands::rules::TitleOf(name); }
 
-std::wstring DropTitle(std::wstring_view path) { return runtime::Replace(PubModel::GetFileName(path), L".flv", L""); }
+std::wstring DropTitle(std::wstring_view path) { return commands::rules::TitleOf(path); }
 
 bool DropTakes(std::wstring_view path) {
     return PubModel::ContainsText(runtime::LCase(PubModel::GetExtension(path)), L"flv");

@@ -65,6 +65,7 @@ void PlaybackController::NewItemReset() {
     s_.sLoaded = L"0";
     s_.nnsTime = 0;
     lengthStandIn_ = false;
+    streamStarted_ = false;
     ended_ = false;
     endArmed_ = true;
     for (BarView* bar : {&v_.Progress, &v_.Progress2}) {
@@ -99,10 +100,23 @@ void PlaybackController::EndedLook() {
 
 void PlaybackController::RePlay(const std::wstring& Filename) {
     using runtime::Step;
+    // an item asked for from outside the run of failures begins a new run
+    if (!afterFailure_) failedRun_ = 0;
+    afterFailure_ = false;
     NewItemReset();
     const std::wstring kind = MediaKindOf(Filename);
-    if (kind.empty()) return;
+    if (kind.empty()) {
+        // the channel tree loads its movie itself, whatever its address ends with
+        if (IsSwf() && startup::gCurrentMedia == Filename) {
+            loaded_ = Filename;
+            return;
+        }
+        ItemFailed();
+        return;
+    }
     ++loads_;
+    loaded_ = Filename;
+    swfShown_ = false;
     auto statuses = [&] {
         Step([&] { v_.bPlay.Status(true); });
         Step([&] { v_.bPlay2.Status(true); });
@@ -143,20 +157,30 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
     Step([&] { SetCaption(v_.LabTime, L"0/" + std::to_wstring(v_.SWF.TotalFrames()) + L"  " + list_.gTitle); });
     host_.Timer1(true);
     Step([&] { v_.SWF.Play(); });
+    // a file that is no movie the control can read (an address is known once loaded: the poll)
+    if (v_.SWF.ReadyState() == 4 && runtime::StepValue<long>([&] { return v_.SWF.TotalFrames(); }, 0) < 1) ItemFailed();
 }
 
 // ---- buttons ---------------------------------------------------------------------------------
 long PlaybackController::RowToRestart() const {
-    // with no row selected (an item handed over, a list filled by code) the playing row starts again
-    return list_.Selected > 0 ? list_.Selected : list_.Playing;
+    // the row that was playing, whichever way it came in; the selected one when none plays
+    return list_.Playing > 0 ? list_.Playing : list_.Selected;
 }
 
 void PlaybackController::Restart() {
+    const long row = RowToRestart();
+    if (row < 1) return;
+    list_.GetData(row);
+    if (list_.gFileName != loaded_) {
+        // the control holds another item's movie (this one failed before it loaded): afresh
+        RePlay(list_.gFileName);
+        return;
+    }
     startup::gStopped = false;
     ended_ = false;
+    failedRun_ = 0;
     // the movie reports the old stream's time once more before it starts the new one
     endArmed_ = false;
-    list_.GetData(RowToRestart());
     startup::gCurrentMedia = list_.gFileName;
     ++loads_;
     if (IsFlv())
@@ -173,11 +197,12 @@ void PlaybackController::Play() {
     runtime::Step([&] {
         if (list_.ListCount <= 0) return;
         PlayingLook();
-        if (list_.Selected != list_.Playing && startup::gCurrentMedia.empty()) {
+        // no row selected (a list filled by code): the playing row is the one meant
+        if (list_.Selected > 0 && list_.Selected != list_.Playing && startup::gCurrentMedia.empty()) {
             list_.Play(list_.Selected);
             return;
         }
-        if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped) {
+        if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped || ended_) {
             Restart();
         } else if (!startup::gCurrentMedia.empty()) {
             HoldMedia(false);
@@ -194,6 +219,14 @@ void PlaybackController::PlaySelected() {
         }
         PlayingLook();
         list_.Play(list_.Selected);
+    });
+}
+
+void PlaybackController::PlayAgain() {
+    runtime::Step([&] {
+        if (!startup::gStopped && !ended_) return;
+        PlayingLook();
+        Restart();
     });
 }
 
@@ -280,12 +313,18 @@ void PlaybackController::Prev() {
 }
 
 void PlaybackController::SeekDown(int button) {
-    if (button == 1) s_.IsDragging = true;
+    if (button != 1) return;
+    s_.IsDragging = true;
+    pressLoads_ = loads_;
 }
 
 void PlaybackController::SeekUp(BarView& bar, int button) {
     if (button != 1) return;
     s_.IsDragging = false;
+    // the item pressed on ended meanwhile: the place chosen was on it, not on the one now playing
+    const bool sameItem = !pressLoads_ || *pressLoads_ == loads_;
+    pressLoads_.reset();
+    if (!sameItem) return;
     if (startup::gCurrentMedia.empty()) return;
     if (IsFlv()) {
         // a stream that has ended plays on from the new place (the two toggles below leave it so)
@@ -352,7 +391,8 @@ void PlaybackController::TimeReport(const std::wstring& args) {
         SetValue(v_.Progress, now);
         SetValue(v_.Progress2, now);
     }
-    if (v_.Progress.Value() >= v_.Progress.Max()) {
+    // the stream's time, not the bar's: a hand may hold the bar anywhere
+    if (now >= v_.Progress.Max()) {
         if (lengthStandIn_) {
             // no duration known: the item goes on past the stand-in length, which doubles
             s_.nnsLen *= 2;
@@ -390,8 +430,11 @@ void PlaybackController::TimeReport(const std::wstring& args) {
         text = L"已暂停 ";
     else if (v_.bPause.Visible())
         text = L"播放中 ";
-    text += PubModel::FormatSeconds(runtime::CLng(s_.nsTime)) + L"/" + PubModel::FormatSeconds(runtime::CLng(s_.nsLen)) +
-            L"  " + list_.gTitle;
+    // the movie reports a time before its stream opens: the stand-in length is shown only for a
+    // stream that started without one
+    const long shownLength = lengthStandIn_ && !streamStarted_ ? 0 : runtime::CLng(s_.nsLen);
+    text += PubModel::FormatSeconds(runtime::CLng(s_.nsTime)) + L"/" + PubModel::FormatSeconds(shownLength) + L"  " +
+            list_.gTitle;
     SetCaption(v_.LabTime, text);
 }
 
@@ -438,20 +481,10 @@ void PlaybackController::ClickReport(const std::wstring& args) {
     v_.bPlay.Visible(false);
     v_.bPause.Visible(true);
     host_.MenuPlaying(true);
-    if (list_.Selected != list_.Playing && startup::gCurrentMedia.empty()) {
+    if (list_.Selected > 0 && list_.Selected != list_.Playing && startup::gCurrentMedia.empty()) {
         list_.Play(list_.Selected);
-    } else if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped) {
-        startup::gStopped = false;
-        ended_ = false;
-        endArmed_ = false;
-        list_.GetData(RowToRestart());
-        startup::gCurrentMedia = list_.gFileName;
-        ++loads_;
-        v_.SWF.SetVariable(L"flv_url", list_.gFileName);
-        v_.SWF.Visible(true);
-        v_.Logo.Visible(false);
-        v_.LabStatus.Visible(false);
-        v_.LabTime.Visible(true);
+    } else if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped || ended_) {
+        Restart();
     } else if (!startup::gCurrentMedia.empty()) {
         v_.Logo.Visible(false);
         v_.SWF.Visible(true);
@@ -462,15 +495,19 @@ void PlaybackController::ClickReport(const std::wstring& args) {
     }
 }
 
-void PlaybackController::FailedReport() {
-    // a stream that cannot be opened is not shown as playing: stopped, the status says why, and a
-    // longer list goes on with its next row (once round the list at most)
+void PlaybackController::ItemFailed() {
+    // an item that cannot be played is not shown as playing (nor the one before it under its
+    // title): stopped, the status says why, and a longer list goes on with its next row (once round
+    // the list at most)
     list_.GetData(list_.Playing);
     const std::wstring title = list_.gTitle;
     StopWith(true);
     SetCaption(v_.LabStatus, L"播放失败  " + title);
-    if (failedRun_ >= list_.ListCount) failedRun_ = 0;  // a new round, started by the user
-    if (list_.ListCount > 1 && ++failedRun_ < list_.ListCount) Next();
+    if (list_.ListCount > 1 && ++failedRun_ < list_.ListCount) {
+        afterFailure_ = true;
+        Next();
+        afterFailure_ = false;
+    }
 }
 
 void PlaybackController::FSCommand(const std::wstring& command, const std::wstring& args) {
@@ -489,9 +526,12 @@ void PlaybackController::FSCommand(const std::wstring& command, const std::wstri
                 break;
             case L'5':
                 if (args == L"failed")
-                    FailedReport();
-                else if (args == L"start")
+                    ItemFailed();
+                else if (args == L"start") {
                     failedRun_ = 0;
+                    streamStarted_ = true;
+                } else if (args == L"stop")
+                    StreamStopped();
                 break;
             case L'7': ClickReport(args); break;
             default: break;
@@ -499,8 +539,30 @@ void PlaybackController::FSCommand(const std::wstring& command, const std::wstri
     });
 }
 
+void PlaybackController::StreamStopped() {
+    // the stream played all it holds, which may be less than its stated length (a file cut short,
+    // a connection closed early): the item ends there, as at its natural end
+    if (!IsFlv() || startup::gCurrentMedia.empty() || ended_) return;
+    if (list_.ListCount > 1) {
+        v_.Progress.Value(0);
+        v_.Progress2.Value(0);
+        Next();
+    } else if (v_.bPause.Visible()) {
+        EndedLook();
+    }
+}
+
 void PlaybackController::FramePoll() {
     using runtime::Step;
+    if (IsSwf() && !startup::gCurrentMedia.empty() && !swfShown_) {
+        if (runtime::StepValue<long>([&] { return v_.SWF.TotalFrames(); }, 0) > 0) {
+            swfShown_ = true;
+            failedRun_ = 0;
+        } else if (v_.SWF.ReadyState() == 4) {
+            ItemFailed();  // loaded, and no movie
+            return;
+        }
+    }
     Step([&] {
         const long total = v_.SWF.TotalFrames();
         v_.Progress.Max(total);

@@ -5,6 +5,7 @@
 // controller exactly as the control's do (next -> PlayList.Play -> RePlay inside a report).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "playlist/playlist_model.h"
@@ -62,6 +63,8 @@ public:
     virtual void GotoFrame(long frame) = 0;
     virtual void Play() = 0;
     virtual void Stop() = 0;
+    // 4 once a movie's bytes are all read (loaded or not), less while an address still loads.
+    virtual long ReadyState() = 0;
 };
 
 // What the actions need beyond the controls: the menu form, the history, the player movie's file,
@@ -116,6 +119,9 @@ public:
     void Play();
     // The playlist's pop-up play: the selected row starts when another row plays, else as Play.
     void PlaySelected();
+    // `PlayAgain` of the playlist: the playing row asked for again starts over once it has stopped
+    // or ended; while it plays or holds nothing changes.
+    void PlayAgain();
     void Pause();
     // The stop button; `StopPlay` leaves the full-screen bar's play and pause buttons alone.
     void Stop();
@@ -158,7 +164,8 @@ private:
     void DurationReport(const std::wstring& args);
     void LoadedReport(const std::wstring& args);
     void ClickReport(const std::wstring& args);
-    void FailedReport();
+    void ItemFailed();
+    void StreamStopped();
     void StandIn();
 
     PlaybackViews v_;
@@ -168,12 +175,22 @@ private:
     std::uint64_t loads_ = 0;
     // The length is the 5000-s stand-in (no duration reported yet, or 0).
     bool lengthStandIn_ = false;
+    // The current item's stream has opened (its length is known now, or known to be missing).
+    bool streamStarted_ = false;
     // The lone item has played to its end and stays there.
     bool ended_ = false;
     // A time report inside the item came since it (re)started or ended: the end may show again.
     bool endArmed_ = true;
     // Items that failed to open one after the other: the list goes on until each row failed once.
     long failedRun_ = 0;
+    // The next row is asked for because the one before failed (the run goes on).
+    bool afterFailure_ = false;
+    // The item a seek bar was pressed on: its release seeks only that one.
+    std::optional<std::uint64_t> pressLoads_;
+    // The address whose movie the control holds.
+    std::wstring loaded_;
+    // A plain movie has shown its frames (a failure to load is no longer possible).
+    bool swfShown_ = false;
 };
 
 // "flv", "swf" or "" by the last four characters of an address, ignoring case.

@@ -293,6 +293,22 @@ TEST(FlashProtocol, ScriptsGiveTheirReports) {
              EXPECT_GT(r.movie->Stream().Time(), stalled + 1.5);
              EXPECT_EQ(r.Keep(L"3").substr(0, 6), L"3=100*");
          }},
+        {"a download that ends short of its length: played to where it ended, then stop and 3 at 100",
+         [](Rig& r) {
+             auto s = std::make_shared<FakeStream>();
+             s->bytes = TenSeconds();
+             s->total = static_cast<int64_t>(s->bytes.size());
+             s->available = s->total * 3 / 10 + 7;  // inside a tag, about 3 s
+             s->complete = true;                    // the connection closed
+             r.streams[L"http://h/cut.flv"] = s;
+             r.Set(L"flv_url", L"http://h/cut.flv");
+             r.Run(5000);
+             const std::wstring said = r.Keep(L"35");
+             EXPECT_NE(said.find(L"5=stop 5=empty"), std::wstring::npos) << said;
+             EXPECT_NEAR(r.movie->Stream().Time(), 3.0, 0.3);
+             for (size_t at = said.find(L"3="); at != std::wstring::npos; at = said.find(L"3=", at + 1))
+                 EXPECT_EQ(said.substr(at, 5), L"3=100") << said;
+         }},
         {"no Content-Length: never a share",
          [](Rig& r) {
              auto s = std::make_shared<FakeStream>();

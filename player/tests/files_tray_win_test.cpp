@@ -241,11 +241,15 @@ TEST_F(FilesTrayTest, TheCommandsRowsAndBossKeyThroughTheWindow) {
 TEST_F(FilesTrayTest, PlaybackFromTheMenuAndFromTheButtonAlike) {
     Frmmain& f = Start();
     commands::FrmMenu& menu = commands::FrmMenu::Get();
-    // rows of a kind nothing loads, so the state below is all the commands change
+    // rows of a kind nothing loads (each one asked for fails, and the list goes on), so the state
+    // below is all the commands change
     for (int i = 1; i <= 3; ++i)
         f.PlayList.AddItem(L"C:\\r" + std::to_wstring(i) + L".mp4", L"", L"r" + std::to_wstring(i), L"0", 0, L"", L"");
     auto reset = [&](const wchar_t* kind, bool loaded) {
+        // row 2 marked as playing without asking for it
+        f.PlayList.NePredvajaj = true;
         f.PlayList.Play(2);
+        f.PlayList.NePredvajaj = false;
         f.PlayList.SelectIndex(3);
         startup::gMediaKind = kind;
         startup::gCurrentMedia = loaded ? L"C:\\r2.mp4" : L"";
@@ -326,13 +330,13 @@ TEST_F(FilesTrayTest, Drops) {
         int playing;
     } cases[] = {
         {"two FLVs on the window", Window, 5, {L"C:\\v\\x.flv", L"C:\\v\\Clip.FLV"},
-         {L"C:\\v\\x.flv=x", L"C:\\v\\Clip.FLV=Clip.FLV"}, 0, 1},
+         {L"C:\\v\\x.flv=x", L"C:\\v\\Clip.FLV=Clip"}, 0, 1},
         {"two FLVs on the caption strip", Image1, 5, {L"C:\\v\\a.flv.b.flv", L"C:\\v\\y.flv"},
          {L"C:\\v\\a.flv.b.flv=a.b", L"C:\\v\\y.flv=y"}, 0, 1},
         {"SWF and text on the window", Window, 5, {L"C:\\v\\m.swf", L"C:\\v\\t.txt"}, {}, 0, 0},
         {"SWF and text on the playlist", PlayList, 5, {L"C:\\v\\m.swf", L"C:\\v\\t.txt"}, {}, 5, 2},
         {"three FLVs on an empty playlist", PlayList, 0, {L"C:\\1.flv", L"C:\\2.xflv", L"C:\\3.flv2"},
-         {L"C:\\1.flv=1", L"C:\\2.xflv=2.xflv", L"C:\\3.flv2=32"}, 0, 1},
+         {L"C:\\1.flv=1", L"C:\\2.xflv=2", L"C:\\3.flv2=3"}, 0, 1},
         {"three FLVs appended", PlayList, 5, {L"C:\\1.flv", L"C:\\2.flv", L"C:\\3.flv"},
          {L"C:\\1.flv=1", L"C:\\2.flv=2", L"C:\\3.flv=3"}, 5, 2},
         {"a path without a dot", Window, 5, {L"D:\\flvclips\\movie"}, {L"D:\\flvclips\\movie=movie"}, 0, 1},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "player/frm_main_rules.h"
+#include "runtime/core/encoding.h"
 #include "startup/skin_layout.h"
 
 namespace {
@@ -316,8 +317,13 @@ TEST(PlayerRules, CommandLinesTitlesAndHandles) {
                  {L"a.swf", false},  {L"flv", false},   {L"a.flv x", false}, {L"a.flvx", false},
                  {L"a_flv", false}};
     for (const Case& c : names) EXPECT_EQ(EndsWithFlv(c.name), c.flv) << c.name;
-    EXPECT_EQ(FlvTitle(L"C:\\v\\song.flv.flv"), L"song");
-    EXPECT_EQ(FlvTitle(L"C:\\v\\Song.FLV"), L"Song.FLV");
+    // as the open dialogs title a file, in any letter case of its extension
+    struct Title {
+        const wchar_t* path;
+        const wchar_t* title;
+    } titles[] = {{L"C:\\v\\song.flv.flv", L"song"}, {L"C:\\v\\Song.FLV", L"Song"}, {L"C:\\v\\CLIP.Flv", L"CLIP"},
+                  {L"C:\\v\\a.FLV.b.FLV", L"a.b"},    {L"C:\\v\\x.flv.FLV", L"x.flv"}, {L"C:\\视频\\片 [1].fLv", L"片 [1]"}};
+    for (const Title& t : titles) EXPECT_EQ(FlvTitle(t.path), t.title) << runtime::ToUtf8(t.path);
 
     struct Handle {
         const wchar_t* text;

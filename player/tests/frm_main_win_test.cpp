@@ -499,6 +499,9 @@ TEST_F(MainWindowTest, AStartWithAFilePlaysItAndMarksOnTopAsTheWindowIs) {
         EXPECT_EQ(f.PlayList.Playing, 1);
         f.PlayList.GetData(1);
         EXPECT_EQ(f.PlayList.gFileName, clip);
+        // titled and selected as the open commands leave a file
+        EXPECT_EQ(f.PlayList.gTitle, L"片 [1] CLIP");
+        EXPECT_EQ(f.PlayList.Selected, 1);
         EXPECT_EQ((GetWindowLongW(f.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, onTop);
         commands::FrmMenu& menu = commands::FrmMenu::Get();
         EXPECT_EQ(menu.mOnTop.Checked(), onTop);
@@ -518,9 +521,9 @@ TEST_F(MainWindowTest, HandOverReceiverTakesOnlyExistingFlvFiles) {
         std::wstring title;
     } cases[] = {
         {flv, 1, L"a b"},
-        {upper, 1, L"Song.FLV"},
-        {swf, 1, L"Song.FLV"},                // ignored: the list stays as it was
-        {tmp / L"missing.flv", 1, L"Song.FLV"},
+        {upper, 1, L"Song"},                  // titled as the open dialogs title it
+        {swf, 1, L"Song"},                    // ignored: the list stays as it was
+        {tmp / L"missing.flv", 1, L"Song"},
     };
     for (const Case& c : cases) {
         f.Text1.Text(c.text);

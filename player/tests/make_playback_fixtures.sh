@@ -1,6 +1,8 @@
 #!/bin/sh
-# The media the playback tests play, made by ffmpeg: two 4-second FLVs (Sorenson H.263 + MP3) and
-# an SWF of 24 frames.   make_playback_fixtures.sh OUT_DIR
+# The media the playback tests play, made by ffmpeg: two 4-second FLVs (Sorenson H.263 + MP3), an
+# SWF of 24 frames, three 15-second 640x480 FLVs of distinct pictures (a test pattern, colour bars,
+# a red ground) and what goes wrong with files: clipA15 cut at 3 KB and at 300 KB (inside a tag),
+# its header alone, and a text named as an SWF.   make_playback_fixtures.sh OUT_DIR
 set -e
 out=$1
 mkdir -p "$out"
@@ -13,3 +15,17 @@ for clip in clipA:440 clipB:880; do
       -c:v flv -c:a libmp3lame -ar 22050 -ac 1 -shortest "$out/$name.flv"
 done
 $ff -f lavfi -i testsrc=size=160x120:rate=8:duration=3 -c:v flv -f swf "$out/anim.swf"
+for clip in clipA15:testsrc=:330 clipB15:smptebars=:550 clipC15:color=c=red:770; do
+  name=${clip%%:*}
+  rest=${clip#*:}
+  src=${rest%:*}
+  freq=${rest##*:}
+  case $src in *=) ;; *) src="$src:" ;; esac
+  $ff -f lavfi -i ${src}size=640x480:rate=24:duration=15 \
+      -f lavfi -i sine=frequency=$freq:sample_rate=22050:duration=15 \
+      -c:v flv -q:v 2 -c:a libmp3lame -ar 22050 -ac 1 -shortest "$out/$name.flv"
+done
+head -c 3072 "$out/clipA15.flv" > "$out/cut3k.flv"
+head -c 307200 "$out/clipA15.flv" > "$out/cut300k.flv"
+head -c 13 "$out/clipA15.flv" > "$out/header.flv"
+printf 'this is no movie\r\n' > "$out/y.swf"

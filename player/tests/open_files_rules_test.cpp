@@ -10,23 +10,23 @@ using namespace player::files;
 TEST(OpenFilesRules, TitlesAndTheDropTest) {
     struct Case {
         const wchar_t* name;
-        const wchar_t* dialogTitle;
-        const wchar_t* dropTitle;
+        const wchar_t* title;
         bool dropped;
     } cases[] = {
-        {L"C:\\v\\Clip.Part1.flv", L"Clip.Part1", L"Clip.Part1", true},
-        {L"C:\\v\\Clip.FLV", L"Clip", L"Clip.FLV", true},
-        {L"C:\\v\\a.flv.b.flv", L"a.b", L"a.b", true},
-        {L"C:\\v\\nodot", L"nodot", L"nodot", false},
-        {L"C:\\v\\clip.flv2", L"clip", L"clip2", true},
-        {L"C:\\v\\clip.xflv", L"clip", L"clip.xflv", true},
-        {L"D:\\flvclips\\movie", L"movie", L"movie", true},
-        {L"C:\\v\\anim.swf", L"anim", L"anim.swf", false},
-        {L"C:\\v\\notes.txt", L"notes", L"notes.txt", false},
+        {L"C:\\v\\Clip.Part1.flv", L"Clip.Part1", true},
+        {L"C:\\v\\Clip.FLV", L"Clip", true},
+        {L"C:\\v\\a.flv.b.flv", L"a.b", true},
+        {L"C:\\v\\nodot", L"nodot", false},
+        {L"C:\\v\\clip.flv2", L"clip", true},
+        {L"C:\\v\\clip.xflv", L"clip", true},
+        {L"D:\\flvclips\\movie", L"movie", true},
+        {L"C:\\v\\anim.swf", L"anim", false},
+        {L"C:\\v\\notes.txt", L"notes", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DialogTitle(c.name), c.dialogTitle) << c.name;
-        EXPECT_EQ(DropTitle(c.name), c.dropTitle) << c.name;
+        // one file, one title, whether it came through a dialog or a drop
+        EXPECT_EQ(DialogTitle(c.name), c.title) << c.name;
+        EXPECT_EQ(DropTitle(c.name), c.title) << c.name;
         EXPECT_EQ(DropTakes(c.name), c.dropped) << c.name;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,18 +91,23 @@ struct Bar : player::BarView {
 struct Flash : player::FlashView {
     std::vector<std::wstring>& log;
     bool on = false;
-    long frames = 24, frame = 1;
+    long frames = 24, frame = 1, ready = 4;
+    bool movie = true;  // false: what was loaded is no movie (the control then raises)
     explicit Flash(std::vector<std::wstring>& l) : log(l) {}
     bool Visible() override { return on; }
     void Visible(bool v) override { on = v; }
     void Movie(const std::wstring& p) override { log.push_back(L"Movie " + p); }
     void SetVariable(const std::wstring& n, const std::wstring& v) override { log.push_back(n + L"=" + v); }
     void CallFunction(const std::wstring& r) override { log.push_back(r); }
-    long TotalFrames() override { return frames; }
+    long TotalFrames() override {
+        if (!movie) throw std::runtime_error("no movie");
+        return frames;
+    }
     long FrameNum() override { return frame; }
     void GotoFrame(long f) override { log.push_back(L"GotoFrame " + std::to_wstring(f)); }
     void Play() override { log.push_back(L"Play"); }
     void Stop() override { log.push_back(L"Stop"); }
+    long ReadyState() override { return ready; }
 };
 
 struct Host : player::PlaybackHost {
@@ -206,13 +212,17 @@ TEST_F(Playback, StartingAnItemByItsEnding) {
         EXPECT_EQ(startup::gMediaKind, k.kind);
         // every item, played or not, begins with the reset
         EXPECT_EQ(progress.value, 0);
-        EXPECT_TRUE(swf.on);
-        EXPECT_FALSE(logo.on);
         if (k.sent.empty()) {
+            // not played: shown as failed, over the idle picture
             EXPECT_EQ(startup::gCurrentMedia, L"");
             EXPECT_TRUE(host.history.empty());
+            EXPECT_TRUE(!swf.on && logo.on);
+            EXPECT_TRUE(labStatus.on && !labTime.on);
+            EXPECT_EQ(labStatus.text, L"播放失败  http://h/a");
             continue;
         }
+        EXPECT_TRUE(swf.on);
+        EXPECT_FALSE(logo.on);
         EXPECT_EQ(host.timer, k.timer);
         EXPECT_EQ(startup::gCurrentMedia, k.file);
         EXPECT_TRUE(bPlay.status && bPlay2.status);
@@ -380,6 +390,11 @@ TEST_F(Playback, EndOfAnFlvItem) {
 TEST_F(Playback, TimeTextAndTheStandInLength) {
     Rows({L"C:\\clipA.flv"});
     Start(1);
+    // the movie's first report comes before its stream opens: no length yet
+    c.FSCommand(L"1", L"0");
+    EXPECT_EQ(labTime.text, L"播放中 00:00/00:00  clipA");
+    EXPECT_EQ(progress.max, 5000);
+    c.FSCommand(L"5", L"start");
     c.FSCommand(L"1", L"3");
     EXPECT_EQ(labTime.text, L"播放中 00:03/1:23:20  clipA");
     EXPECT_EQ(progress.max, 5000);
@@ -433,6 +448,7 @@ TEST_F(Playback, ReportsThatChangeNothingTouchNoView) {
 TEST_F(Playback, WithoutADurationTheItemGoesOnPastTheStandIn) {
     Rows({L"C:\\a.flv", L"C:\\b.flv"});
     Start(1);
+    c.FSCommand(L"5", L"start");
     c.FSCommand(L"1", L"4999");
     c.FSCommand(L"1", L"5000");
     EXPECT_TRUE(log.empty()) << "no next";
@@ -610,8 +626,9 @@ TEST_F(Playback, FramePoll) {
     swf.frame = 24;
     c.FramePoll();
     EXPECT_EQ(list.Playing, 2);
-    // a movie with no frames (still loading, or none) is no end
+    // a movie with no frames while it still loads is no end
     log.clear();
+    swf.ready = 3;
     swf.frames = 0;
     swf.frame = 0;
     c.FramePoll();
@@ -738,6 +755,143 @@ TEST_F(Playback, ALoneItemAtItsEnd) {
         }
         EXPECT_FALSE(c.Ended());
     }
+}
+
+// After a stop or the end of an item, play and a double click on the playing row (`PlayAgain`)
+// start the row that was playing, whichever way it came in: with no row selected (a start or a
+// hand-over), with it selected; while it plays or holds, the double click changes nothing.
+TEST_F(Playback, PlayAfterAStopOrAnEndStartsThePlayingRow) {
+    enum Then { PlayButton, DoubleClick };
+    enum State { Stopped, EndedShort, EndedWhole, Playing, Paused };
+    struct Case {
+        const char* name;
+        bool selected;
+        State state;
+        Then then;
+        bool restarts;
+    } cases[] = {
+        {"no selection, stopped, play", false, Stopped, PlayButton, true},
+        {"no selection, cut short, play", false, EndedShort, PlayButton, true},
+        {"no selection, stopped, double click", false, Stopped, DoubleClick, true},
+        {"selected, ended, double click", true, EndedWhole, DoubleClick, true},
+        {"selected, cut short, double click", true, EndedShort, DoubleClick, true},
+        {"playing, double click", true, Playing, DoubleClick, false},
+        {"paused, double click", false, Paused, DoubleClick, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        list.Clear();
+        list.onPlayAgain = [this] { c.PlayAgain(); };
+        Rows({L"C:\\a.flv"});
+        list.Play(1);
+        if (k.selected) list.SelectIndex(1);
+        c.FSCommand(L"2", L"15");
+        c.FSCommand(L"1", L"3.5");
+        switch (k.state) {
+        case Stopped: c.Stop(); break;
+        case EndedShort:
+            c.FSCommand(L"5", L"stop");  // the data ran out at 3.5 s of 15
+            c.FSCommand(L"1", L"3.5");
+            EXPECT_EQ(labTime.text, L"已结束 00:04/00:15  a") << "the time stops at what was played";
+            break;
+        case EndedWhole:
+            c.FSCommand(L"1", L"15");
+            c.FSCommand(L"5", L"stop");
+            break;
+        case Playing: break;
+        case Paused: c.Pause(); break;
+        }
+        log.clear();
+        if (k.then == PlayButton) {
+            c.Play();
+        } else {
+            list.GU = true;  // the row was restarted by a double click before: now `Play` raises `PlayAgain`
+            list.lblIzbor_DblClick(1);
+        }
+        EXPECT_EQ(log, k.restarts ? std::vector<std::wstring>{L"flv_url=C:\\a.flv"} : std::vector<std::wstring>{});
+        if (k.restarts) {
+            PlayingLookIs(true);
+            EXPECT_EQ(startup::gCurrentMedia, L"C:\\a.flv");
+            EXPECT_FALSE(c.Ended());
+        }
+        EXPECT_EQ(list.Playing, 1);
+    }
+}
+
+// The stream's own end, wherever its stated length lies: a longer list goes on, a lone item ends.
+TEST_F(Playback, AStreamThatEndsShortEndsTheItem) {
+    Rows({L"C:\\cut.flv", L"C:\\b.flv", L"C:\\c.flv"});
+    Start(1);
+    c.FSCommand(L"2", L"15");
+    c.FSCommand(L"1", L"0.4");
+    c.FSCommand(L"5", L"stop");
+    EXPECT_EQ(list.Playing, 2);
+    EXPECT_EQ(list.Selected, 2);
+    EXPECT_EQ(log, (std::vector<std::wstring>{kMovie, L"flv_url=C:\\b.flv"}));
+    // a stop of a stream that is no longer current (after the user's stop) ends nothing
+    c.Stop();
+    log.clear();
+    c.FSCommand(L"5", L"stop");
+    EXPECT_EQ(list.Playing, 2);
+    EXPECT_TRUE(log.empty());
+}
+
+// An item that cannot be played: text that is no address, a file that is no movie the control reads;
+// the old item is stopped, the status names the failed one, a longer list goes on.
+TEST_F(Playback, AnItemThatCannotBePlayedFailsAndTheListGoesOn) {
+    Rows({L"C:\\a.flv", L"zzz qqq garbage", L"C:\\y.swf", L"C:\\d.flv"});
+    Start(1);
+    c.FSCommand(L"2", L"90");
+    c.FSCommand(L"1", L"39");
+    swf.movie = false;  // y.swf holds text
+    c.Next();
+    EXPECT_EQ(list.Playing, 4);
+    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"stopVideo"), L"Movie C:\\y.swf", L"Play", L"Stop", L"GotoFrame 0", kMovie,
+                                              L"flv_url=C:\\d.flv"}));
+    // a lone row that fails stays failed, its title alone in the status strip
+    list.Clear();
+    Rows({L"zzz qqq garbage"});
+    Start(1);
+    EXPECT_EQ(labStatus.text, L"播放失败  zzz qqq garbage");
+    EXPECT_TRUE(labStatus.on && !labTime.on);
+    PlayingLookIs(false);
+    // an address loads in the background: it fails once loaded, at the frame poll
+    list.Clear();
+    Rows({L"http://h/y.swf", L"C:\\d.flv"});
+    swf.ready = 3;
+    Start(1);
+    EXPECT_EQ(list.Playing, 1);
+    c.FramePoll();
+    EXPECT_EQ(list.Playing, 1) << "still loading";
+    swf.ready = 4;
+    c.FramePoll();
+    EXPECT_EQ(list.Playing, 2);
+    EXPECT_EQ(startup::gCurrentMedia, L"C:\\d.flv");
+}
+
+// A press on the seek bar at its end is no end of the item, and a release after the item changed
+// under the hand seeks nothing: the next row starts at its beginning.
+TEST_F(Playback, SeekingNeverChangesWhichRowPlaysNextOrWhereItStarts) {
+    Rows({L"C:\\a.flv", L"C:\\b.flv", L"C:\\c.flv"});
+    Start(1);
+    c.FSCommand(L"2", L"15");
+    c.FSCommand(L"1", L"14.2");
+    log.clear();
+    c.SeekDown(1);
+    progress.value = 15;  // the hand holds the thumb at the end
+    c.FSCommand(L"1", L"14.3");
+    EXPECT_EQ(list.Playing, 1) << "the bar at its end while the stream is not";
+    c.FSCommand(L"1", L"15");  // the stream's own end, under the hand
+    EXPECT_EQ(list.Playing, 2);
+    log.clear();
+    c.SeekUp(progress, 1);
+    EXPECT_TRUE(log.empty()) << "no seek of row 2";
+    EXPECT_FALSE(dragging);
+    c.FSCommand(L"2", L"15");
+    c.FSCommand(L"1", L"0.1");
+    EXPECT_EQ(labTime.text, L"播放中 00:00/00:15  b");
+    EXPECT_EQ(list.Playing, 2);
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 #include <string>
 
 #include "commands/frm_menu.h"
+#include "commands/mainwindow.h"
 #include "flash/mf_h264_decoder.h"
 #include "flash/video_decoder.h"
 #include "player/frm_main.h"
@@ -21,6 +24,7 @@
 #include "startup/media_state.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/encoding.h"
+#include "runtime/forms/app.h"
 #include "runtime/forms/pump.h"
 #include "runtime/forms/timer.h"
 #include "startup/pub_model.h"
@@ -348,6 +352,285 @@ TEST_F(PlaybackWinTest, ARightClickOnThePictureOpensTheControlMenu) {
     f.bStop.onClick();
     ASSERT_TRUE(f.Logo.Visible() && !f.SWF.Visible());
     opensControl(f.Logo.hWnd(), "control_menu_stopped");
+}
+
+// ---- the second step: play again, items that end short or cannot play, seeking near the end ----
+
+// An address of the scripted server: KIND "cut" closes the connection after 300 KB of the file's
+// stated length, "file" sends it whole.
+std::wstring PeerUrl(const char* kind, const char* name) {
+    const std::map<std::string, std::string> ports =
+        testsupport::ReadKeyValues(testsupport::BinaryDir() + "\\playback-peers\\ports.env");
+    const auto port = ports.find("CUT");
+    const std::string url =
+        "http://127.0.0.1:" + (port == ports.end() ? std::string("9") : port->second) + "/" + kind + "/" + name;
+    return std::wstring(url.begin(), url.end());
+}
+
+// The left button as a hand works it at `p` (screen pixels): each step's button change, then the
+// time in ms until the next one; the steps run from a timer while messages go through.
+void Hand(POINT p, const std::vector<std::pair<DWORD, unsigned>>& steps) {
+    size_t next = 0;
+    runtime::Timer hand;
+    hand.onTimer = [&] {
+        hand.Enabled(false);
+        testsupport::SendPointer(steps[next].first, p);
+        if (++next < steps.size()) {
+            hand.Interval(steps[next - 1].second);
+            hand.Enabled(true);
+        }
+    };
+    hand.Interval(1);
+    hand.Enabled(true);
+    runtime::PumpUntil([&] { return next == steps.size(); }, 5000);
+}
+const std::vector<std::pair<DWORD, unsigned>> kClick{{MOUSEEVENTF_LEFTDOWN, 80}, {MOUSEEVENTF_LEFTUP, 0}};
+const std::vector<std::pair<DWORD, unsigned>> kDoubleClick{
+    {MOUSEEVENTF_LEFTDOWN, 80}, {MOUSEEVENTF_LEFTUP, 60}, {MOUSEEVENTF_LEFTDOWN, 80}, {MOUSEEVENTF_LEFTUP, 0}};
+
+POINT OnScreen(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+// After a stop Play starts the row that was playing, whichever way it came in: a start with a file,
+// a hand-over from a second copy of the program, 播放网址, the channel tree (with another row
+// selected before). Those ways leave the row selected, as the open commands do.
+TEST_F(PlaybackWinTest, PlayAfterAStopPlaysTheRowThatWasPlayingWhicheverWayItCameIn) {
+    const std::wstring clip = Media("clipA.flv"), channel = PeerUrl("file", "anim.swf");
+    struct Way {
+        const char* name;
+        bool commandLine;
+        std::function<void(Frmmain&)> in;
+        std::wstring media;
+        int row;
+    } ways[] = {
+        {"a start with the file", true, [](Frmmain&) {}, clip, 1},
+        {"a hand-over from a second copy", false,
+         [&](Frmmain& f) {
+             // the shipped program, beside the settings that name this window as the receiver
+             const std::string dir = testsupport::ProgramDir();
+             const std::wstring exe = tmp / L"ZavFlv.exe";
+             ASSERT_TRUE(CopyFileW((std::wstring(dir.begin(), dir.end()) + L"\\ZavFlv.exe").c_str(), exe.c_str(), FALSE));
+             std::wstring cmd = L"\"" + exe + L"\" \"" + clip + L"\"";
+             STARTUPINFOW si{sizeof si};
+             PROCESS_INFORMATION pi{};
+             const std::wstring folder = tmp / L"";
+             ASSERT_TRUE(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+             const bool ended = Until([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000);
+             if (!ended) TerminateProcess(pi.hProcess, 1);
+             CloseHandle(pi.hThread);
+             CloseHandle(pi.hProcess);
+             ASSERT_TRUE(ended) << "the second copy hands over and ends";
+             EXPECT_EQ(FindWindowW(nullptr, L"ZavFLV播放器"), f.hWnd()) << "no second window";
+         },
+         clip, 1},
+        {"播放网址", false, [&](Frmmain&) { commands::Main()->AddToPlayList({{L"clipA", clip}}, true); }, clip, 1},
+        {"the channel tree", false,
+         [&](Frmmain& f) {
+             Add(f, "clipB.flv", L"clipB");
+             f.PlayList.SelectIndex(1);
+             runtime::Node& node = f.NetTree.Nodes().Add({}, runtime::tvwLast, channel, L"频道", 0);
+             f.NetTree.SelectedItem(&node);
+             f.PlayNetList();
+         },
+         channel, 2},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        if (w.commandLine) runtime::App.CommandForTests(L"\"" + clip + L"\"");
+        Frmmain& f = Start();
+        runtime::App.CommandForTests(std::nullopt);
+        w.in(f);
+        auto playing = [&] {
+            if (startup::gMediaKind == L"swf") {
+                const std::wstring t = f.LabTime.Caption();
+                return !StartsWith(t, L"0/") && t.find(L"/24  ") != std::wstring::npos;
+            }
+            return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA");
+        };
+        ASSERT_TRUE(Until(playing)) << runtime::ToUtf8(f.LabTime.Caption());
+        EXPECT_EQ(f.PlayList.Playing, w.row);
+        EXPECT_EQ(f.PlayList.Selected, w.row);
+        f.PlayList.GetData(w.row);
+        EXPECT_EQ(f.PlayList.gFileName, w.media);
+        f.bStop.onClick();
+        ASSERT_EQ(f.LabStatus.Caption(), L"已停止");
+        f.bPlay.onClick();
+        EXPECT_EQ(startup::gCurrentMedia, w.media);
+        ASSERT_TRUE(Until(playing)) << runtime::ToUtf8(f.LabTime.Caption()) << " / " << runtime::ToUtf8(f.LabStatus.Caption());
+        EXPECT_EQ(f.PlayList.Playing, w.row);
+        f.Unload();
+        runtime::DoEvents();
+    }
+}
+
+// A double click on the playing row once it stopped or ended plays it again (the first restarts it
+// by itself, every later one asks the window); while it plays nothing changes.
+TEST_F(PlaybackWinTest, ADoubleClickOnTheStoppedOrEndedRowPlaysItAgain) {
+    Frmmain& f = Start();
+    Add(f, "clipA.flv", L"clipA");
+    f.PlayList.Play(1);
+    f.PlayList.SelectIndex(1);
+    const POINT row = OnScreen(f.PlayList.hWnd(), 40, static_cast<int>(f.PlayList.ContentTop()) + f.PlayList.Pitch() / 2);
+    ASSERT_EQ(WindowFromPoint(row), f.PlayList.hWnd());
+    auto playing = [&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); };
+    auto ended = [&] { return StartsWith(f.LabTime.Caption(), L"已结束 00:04/00:04  clipA"); };
+    ASSERT_TRUE(Until(playing));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            ASSERT_TRUE(Until(ended)) << runtime::ToUtf8(f.LabTime.Caption());
+        } else {
+            f.bStop.onClick();
+        }
+        const auto loads = f.Controller().Loads();
+        Hand(row, kDoubleClick);
+        ASSERT_TRUE(Until([&] { return f.Controller().Loads() > loads; })) << "played again";
+        ASSERT_TRUE(Until(playing)) << runtime::ToUtf8(f.LabTime.Caption());
+        EXPECT_TRUE(f.PlayList.GU);
+    }
+    // playing: a double click leaves it playing where it is
+    const auto loads = f.Controller().Loads();
+    Hand(row, kDoubleClick);
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:02/00:04  clipA"); }))
+        << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_EQ(f.Controller().Loads(), loads);
+}
+
+// A stream whose data ends before its stated length ends as an item ends: the time shown stops
+// where the data did (alone), and a longer list goes on; a file cut inside a tag, a header alone,
+// and a connection that closed early.
+TEST_F(PlaybackWinTest, AStreamThatEndsBeforeItsLengthEndsAsAnItemEnds) {
+    Frmmain& f = Start();
+    const std::wstring http = PeerUrl("cut", "clipA15.flv");
+    struct Alone {
+        std::wstring file;
+        const wchar_t* title;
+        const wchar_t* shown;
+    } alone[] = {
+        {Media("cut3k.flv"), L"cut3k", L"已结束 00:00/00:15  cut3k"},
+        {Media("header.flv"), L"header", L"已结束 00:00/"},
+        {http, L"http", L"已结束 00:04/00:15  http"},
+    };
+    for (const Alone& a : alone) {
+        SCOPED_TRACE(runtime::ToUtf8(a.title));
+        f.PlayList.Clear();
+        f.PlayList.AddItem(a.file, L"", a.title, L"0", 0, L"", L"");
+        f.PlayList.Play(1);
+        // this item's end (the text of the one before stays until the first report)
+        const std::wstring tail = std::wstring(L"  ") + a.title;
+        auto ended = [&] {
+            const std::wstring t = f.LabTime.Caption();
+            return StartsWith(t, a.shown) && t.size() > tail.size() && t.substr(t.size() - tail.size()) == tail &&
+                   f.LabTime.Visible() && f.bPlay.Visible();
+        };
+        ASSERT_TRUE(Until(ended)) << runtime::ToUtf8(f.LabTime.Caption()) << " / " << runtime::ToUtf8(f.LabStatus.Caption());
+        EXPECT_FALSE(f.LabStatus.Visible()) << "no buffering left waiting";
+        EXPECT_FALSE(f.GIFPlay1.Visible());
+        EXPECT_TRUE(f.bPlay.Visible() && !f.bPause.Visible());
+        // play starts it again from its beginning
+        const auto loads = f.Controller().Loads();
+        f.bPlay.onClick();
+        EXPECT_EQ(f.Controller().Loads(), loads + 1);
+        EXPECT_EQ(startup::gCurrentMedia, a.file);
+        EXPECT_TRUE(f.bPause.Visible() && !f.bPlay.Visible());
+        ASSERT_TRUE(Until(ended)) << runtime::ToUtf8(f.LabTime.Caption());
+    }
+    // in a list each goes on to the next row, none is shown as failed
+    f.PlayList.Clear();
+    Add(f, "cut3k.flv", L"cut3k");
+    Add(f, "header.flv", L"header");
+    Add(f, "cut300k.flv", L"cut300k");
+    f.PlayList.AddItem(http, L"", L"http", L"0", 0, L"", L"");
+    Add(f, "clipA.flv", L"clipA");
+    f.PlayList.Play(1);
+    bool failed = false;
+    ASSERT_TRUE(Until([&] {
+        failed = failed || f.LabStatus.Caption().find(L"播放失败") != std::wstring::npos;
+        return f.PlayList.Playing == 5 && StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA");
+    })) << f.PlayList.Playing << ": " << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_FALSE(failed);
+}
+
+// An item that cannot be played says so in the status strip and stops what played before it (never
+// its time under the new title); a longer list goes on: a text named as an SWF, a folder, a folder
+// named as an FLV, text that is no address (播放网址).
+TEST_F(PlaybackWinTest, AnItemThatCannotBePlayedSaysSoAndTheListGoesOn) {
+    Frmmain& f = Start();
+    const std::wstring folder = tmp / L"一个 文件夹", folderFlv = tmp / L"dir.flv";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW(folderFlv.c_str(), nullptr);
+    struct Item {
+        std::wstring address;
+        const wchar_t* title;
+    } items[] = {
+        {Media("y.swf"), L"y"}, {folder, L"一个 文件夹"}, {folderFlv, L"dir"}, {L"zzz qqq garbage", L"zzz qqq garbage"}};
+    for (const Item& item : items) {
+        SCOPED_TRACE(runtime::ToUtf8(item.title));
+        f.PlayList.Clear();
+        Add(f, "clipB.flv", L"clipB");
+        f.PlayList.Play(1);
+        ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipB"); }));
+        commands::Main()->AddToPlayList({{item.title, item.address}}, true);
+        const std::wstring failed = std::wstring(L"播放失败  ") + item.title;
+        ASSERT_TRUE(Until([&] { return f.LabStatus.Visible() && f.LabStatus.Caption() == failed; }))
+            << runtime::ToUtf8(f.LabStatus.Caption()) << " / " << runtime::ToUtf8(f.LabTime.Caption());
+        EXPECT_FALSE(f.LabTime.Visible());
+        EXPECT_TRUE(f.bPlay.Visible() && !f.bPause.Visible());
+        EXPECT_TRUE(!f.SWF.Player() || !f.SWF.Player()->Stream().Open()) << "clipB stopped";
+        EXPECT_EQ(startup::gCurrentMedia, L"");
+    }
+    const testsupport::GdiObjects gdi;
+    f.PlayList.Clear();
+    for (const Item& item : items) f.PlayList.AddItem(item.address, L"", item.title, L"0", 0, L"", L"");
+    Add(f, "clipA.flv", L"clipA");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 5 && StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }))
+        << f.PlayList.Playing << ": " << runtime::ToUtf8(f.LabTime.Caption()) << " / "
+        << runtime::ToUtf8(f.LabStatus.Caption());
+    f.bStop.onClick();
+    runtime::DoEvents();
+    EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
+}
+
+// A press on the seek bar near the end of the first of three clips, as a hand presses: the second
+// row then starts at its beginning with its own length, and the third waits for its end.
+TEST_F(PlaybackWinTest, ASeekNearTheEndLeavesTheNextRowToStartAtItsBeginning) {
+    Frmmain& f = Start();
+    Add(f, "clipA15.flv", L"a");
+    Add(f, "clipB15.flv", L"b");
+    Add(f, "clipC15.flv", L"c");
+    f.PlayList.Play(1);
+    f.PlayList.SelectIndex(1);
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:15  a"); }))
+        << runtime::ToUtf8(f.LabTime.Caption());
+    const HWND bar = f.Progress.hWnd();
+    RECT r{};
+    GetWindowRect(bar, &r);
+    const POINT p{r.left + (r.right - r.left) * 98 / 100, (r.top + r.bottom) / 2};
+    ASSERT_EQ(WindowFromPoint(p), bar);
+    Hand(p, kClick);
+    ASSERT_TRUE(Until([&] { return !f.Progress.Pressed() && !f.IsDragging; }));
+    ASSERT_TRUE(Until([&] { return f.PlayList.Playing != 1; }, 5000)) << "the first row ends";
+    ASSERT_EQ(f.PlayList.Playing, 2) << "the second row after the first";
+    EXPECT_EQ(startup::gCurrentMedia, Media("clipB15.flv"));
+    // row 2 from its start, with its own length (never the stand-in for a length not yet known);
+    // row 3 not before
+    double latest = 0;
+    std::wstring standIn;
+    ASSERT_TRUE(Until([&] {
+        if (f.PlayList.Playing != 2) return true;
+        if (f.SWF.Player()) latest = std::max(latest, f.SWF.Player()->Stream().Time());
+        if (f.LabTime.Caption().find(L"1:23:20") != std::wstring::npos) standIn = f.LabTime.Caption();
+        return StartsWith(f.LabTime.Caption(), L"播放中 00:02/00:15  b");
+    })) << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_EQ(f.PlayList.Playing, 2) << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_LT(latest, 3.0) << "row 2 started at its beginning";
+    EXPECT_EQ(standIn, L"");
+    EXPECT_EQ(f.Progress.Max(), 15);
+    f.bStop.onClick();
 }
 
 }  // namespace
