@@ -6,11 +6,11 @@ namespace flash::video {
 
 namespace {
 
-// At the size the stage draws it when that is smaller, else as decoded (the stage stretches a
-// picture up itself, and converting more pixels than decoded would only cost).
+// At the size the stage draws it, larger or smaller: the window system then copies it one to one
+// (under Wine its smooth stretching of a full-screen picture took a whole core).
 void ToFrame(const YuvPicture& p, VideoFrame& frame, PictureScaler& scaler) {
-    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= p.width &&
-                     frame.fitHeight <= p.height && (frame.fitWidth != p.width || frame.fitHeight != p.height);
+    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= kMaxPictureSide &&
+                     frame.fitHeight <= kMaxPictureSide && (frame.fitWidth != p.width || frame.fitHeight != p.height);
     frame.width = fit ? frame.fitWidth : p.width;
     frame.height = fit ? frame.fitHeight : p.height;
     frame.stride = 4 * frame.width;
