@@ -13,6 +13,7 @@
 #include "flash/video/flv_video_decoder.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
+#include "testsupport/gdicount.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
@@ -154,6 +155,24 @@ TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
                     d.psnr);
         EXPECT_EQ(shot[5 * size_t(w) + 5] & 0xFFFFFF, 0u) << "the margin beside the picture stays black";
     }
+    // the pause sign over the playing picture and off again: the off-screen image it is drawn
+    // through is made while it shows and dropped after, one at a time
+    const wchar_t* signOn = L"<invoke name=\"PauseTrue\" returntype=\"xml\"><arguments></arguments></invoke>";
+    const wchar_t* signOff = L"<invoke name=\"PauseFalse\" returntype=\"xml\"><arguments></arguments></invoke>";
+    f.SWF.CallFunction(pause);  // playing again
+    const auto round = [&] {
+        for (const wchar_t* sign : {signOn, signOff}) {
+            f.SWF.CallFunction(sign);
+            const int from = lastShown;
+            ASSERT_TRUE(PumpUntil([&] { return lastShown >= from + 2; }, 10000)) << "pictures shown: " << lastShown;
+        }
+    };
+    round();  // warm-up
+    const testsupport::GdiObjects start;
+    ASSERT_GT(start.Size(), 0u);
+    round();
+    round();
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
     SetVideoDecoderFactory(nullptr);
     EXPECT_EQ(made, 1);
     UnloadAllForms();
