@@ -4,25 +4,6 @@
 
 namespace flash::video {
 
-namespace {
-
-// At the size the stage draws it, larger or smaller: the window system then copies it one to one
-// (under Wine its smooth stretching of a full-screen picture took a whole core).
-void ToFrame(const YuvPicture& p, VideoFrame& frame, PictureScaler& scaler) {
-    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= kMaxPictureSide &&
-                     frame.fitHeight <= kMaxPictureSide && (frame.fitWidth != p.width || frame.fitHeight != p.height);
-    frame.width = fit ? frame.fitWidth : p.width;
-    frame.height = fit ? frame.fitHeight : p.height;
-    frame.stride = 4 * frame.width;
-    frame.pixels.resize(static_cast<size_t>(frame.stride) * frame.height);
-    if (fit)
-        scaler.ToBgra(p, frame.width, frame.height, frame.pixels.data(), frame.stride);
-    else
-        YuvToBgra(p, frame.pixels.data(), frame.stride);
-}
-
-}  // namespace
-
 void FlvVideoDecoder::Reset() {
     h263_.Reset();
     screen_.Reset();

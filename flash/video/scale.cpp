@@ -206,4 +206,18 @@ void PictureScaler::ToBgra(const YuvPicture& in, int width, int height, uint8_t*
     }
 }
 
+void ToFrame(const YuvPicture& p, VideoFrame& frame, PictureScaler& scaler) {
+    // (under Wine, smooth stretching by the window system took a whole core for a full screen)
+    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= kMaxPictureSide &&
+                     frame.fitHeight <= kMaxPictureSide && (frame.fitWidth != p.width || frame.fitHeight != p.height);
+    frame.width = fit ? frame.fitWidth : p.width;
+    frame.height = fit ? frame.fitHeight : p.height;
+    frame.stride = 4 * frame.width;
+    frame.pixels.resize(static_cast<size_t>(frame.stride) * frame.height);
+    if (fit)
+        scaler.ToBgra(p, frame.width, frame.height, frame.pixels.data(), frame.stride);
+    else
+        YuvToBgra(p, frame.pixels.data(), frame.stride);
+}
+
 }  // namespace flash::video

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flash/video/picture.h"
+#include "flash/video_decoder.h"
 
 namespace flash::video {
 
@@ -37,5 +38,9 @@ private:
     Plane y_, u_, v_;
     bool vectors_;
 };
+
+// `picture` into `frame` at the size the stage draws it (its fit size), larger or smaller, else
+// as it is: the window system then copies it one to one.
+void ToFrame(const YuvPicture& picture, VideoFrame& frame, PictureScaler& scaler);
 
 }  // namespace flash::video

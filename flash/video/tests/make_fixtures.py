@@ -9,7 +9,7 @@ every machine (its default may pick a processor-specific one). NAME.bgra holds f
 conversion of the first picture to bgra (its C converter, `-cpuflags 0`: the SIMD ones differ
 from it and from each other by a level or two). stage_qqvga.bgra holds every picture of
 stage_qqvga.flv so, stage_qqvga_x2.bgra every picture scaled bilinearly to 320x240; h264_qvga.flv (libx264, for the platform's decoder) comes with
-h264_qvga.bgra, every picture so; h264_flash_click.flv (640x480 H.264 and MP3; h264_aac_flash_click.flv the same with AAC) has a white picture
+h264_qvga.bgra, every picture so, and h264_qvga_480x360.bgra, the first scaled bilinearly; h264_flash_click.flv (640x480 H.264 and MP3; h264_aac_flash_click.flv the same with AAC) has a white picture
 and a click made at the same moment; sqcif_q31.source.yuv is what was encoded into sqcif_q31.flv. Screen Video fixtures (NAME.flv) come with NAME.bgr,
 ffmpeg's decoding as raw bgr24. index.txt lists "h263 NAME W H" and "screen NAME W H".
 The scaler's fixtures: NAME.yuv, one testsrc2 picture as raw yuv420p, and ffmpeg's conversion of
@@ -173,6 +173,8 @@ def main():
     run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2,scroll=h=0.013:v=0.007", "-c:v",
                   "libx264", "-preset", "fast", "-crf", "20", "-g", "25", "-bf", "2", "-pix_fmt", "yuv420p", path])
     reference(path, os.path.join(out, "h264_qvga.bgra"), "bgra", (), ["-cpuflags", "0"])
+    reference(path, os.path.join(out, "h264_qvga_480x360.bgra"), "bgra",
+              ["-frames:v", "1", "-vf", "scale=480:360:flags=bilinear"], ["-cpuflags", "0"])
     # a white picture and a click in the sound made at the same moment (1.52 s of the source), to
     # see whether they meet: 640x480 with three B-pictures, MP3 sound
     run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=3,drawbox=x=0:y=0:w=640:h=480:"
