@@ -3,7 +3,7 @@
 # ./test.sh). The portable code is timed as users run it: the "bench" preset is native -O2 without
 # sanitizers; the Windows programs come from the win64 build and run under Wine.
 #   ./bench.sh            everything
-#   ./bench.sh gif|flv|http|video|inet|start|play|browser|download|queue|swf
+#   ./bench.sh gif|flv|http|video|inet|start|play|full|browser|download|queue|swf
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -14,7 +14,7 @@ log=$root/build/bench.log
 export ZAVFLV_WINEDEBUG=-all
 mkdir -p build
 if [ "$what" != http ] && [ "$what" != inet ] && [ "$what" != play ] && [ "$what" != start ] \
-   && [ "$what" != download ] && [ "$what" != queue ]; then
+   && [ "$what" != download ] && [ "$what" != queue ] && [ "$what" != full ]; then
   cmake --preset bench >"$log" 2>&1 && cmake --build --preset bench -j4 >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
@@ -49,7 +49,7 @@ if [ "$what" = all ] || [ "$what" = swf ]; then
   cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target flash_swf_play_bench >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
 fi
-if [ "$what" = all ] || [ "$what" = play ]; then
+if [ "$what" = all ] || [ "$what" = play ] || [ "$what" = full ]; then
   cmake --preset win64 >>"$log" 2>&1 && \
     cmake --build --preset win64 -j4 --target ZavFlv player_play_floor >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
@@ -103,6 +103,13 @@ if [ "$what" = all ] || [ "$what" = play ]; then
     -e 's/^playback ratio ZavFlv\/floor, process CPU: /Playback 640x480 FLV1+MP3 in the default window: CPU ratio ours\/floor /p' \
     -e 's/^playback ratio ZavFlv\/floor, with wineserver and X: /Playback 640x480 FLV1+MP3 in the default window, with wineserver and X: ratio ours\/floor /p' \
     -e 's/^mpv natively/Playback, mpv natively/p'
+fi
+if [ "$what" = all ] || [ "$what" = full ]; then
+  # (the floor shows a prepared picture of the drawn size and decodes nothing)
+  python3 player/bench/play_bench.py build/win64 3 12 --full-screen | sed -n \
+    -e 's/^full-screen ratio ZavFlv\/floor, process CPU: /Playback 1280x720 FLV1+MP3 in full screen on 1920x1080: CPU ratio ours\/floor /p' \
+    -e 's/^full-screen ratio ZavFlv\/ffmpeg, process CPU: /Playback 1280x720 FLV1+MP3 in full screen on 1920x1080: CPU ratio ours\/ffmpeg -threads 1 decoding and scaling to 1920x1080 (bilinear, BGRA) /p' \
+    -e 's/^full-screen ratio full screen\/default window, process CPU: /Playback 1280x720 FLV1+MP3: CPU ratio full screen on 1920x1080\/default window /p'
 fi
 if [ "$what" = all ] || [ "$what" = queue ]; then
   online/bench/run-queue-bench.sh build/win64 | sed -n \

@@ -404,6 +404,13 @@ void FlashControl::Paint(HDC dc) {
     }
     v.backgroundRgb = BackgroundRgb();
     if (PaintMovie(dc, w, h)) return;
+    if (!v.overlay) {
+        // the picture and the bands beside it do not overlap: straight to the window (through an
+        // off-screen image a full-screen picture cost two more full-screen copies each frame)
+        DropBackImage();
+        DrawStage(dc, w, h, v);
+        return;
+    }
     // drawn off-screen first, into an image kept while the size stays: the overlay blends over
     // the picture without flicker
     if (!back_.dc || back_.w != w || back_.h != h) {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "flash/mf_util.h"
-#include "flash/video/convert.h"
 #include "flash/video/flv_video_decoder.h"
 #include "flash/video/picture.h"
+#include "flash/video/scale.h"
 
 namespace flash {
 
@@ -327,12 +327,8 @@ private:
                     pic.v = data + ySize + cSize + cOff;
                     pic.cStride = static_cast<ptrdiff_t>(cStride);
                 }
-                frame.width = pic.width;
-                frame.height = pic.height;
-                frame.stride = 4 * pic.width;
-                frame.pixels.resize(static_cast<size_t>(frame.stride) * frame.height);
-                video::YuvToBgra(pic, frame.pixels.data(), frame.stride);
                 ok = pic.width > 0 && pic.height > 0;
+                if (ok) video::ToFrame(pic, frame, scaler_);
             }
             buffer->Unlock();
         }
@@ -343,6 +339,7 @@ private:
     mf::Session session_;  // first made, last ended
     IMFTransform* mft_ = nullptr;
     std::vector<uint8_t> parameterSets_, annexB_, planes_;
+    video::PictureScaler scaler_;
     std::vector<uint8_t> keyUnit_;  // the last key frame sent, parameter sets included
     int lengthSize_ = 4;
     Layout layout_;

@@ -99,26 +99,33 @@ void DrawStage(HDC dc, int cw, int ch, const StageView& v) {
     if (cw <= 0 || ch <= 0) return;
     COLORREF bg = RGB((v.backgroundRgb >> 16) & 0xFF, (v.backgroundRgb >> 8) & 0xFF, v.backgroundRgb & 0xFF);
     HBRUSH brush = CreateSolidBrush(bg);
-    RECT all{0, 0, cw, ch};
-    FillRect(dc, &all, brush);
+    const bool picture = v.playerMovie && v.frame && v.frame->width > 0 && v.frame->height > 0 &&
+                         v.frame->stride >= 4 * v.frame->width &&
+                         v.frame->pixels.size() >= static_cast<size_t>(v.frame->stride) * v.frame->height;
+    // with a picture only the bands beside it: filling what it then covers cost a full-screen pass
+    // each frame
+    const RECT place = picture ? VideoPlace(cw, ch, v.video) : RECT{0, ch, 0, ch};  // none: one band, all
+    const RECT bands[] = {{0, 0, cw, place.top}, {0, place.bottom, cw, ch}, {0, place.top, place.left, place.bottom},
+                          {place.right, place.top, cw, place.bottom}};
+    for (const RECT& b : bands)
+        if (b.right > b.left && b.bottom > b.top) FillRect(dc, &b, brush);
     DeleteObject(brush);
     StageMap m = MapStage(cw, ch, v.stageW, v.stageH, v.scaleMode);
     if (!v.playerMovie) return;
 
-    if (v.frame && v.frame->width > 0 && v.frame->height > 0 && v.frame->stride >= 4 * v.frame->width &&
-        v.frame->pixels.size() >= static_cast<size_t>(v.frame->stride) * v.frame->height) {
-        RECT r = VideoPlace(cw, ch, v.video);
+    if (picture) {
         BITMAPINFO bi = runtime::TopDownInfo32(v.frame->stride / 4, v.frame->height);
-        if (r.right - r.left == v.frame->width && r.bottom - r.top == v.frame->height) {
+        if (place.right - place.left == v.frame->width && place.bottom - place.top == v.frame->height) {
             // the decoder made the picture at the drawn size: a plain copy
-            SetDIBitsToDevice(dc, r.left, r.top, v.frame->width, v.frame->height, 0, 0, 0, v.frame->height,
+            SetDIBitsToDevice(dc, place.left, place.top, v.frame->width, v.frame->height, 0, 0, 0, v.frame->height,
                               v.frame->pixels.data(), &bi, DIB_RGB_COLORS);
         } else {
+            // a decoder that hands its pictures at their own size only
             int oldMode = SetStretchBltMode(dc, v.smooth ? HALFTONE : COLORONCOLOR);
             POINT oldOrg;
             SetBrushOrgEx(dc, 0, 0, &oldOrg);
-            StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, v.frame->width,
-                          v.frame->height, v.frame->pixels.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dc, place.left, place.top, place.right - place.left, place.bottom - place.top, 0, 0,
+                          v.frame->width, v.frame->height, v.frame->pixels.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
             SetStretchBltMode(dc, oldMode);
             SetBrushOrgEx(dc, oldOrg.x, oldOrg.y, nullptr);
         }

@@ -4,25 +4,6 @@
 
 namespace flash::video {
 
-namespace {
-
-// At the size the stage draws it when that is smaller, else as decoded (the stage stretches a
-// picture up itself, and converting more pixels than decoded would only cost).
-void ToFrame(const YuvPicture& p, VideoFrame& frame, PictureScaler& scaler) {
-    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= p.width &&
-                     frame.fitHeight <= p.height && (frame.fitWidth != p.width || frame.fitHeight != p.height);
-    frame.width = fit ? frame.fitWidth : p.width;
-    frame.height = fit ? frame.fitHeight : p.height;
-    frame.stride = 4 * frame.width;
-    frame.pixels.resize(static_cast<size_t>(frame.stride) * frame.height);
-    if (fit)
-        scaler.ToBgra(p, frame.width, frame.height, frame.pixels.data(), frame.stride);
-    else
-        YuvToBgra(p, frame.pixels.data(), frame.stride);
-}
-
-}  // namespace
-
 void FlvVideoDecoder::Reset() {
     h263_.Reset();
     screen_.Reset();

@@ -73,7 +73,7 @@ void Positions(int src, int dst, std::vector<int>& index, std::vector<uint16_t>&
 
 }  // namespace
 
-const uint8_t* PictureScaler::Scale(Plane& p, const uint8_t* src, ptrdiff_t stride, int w, int h, int dw, int dh) {
+void PictureScaler::Prepare(Plane& p, const uint8_t* src, ptrdiff_t stride, int w, int h, int dw, int dh) {
     // halve while both sides stay at least the wanted size (and are even, so the halves cover the
     // picture exactly)
     bool intoA = true;
@@ -87,101 +87,137 @@ const uint8_t* PictureScaler::Scale(Plane& p, const uint8_t* src, ptrdiff_t stri
         stride = w;
         intoA = !intoA;
     }
-    if (w == dw && h == dh && stride == w) return src;
-    std::vector<int> xi, yi;
-    std::vector<uint16_t> xf, yf;  // 16-bit: the vector loop loads them as they are
-    Positions(w, dw, xi, xf);
-    Positions(h, dh, yi, yf);
-    p.out.resize(static_cast<size_t>(dw) * dh);
+    p.src = src;
+    p.stride = stride;
+    p.w = w, p.h = h, p.dw = dw, p.dh = dh;
+    p.haveA = p.haveB = -1;
+    if (w == dw && h == dh) return;
+    Positions(w, dw, p.xi, p.xf);
+    Positions(h, dh, p.yi, p.yf);
+    p.line.resize(dw);
     p.rowA.resize(dw);
     p.rowB.resize(dw);
-    // a source row across, in 8-bit fractions kept in 16 bits
-    auto across = [&](int row, std::vector<uint16_t>& out) {
-        const uint8_t* s = src + row * stride;
-        int x = 0;
+}
+
+// A source row across, in 8-bit fractions kept in 16 bits.
+void PictureScaler::Across(const Plane& p, int row, std::vector<uint16_t>& out) const {
+    const uint8_t* s = p.src + row * p.stride;
+    const int* xi = p.xi.data();
+    const uint16_t* xf = p.xf.data();
+    const int w = p.w, dw = p.dw;
+    int x = 0;
 #if defined(__SSE2__)
-        // eight neighbour pairs gathered as 16-bit lanes (the low byte the left one); every sum
-        // stays below 65536, so 16-bit products are exact. The last column has no right-hand
-        // neighbour to read.
-        const __m128i low = _mm_set1_epi16(0xFF), full = _mm_set1_epi16(256);
-        for (; vectors_ && x + 8 <= dw && xi[x + 7] + 1 < w; x += 8) {
-            const auto pair = [&](int k) {
-                uint16_t v;
-                std::memcpy(&v, s + xi[x + k], 2);
-                return v;
-            };
-            __m128i v = _mm_cvtsi32_si128(pair(0));
-            v = _mm_insert_epi16(v, pair(1), 1);
-            v = _mm_insert_epi16(v, pair(2), 2);
-            v = _mm_insert_epi16(v, pair(3), 3);
-            v = _mm_insert_epi16(v, pair(4), 4);
-            v = _mm_insert_epi16(v, pair(5), 5);
-            v = _mm_insert_epi16(v, pair(6), 6);
-            v = _mm_insert_epi16(v, pair(7), 7);
-            const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xf.data() + x));
-            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(v, low), _mm_sub_epi16(full, f)),
-                                              _mm_mullo_epi16(_mm_srli_epi16(v, 8), f));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + x), sum);
-        }
-#endif
-        for (; x < dw; ++x) {
-            const int i = xi[x], f = xf[x];
-            const int next = i + 1 < w ? s[i + 1] : s[i];
-            out[x] = static_cast<uint16_t>(s[i] * (256 - f) + next * f);
-        }
-    };
-    int haveA = -1, haveB = -1;
-    for (int y = 0; y < dh; ++y) {
-        const int r0 = yi[y], r1 = std::min(r0 + 1, h - 1), f = yf[y];
-        if (haveA != r0) {
-            if (haveB == r0) {
-                std::swap(p.rowA, p.rowB);
-                std::swap(haveA, haveB);
-            } else {
-                across(r0, p.rowA);
-                haveA = r0;
-            }
-        }
-        if (haveB != r1) {
-            across(r1, p.rowB);
-            haveB = r1;
-        }
-        uint8_t* d = p.out.data() + static_cast<size_t>(y) * dw;
-        int x = 0;
-#if defined(__SSE2__)
-        // 32-bit products from the low and high halves of the 16-bit ones
-        const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(256 - f)), wb = _mm_set1_epi16(static_cast<int16_t>(f));
-        const __m128i half = _mm_set1_epi32(32768);
-        for (; vectors_ && x + 8 <= dw; x += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.rowA.data() + x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.rowB.data() + x));
-            const __m128i alo = _mm_mullo_epi16(a, wa), ahi = _mm_mulhi_epu16(a, wa);
-            const __m128i blo = _mm_mullo_epi16(b, wb), bhi = _mm_mulhi_epu16(b, wb);
-            const __m128i s0 = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(alo, ahi), _mm_unpacklo_epi16(blo, bhi)), half);
-            const __m128i s1 = _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(alo, ahi), _mm_unpackhi_epi16(blo, bhi)), half);
-            const __m128i words = _mm_packs_epi32(_mm_srli_epi32(s0, 16), _mm_srli_epi32(s1, 16));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(words, words));
-        }
-#endif
-        for (; x < dw; ++x)
-            d[x] = static_cast<uint8_t>((p.rowA[x] * (256 - f) + p.rowB[x] * f + 32768) >> 16);
+    // eight neighbour pairs gathered as 16-bit lanes (the low byte the left one); every sum stays
+    // below 65536, so 16-bit products are exact. The last column has no right-hand neighbour to read.
+    const __m128i low = _mm_set1_epi16(0xFF), full = _mm_set1_epi16(256);
+    for (; vectors_ && x + 8 <= dw && xi[x + 7] + 1 < w; x += 8) {
+        const auto pair = [&](int k) {
+            uint16_t v;
+            std::memcpy(&v, s + xi[x + k], 2);
+            return v;
+        };
+        __m128i v = _mm_cvtsi32_si128(pair(0));
+        v = _mm_insert_epi16(v, pair(1), 1);
+        v = _mm_insert_epi16(v, pair(2), 2);
+        v = _mm_insert_epi16(v, pair(3), 3);
+        v = _mm_insert_epi16(v, pair(4), 4);
+        v = _mm_insert_epi16(v, pair(5), 5);
+        v = _mm_insert_epi16(v, pair(6), 6);
+        v = _mm_insert_epi16(v, pair(7), 7);
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xf + x));
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(v, low), _mm_sub_epi16(full, f)),
+                                          _mm_mullo_epi16(_mm_srli_epi16(v, 8), f));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + x), sum);
     }
-    return p.out.data();
+#endif
+    for (; x < dw; ++x) {
+        const int i = xi[x], f = xf[x];
+        const int next = i + 1 < w ? s[i + 1] : s[i];
+        out[x] = static_cast<uint16_t>(s[i] * (256 - f) + next * f);
+    }
+}
+
+// Output row `y` of the plane: the two source rows across (kept while the next output rows use
+// them), then blended down. Each product is floored before the sum, as the vector loop's high
+// halves of 16-bit products are.
+const uint8_t* PictureScaler::Line(Plane& p, int y) {
+    if (p.w == p.dw && p.h == p.dh) return p.src + y * p.stride;
+    const int r0 = p.yi[y], r1 = std::min(r0 + 1, p.h - 1), f = p.yf[y];
+    if (p.haveA != r0) {
+        if (p.haveB == r0) {
+            std::swap(p.rowA, p.rowB);
+            std::swap(p.haveA, p.haveB);
+        } else {
+            Across(p, r0, p.rowA);
+            p.haveA = r0;
+        }
+    }
+    if (f != 0 && p.haveB != r1) {
+        Across(p, r1, p.rowB);
+        p.haveB = r1;
+    }
+    const uint16_t* a = p.rowA.data();
+    const uint16_t* b = p.rowB.data();
+    uint8_t* d = p.line.data();
+    const int dw = p.dw;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i round = _mm_set1_epi16(128);
+    if (vectors_ && f == 0) {
+        for (; x + 8 <= dw; x += 8) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+            const __m128i v = _mm_srli_epi16(_mm_add_epi16(va, round), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(v, v));
+        }
+    } else if (vectors_) {
+        // (256 - f) << 8 and f << 8 fit 16 bits while 0 < f < 256
+        const __m128i wa = _mm_set1_epi16(static_cast<int16_t>((256 - f) << 8));
+        const __m128i wb = _mm_set1_epi16(static_cast<int16_t>(f << 8));
+        for (; x + 8 <= dw; x += 8) {
+            const __m128i va = _mm_mulhi_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)), wa);
+            const __m128i vb = _mm_mulhi_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)), wb);
+            const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(va, vb), round), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(v, v));
+        }
+    }
+#endif
+    for (; x < dw; ++x)
+        d[x] = static_cast<uint8_t>(((a[x] * (256 - f) >> 8) + (f ? b[x] * f >> 8 : 0) + 128) >> 8);
+    return d;
 }
 
 void PictureScaler::ToBgra(const YuvPicture& in, int width, int height, uint8_t* dst, ptrdiff_t dstStride) {
     if (width <= 0 || height <= 0 || in.width <= 0 || in.height <= 0) return;
     const int cw = (in.width + 1) / 2, ch = (in.height + 1) / 2;
-    const int dcw = (width + 1) / 2, dch = (height + 1) / 2;
-    YuvPicture out;
-    out.width = width;
-    out.height = height;
-    out.y = Scale(y_, in.y, in.yStride, in.width, in.height, width, height);
-    out.yStride = (out.y == in.y) ? in.yStride : width;
-    out.u = Scale(u_, in.u, in.cStride, cw, ch, dcw, dch);
-    out.v = Scale(v_, in.v, in.cStride, cw, ch, dcw, dch);
-    out.cStride = (out.u == in.u) ? in.cStride : dcw;
-    YuvToBgra(out, dst, dstStride);
+    Prepare(y_, in.y, in.yStride, in.width, in.height, width, height);
+    Prepare(u_, in.u, in.cStride, cw, ch, (width + 1) / 2, (height + 1) / 2);
+    Prepare(v_, in.v, in.cStride, cw, ch, (width + 1) / 2, (height + 1) / 2);
+    // row by row, while the rows are still in the cache
+    YuvPicture row;
+    row.width = width;
+    row.height = 1;
+    for (int y = 0; y < height; ++y) {
+        row.y = Line(y_, y);
+        if (y % 2 == 0) {
+            row.u = Line(u_, y / 2);
+            row.v = Line(v_, y / 2);
+        }
+        YuvToBgra(row, dst + y * dstStride, dstStride);
+    }
+}
+
+void ToFrame(const YuvPicture& p, VideoFrame& frame, PictureScaler& scaler) {
+    // (under Wine, smooth stretching by the window system took a whole core for a full screen)
+    const bool fit = frame.fitWidth > 0 && frame.fitHeight > 0 && frame.fitWidth <= kMaxPictureSide &&
+                     frame.fitHeight <= kMaxPictureSide && (frame.fitWidth != p.width || frame.fitHeight != p.height);
+    frame.width = fit ? frame.fitWidth : p.width;
+    frame.height = fit ? frame.fitHeight : p.height;
+    frame.stride = 4 * frame.width;
+    frame.pixels.resize(static_cast<size_t>(frame.stride) * frame.height);
+    if (fit)
+        scaler.ToBgra(p, frame.width, frame.height, frame.pixels.data(), frame.stride);
+    else
+        YuvToBgra(p, frame.pixels.data(), frame.stride);
 }
 
 }  // namespace flash::video

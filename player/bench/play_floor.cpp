@@ -2,7 +2,9 @@
 // window's video pane costs the platform itself. A prepared 640 x 480 picture is converted to BGRA
 // and drawn into a pane of the given size with StretchDIBits (HALFTONE) 25 times a second, while
 // waveOut plays 44.1 kHz stereo one second ahead of the clock. No decoding, no other window.
-//   play_floor [pane width] [pane height]   (default 266 x 224, the default window's pane)
+// With "full", a window covers the screen and the prepared picture is already at the drawn size:
+// converted and copied one to one, centred, as cheaply as a picture of that size can be shown.
+//   play_floor [pane width] [pane height] [full]   (default 266 x 224, the default window's pane)
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,32 +16,40 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
+int gPicW = 640, gPicH = 480;
 int gPaneW = 266, gPaneH = 224;
+bool gFull = false;
 std::vector<uint8_t> gY, gU, gV, gBgra;
 int gFrame = 0;
 
 void Draw(HDC dc) {
     // a picture that changes every frame, as a playing clip's does
     flash::video::YuvPicture p;
-    p.width = kW;
-    p.height = kH;
+    p.width = gPicW;
+    p.height = gPicH;
     p.y = gY.data() + (gFrame % 16);
     p.u = gU.data();
     p.v = gV.data();
-    p.yStride = kW + 16;
-    p.cStride = kW / 2;
-    flash::video::YuvToBgra(p, gBgra.data(), 4 * kW);
+    p.yStride = gPicW + 16;
+    p.cStride = gPicW / 2;
+    flash::video::YuvToBgra(p, gBgra.data(), 4 * gPicW);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = kW;
-    bi.bmiHeader.biHeight = -kH;
+    bi.bmiHeader.biWidth = gPicW;
+    bi.bmiHeader.biHeight = -gPicH;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
+    if (gFull) {
+        RECT rc;
+        GetClientRect(WindowFromDC(dc), &rc);
+        SetDIBitsToDevice(dc, (rc.right - gPicW) / 2, (rc.bottom - gPicH) / 2, gPicW, gPicH, 0, 0, 0, gPicH, gBgra.data(), &bi,
+                          DIB_RGB_COLORS);
+        return;
+    }
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);
-    StretchDIBits(dc, 0, 0, gPaneW, gPaneH, 0, 0, kW, kH, gBgra.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, 0, 0, gPaneW, gPaneH, 0, 0, gPicW, gPicH, gBgra.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
 }
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -65,23 +75,29 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         gPaneW = _wtoi(argv[1]);
         gPaneH = _wtoi(argv[2]);
     }
-    gY.resize((kW + 16) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW + 16; ++x) gY[y * (kW + 16) + x] = static_cast<uint8_t>(16 + (x * 7 + y * 3) % 220);
-    gU.assign(kW / 2 * kH / 2, 90);
-    gV.assign(kW / 2 * kH / 2, 160);
-    gBgra.resize(4 * kW * kH);
+    gFull = argc > 3 && lstrcmpW(argv[3], L"full") == 0;
+    if (gFull) gPicW = gPaneW, gPicH = gPaneH;
+    gY.resize((gPicW + 16) * gPicH);
+    for (int y = 0; y < gPicH; ++y)
+        for (int x = 0; x < gPicW + 16; ++x) gY[y * (gPicW + 16) + x] = static_cast<uint8_t>(16 + (x * 7 + y * 3) % 220);
+    gU.assign(gPicW / 2 * gPicH / 2, 90);
+    gV.assign(gPicW / 2 * gPicH / 2, 160);
+    gBgra.resize(4 * gPicW * gPicH);
 
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = L"PlayFloor";
+    if (gFull) wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     RegisterClassW(&wc);
     RECT r{0, 0, gPaneW, gPaneH};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND hwnd = CreateWindowExW(0, L"PlayFloor", L"Play floor", WS_OVERLAPPEDWINDOW, 100, 100, r.right - r.left,
-                                r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = gFull ? CreateWindowExW(WS_EX_TOPMOST, L"PlayFloor", L"Play floor", WS_POPUP, 0, 0,
+                                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                        nullptr, instance, nullptr)
+                      : CreateWindowExW(0, L"PlayFloor", L"Play floor", WS_OVERLAPPEDWINDOW, 100, 100,
+                                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
     ShowWindow(hwnd, show);
 
     auto sink = flash::MakeWaveOutSink();

@@ -26,16 +26,16 @@ std::vector<uint8_t> ReadFile(const std::string& name) {
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-// PSNR of the colour bytes of a picture against reference picture `ref` (both 320x240 BGRA).
-double Psnr(const VideoFrame& frame, const uint8_t* ref) {
+// PSNR of the colour bytes of a picture against reference picture `ref` (both w x h BGRA).
+double Psnr(const VideoFrame& frame, const uint8_t* ref, int w = 320, int h = 240) {
     double sum = 0;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x)
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c) {
-                double e = double(frame.pixels[size_t(y) * frame.stride + 4 * x + c]) - ref[(size_t(y) * 320 + x) * 4 + c];
+                double e = double(frame.pixels[size_t(y) * frame.stride + 4 * x + c]) - ref[(size_t(y) * w + x) * 4 + c];
                 sum += e * e;
             }
-    double mse = sum / (320.0 * 240 * 3);
+    double mse = sum / (double(w) * h * 3);
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255 / mse);
 }
 
@@ -99,6 +99,21 @@ TEST(FlashH264, PlatformDecoderGivesFfmpegsPicturesInOrder) {
     VideoFrame frame;
     ASSERT_TRUE(decoder->Take(0, frame));
     EXPECT_GE(Psnr(frame, ref.data()), 40.0);
+    // drawn half as large again, as a full screen draws it: the picture comes at that size for
+    // the window system to copy one to one, as ffmpeg scales it bilinearly
+    decoder->Reset();
+    decoder->Send(video::MakeVideoTag(file.data() + tags[1].offset, tags[1]));
+    decoder->PushOut();
+    ASSERT_EQ(decoder->HeldTimes().size(), 1u);
+    VideoFrame fitted;
+    fitted.fitWidth = 480;
+    fitted.fitHeight = 360;
+    ASSERT_TRUE(decoder->Take(0, fitted));
+    ASSERT_EQ(fitted.width, 480);
+    ASSERT_EQ(fitted.height, 360);
+    const std::vector<uint8_t> larger = ReadFile("h264_qvga_480x360.bgra");
+    ASSERT_EQ(larger.size(), size_t(480) * 360 * 4);
+    EXPECT_GE(Psnr(fitted, larger.data(), 480, 360), 35.0);
 }
 
 // A sound device at the fake clock's pace that keeps what it was given.

@@ -8,10 +8,13 @@ yuv420p, one picture a video tag, decoded with `-idct simple`: ffmpeg's C intege
 every machine (its default may pick a processor-specific one). NAME.bgra holds ffmpeg's BT.601
 conversion of the first picture to bgra (its C converter, `-cpuflags 0`: the SIMD ones differ
 from it and from each other by a level or two). stage_qqvga.bgra holds every picture of
-stage_qqvga.flv so; h264_qvga.flv (libx264, for the platform's decoder) comes with
-h264_qvga.bgra, every picture so; h264_flash_click.flv (640x480 H.264 and MP3; h264_aac_flash_click.flv the same with AAC) has a white picture
+stage_qqvga.flv so, stage_qqvga_x2.bgra every picture scaled bilinearly to 320x240; h264_qvga.flv (libx264, for the platform's decoder) comes with
+h264_qvga.bgra, every picture so, and h264_qvga_480x360.bgra, the first scaled bilinearly; h264_flash_click.flv (640x480 H.264 and MP3; h264_aac_flash_click.flv the same with AAC) has a white picture
 and a click made at the same moment; sqcif_q31.source.yuv is what was encoded into sqcif_q31.flv. Screen Video fixtures (NAME.flv) come with NAME.bgr,
 ffmpeg's decoding as raw bgr24. index.txt lists "h263 NAME W H" and "screen NAME W H".
+The scaler's fixtures: NAME.yuv, one testsrc2 picture as raw yuv420p, and ffmpeg's conversion of
+it to bgra scaled to each listed size bilinearly (NAME_WxH.bgra) and by the nearest pixel
+(NAME_WxH.near.bgra).
 Run through testsupport/fixture_stamp.py, which keeps them while what made them stays the same.
 """
 import os
@@ -45,6 +48,12 @@ SCREEN_FFMPEG = {"screen_ff_200x150": "200x150", "screen_ff_333x77": "333x77"}
 SCREEN_OWN = {"screen_16_100x70": (100, 70, 16, 16, 6), "screen_32x48_150x100": (150, 100, 32, 48, 6)}
 
 
+# name: size, the sizes it is drawn at (up and down, odd, one pixel across, the full-screen step
+# of 1280 x 720 to 1920 x 1080 in small)
+SCALE = {"scale_320x180": ("320x180", ["480x270", "1280x720", "213x120", "97x55", "1x90", "321x1"]),
+         "scale_75x41": ("75x41", ["203x111", "227x41", "9x5"])}
+
+
 def run(args):
     subprocess.run(args, check=True)
 
@@ -70,6 +79,11 @@ def make_h263(out, name, size, secs, switches):
     run(FFMPEG + ["-f", "lavfi", "-i", src, "-c:v", "flv", *switches, path])
     reference(path, os.path.join(out, name + ".yuv"), "yuv420p")
     reference(path, os.path.join(out, name + ".bgra"), "bgra", ["-frames:v", "1"], ["-cpuflags", "0"])
+    if name == "qvga_rd_mv4":
+        # the first picture drawn half as large again, smoothly and by the nearest pixel
+        for flags, suffix in (("bilinear", ""), ("neighbor", ".near")):
+            reference(path, os.path.join(out, f"{name}_480x360{suffix}.bgra"), "bgra",
+                      ["-frames:v", "1", "-vf", f"scale=480:360:flags={flags}"], ["-cpuflags", "0"])
 
 
 def make_disposable(out, src_name, name):
@@ -151,11 +165,16 @@ def main():
     run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4,scroll=h=0.013:v=0.007", "-c:v", "flv",
                   "-g", "25", "-q:v", "3", path])
     reference(path, os.path.join(out, "stage_qqvga.bgra"), "bgra", (), ["-cpuflags", "0"])
+    # and scaled bilinearly to twice the size, as the stage draws them in the test
+    reference(path, os.path.join(out, "stage_qqvga_x2.bgra"), "bgra", ["-vf", "scale=320:240:flags=bilinear"],
+              ["-cpuflags", "0"])
     # H.264 for the platform's decoder: B-pictures, so composition times are not all zero
     path = os.path.join(out, "h264_qvga.flv")
     run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2,scroll=h=0.013:v=0.007", "-c:v",
                   "libx264", "-preset", "fast", "-crf", "20", "-g", "25", "-bf", "2", "-pix_fmt", "yuv420p", path])
     reference(path, os.path.join(out, "h264_qvga.bgra"), "bgra", (), ["-cpuflags", "0"])
+    reference(path, os.path.join(out, "h264_qvga_480x360.bgra"), "bgra",
+              ["-frames:v", "1", "-vf", "scale=480:360:flags=bilinear"], ["-cpuflags", "0"])
     # a white picture and a click in the sound made at the same moment (1.52 s of the source), to
     # see whether they meet: 640x480 with three B-pictures, MP3 sound
     run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=3,drawbox=x=0:y=0:w=640:h=480:"
@@ -183,6 +202,19 @@ def main():
         make_screen_own(out, name, w, h, bw, bh, n)
         index.append(f"screen {name} {w} {h}")
     open(os.path.join(out, "index.txt"), "w").write("\n".join(index) + "\n")
+    for name, (size, targets) in SCALE.items():
+        src = os.path.join(out, name + ".yuv")
+        w, h = (int(v) for v in size.split("x"))
+        # (testsrc2 makes even sizes only)
+        run(FFMPEG + ["-f", "lavfi", "-i", f"testsrc2=size={2 * w}x{2 * h}:rate=1", "-frames:v", "1", "-vf",
+                      f"scale={w}:{h}", "-f", "rawvideo", "-pix_fmt", "yuv420p", src])
+        for t in targets:
+            tw, th = t.split("x")
+            for flags, suffix in (("bilinear", ""), ("neighbor", ".near")):
+                run(FFMPEG + ["-cpuflags", "0", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size, "-i", src,
+                              "-vf", f"scale={tw}:{th}:flags={flags}", "-f", "rawvideo", "-pix_fmt", "bgra",
+                              os.path.join(out, f"{name}_{t}{suffix}.bgra")])
+
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // The stand-in plays an H.263 file with our decoder under Wine; what its window shows at two
-// moments, at 1:1 and scaled, is compared with ffmpeg's conversion of the same picture.
+// moments, drawn at twice the size, is compared with ffmpeg's bilinear scaling of the same picture.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "flash/video/flv_video_decoder.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
+#include "testsupport/gdicount.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
@@ -59,43 +60,42 @@ private:
 };
 
 struct Difference {
-    double mean = 0;
-    int worst = 0;
+    double mean = 0, psnr = 0;
 };
 
-// The video rectangle (x, y, scale) of the window against picture `index` of ffmpeg's bgra.
-// Pixels next to the picture's edges are left out: the scaler blends them with the border.
-Difference Compare(const std::vector<uint32_t>& shot, int w, const std::vector<uint8_t>& ref, int index, int x0, int y0,
-                   int scale) {
-    constexpr int kW = 160, kH = 120;
+// The video rectangle at (x0, y0) of the window against picture `index` of ffmpeg's bgra, scaled
+// bilinearly to 320x240. The outermost pixels are left out: there the two differ in how the
+// picture's edge is extended.
+Difference Compare(const std::vector<uint32_t>& shot, int w, const std::vector<uint8_t>& ref, int index, int x0, int y0) {
+    constexpr int kW = 320, kH = 240;
     const uint8_t* pic = ref.data() + size_t(index) * kW * kH * 4;
     Difference d;
+    double squares = 0;
     long n = 0;
     for (int y = 1; y < kH - 1; ++y)
         for (int x = 1; x < kW - 1; ++x) {
-            // the first pixel of each scaled one: Wine's stretching puts the second one half a
-            // source pixel on
-            uint32_t p = shot[size_t(y0 + y * scale) * w + x0 + x * scale];
+            uint32_t p = shot[size_t(y0 + y) * w + x0 + x];
             const uint8_t* q = pic + (size_t(y) * kW + x) * 4;
             int c[3] = {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
             for (int k = 0; k < 3; ++k) {
                 int e = std::abs(c[k] - q[k]);
-                d.worst = std::max(d.worst, e);
                 d.mean += e;
+                squares += double(e) * e;
                 ++n;
             }
         }
     d.mean /= n;
+    d.psnr = squares == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * n / squares);
     return d;
 }
 
 TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
     std::vector<uint8_t> ref;
     {
-        std::ifstream f(Fixture("stage_qqvga.bgra"), std::ios::binary);
+        std::ifstream f(Fixture("stage_qqvga_x2.bgra"), std::ios::binary);
         ref.assign(std::istreambuf_iterator<char>(f), {});
     }
-    const size_t pictureBytes = 160 * 120 * 4;
+    const size_t pictureBytes = 320 * 240 * 4;
     ASSERT_EQ(ref.size() % pictureBytes, 0u);
     ASSERT_GE(ref.size() / pictureBytes, 90u);
 
@@ -124,15 +124,11 @@ TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
     struct Moment {
         int afterPicture;  // pause once this picture was shown
         int width, height; // the control's size: the whole picture as large as it lets it be
-        int x0, y0, scale; // where the 160x120 video lies in it
-        double meanLimit;
-        int worstLimit;
+        int x0, y0;        // where the 160x120 video lies in it, drawn at 320x240
         const char* file;
     } moments[] = {
-        // which picture is caught depends on the machine's load; over pictures 20 to 88 ours
-        // differ from ffmpeg's by at most 8 levels (means 0.65 to 0.85)
-        {20, 400, 240, 40, 0, 2, 1.5, 12, "\\stage_wide.bmp"},
-        {60, 320, 320, 0, 40, 2, 1.5, 12, "\\stage_tall.bmp"},
+        {20, 400, 240, 40, 0, "\\stage_wide.bmp"},
+        {60, 320, 320, 0, 40, "\\stage_tall.bmp"},
     };
     bool paused = false;
     for (const Moment& m : moments) {
@@ -151,11 +147,32 @@ TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
         const int w = grab.w;
         ASSERT_EQ(w, m.width);
         grab.Save(shots + m.file);
-        Difference d = Compare(shot, w, ref, shown, m.x0, m.y0, m.scale);
-        EXPECT_LE(d.mean, m.meanLimit) << "picture " << shown;
-        EXPECT_LE(d.worst, m.worstLimit) << "picture " << shown;
+        Difference d = Compare(shot, w, ref, shown, m.x0, m.y0);
+        // (which picture is caught depends on the machine's load)
+        EXPECT_LE(d.mean, 3.0) << "picture " << shown;
+        EXPECT_GE(d.psnr, 32.0) << "picture " << shown;  // the nearest pixel gives about 24
+        std::printf("picture %d drawn at 320x240 against ffmpeg's bilinear: mean %.2f, PSNR %.1f dB\n", shown, d.mean,
+                    d.psnr);
         EXPECT_EQ(shot[5 * size_t(w) + 5] & 0xFFFFFF, 0u) << "the margin beside the picture stays black";
     }
+    // the pause sign over the playing picture and off again: the off-screen image it is drawn
+    // through is made while it shows and dropped after, one at a time
+    const wchar_t* signOn = L"<invoke name=\"PauseTrue\" returntype=\"xml\"><arguments></arguments></invoke>";
+    const wchar_t* signOff = L"<invoke name=\"PauseFalse\" returntype=\"xml\"><arguments></arguments></invoke>";
+    f.SWF.CallFunction(pause);  // playing again
+    const auto round = [&] {
+        for (const wchar_t* sign : {signOn, signOff}) {
+            f.SWF.CallFunction(sign);
+            const int from = lastShown;
+            ASSERT_TRUE(PumpUntil([&] { return lastShown >= from + 2; }, 10000)) << "pictures shown: " << lastShown;
+        }
+    };
+    round();  // warm-up
+    const testsupport::GdiObjects start;
+    ASSERT_GT(start.Size(), 0u);
+    round();
+    round();
+    EXPECT_EQ(start.Kept(), std::vector<std::string>{});
     SetVideoDecoderFactory(nullptr);
     EXPECT_EQ(made, 1);
     UnloadAllForms();

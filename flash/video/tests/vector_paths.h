@@ -33,9 +33,11 @@ inline std::string VectorPathsDiffer() {
         YuvToBgraPlain(p, b.data(), 4 * w);
         if (a != b) return "YuvToBgra differs at " + std::to_string(w) + "x" + std::to_string(h);
 
-        // scaled to the drawn size: down by more and less than half, up, odd sizes
+        // scaled to the drawn size: down by more and less than half, up (a full screen's 1.5 and
+        // more), odd sizes, one pixel across, up on one side and down on the other
         const int targets[][2] = {{1, 1}, {w, h}, {(w + 2) / 3, (h + 1) / 2}, {w * 5 / 12 + 1, h * 7 / 15 + 1},
-                                  {w * 3 / 2 + 1, h * 3 / 2}, {266, 224}};
+                                  {w * 3 / 2 + 1, h * 3 / 2}, {266, 224}, {w * 3 + 5, h * 2 + 1}, {1, 2 * h + 1},
+                                  {2 * w + 3, 1}, {w * 2 + 1, (h + 2) / 3}};
         for (const auto& t : targets) {
             std::vector<uint8_t> fast(static_cast<size_t>(4) * t[0] * t[1]), plain(fast.size());
             PictureScaler(true).ToBgra(p, t[0], t[1], fast.data(), 4 * t[0]);
