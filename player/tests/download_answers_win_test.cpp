@@ -3,7 +3,8 @@
 // main window activates with the manager's queue tick due at that very moment (the ordering that
 // once let the transfer run inside the activation, which holds the input); then a press on the main
 // window's 文件 opens its menu, Esc closes it, and a press on the manager's 停止 ends the transfer.
-// Several rounds in one run; the drawing objects come back.
+// Several rounds in one run; the drawing objects come back. While a transfer runs the main window
+// also plays a clip made by ffmpeg and quits.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -20,8 +21,10 @@
 #include "player/frm_main.h"
 #include "player/tests/start_main.h"
 #include "runtime/core/encoding.h"
+#include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
+#include "startup/media_state.h"
 #include "startup/pub_model.h"
 #include "startup/pub_model_flat.h"
 #include "startup/tests/temp_folder.h"
@@ -29,6 +32,7 @@
 #include "testsupport/gdicount.h"
 #include "testsupport/pointer.h"
 #include "testsupport/popup.h"
+#include "testsupport/responder.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -73,7 +77,10 @@ public:
         steps_.push_back([target, at, since] {
             const HWND window = target();
             *at = CentreOf(window);
-            EXPECT_EQ(WindowFromPoint(*at), window) << "the press lands on the window meant";
+            const HWND there = WindowFromPoint(*at);
+            wchar_t cls[64] = {};
+            GetClassNameW(there, cls, 64);
+            EXPECT_EQ(there, window) << "the press lands on the window meant, not on a " << runtime::ToUtf8(cls);
             testsupport::SendPointer(MOUSEEVENTF_LEFTDOWN, *at);
             *since = GetTickCount64();
             return true;
@@ -154,6 +161,9 @@ protected:
         if (Frmmain* f = Frmmain::Instance()) f->Unload();
         runtime::DoEvents();
         ClearStore();
+        startup::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+        startup::gStopped = false;
     }
     static void ClearStore() {
         PubModel::WriteIniValue(L"DownLoadList", std::nullopt, std::nullopt, Store());
@@ -281,6 +291,45 @@ TEST_F(DownLoadAnswers, FromThePlaylistTheWindowsAnswerWhileTheTransferRuns) {
     PubModel::gCoolScrollBars.reset();
     ASSERT_TRUE(before);
     EXPECT_EQ(before->Kept(), std::vector<std::string>{});
+}
+
+// While a transfer runs, the main window plays a clip at a press on its play button and quits at a
+// press on its exit button (the question answered yes): the transfer ends with the program.
+TEST_F(DownLoadAnswers, WhileATransferRunsTheMainWindowPlaysAndQuits) {
+    Frmmain& f = player_test::StartMainWindow(tmp);
+    const std::string clips = testsupport::HostPath(testsupport::Env("ZAVFLV_PLAYBACK_FIXTURES"));
+    const std::wstring clip = runtime::FromUtf8(clips) + L"\\clipA.flv";
+    ASSERT_GT(FileSize(clip), 0);
+    f.PlayList.AddItem(clip, L"", L"clipA", L"0", 0, L"", L"");
+    f.PlayList.Selected = 1;
+    const std::wstring folder = tmp / L"下载";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring target = folder + L"\\quit.flv";
+    FrmDownLoad& m = OpenManager();
+    // the main window in front: its play button is where the manager stands now
+    SetWindowPos(f.hWnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(m.AddTask(L"quit", target, Site() + L"/dl/quit.flv?size=3000000&rate=200000", folder));
+    m.Timer1.Enabled(true);
+    testsupport::TestResponder answers;
+    answers.MsgBox(runtime::vbYes);  // 确定要退出 Zav FLV播放器 吗？
+    auto moving = [&m] {
+        const auto& rows = m.Queue().Rows();
+        return m.DL1.InDL() && !rows.empty() && rows.front().cells[online::kColDone] != L"0";
+    };
+    hand.Until(moving)
+        .Press([&] { return f.bPlay.hWnd(); })
+        .Until([&] { return startup::gMediaKind == L"flv" && startup::gCurrentMedia == clip && !startup::gStopped; })
+        .Until(moving)  // the transfer goes on
+        .Press([&] { return f.bExit.hWnd(); });
+    hand.Start();
+    const bool quit = runtime::PumpUntil([&] { return !Frmmain::IsLoaded() || FileSize(target) >= 0; }, 60000);
+    const size_t reached = hand.Next();
+    hand.Stop();
+    ASSERT_TRUE(quit) << "step " << reached;
+    EXPECT_FALSE(Frmmain::IsLoaded()) << "the program quit (step " << reached << ")";
+    EXPECT_FALSE(FrmDownLoad::IsLoaded());
+    EXPECT_EQ(FileSize(target), -1) << "the transfer ended with the program";
+    EXPECT_GT(FileSize(target + L".part"), 0);
 }
 
 }  // namespace
