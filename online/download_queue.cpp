@@ -46,12 +46,16 @@ void DownLoadQueue::Load() {
 }
 
 bool DownLoadQueue::Add(const std::wstring& name, const std::wstring& savePath, const std::wstring& address,
-                        const std::wstring& folder) {
+                        const std::wstring& folder, bool replace) {
     const std::wstring key = DownLoadKey(name, savePath, address);
-    for (const TaskRow& r : rows_)
-        if (KeyOf(r) == key) return false;
+    for (TaskRow& r : rows_)
+        if (KeyOf(r) == key) {
+            r.replace = r.replace || replace;
+            return false;
+        }
     TaskRow row;
     row.id = nextId_++;
+    row.replace = replace;
     row.cells = {name, L"未知", L"0", L"0%", L"0Kb/s", L"99:99:99", savePath, address};
     rows_.push_back(row);
     view_.InsertRow(static_cast<int>(rows_.size()), row);
@@ -119,6 +123,13 @@ void DownLoadQueue::StartHead() {
     running_ = id;
     completed_ = false;
     error_.clear();
+    // a file of the same name is never replaced unasked (a task of an earlier run, a second task of
+    // one path); the task's own ".part" is no such file
+    const TaskRow& head = rows_[static_cast<size_t>(h) - 1];
+    if (!head.replace && engine_.FileThere(head.cells[kColSavePath])) {
+        Fail(id, kFileThere);
+        return;
+    }
     {
         Depth d(depth_);
         engine_.SetTask(rows_[static_cast<size_t>(h) - 1].cells[kColAddress],

@@ -24,6 +24,7 @@ struct TaskRow {
     long id = 0;  // stays with the task while rows above it come and go
     std::array<std::wstring, kColumns> cells;
     int icon = kIconWaiting;
+    bool replace = false;  // the user said its file may replace one of the same name (not stored)
 };
 
 // What the queue needs of the `DownLoad` control. The two steps are synchronous and pump messages,
@@ -32,6 +33,8 @@ class QueueEngine {
 public:
     virtual ~QueueEngine() = default;
     virtual void SetTask(const std::wstring& url, const std::wstring& saveLocation) = 0;
+    // Whether a file is at the path (a task's file replaces it when it completes).
+    virtual bool FileThere(const std::wstring& path) = 0;
     virtual void GetFileInformation() = 0;
     virtual std::int64_t FileSize() = 0;
     virtual void Transfer() = 0;  // the control's DownLoad
@@ -81,8 +84,10 @@ public:
     void Load();
     // A task from the new-download dialog: its row, then its store entry (`folder` gives the
     // entry's value). A task already queued with the same name, path and address is not added twice.
+    // `replace`: the user said its file may replace one of the same name. A task without that word
+    // whose file is there when it starts fails with kFileThere and leaves the file as it was.
     bool Add(const std::wstring& name, const std::wstring& savePath, const std::wstring& address,
-             const std::wstring& folder);
+             const std::wstring& folder, bool replace = false);
 
     void Tick();
     void Start();

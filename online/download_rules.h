@@ -12,6 +12,10 @@ namespace online {
 inline constexpr wchar_t kAddressNotResolved[] = L"视频文件地址未正常解析,请重新添加任务！";
 inline constexpr wchar_t kChooseFolder[] = L"请选择一个存储视频文件的目录！";
 inline constexpr wchar_t kCreateFolder[] = L"所选择的存储目录不存在,是否立即创建？";
+// Asked when a file of the task's name is already in the folder: No keeps it, and the task.
+inline constexpr wchar_t kReplaceFile[] = L"存储目录中已有同名的视频文件,是否覆盖？";
+// The reason of a task whose file is there and nobody said it may be replaced.
+inline constexpr wchar_t kFileThere[] = L"同名文件已存在";
 
 // The longest file name SafeFileName gives (extension not counted): with a folder of ordinary
 // length the path stays well inside the old 260-character limit.

@@ -10,6 +10,7 @@
 #include "online/onlineforms.h"
 #include "resources/resource_ids.h"
 #include "runtime/core/error.h"
+#include "runtime/core/file.h"
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
@@ -198,8 +199,8 @@ void FrmDownLoad::ShowNormal() {
 }
 
 bool FrmDownLoad::AddTask(const std::wstring& name, const std::wstring& savePath, const std::wstring& address,
-                          const std::wstring& folder) {
-    return queue_.Add(name, savePath, address, folder);
+                          const std::wstring& folder, bool replace) {
+    return queue_.Add(name, savePath, address, folder, replace);
 }
 
 void FrmDownLoad::LoadDownList(const std::wstring& section, const std::wstring& file) {
@@ -293,6 +294,8 @@ void FrmDownLoad::SetTask(const std::wstring& url, const std::wstring& saveLocat
     DL1.Url(url);
     DL1.SaveLocation(saveLocation);
 }
+
+bool FrmDownLoad::FileThere(const std::wstring& path) { return runtime::KindOfPath(path) == runtime::PathKind::PlainFile; }
 
 void FrmDownLoad::GetFileInformation() { DL1.GetFileInformation(); }
 std::int64_t FrmDownLoad::FileSize() { return DL1.FileSize(); }

@@ -44,9 +44,10 @@ public:
     online::DownLoad DL1{*this};
 
     // A task of the new-download dialog (after its checks): its row, then its store entry. False
-    // when the same task is queued already.
+    // when the same task is queued already. `replace`: the user said its file may replace one of
+    // the same name.
     bool AddTask(const std::wstring& name, const std::wstring& savePath, const std::wstring& address,
-                 const std::wstring& folder);
+                 const std::wstring& folder, bool replace = false);
     // Clears the list and fills it from the section (the load does this with "DownLoadList").
     void LoadDownList(const std::wstring& section, const std::wstring& file);
     static std::wstring FormatSize(const std::wstring& sBit);
@@ -82,6 +83,7 @@ private:
     void Remove(const std::wstring& key) override;
     // QueueEngine: DL1
     void SetTask(const std::wstring& url, const std::wstring& saveLocation) override;
+    bool FileThere(const std::wstring& path) override;
     void GetFileInformation() override;
     std::int64_t FileSize() override;
     void Transfer() override;

@@ -9,6 +9,7 @@
 #include "online/frm_down_load.h"
 #include "online/stream_recipes_win.h"
 #include "runtime/core/error.h"
+#include "runtime/core/file.h"
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/lifetime.h"
 #include "runtime/forms/pump.h"
@@ -121,9 +122,17 @@ void FrmNewDown::OK() {
         break;
     case OkStep::Ready: break;
     }
+    // a file of the task's name in the folder is replaced only when the user says so; the task's
+    // own ".part" of an earlier run is no such file
+    bool replace = false;
+    if (runtime::KindOfPath(task.savePath) == runtime::PathKind::PlainFile) {
+        if (runtime::MsgBox(kReplaceFile, runtime::vbYesNo | runtime::vbQuestion, L"提示") != runtime::vbYes) return;
+        if (Closing()) return;
+        replace = true;
+    }
     PubModel::WriteIniValue(L"DownLoadFolder", folder, std::wstring(L"1"), StoreFile());
     FrmDownLoad& manager = FrmDownLoad::Get();
-    manager.AddTask(task.name, task.savePath, task.address, folder);
+    manager.AddTask(task.name, task.savePath, task.address, folder, replace);
     if (!manager.Visible()) manager.ShowNormal();
     Unload();
 }

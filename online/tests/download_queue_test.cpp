@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ public:
         url = u;
         save = s;
     }
+    std::set<std::wstring> there;  // files on the disk
+    bool FileThere(const std::wstring& path) override { return there.count(path) != 0; }
     void GetFileInformation() override {
         cancel = false;
         if (onInfo) onInfo();
@@ -482,4 +485,35 @@ TEST_F(QueueTest, ANestedStartWaitsForTheEngine) {
     engine.onChunk = nullptr;
     q.Start();
     EXPECT_EQ(engine.fetched.size(), 1u);
+}
+
+// A file of a task's name already in the folder is replaced only when the user said so in the
+// dialog: a stored task (an earlier run's) or a second task of one path fails instead, with the
+// file left alone and without asking the server; the queue moves on.
+TEST_F(QueueTest, AFileOfTheSameNameIsReplacedOnlyWithTheUsersWord) {
+    store.lines.emplace_back(L"old|D:\\v\\old.flv|http://127.0.0.1/flv/old.flv", L"D:\\v\\old");
+    engine.files[L"http://127.0.0.1/flv/old.flv"] = {};
+    engine.there = {L"D:\\v\\old.flv", L"D:\\v\\mine.flv", L"D:\\v\\again.flv"};
+    int asked = 0;
+    engine.onInfo = [&] { ++asked; };
+    q.Load();
+    engine.files[L"http://127.0.0.1/flv/mine.flv"] = {};
+    engine.files[L"http://127.0.0.1/flv/again.flv"] = {};
+    ASSERT_TRUE(q.Add(L"mine", L"D:\\v\\mine.flv", L"http://127.0.0.1/flv/mine.flv", L"D:\\v", true));
+    ASSERT_TRUE(q.Add(L"again", L"D:\\v\\again.flv", L"http://127.0.0.1/flv/again.flv", L"D:\\v"));
+    // the same task added again with the word: it counts for the row already queued
+    EXPECT_FALSE(q.Add(L"again", L"D:\\v\\again.flv", L"http://127.0.0.1/flv/again.flv", L"D:\\v", true));
+    Add(L"fresh");
+    engine.there.insert(L"D:\\v\\fresh.flv.part");  // an earlier run's own piece is no such file
+    q.Tick();
+    EXPECT_EQ(engine.fetched, (std::vector<std::wstring>{L"http://127.0.0.1/flv/mine.flv", L"http://127.0.0.1/flv/again.flv",
+                                                         L"http://127.0.0.1/flv/fresh.flv"}));
+    EXPECT_EQ(asked, 3) << "the server is not asked for a task that cannot run";
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].cells[kColName], L"old");
+    EXPECT_EQ(view.rows[0].icon, kIconFailed);
+    EXPECT_EQ(view.rows[0].cells[kColTimeLeft], kFileThere);
+    EXPECT_TRUE(view.questions.empty());
+    ASSERT_EQ(store.lines.size(), 1u) << "the failed task keeps its entry";
+    ExpectMirrored();
 }

@@ -1,13 +1,16 @@
 // The new-download dialog and the download manager under Wine, with the real download control
 // against the fake sites: tasks in turn, completion, failed tasks while the next runs, pause and
-// resume, exit during a transfer, the dialog's checks and its closing while it resolves, and the
-// drawing objects after a queue of ten. Screenshots go to $ZAVFLV_SHOTS.
+// resume, exit during a transfer, the dialog's checks and its closing while it resolves, the
+// drawing objects after a queue of ten, the toolbar under real presses while a transfer runs, and
+// a file of the same name kept unless the user says yes. Screenshots go to $ZAVFLV_SHOTS.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "startup/settings.h"
 #include "testsupport/fake_sites.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/pointer.h"
 #include "testsupport/responder.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
@@ -478,4 +482,149 @@ TEST_F(DownLoadWindows, ALongNameInTheStatusStripStopsBeforeTheCount) {
              }}});
     ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
     EXPECT_TRUE(ScriptDone());
+}
+
+namespace {
+
+// A press on the middle of a window with the system's pointer, released 80 ms later as a hand
+// does: two steps of a script.
+std::vector<Step> Press(std::function<HWND()> target) {
+    auto at = std::make_shared<POINT>();
+    auto since = std::make_shared<ULONGLONG>();
+    return {{[] { return true; },
+             [target, at, since] {
+                 const HWND window = target();
+                 RECT r{};
+                 GetWindowRect(window, &r);
+                 *at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                 EXPECT_EQ(WindowFromPoint(*at), window) << "the press lands on the button meant";
+                 testsupport::SendPointer(MOUSEEVENTF_LEFTDOWN, *at);
+                 *since = GetTickCount64();
+             }},
+            {[since] { return GetTickCount64() - *since >= 80; }, [at] { testsupport::SendPointer(MOUSEEVENTF_LEFTUP, *at); }}};
+}
+
+std::vector<Step> Steps(std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::string ReadAll(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::wstring& path, const std::string& bytes) {
+    std::ofstream out(std::filesystem::path(path), std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace
+
+// A task the manager resumes as it opens, then starts again by 开始: its toolbar answers real
+// presses while the transfer runs (暂停, 继续, 停止, 删除, 退出).
+TEST_F(DownLoadWindows, TheToolbarAnswersPressesWhileATransferStartedAtOpenOrByStartRuns) {
+    const std::wstring slow = Site() + L"/dl/atopen.flv?size=3000000&rate=200000";
+    const std::wstring target = folder + L"\\atopen.flv";
+    PubModel::WriteIniValue(L"DownLoadList", online::DownLoadKey(L"atopen", target, slow),
+                            online::DownLoadValue(folder, L"atopen"), Store());
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.ShowNormal();
+    SetWindowPos(m.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    auto done = [&] { return Rows() > 0 ? Row(1).SubItems(online::kColDone) : std::wstring(); };
+    auto moving = [&] { return m.DL1.InDL() && !done().empty() && done() != L"0"; };
+    std::wstring at;
+    testsupport::TestResponder r;
+    r.MsgBox(runtime::vbYes).MsgBox(runtime::vbYes);  // 删除's question, then 退出's
+    Script(Steps({
+        {{moving, [] {}}},
+        Press([&] { return m.cmdPause.hWnd(); }),
+        {{[&] { return Row(1).SmallIcon() == online::kIconPaused && m.DL1.CPause(); }, [] {}}},
+        Press([&] { return m.CmdResume.hWnd(); }),
+        {{[&] { return Row(1).SmallIcon() == online::kIconDownloading && !m.DL1.CPause(); }, [&] { at = done(); }}},
+        {{[&] { return done() != at; }, [] {}}},
+        Press([&] { return m.cmdStop.hWnd(); }),
+        {{[&] { return Row(1).SmallIcon() == online::kIconStopped && !m.DL1.InDL(); },
+          [&] {
+              EXPECT_EQ(Toolbar(), "S---");
+              EXPECT_GT(FileSize(target + L".part"), 0);
+              EXPECT_EQ(FileSize(target), -1);
+          }}},
+        // 开始 runs it again from its first byte; 删除 ends it and takes the task away
+        Press([&] { return m.cmdDownload.hWnd(); }),
+        {{moving, [&] { m.ListView1.ListItems()(1).Selected(true); }}},
+        Press([&] { return m.FlatCmd1.hWnd(); }),
+        {{[&] { return Rows() == 0 && !m.DL1.InDL(); }, [&] { EXPECT_TRUE(StoredKeys(L"DownLoadList").empty()); }}},
+        // a task added meanwhile waits for 开始 (a stop holds the queue), and 退出 ends it
+        {{[] { return true; }, [&] { Add(m, L"last", L"/dl/last.flv?size=3000000&rate=200000"); }}},
+        Press([&] { return m.cmdDownload.hWnd(); }),
+        {{moving, [] {}}},
+        Press([&] { return m.FlatCmd2.hWnd(); }),
+    }));
+    ASSERT_TRUE(Until([] { return ScriptDone() && !FrmDownLoad::IsLoaded(); }, 60000)) << "step " << g_next;
+    EXPECT_EQ(FileSize(folder + L"\\last.flv"), -1) << "exit ended the transfer";
+    EXPECT_GT(FileSize(folder + L"\\last.flv.part"), 0);
+}
+
+// A file of the task's name in the folder: the dialog asks; No keeps the file byte for byte and
+// queues nothing, Yes queues the task, whose file replaces it. A task run again over its own
+// ".part" asks nothing. A stored task whose file has appeared since fails and leaves the file.
+TEST_F(DownLoadWindows, AFileOfTheSameNameIsReplacedOnlyAfterYes) {
+    const std::string mine = "my own video, not to be lost\r\n";
+    const std::wstring same = folder + L"\\同名.flv";
+    WriteAll(same, mine);
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.ShowNormal();
+    {
+        testsupport::TestResponder r;
+        online::Online().NewDownLoad(L"同名", Site() + L"/flv/same.flv", L"Local");
+        FrmNewDown& d = FrmNewDown::Get();
+        d.Combo1.Text(folder);
+        r.MsgBox(runtime::vbNo);
+        Click(d.XpCommand2);
+        ASSERT_EQ(r.Requests().size(), 1u);
+        EXPECT_EQ(r.Requests()[0].prompt, online::kReplaceFile);
+        EXPECT_EQ(r.Requests()[0].title, L"提示");
+        EXPECT_TRUE(FrmNewDown::IsLoaded()) << "No leaves the dialog open with its texts";
+        EXPECT_EQ(d.Text1.Text(), L"同名");
+        EXPECT_EQ(Rows(), 0);
+        EXPECT_TRUE(StoredKeys(L"DownLoadList").empty());
+        EXPECT_EQ(ReadAll(same), mine);
+        r.MsgBox(runtime::vbYes);
+        Click(d.XpCommand2);
+        EXPECT_EQ(r.Requests().size(), 2u);
+        EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
+    }
+    ASSERT_TRUE(Until([&] { return Rows() == 0 && !m.Queue().Busy(); }));
+    EXPECT_EQ(FileSize(same), 4096) << "Yes: the download replaced it";
+
+    // an earlier run's piece of the task itself: no question
+    const std::wstring own = folder + L"\\again.flv";
+    WriteAll(own + L".part", "half");
+    {
+        testsupport::TestResponder r;
+        online::Online().NewDownLoad(L"again", Site() + L"/flv/again.flv", L"Local");
+        FrmNewDown& d = FrmNewDown::Get();
+        d.Combo1.Text(folder);
+        Click(d.XpCommand2);
+        EXPECT_TRUE(r.Requests().empty());
+        EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
+    }
+    ASSERT_TRUE(Until([&] { return Rows() == 0 && !m.Queue().Busy(); }));
+    EXPECT_EQ(FileSize(own), 4096);
+    EXPECT_EQ(FileSize(own + L".part"), -1);
+    ExitManager();
+
+    // a stored task whose file appeared before the manager opened again
+    const std::wstring kept = folder + L"\\kept.flv";
+    PubModel::WriteIniValue(L"DownLoadList", online::DownLoadKey(L"kept", kept, Site() + L"/flv/kept.flv"),
+                            online::DownLoadValue(folder, L"kept"), Store());
+    WriteAll(kept, mine);
+    FrmDownLoad& again = FrmDownLoad::Get();
+    again.ShowNormal();
+    ASSERT_TRUE(Until([&] { return Rows() == 1 && Row(1).SmallIcon() == online::kIconFailed; }));
+    EXPECT_EQ(Row(1).SubItems(online::kColTimeLeft), online::kFileThere);
+    EXPECT_EQ(ReadAll(kept), mine);
+    ExitManager();
 }

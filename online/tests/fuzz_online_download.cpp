@@ -38,6 +38,7 @@ void Check(bool ok) {
 class NoEngine : public QueueEngine {
 public:
     void SetTask(const std::wstring&, const std::wstring&) override {}
+    bool FileThere(const std::wstring&) override { return false; }
     void GetFileInformation() override {}
     std::int64_t FileSize() override { return 0; }
     void Transfer() override {}

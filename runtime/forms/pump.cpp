@@ -21,10 +21,10 @@ constexpr ULONGLONG kPendingLookMs = 5;
 
 int gInputHolds = 0;
 
-// What the pumps take now: all, or all but input while it is held.
-UINT QueueMask() {
-    return detail::InputHeld() ? QS_ALLINPUT & ~static_cast<UINT>(QS_MOUSE | QS_KEY | QS_RAWINPUT) : QS_ALLINPUT;
-}
+// What the pumps take now: all, or, while input is held, neither input nor timer ticks. A tick may
+// start a long job that pumps as it goes (a download runs inside its tick): begun inside the hold,
+// it would hold the input for its whole length. The tick waits in the queue until the hold ends.
+UINT QueueMask() { return detail::InputHeld() ? QS_ALLINPUT & ~static_cast<UINT>(QS_INPUT | QS_TIMER) : QS_ALLINPUT; }
 
 UnhandledExceptionHandler& Handler() {
     static UnhandledExceptionHandler handler;
@@ -90,7 +90,7 @@ bool InputHeld() { return gInputHolds > 0; }
 int DoEvents() {
     const ULONGLONG start = GetTickCount64();
     MSG msg;
-    const UINT take = detail::InputHeld() ? PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE : 0;
+    const UINT take = detail::InputHeld() ? ((QS_POSTMESSAGE | QS_HOTKEY) << 16) | PM_QS_PAINT | PM_QS_SENDMESSAGE : 0;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | take)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));

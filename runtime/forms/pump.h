@@ -43,10 +43,12 @@ void CollectGarbage();
 void WaitForMessage(unsigned long ms);
 // A hidden message-only window of the runtime (timers, wake-ups).
 HWND RuntimeWindow();
-// While one lives, the runtime's pumps (DoEvents, PumpUntil) leave mouse and keyboard input in the
-// queue and handle the rest. A form holds the input while it activates: the system activates it
-// inside the click's button-down, which then still waits, and a pump in an Activate handler would
-// hand the button-up on first (the click acts before its press, whose focus change comes last).
+// While one lives, the runtime's pumps (DoEvents, PumpUntil) leave mouse and keyboard input and
+// timer ticks in the queue and handle the rest. A form holds the input while it activates: the
+// system activates it inside the click's button-down, which then still waits, and a pump in an
+// Activate handler would hand the button-up on first (the click acts before its press, whose focus
+// change comes last). Ticks wait too: a tick may begin a long job that pumps as it goes (a
+// download), which would hold the input until it ends.
 class InputHold {
 public:
     InputHold();

@@ -440,6 +440,40 @@ TEST_F(Forms, TimerTicksAndStopsFromInsideItsOwnTick) {
     EXPECT_EQ(ticks, now);
 }
 
+// A tick due while a form activates waits until the activation is over, as input does: a tick may
+// begin a long job that pumps as it goes (a download), and begun inside the activation it would
+// hold every click and key until it ended.
+TEST_F(Forms, ATickDueWhileAFormActivatesWaitsUntilTheActivationIsOver) {
+    FrmDemo& f = FrmDemo::Get();
+    f.Show();
+    FrmOther& other = FrmOther::Get();
+    other.Show();
+    ASSERT_EQ(GetActiveWindow(), other.hWnd());
+    Timer t;
+    int ticks = 0, ticksInActivation = -1;
+    bool heldInTick = true;
+    t.onTimer = [&] {
+        ++ticks;
+        heldInTick = detail::InputHeld();
+        t.Enabled(false);
+    };
+    f.onActivate = [&] {
+        t.Interval(1);
+        // until the tick is due: the queue shows a timer
+        const ULONGLONG give = GetTickCount64() + 5000;
+        while (!(HIWORD(GetQueueStatus(QS_TIMER)) & QS_TIMER) && GetTickCount64() < give)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_TIMER);
+        // the pump a handler of the activation runs (the window shape's does)
+        DoEvents();
+        ticksInActivation = ticks;
+    };
+    SetActiveWindow(f.hWnd());
+    f.onActivate = nullptr;
+    EXPECT_EQ(ticksInActivation, 0);
+    EXPECT_TRUE(PumpUntil([&] { return ticks == 1; }, 5000)) << "the tick comes once the activation is over";
+    EXPECT_FALSE(heldInTick);
+}
+
 TEST_F(Forms, TimerWithIntervalZeroNeverTicksAndTimersStopWithTheirForm) {
     FrmDemo& f = FrmDemo::Get();
     int ticks = 0;
