@@ -73,7 +73,10 @@ void FrmMenu::mShowPL_Click() {
 
 void FrmMenu::FullShow() {
     MainWindow* main = Main();
-    if (!main || startup::gCurrentMedia.empty() || gFullScreen) return;
+    if (!main || startup::gCurrentMedia.empty()) return;
+    // from the tray a minimised or hidden window comes back first (in full screen when it is on)
+    main->ShowAgain();
+    if (gFullScreen) return;
     // on before the window moves: its resize handling sees full screen
     gFullScreen = true;
     main->EnterFullScreen();
