@@ -41,6 +41,7 @@
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/host_shell.h"
+#include "testsupport/responder.h"
 #include "testsupport/pointer.h"
 #include "testsupport/popup.h"
 #include "testsupport/screen_shot.h"
@@ -1095,6 +1096,63 @@ TEST_F(ScreenTest, TheFirstMaximiseFillsTheWorkAreaAndAModalQuestionHoldsTheWind
     EXPECT_FALSE(f.Maximized) << "the click under the question did nothing";
     EXPECT_TRUE(fills(start)());
 }
+
+#ifndef ZAVFLV_MANAGED_SCREEN
+// (the drawing itself: on the bare screen only)
+// 电影截图, chosen in the 控制 menu by real clicks while a 4:3 clip plays in a wider pane, saves a
+// bitmap that ImageMagick reads as wholly opaque, the letterbox bars black and the picture in
+// colour; a second screenshot leaves no drawing object behind.
+TEST_F(ScreenTest, TheScreenshotIsOpaqueWithItsLetterboxBars) {
+    Frmmain& f = Start("", "60,50,820,480");
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_640x480.flv"), L"", L"640x480", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
+    Repaint(f.hWnd());
+    const RECT swf = ScreenRectOf(f.SWF.hWnd());
+    const int w = swf.right - swf.left, h = swf.bottom - swf.top;
+    const RECT pic = Letterboxed(w, h, 640, 480);
+    ASSERT_GE(pic.left, 8) << "bars beside the picture: " << w << "x" << h;
+
+    const std::string dir = FixtureDir() + "/shots";
+    CreateDirectoryW(WinPath(dir).c_str(), nullptr);
+    auto shoot = [&](const std::string& name) {
+        const std::wstring file = WinPath(dir + "/" + name);
+        DeleteFileW(file.c_str());
+        testsupport::TestResponder answer;
+        answer.SaveFile(file);
+        Steps hand;
+        hand.ClickAt([&] { return CentreOf(f.mControl.hWnd()); })
+            .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+            .ClickAt([&] { return ItemCentre(menu.mSavePic); })
+            .Until([&] { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; });
+        EXPECT_TRUE(hand.Run()) << "the screenshot was saved";
+    };
+    shoot("screenshot_first.bmp");
+    runtime::PumpUntil([] { return !runtime::EventsPending(); }, 1000);
+    const testsupport::GdiObjects gdi;
+    shoot("screenshot.bmp");
+    runtime::PumpUntil([] { return !runtime::EventsPending(); }, 1000);
+    EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
+
+    // ImageMagick: the size, the least alpha of any pixel (1: every one opaque), a bar's pixel and
+    // one of the picture's grey top-left bar
+    const std::string file = dir + "/screenshot.bmp";
+    auto pixel = [&](int x, int y) {
+        return " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}] ' info:";
+    };
+    const std::optional<std::string> said = testsupport::HostShell(
+        "identify -format '%wx%h ' '" + file + "'; convert '" + file +
+            "' -alpha extract -format '%[fx:minima] ' info:; convert '" + file + "'" + pixel(pic.left / 2, h / 2) +
+            "; convert '" + file + "'" + pixel(pic.left + 4, pic.top + 8),
+        60000, [] { runtime::DoEvents(); });
+    ASSERT_TRUE(said);
+    const std::string want = std::to_string(w) + "x" + std::to_string(h) + " 1 srgb(0,0,0) ";
+    EXPECT_EQ(said->substr(0, std::min(said->size(), want.size())), want) << *said;
+    EXPECT_EQ(said->find("srgb(0,0,0)", want.size()), std::string::npos) << "the picture: " << *said;
+    testsupport::HostShell("convert '" + file + "' '" + dir + "/screenshot.png'", 60000);
+}
+#endif
 
 // A 640 x 480 clip put into full screen by a double click on the picture, the pointer left in the
 // middle: the bar is wholly hidden below the screen. The pointer at the bottom edge brings it up
