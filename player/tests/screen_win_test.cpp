@@ -3,7 +3,8 @@
 // frame scaled by ImageMagick; the window moved by its caption strip with real input and then
 // clicked; every dialog opened after the boss key hid and showed the window; dialogs opened by real
 // clicks from the window and the tray icon in front, with the keys; the first maximise; the
-// full-screen bar following the pointer; the window back from the tray where it was.
+// full-screen bar following the pointer; the window back from the tray where it was; full screen
+// entered and left from every window state with its layout; the screenshot's bitmap wholly opaque.
 #include <windows.h>
 
 #include <gtest/gtest.h>
