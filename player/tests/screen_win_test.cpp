@@ -1573,6 +1573,12 @@ const StateCase kStateCases[] = {
     {"HiddenTrayFullScreenEsc",
      false,
      {{Act::TrayHide, Shown::Hidden}, {Act::TrayFullScreen, Shown::FullScreen}, {Act::Esc, Shown::Normal}}},
+    {"MinimisedAndHiddenTrayFullScreenDoubleClick",
+     false,
+     {{Act::MinimiseButton, Shown::Minimised},
+      {Act::TrayHide, Shown::Hidden},
+      {Act::TrayFullScreen, Shown::FullScreen},
+      {Act::DoubleClick, Shown::Normal}}},
     {"MaximisedMinimisedTrayFullScreenDoubleClick",
      true,
      {{Act::TrayMinimise, Shown::Minimised},
@@ -1650,6 +1656,15 @@ TEST_P(StateTest, FullScreenAndBackFromEveryWindowStateKeepTheLayout) {
     auto menuOpen = [] { return testsupport::OwnPopupMenu() != nullptr; };
     auto menuClosed = [] { return testsupport::OwnPopupMenu() == nullptr; };
     auto centre = [](runtime::Control& c) { return [&c] { return CentreOf(c.hWnd()); }; };
+    // Wine's tray window, which the bare screen shows over every window, out of the way of the menu
+    // buttons of a window at the screen's top left
+    auto menuButton = [&](Steps& hand, controls::Command& button) -> Steps& {
+        return hand
+            .Do([] {
+                if (HWND trayWindow = FindWindowW(L"__winex11_standalone_tray", nullptr)) ShowWindow(trayWindow, SW_HIDE);
+            })
+            .ClickAt(centre(button));
+    };
     // an item of the tray icon's menu: the icon right-clicked, or, where the window covers Wine's
     // tray window, the icon's message as that click gives it
     auto trayItem = [&](Steps& hand, runtime::MenuItem& item) {
@@ -1681,7 +1696,7 @@ TEST_P(StateTest, FullScreenAndBackFromEveryWindowStateKeepTheLayout) {
         Steps hand;
         hand.RightClickAt([] { return TrayIcon(); }).Until(menuOpen).Do([] { EndMenu(); }).Until(menuClosed);
         for (controls::Command* button : {&f.mView, &f.mControl})
-            hand.ClickAt(centre(*button)).Until(menuOpen).Do([] { EndMenu(); }).Until(menuClosed);
+            menuButton(hand, *button).Until(menuOpen).Do([] { EndMenu(); }).Until(menuClosed);
         hand.ClickAt(centre(f.bMini)).Until(reached(Shown::Minimised));
         hand.DoubleClickAt([] { return TrayIcon(); }).Until(reached(first)).UntilShown(f.hWnd());
         ASSERT_TRUE(hand.Run());
@@ -1702,7 +1717,7 @@ TEST_P(StateTest, FullScreenAndBackFromEveryWindowStateKeepTheLayout) {
         case Act::TrayFullScreen: trayItem(hand, menu.mFullScreen); break;
         case Act::TrayNormal: trayItem(hand, menu.mNormal); break;
         case Act::ViewFullScreen:
-            hand.ClickAt(centre(f.mView)).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mFullScreen2); });
+            menuButton(hand, f.mView).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mFullScreen2); });
             break;
         case Act::ExitFullScreen:
             hand.RightClickAt(centre(f.SWF)).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mNormalWin); });
