@@ -73,7 +73,10 @@ void FrmMenu::mShowPL_Click() {
 
 void FrmMenu::FullShow() {
     MainWindow* main = Main();
-    if (!main || startup::gCurrentMedia.empty() || gFullScreen) return;
+    if (!main || startup::gCurrentMedia.empty()) return;
+    // from the tray a minimised or hidden window comes back first (in full screen when it is on)
+    main->ShowAgain();
+    if (gFullScreen) return;
     // on before the window moves: its resize handling sees full screen
     gFullScreen = true;
     main->EnterFullScreen();
@@ -92,6 +95,38 @@ void FrmMenu::NoramlShow() {
 
 // ---------------------------------------------------------------- screenshot
 
+namespace {
+
+// The screen's rectangle as a 24-bit picture, saved as a 24-bit bitmap: a copy at the screen's
+// depth keeps a fourth byte that nothing drew (0 in the letterbox bars), and viewers that read it
+// as alpha show those parts see-through.
+runtime::Picture CaptureOpaque(HDC screen, const RECT& place) {
+    const int width = place.right - place.left, height = place.bottom - place.top;
+    if (width <= 0 || height <= 0) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return {};
+    HDC copy = CreateCompatibleDC(screen);
+    if (!copy) {
+        DeleteObject(bitmap);
+        return {};
+    }
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+    SelectObject(copy, old);
+    DeleteDC(copy);
+    return runtime::Picture::FromBitmap(bitmap);
+}
+
+}  // namespace
+
 void FrmMenu::mSavePic_Click() {
     MainWindow* main = Main();
     if (!main) return;
@@ -104,10 +139,7 @@ void FrmMenu::mSavePic_Click() {
         HWND desktop = GetDesktopWindow();
         HDC screen = GetDC(desktop);
         if (!screen) return;
-        runtime::Step([&] {
-            picture = runtime::Picture::Capture(screen, place.left, place.top, place.right - place.left,
-                                                place.bottom - place.top);
-        });
+        runtime::Step([&] { picture = CaptureOpaque(screen, place); });
         ReleaseDC(desktop, screen);
     });
 

@@ -62,6 +62,9 @@ public:
     virtual void Minimise() = 0;
     virtual void Hide() = 0;
     virtual void Show() = 0;
+    // A minimised or hidden window shown again where it was (maximised or full screen included); a
+    // window that shows stays as it is.
+    virtual void ShowAgain() = 0;
     // Shows one of the menus as a pop-up over the window.
     virtual void PopupMenu(runtime::MenuItem& menu) = 0;
 

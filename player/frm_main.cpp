@@ -65,6 +65,11 @@ public:
     void Minimise() override { f_.WindowState(runtime::vbMinimized); }
     void Hide() override { f_.Hide(); }
     void Show() override { f_.Show(); }
+    void ShowAgain() override {
+        // the boss key's hiding is the boss key's to end
+        HWND hwnd = f_.hWnd();
+        if (!f_.IsBossMode && (IsIconic(hwnd) || !IsWindowVisible(hwnd))) f_.ShowAgain();
+    }
     void PopupMenu(runtime::MenuItem& menu) override { f_.PopupMenu(menu); }
 
     void AddToPlayList(const std::vector<commands::rules::Entry>& rows, bool replace) override {

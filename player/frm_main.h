@@ -173,6 +173,9 @@ public:
     // back to the window, panes and splitter it was.
     void EnterFullScreen();
     void LeaveFullScreen();
+    // Out of the minimised or hidden state where the window was (maximised or full screen included),
+    // and in front.
+    void ShowAgain();
     // Where the video shows on the screen, in pixels.
     RECT VideoScreenRect();
     // The hand-over receiver's click: plays the file named in Text1.
@@ -334,6 +337,10 @@ private:
         rules::WinRect window, box, show;
         bool splitterVisible = true;
     } fullScreenReturn_;
+    // In full screen: every layout (a restore from minimised too) lays the picture over the screen,
+    // without the window's shape.
+    bool coversScreen_ = false;
+    void CoverScreen();
     Seam* seam_ = nullptr;
 };
 

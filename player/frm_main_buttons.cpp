@@ -102,16 +102,21 @@ void Frmmain::EnterFullScreen() {
     fullScreenReturn_.splitterVisible = imgSplitter.Visible();
     imgSplitter.Visible(false);
     picSplitter.Visible(false);
-    const float screenWidth = runtime::Screen.Width(), screenHeight = runtime::Screen.Height();
-    Move(0, 0, screenWidth, screenHeight);
-    const float widthPx = screenWidth / runtime::TwipsPerPixel, heightPx = screenHeight / runtime::TwipsPerPixel;
+    // before the size change: the resize handling lays the picture over the screen from now on
+    coversScreen_ = true;
+    Move(0, 0, runtime::Screen.Width(), runtime::Screen.Height());
+    CoverScreen();
+    frameKeptForShow_ = false;
+}
+
+void Frmmain::CoverScreen() {
+    const float widthPx = runtime::Screen.Width() / runtime::TwipsPerPixel;
+    const float heightPx = runtime::Screen.Height() / runtime::TwipsPerPixel;
     PicBox.Move(0, 0, widthPx, heightPx);
     PicShow.Move(0, 0, widthPx, heightPx);
     SWF.Width(widthPx * runtime::TwipsPerPixel);
     SWF.Height(heightPx * runtime::TwipsPerPixel);
-    // after the size change: the resize handling puts the shape back on every change
     Skin.Transparent(false);
-    frameKeptForShow_ = false;
     // the bar waits wholly below the bottom edge, the watch brings it up
     IsOver = false;
     Timer2.Enabled(false);
@@ -120,11 +125,40 @@ void Frmmain::EnterFullScreen() {
     Timer3.Enabled(true);
 }
 
+void Frmmain::ShowAgain() {
+    HWND hwnd = hWnd();
+    WindowState(runtime::vbNormal);
+    // hidden while minimised: shown alone, it would show minimised
+    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+    Show();
+}
+
 void Frmmain::LeaveFullScreen() {
     // Esc is never held system-wide outside full screen
     HotKey1.Enabled(false);
     const FullScreenReturn& back = fullScreenReturn_;
-    MoveTo(*this, back.window);
+    HWND hwnd = hWnd();
+    coversScreen_ = false;
+    if (IsIconic(hwnd)) {
+        // A move would move the minimised window, and its restore would bring back the screen's
+        // size: the place it comes back to is set instead, and it lays out when it comes back.
+        WINDOWPLACEMENT place{sizeof place};
+        if (GetWindowPlacement(hwnd, &place)) {
+            const long left = back.window.left / runtime::TwipsPerPixel, top = back.window.top / runtime::TwipsPerPixel;
+            place.rcNormalPosition = {left, top, left + back.window.width / runtime::TwipsPerPixel,
+                                      top + back.window.height / runtime::TwipsPerPixel};
+            place.flags = 0;
+            place.showCmd = SW_SHOWMINNOACTIVE;
+            SetWindowPlacement(hwnd, &place);
+        }
+    } else if (Rounded(Width()) == back.window.width && Rounded(Height()) == back.window.height) {
+        // the size the window comes back to is the screen's (maximised where no taskbar takes a
+        // part): no size change lays it out and puts its shape back
+        MoveTo(*this, back.window);
+        Form_Resize();
+    } else {
+        MoveTo(*this, back.window);
+    }
     MoveTo(PicBox, back.box);
     MoveTo(PicShow, back.show);
     SWF.Width(static_cast<float>(back.show.width) * runtime::TwipsPerPixel);

@@ -75,10 +75,11 @@ void Frmmain::Form_Resize() {
             SIZE bar = P2.ClientPixels();
             if (bar.cx > 0 && bar.cy > 0) P2.Picture(hDCToPicture(P2.hDC(), 0, 0, bar.cx, bar.cy));
         }
-        if (!minimised) Skin.Transparent(true);
+        if (!minimised && !coversScreen_) Skin.Transparent(true);
     }
     // the controls
     ApplyLayout(layout);
+    if (coversScreen_) CoverScreen();
     InvalidateRect(hWnd(), nullptr, TRUE);
 }
 

@@ -83,8 +83,7 @@ LRESULT Frmmain::WndProcTrayIcon(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPa
         switch (static_cast<UINT>(lParam)) {
             case WM_LBUTTONDBLCLK:
                 // back where it was (maximised included), not centred
-                f->WindowState(runtime::vbNormal);
-                f->Show();
+                f->ShowAgain();
                 break;
             case WM_RBUTTONUP:
                 SetForegroundWindow(hwnd);

@@ -209,8 +209,8 @@ TEST_F(Commands, FullScreenInTwiceAndOutEveryWay) {
         startup::gCurrentMedia = L"C:\\a.flv";
         f->log.clear();
         menu->mFullScreen2.Click();
-        menu->mFullScreen.Click();  // the tray's item while full screen is on
-        EXPECT_EQ(f->log, Log{L"EnterFullScreen"});
+        menu->mFullScreen.Click();  // the tray's item while full screen is on: shown again, no more
+        EXPECT_EQ(f->log, (Log{L"ShowAgain", L"EnterFullScreen", L"ShowAgain"}));
         EXPECT_TRUE(gFullScreen);
         EXPECT_TRUE(menu->mNormalWin.Visible());
         EXPECT_TRUE(menu->LineBBB.Visible());

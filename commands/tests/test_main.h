@@ -86,6 +86,7 @@ public:
     void Minimise() override { Record(L"Minimise"); }
     void Hide() override { Record(L"Hide"); }
     void Show() override { Record(L"Show"); }
+    void ShowAgain() override { Record(L"ShowAgain"); }
     // shown over the stand-in, so a test can read and close it as a user would
     void PopupMenu(runtime::MenuItem& menu) override {
         Record(L"PopupMenu " + menu.Name());

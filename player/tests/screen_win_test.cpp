@@ -3,7 +3,8 @@
 // frame scaled by ImageMagick; the window moved by its caption strip with real input and then
 // clicked; every dialog opened after the boss key hid and showed the window; dialogs opened by real
 // clicks from the window and the tray icon in front, with the keys; the first maximise; the
-// full-screen bar following the pointer; the window back from the tray where it was.
+// full-screen bar following the pointer; the window back from the tray where it was; full screen
+// entered and left from every window state with its layout; the screenshot's bitmap wholly opaque.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,7 +40,9 @@
 #include "playlist/progress_math.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
+#include "testsupport/gdicount.h"
 #include "testsupport/host_shell.h"
+#include "testsupport/responder.h"
 #include "testsupport/pointer.h"
 #include "testsupport/popup.h"
 #include "testsupport/screen_shot.h"
@@ -48,6 +52,7 @@
 // the cases of the managed screen go by a name of their own
 #define ScreenTest ManagedScreenTest
 #define CoverTest ManagedCoverTest
+#define StateTest ManagedStateTest
 #endif
 
 namespace {
@@ -1093,6 +1098,63 @@ TEST_F(ScreenTest, TheFirstMaximiseFillsTheWorkAreaAndAModalQuestionHoldsTheWind
     EXPECT_TRUE(fills(start)());
 }
 
+#ifndef ZAVFLV_MANAGED_SCREEN
+// (the drawing itself: on the bare screen only)
+// 电影截图, chosen in the 控制 menu by real clicks while a 4:3 clip plays in a wider pane, saves a
+// bitmap that ImageMagick reads as wholly opaque, the letterbox bars black and the picture in
+// colour; a second screenshot leaves no drawing object behind.
+TEST_F(ScreenTest, TheScreenshotIsOpaqueWithItsLetterboxBars) {
+    Frmmain& f = Start("", "60,50,820,480");
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_640x480.flv"), L"", L"640x480", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
+    Repaint(f.hWnd());
+    const RECT swf = ScreenRectOf(f.SWF.hWnd());
+    const int w = swf.right - swf.left, h = swf.bottom - swf.top;
+    const RECT pic = Letterboxed(w, h, 640, 480);
+    ASSERT_GE(pic.left, 8) << "bars beside the picture: " << w << "x" << h;
+
+    const std::string dir = FixtureDir() + "/shots";
+    CreateDirectoryW(WinPath(dir).c_str(), nullptr);
+    auto shoot = [&](const std::string& name) {
+        const std::wstring file = WinPath(dir + "/" + name);
+        DeleteFileW(file.c_str());
+        testsupport::TestResponder answer;
+        answer.SaveFile(file);
+        Steps hand;
+        hand.ClickAt([&] { return CentreOf(f.mControl.hWnd()); })
+            .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+            .ClickAt([&] { return ItemCentre(menu.mSavePic); })
+            .Until([&] { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; });
+        EXPECT_TRUE(hand.Run()) << "the screenshot was saved";
+    };
+    shoot("screenshot_first.bmp");
+    runtime::PumpUntil([] { return !runtime::EventsPending(); }, 1000);
+    const testsupport::GdiObjects gdi;
+    shoot("screenshot.bmp");
+    runtime::PumpUntil([] { return !runtime::EventsPending(); }, 1000);
+    EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
+
+    // ImageMagick: the size, the least alpha of any pixel (1: every one opaque), a bar's pixel and
+    // one of the picture's grey top-left bar
+    const std::string file = dir + "/screenshot.bmp";
+    auto pixel = [&](int x, int y) {
+        return " -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}] ' info:";
+    };
+    const std::optional<std::string> said = testsupport::HostShell(
+        "identify -format '%wx%h ' '" + file + "'; convert '" + file +
+            "' -alpha extract -format '%[fx:minima] ' info:; convert '" + file + "'" + pixel(pic.left / 2, h / 2) +
+            "; convert '" + file + "'" + pixel(pic.left + 4, pic.top + 8),
+        60000, [] { runtime::DoEvents(); });
+    ASSERT_TRUE(said);
+    const std::string want = std::to_string(w) + "x" + std::to_string(h) + " 1 srgb(0,0,0) ";
+    EXPECT_EQ(said->substr(0, std::min(said->size(), want.size())), want) << *said;
+    EXPECT_EQ(said->find("srgb(0,0,0)", want.size()), std::string::npos) << "the picture: " << *said;
+    testsupport::HostShell("convert '" + file + "' '" + dir + "/screenshot.png'", 60000);
+}
+#endif
+
 // A 640 x 480 clip put into full screen by a double click on the picture, the pointer left in the
 // middle: the bar is wholly hidden below the screen. The pointer at the bottom edge brings it up
 // whole; moved above it, the bar goes again.
@@ -1432,6 +1494,269 @@ TEST_P(CoverTest, ClicksArriveAfterTheWindowCoveredTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, CoverTest, ::testing::Range(0, static_cast<int>(std::size(kCoverCases))),
                          [](const ::testing::TestParamInfo<int>& info) { return kCoverCases[info.param].name; });
+
+// ---- full screen from every window state ---------------------------------------------------------
+
+// Where the window's parts stand: each part's place in its container and whether it shows, the size
+// the frame was last drawn for and the window's shape. Two windows of one size and state that give
+// the same text are laid out alike.
+std::string LayoutOf(Frmmain& f) {
+    auto text = [](const RECT& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+               std::to_string(r.bottom - r.top);
+    };
+    const std::pair<const char*, runtime::Control*> parts[] = {
+        {"mFile", &f.mFile},   {"mView", &f.mView},       {"mHelp", &f.mHelp},     {"bSearch", &f.bSearch},
+        {"bMini", &f.bMini},   {"bMax", &f.bMax},         {"bExit", &f.bExit},     {"Image1", &f.Image1},
+        {"Label1", &f.Label1}, {"Volume", &f.Volume},     {"Progress", &f.Progress}, {"bPrev", &f.bPrev},
+        {"bPlay", &f.bPlay},   {"bPause", &f.bPause},     {"bStop", &f.bStop},     {"bOpen", &f.bOpen},
+        {"bNext", &f.bNext},   {"PicBox", &f.PicBox},     {"PicShow", &f.PicShow}, {"SWF", &f.SWF},
+        {"PicList", &f.PicList}, {"PicInfo", &f.PicInfo}, {"imgSplitter", &f.imgSplitter}, {"P1", &f.P1},
+        {"P2", &f.P2}};
+    std::string out;
+    for (const auto& [name, part] : parts) {
+        // (which of play and pause shows is the item's state, not the layout's)
+        const bool either = part == &f.bPlay || part == &f.bPause;
+        out += std::string(name) + " " + text(part->PixelRect()) + (part->Visible() || either ? "" : " hidden") + "\n";
+    }
+    const runtime::Picture frame = f.P1.Picture();
+    out += "frame " + std::to_string(frame.PixelWidth()) + "x" + std::to_string(frame.PixelHeight()) + "\n";
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    RECT box{};
+    const int kind = GetWindowRgn(f.hWnd(), shape);
+    GetRgnBox(shape, &box);
+    DeleteObject(shape);
+    out += "shape " + (kind == ERROR ? std::string("none") : text(box)) + "\n";
+    return out;
+}
+
+// What a hand does to the window, and how the window is to show after it.
+enum class Act {
+    MinimiseButton,   // the window's own minimise button
+    TrayMinimise,     // the tray menu's 最小化
+    TrayHide,         // the tray menu's 隐藏截面
+    TrayFullScreen,   // the tray menu's 全屏显示
+    TrayNormal,       // the tray menu's 正常模式
+    ViewFullScreen,   // 查看 > 全屏显示
+    ExitFullScreen,   // 退出全屏 of 控制, which a right click on the picture opens
+    DoubleClick,      // a double click on the picture
+    Esc,              // the Esc key
+    TrayDoubleClick,  // a double click on the tray icon
+    BossKey,          // the boss key
+};
+enum class Shown { Normal, Maximised, FullScreen, Minimised, Hidden };
+
+const char* NameOf(Shown s) {
+    switch (s) {
+    case Shown::Normal: return "normal";
+    case Shown::Maximised: return "maximised";
+    case Shown::FullScreen: return "full screen";
+    case Shown::Minimised: return "minimised";
+    case Shown::Hidden: return "hidden";
+    }
+    return "?";
+}
+
+struct StateStep {
+    Act act;
+    Shown then;
+};
+struct StateCase {
+    const char* name;
+    bool maximised;  // the window starts maximised
+    std::vector<StateStep> steps;
+};
+const StateCase kStateCases[] = {
+    {"MinimisedTrayFullScreenTrayNormal",
+     false,
+     {{Act::MinimiseButton, Shown::Minimised}, {Act::TrayFullScreen, Shown::FullScreen}, {Act::TrayNormal, Shown::Normal}}},
+    {"HiddenTrayFullScreenEsc",
+     false,
+     {{Act::TrayHide, Shown::Hidden}, {Act::TrayFullScreen, Shown::FullScreen}, {Act::Esc, Shown::Normal}}},
+    {"MinimisedAndHiddenTrayFullScreenDoubleClick",
+     false,
+     {{Act::MinimiseButton, Shown::Minimised},
+      {Act::TrayHide, Shown::Hidden},
+      {Act::TrayFullScreen, Shown::FullScreen},
+      {Act::DoubleClick, Shown::Normal}}},
+    {"MaximisedMinimisedTrayFullScreenDoubleClick",
+     true,
+     {{Act::TrayMinimise, Shown::Minimised},
+      {Act::TrayFullScreen, Shown::FullScreen},
+      {Act::DoubleClick, Shown::Maximised}}},
+    {"MaximisedViewFullScreenExitFullScreen",
+     true,
+     {{Act::ViewFullScreen, Shown::FullScreen}, {Act::ExitFullScreen, Shown::Maximised}}},
+    {"MinimisedInFullScreenTrayFullScreenAgain",
+     false,
+     {{Act::ViewFullScreen, Shown::FullScreen},
+      {Act::TrayMinimise, Shown::Minimised},
+      {Act::TrayFullScreen, Shown::FullScreen},
+      {Act::TrayNormal, Shown::Normal}}},
+    {"MinimisedInFullScreenTrayNormal",
+     false,
+     {{Act::DoubleClick, Shown::FullScreen},
+      {Act::TrayMinimise, Shown::Minimised},
+      {Act::TrayNormal, Shown::Minimised},
+      {Act::TrayDoubleClick, Shown::Normal}}},
+    {"MaximisedHiddenInFullScreenTrayNormal",
+     true,
+     {{Act::DoubleClick, Shown::FullScreen},
+      {Act::TrayHide, Shown::Hidden},
+      {Act::TrayNormal, Shown::Hidden},
+      {Act::TrayDoubleClick, Shown::Maximised}}},
+    {"BossKeyInFullScreen",
+     false,
+     {{Act::DoubleClick, Shown::FullScreen},
+      {Act::BossKey, Shown::Hidden},
+      {Act::BossKey, Shown::FullScreen},
+      {Act::ExitFullScreen, Shown::Normal}}},
+};
+
+class StateTest : public ScreenTest, public ::testing::WithParamInterface<int> {};
+
+// 全屏显示 from the tray menu, the 查看 menu or a double click brings the window back from wherever
+// it is (minimised, hidden, maximised, already full screen) in full screen, laid out as full screen
+// from the normal window is; 正常模式, 退出全屏, Esc and the double click give back the normal or
+// maximised window laid out as it was, also after a minimise or a hide in full screen. Real clicks
+// and keys.
+TEST_P(StateTest, FullScreenAndBackFromEveryWindowStateKeepTheLayout) {
+    const StateCase& c = kStateCases[GetParam()];
+    Frmmain& f = Start("bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"", "140,220,640,480");
+#ifdef ZAVFLV_MANAGED_SCREEN
+    const DoubleClickTime slowHand(2000);
+#endif
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    ASSERT_GE(TrayIcon().x, 0) << "Wine's tray window";
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_640x480.flv"), L"", L"640x480", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
+    if (c.maximised) f.ToggleMaximised();
+    Repaint(f.hWnd());
+
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT start{};
+    GetWindowRect(f.hWnd(), &start);
+    auto at = [&f](const RECT& want) {
+        RECT r{};
+        GetWindowRect(f.hWnd(), &r);
+        return EqualRect(&r, &want) != FALSE;
+    };
+    auto up = [&f] { return IsWindowVisible(f.hWnd()) && !IsIconic(f.hWnd()); };
+    auto reached = [&](Shown s) -> std::function<bool()> {
+        switch (s) {
+        case Shown::Normal:
+        case Shown::Maximised: return [&] { return up() && !commands::gFullScreen && at(start); };
+        case Shown::FullScreen: return [&] { return up() && commands::gFullScreen && at(screen); };
+        case Shown::Minimised: return [&f] { return IsWindowVisible(f.hWnd()) && IsIconic(f.hWnd()); };
+        case Shown::Hidden: return [&f] { return !IsWindowVisible(f.hWnd()); };
+        }
+        return [] { return false; };
+    };
+    auto menuOpen = [] { return testsupport::OwnPopupMenu() != nullptr; };
+    auto menuClosed = [] { return testsupport::OwnPopupMenu() == nullptr; };
+    auto centre = [](runtime::Control& c) { return [&c] { return CentreOf(c.hWnd()); }; };
+    // Wine's tray window, which the bare screen shows over every window, out of the way of the menu
+    // buttons of a window at the screen's top left
+    auto menuButton = [&](Steps& hand, controls::Command& button) -> Steps& {
+        return hand
+            .Do([] {
+                if (HWND trayWindow = FindWindowW(L"__winex11_standalone_tray", nullptr)) ShowWindow(trayWindow, SW_HIDE);
+            })
+            .ClickAt(centre(button));
+    };
+    // an item of the tray icon's menu: the icon right-clicked, or, where the window covers Wine's
+    // tray window, the icon's message as that click gives it
+    auto trayItem = [&](Steps& hand, runtime::MenuItem& item) {
+        if (up() && at(screen))
+            hand.Do([&f] { PostMessageW(f.hWnd(), player::tray::kTrayMessage, 0, WM_RBUTTONUP); });
+        else
+            hand.RightClickAt([] { return TrayIcon(); });
+        hand.Until(menuOpen).ClickAt([&item] { return ItemCentre(item); }).Until(menuClosed);
+    };
+    const std::vector<WORD> bossKey{VK_CONTROL, VK_SHIFT, static_cast<WORD>(f.HotKey2.VKey())};
+
+    // How the window is laid out normal (or maximised) and in full screen, entered by the double
+    // click and left by Esc: what every other way there and back must give.
+    const Shown first = c.maximised ? Shown::Maximised : Shown::Normal;
+    std::map<Shown, std::string> layout;
+    layout[first] = LayoutOf(f);
+    {
+        Steps hand;
+        hand.UntilShown(f.hWnd()).DoubleClickAt(centre(f.SWF)).Until(reached(Shown::FullScreen)).UntilShown(f.hWnd());
+        hand.Do([&] { layout[Shown::FullScreen] = LayoutOf(f); });
+        hand.Key(VK_ESCAPE).Until(reached(first)).UntilShown(f.hWnd());
+        ASSERT_TRUE(hand.Run()) << "full screen by the double click, back by Esc";
+        ASSERT_EQ(LayoutOf(f), layout[first]);
+    }
+    ShotOfScreen(std::string("states_") + c.name + "_0");
+    // what is made once: the menus' pictures, the system's captions of a minimised window
+    std::optional<testsupport::GdiObjects> gdi;
+    {
+        Steps hand;
+        hand.RightClickAt([] { return TrayIcon(); }).Until(menuOpen).Do([] { EndMenu(); }).Until(menuClosed);
+        for (controls::Command* button : {&f.mView, &f.mControl})
+            menuButton(hand, *button).Until(menuOpen).Do([] { EndMenu(); }).Until(menuClosed);
+        hand.ClickAt(centre(f.bMini)).Until(reached(Shown::Minimised));
+        hand.DoubleClickAt([] { return TrayIcon(); }).Until(reached(first)).UntilShown(f.hWnd());
+        ASSERT_TRUE(hand.Run());
+        ASSERT_EQ(LayoutOf(f), layout[first]);
+        gdi.emplace();
+    }
+
+    Shown now = first;
+    int index = 0;
+    for (const StateStep& s : c.steps) {
+        SCOPED_TRACE(std::to_string(++index) + ": " + NameOf(now) + " -> " + NameOf(s.then));
+        Steps hand;
+        if (up()) hand.UntilShown(f.hWnd());
+        switch (s.act) {
+        case Act::MinimiseButton: hand.ClickAt(centre(f.bMini)); break;
+        case Act::TrayMinimise: trayItem(hand, menu.mMini); break;
+        case Act::TrayHide: trayItem(hand, menu.mHideWin2); break;
+        case Act::TrayFullScreen: trayItem(hand, menu.mFullScreen); break;
+        case Act::TrayNormal: trayItem(hand, menu.mNormal); break;
+        case Act::ViewFullScreen:
+            menuButton(hand, f.mView).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mFullScreen2); });
+            break;
+        case Act::ExitFullScreen:
+            hand.RightClickAt(centre(f.SWF)).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mNormalWin); });
+            break;
+        case Act::DoubleClick: hand.DoubleClickAt(centre(f.SWF)); break;
+        case Act::Esc: hand.Key(VK_ESCAPE); break;
+        case Act::TrayDoubleClick: hand.DoubleClickAt([] { return TrayIcon(); }); break;
+        case Act::BossKey:
+#ifdef ZAVFLV_MANAGED_SCREEN
+            // Wine takes keys only through a window of its own with the X focus, and the boss key
+            // has hidden them all: the hot key comes back as the system gives it
+            if (!up()) {
+                hand.Do([&] {
+                    PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()),
+                                 MAKELPARAM(MOD_CONTROL | MOD_SHIFT, f.HotKey2.VKey()));
+                });
+                break;
+            }
+#endif
+            hand.Chord(bossKey);
+            break;
+        }
+        hand.Until(menuClosed).Until(reached(s.then));
+        if (s.then != Shown::Minimised && s.then != Shown::Hidden) hand.UntilShown(f.hWnd());
+        const bool arrived = hand.Run();
+        Repaint(f.hWnd());
+        ShotOfScreen(std::string("states_") + c.name + "_" + std::to_string(index));
+        ASSERT_TRUE(arrived) << NameOf(s.then);
+        now = s.then;
+        if (layout.count(now)) {
+            EXPECT_EQ(LayoutOf(f), layout[now]) << NameOf(now);
+        }
+    }
+    runtime::PumpUntil([] { return !runtime::EventsPending(); }, 1000);
+    EXPECT_EQ(gdi->Kept(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StateTest, ::testing::Range(0, static_cast<int>(std::size(kStateCases))),
+                         [](const ::testing::TestParamInfo<int>& info) { return kStateCases[info.param].name; });
 
 // Started maximised from Config.xml, then brought back by the maximise button: the clicks after it
 // arrive.
