@@ -209,6 +209,8 @@ private:
         setting = value;
         ApplyStyle();
     }
+    void OwnByMainForm();
+    void CarryOwnedForms();
     void RunModal(HWND owner);
     void ReleaseModal();
     void HideWindow(HWND h);
@@ -237,6 +239,8 @@ private:
     bool inModal_ = false;
     bool coversMonitor_ = false;  // as last placed: Wine clips the pointer to it
     HWND lastFocus_ = nullptr;    // the control that had the keys when the form was last deactivated
+    bool topMost_ = false;           // in the top-most band, as last restacked
+    bool followsOwnerBand_ = false;  // goes into and out of the top-most band with its owner
     struct ModalState {
         HWND owner = nullptr;
         std::vector<HWND> disabled;  // the forms the modal loop disabled
@@ -312,6 +316,13 @@ private:
     }
     inline static Derived* instance_ = nullptr;
 };
+
+// The program's main form, which owns every other form shown modeless (null: none; a form that
+// unloads stops being it). An owned window stays above its owner, goes with it into and out of the
+// top-most band and hides while it is minimised; as it closes, the keys go back to its owner (a
+// window manager hands the X focus to the window a closing one was transient for).
+void SetMainForm(Form* form);
+Form* MainForm();
 
 // The loaded forms in load order (a copy: safe to unload while walking it).
 std::vector<Form*> Forms();
