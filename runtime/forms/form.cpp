@@ -417,8 +417,12 @@ void Form::HideWindow(HWND h) {
     // reads the window manager's request that the owner take the X focus, and gives the X focus to
     // the window that has the keys then: left on the hidden window (Wine 8 moved neither the keys
     // nor, but for a pop-up, the activation to the owner), no window of the program got a key.
-    const HWND owner = inModal_ ? modal_.owner : GetWindow(h, GW_OWNER);
-    if (wasActive && owner && IsWindow(owner) && IsWindowVisible(owner) && IsWindowEnabled(owner)) {
+    auto usable = [](HWND w) { return w && IsWindow(w) && IsWindowVisible(w) && IsWindowEnabled(w); };
+    HWND owner = inModal_ ? modal_.owner : GetWindow(h, GW_OWNER);
+    // without one (hidden by the boss key), the next form down, as the system picks
+    for (HWND w = h; wasActive && !usable(owner) && (w = GetWindow(w, GW_HWNDNEXT)) != nullptr;)
+        if (FromHandle(w) && usable(w)) owner = w;
+    if (wasActive && usable(owner)) {
         SetActiveWindow(owner);
         const HWND focus = GetFocus();
         if (!focus || focus == h || IsChild(h, focus)) {
