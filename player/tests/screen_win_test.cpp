@@ -1706,6 +1706,39 @@ TEST_F(ScreenTest, WindowsOpenedWhileOnTopComeAboveTheMainWindow) {
 }
 #endif
 
+#ifdef ZAVFLV_MANAGED_SCREEN
+// The windows the main window owns go with it when it is minimised by its button and come back with
+// it when the tray icon is double-clicked, above it.
+TEST_F(ScreenTest, OwnedWindowsComeBackWithTheMainWindow) {
+    Frmmain& f = Start("", "320,272,640,480");
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    const POINT tray = TrayIcon();
+    ASSERT_GE(tray.x, 0) << "Wine's tray window";
+    menu.mManageDown.Click();
+    menu.mSetTime.Click();
+    HWND manager = nullptr, timer = nullptr;
+    ASSERT_TRUE(Until([&] {
+        manager = ShownForm(L"视频下载管理器");
+        timer = ShownForm(L"定时");
+        return manager && timer;
+    }));
+    // (the button's own handler: the manager stands over the button)
+    Steps hand;
+    hand.Do([&] { f.bMini.onClick(); })
+        .Until([&] { return IsIconic(f.hWnd()) != FALSE; })
+        .DoubleClick(tray)
+        .Until([&] { return IsWindowVisible(f.hWnd()) && !IsIconic(f.hWnd()); })
+        .Until([&] {
+            return IsWindowVisible(manager) && !IsIconic(manager) && IsWindowVisible(timer) && !IsIconic(timer) &&
+                   XAbove(manager, f.hWnd()) && XAbove(timer, f.hWnd());
+        });
+    EXPECT_TRUE(hand.Run()) << "they came back with it";
+    ShotOfScreen("owned_back");
+    for (HWND h : {timer, manager})
+        if (runtime::Form* form = runtime::Form::FromHandle(h)) form->Unload();
+}
+#endif
+
 // How often the system restacked a window of the thread while it lives.
 class StackWatch {
 public:

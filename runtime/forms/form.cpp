@@ -298,6 +298,7 @@ void Form::Show(int modal) {
     Pin pin(*this);
     if (!loaded_) Load();
     if (!loaded_ || closing_ || !hwnd_) return;  // unloaded inside its own Load
+    hiddenWithOwner_ = false;
     const bool first = !shownOnce_;
     if (!shownOnce_) {
         shownOnce_ = true;
@@ -412,6 +413,7 @@ void Form::HideWindow(HWND h) {
     // The order of the system's own modal loops: the other forms are enabled again before the modal
     // window goes away, and its owner takes the activation, so it cannot pass to another program.
     const bool wasActive = GetActiveWindow() == h;
+    hiddenWithOwner_ = false;
     if (inModal_) ReleaseModal();
     // The owner takes the activation and the keys before the window goes. As Wine hides a window it
     // reads the window manager's request that the owner take the X focus, and gives the X focus to
@@ -642,8 +644,28 @@ int Form::WindowState() const {
 void Form::WindowState(int state) {
     windowState_ = state;
     if (hwnd_ && IsWindowVisible(hwnd_)) {
+        if (state == vbMinimized && !IsIconic(hwnd_)) HideOwnedForms();
         ShowWindow(hwnd_, state == vbMinimized ? SW_MINIMIZE : state == vbMaximized ? SW_MAXIMIZE : SW_RESTORE);
     }
+}
+
+void Form::HideOwnedForms() {
+    // Windows hides the windows a window owns while it is minimised. A window manager iconifies
+    // them with it instead, and Wine then minimises each: the download manager, which hides itself
+    // when minimised, stayed away after the main window came back. Hidden first, they are not.
+    for (Form* other : LoadedForms())
+        if (other != this && other->hwnd_ && IsWindowVisible(other->hwnd_) && GetWindow(other->hwnd_, GW_OWNER) == hwnd_) {
+            ShowWindow(other->hwnd_, SW_HIDE);
+            other->hiddenWithOwner_ = true;
+        }
+}
+
+void Form::ShowOwnedForms() {
+    for (Form* other : LoadedForms())
+        if (other != this && other->hwnd_ && other->hiddenWithOwner_ && GetWindow(other->hwnd_, GW_OWNER) == hwnd_) {
+            other->hiddenWithOwner_ = false;
+            ShowWindow(other->hwnd_, SW_SHOWNA);
+        }
 }
 
 bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
@@ -806,6 +828,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     }
     case WM_SIZE:
+        if (wp != SIZE_MINIMIZED) ShowOwnedForms();
         // once per real change: the first Show raises Resize itself, before the window appears
         if (loadDone_ && !closing_ && (wp == SIZE_MINIMIZED ? -1 : lp) != lastResize_.lp) RaiseResize();
         return 0;

@@ -211,6 +211,8 @@ private:
     }
     void OwnByMainForm();
     void CarryOwnedForms();
+    void HideOwnedForms();
+    void ShowOwnedForms();
     void RunModal(HWND owner);
     void ReleaseModal();
     void HideWindow(HWND h);
@@ -241,6 +243,7 @@ private:
     HWND lastFocus_ = nullptr;    // the control that had the keys when the form was last deactivated
     bool topMost_ = false;           // in the top-most band, as last restacked
     bool followsOwnerBand_ = false;  // goes into and out of the top-most band with its owner
+    bool hiddenWithOwner_ = false;   // hidden while its owner is minimised
     struct ModalState {
         HWND owner = nullptr;
         std::vector<HWND> disabled;  // the forms the modal loop disabled
