@@ -322,7 +322,7 @@ void Form::Show(int modal) {
             SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
         }
     }
-    if (modal != vbModal) OwnByMainForm();
+    const bool wasHidden = !IsWindowVisible(hwnd_);
     int cmd = windowState_ == vbMinimized ? SW_SHOWMINIMIZED : windowState_ == vbMaximized ? SW_SHOWMAXIMIZED : SW_SHOW;
     if (modal != vbModal && cmd == SW_SHOW && IsWindowVisible(hwnd_) && GetForegroundWindow() != hwnd_ && UnderWine()) {
         // A window manager gives the keys to a window as it maps it, and Wine asks it for them no
@@ -330,6 +330,7 @@ void Form::Show(int modal) {
         ShowWindow(hwnd_, SW_HIDE);
     }
     if (!IsWindowVisible(hwnd_) || cmd != SW_SHOW) ShowWindow(hwnd_, cmd);
+    if (modal != vbModal && wasHidden) OwnByMainForm();
     if (windowState_ == vbNormal) {
         // a form shown again while open comes to the front: activation alone does not raise a window
         // that a window manager stacks
@@ -344,11 +345,12 @@ void Form::Show(int modal) {
 }
 
 void Form::OwnByMainForm() {
-    // Given while hidden only: Wine tells the window manager the owner as it maps the window. An
-    // unowned window above a top-most main window stayed under it, and as it closed the window
-    // manager gave the keys to a window of its own (openbox), where no key did anything.
+    // An unowned window stayed under a top-most main window. Given once the window is mapped: a
+    // window Wine maps as another's (WM_TRANSIENT_FOR) while a window of another program has the X
+    // focus (the tray icon's, after its menu) does not get the focus from openbox, which takes it
+    // for a stray dialog of a window not in use.
     const Form* main = g_mainForm;
-    if (!main || main == this || !main->hwnd_ || IsWindowVisible(hwnd_) || GetWindow(hwnd_, GW_OWNER)) return;
+    if (!main || main == this || !main->hwnd_ || GetWindow(hwnd_, GW_OWNER)) return;
     followsOwnerBand_ = !IsTopMost(hwnd_);
     SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main->hwnd_));
 }
