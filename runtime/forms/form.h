@@ -322,8 +322,8 @@ private:
 
 // The program's main form, which owns every other form shown modeless (null: none; a form that
 // unloads stops being it). An owned window stays above its owner, goes with it into and out of the
-// top-most band and hides while it is minimised; as it closes, the keys go back to its owner (a
-// window manager hands the X focus to the window a closing one was transient for).
+// top-most band and hides while it is minimised; as it closes, the keys go back to its owner
+// (given before the window goes, so that Wine hands the window manager's X focus on to it).
 void SetMainForm(Form* form);
 Form* MainForm();
 
