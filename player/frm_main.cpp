@@ -116,6 +116,8 @@ void Frmmain::ChangeWindowStyle(HWND hwnd) {
 
 // ---- Load --------------------------------------------------------------------------------------
 void Frmmain::Form_Load() {
+    // the program's other windows are shown owned by this one
+    runtime::SetMainForm(this);
     ReadSkinLayout();
     PublishReceiver();
     ClearState();

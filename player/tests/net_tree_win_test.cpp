@@ -430,7 +430,8 @@ TEST_F(NetTreeTest, SearchButtonShowsTheSearchWindowModeless) {
     EXPECT_TRUE(s.Visible());
     EXPECT_EQ(s.Caption(), L"视频搜索");
     EXPECT_TRUE(f.Enabled());  // modeless: the main window goes on
-    EXPECT_EQ(GetWindow(s.hWnd(), GW_OWNER), nullptr);
+    // owned by the main window: above it while it stays on top, and the keys back to it as it closes
+    EXPECT_EQ(GetWindow(s.hWnd(), GW_OWNER), f.hWnd());
     s.XpCommand3.onClick();
     runtime::DoEvents();
     EXPECT_FALSE(online::FrmSearch::IsLoaded());

@@ -21,7 +21,10 @@
 #include <vector>
 
 #include "commands/frm_acc.h"
+#include "commands/frm_add_url.h"
+#include "commands/frm_boss_key.h"
 #include "commands/frm_menu.h"
+#include "commands/frm_set_time.h"
 #include "player/frm_main.h"
 #include "player/tests/start_main.h"
 #include "player/tray_rules.h"
@@ -341,7 +344,9 @@ private:
         if (code == HC_ACTION) {
             const auto* m = reinterpret_cast<MOUSEHOOKSTRUCT*>(lp);
             if (m->pt.x == At.x && m->pt.y == At.y) Seen = true;
-            if (wp == WM_LBUTTONDOWN || wp == WM_NCLBUTTONDOWN) LastPress = m->hwnd;
+            // a press soon after another at the same place is a double click's
+            if (wp == WM_LBUTTONDOWN || wp == WM_NCLBUTTONDOWN || wp == WM_LBUTTONDBLCLK || wp == WM_NCLBUTTONDBLCLK)
+                LastPress = m->hwnd;
         }
         return CallNextHookEx(nullptr, code, wp, lp);
     }
@@ -1862,6 +1867,202 @@ TEST_F(ScreenTest, AWindowOpenedAgainComesToTheFront) {
         ASSERT_TRUE(Frmmain::IsLoaded() && IsWindowVisible(f.hWnd())) << "the player stays";
     }
 }
+
+#ifdef ZAVFLV_MANAGED_SCREEN
+// Whichever way one of the program's windows that has the keys closes (a button of its own, Alt+F4,
+// a question's 是 or 确定), the X server sends the keys to the main window again, and Windows
+// activates it: a hand types on without a click.
+TEST_F(ScreenTest, TheKeysComeBackToTheMainWindowWhenAWindowCloses) {
+    Frmmain& f = Start("", "320,272,640,480");
+    RealDialogs real;
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    struct Row {
+        const char* name;
+        runtime::MenuItem* item;  // null: the search button
+        const wchar_t* caption;
+        std::function<HWND()> button;  // the button that closes it; null: Alt+F4
+        int answer;                    // the button of the question it asks then (0: none)
+    } rows[] = {
+        {"定时 by 取消", &menu.mSetTime, L"定时", [] { return commands::FrmSetTime::Get().XpCommand1.hWnd(); }, 0},
+        {"定时 by Alt+F4", &menu.mSetTime, L"定时", nullptr, 0},
+        {"老板键 by 取消", &menu.mBossKey, L"老板键设置", [] { return commands::FrmBossKey::Get().XpCommand1.hWnd(); }, 0},
+        {"老板键 by 确定 and the box's 确定", &menu.mBossKey, L"老板键设置",
+         [] {
+             commands::FrmBossKey& d = commands::FrmBossKey::Get();
+             d.Check1.Value(runtime::vbChecked);
+             return d.cmdTimer.hWnd();
+         },
+         IDOK},
+        {"下载管理 by 退出 and 是", &menu.mManageDown, L"视频下载管理器",
+         [] { return online::FrmDownLoad::Get().FlatCmd2.hWnd(); }, IDYES},
+        {"视频搜索 by 返回", nullptr, L"视频搜索", [] { return online::FrmSearch::Get().XpCommand3.hWnd(); }, 0},
+        {"播放URL by 播放", &menu.mAddUrl, L"播放URL",
+         [] {
+             commands::FrmAddUrl& d = commands::FrmAddUrl::Get();
+             d.Combo1.Text(L"http://127.0.0.1:9/keys.flv");
+             return d.XpCommand1.hWnd();
+         },
+         0},
+        {"音频提取 by Alt+F4", &menu.mTiQuMp3, L"Flv音频提取", nullptr, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Steps hand;
+        const POINT onMain = PlaceOfMainBeside(f, {});
+        ASSERT_GE(onMain.x, 0);
+        hand.Do([] { MouseWatch::LastPress = nullptr; }).Click(onMain).Until([&] {
+            return MouseWatch::LastPress == f.hWnd() && XKeysGoTo(f.hWnd());
+        });
+        ASSERT_TRUE(hand.Run()) << "the main window has the keys before";
+        if (row.item)
+            row.item->Click();
+        else
+            f.bSearch.onClick();
+        HWND form = nullptr;
+        ASSERT_TRUE(Until([&] { return (form = ShownForm(row.caption)) != nullptr; }));
+        Repaint(form);
+        const std::vector<HWND> before = Steps::Shown();
+        HWND question = nullptr;
+        hand.Until([&] { return XKeysGoTo(form); });
+        if (row.button)
+            hand.ClickAt([&] { return CentreOf(row.button()); });
+        else
+            hand.Chord({VK_MENU, VK_F4});
+        if (row.answer)
+            hand.Until([&] { return (question = NewDialog(before)) != nullptr && GetDlgItem(question, row.answer); })
+                .ClickAt([&] { return CentreOf(GetDlgItem(question, row.answer)); });
+        hand.Until([&] { return !IsWindow(form) || !IsWindowVisible(form); })
+            .Until([&] { return XKeysGoTo(f.hWnd()) && GetForegroundWindow() == f.hWnd(); });
+        EXPECT_TRUE(hand.Run()) << "the keys came back to the main window";
+        ShotOfScreen(std::string("keys_back_") + std::to_string(&row - rows));
+    }
+    if (runtime::Form* d = runtime::Form::FromHandle(ShownForm(L"定时"))) d->Unload();
+}
+
+// `upper` stands above `lower` in the window manager's stacking order.
+bool XAbove(HWND upper, HWND lower) {
+    const auto u = reinterpret_cast<UINT_PTR>(GetPropW(upper, L"__wine_x11_whole_window"));
+    const auto l = reinterpret_cast<UINT_PTR>(GetPropW(lower, L"__wine_x11_whole_window"));
+    const std::string said = testsupport::HostShell("xprop -root _NET_CLIENT_LIST_STACKING", 10000).value_or("");
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x..., 0x...", bottom first
+    std::vector<UINT_PTR> ids;
+    for (size_t at = said.find("0x"); at != std::string::npos; at = said.find("0x", at + 2))
+        ids.push_back(static_cast<UINT_PTR>(std::strtoull(said.c_str() + at, nullptr, 16)));
+    const auto up = std::find(ids.begin(), ids.end(), u), low = std::find(ids.begin(), ids.end(), l);
+    return u && l && up != ids.end() && low != ids.end() && up > low;
+}
+
+// A place of `form`'s own surface (no control of it there) inside `other`'s rectangle; x -1 when none.
+POINT SurfaceOver(HWND form, HWND other) {
+    RECT c{}, o{};
+    GetClientRect(form, &c);
+    MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&c), 2);
+    GetWindowRect(other, &o);
+    for (int y = c.top + 3; y < c.bottom - 3; y += 5)
+        for (int x = c.left + 3; x < c.right - 3; x += 5) {
+            POINT in{x - c.left, y - c.top};
+            if (PtInRect(&o, {x, y}) && ChildWindowFromPointEx(form, in, CWP_SKIPINVISIBLE) == form) return {x, y};
+        }
+    return {-1, -1};
+}
+
+// With 窗口置顶 on, every window the menus and buttons open comes above the main window and takes a
+// real click where both lie, and still does after 窗口置顶 is switched off and on again while it is
+// open.
+TEST_F(ScreenTest, WindowsOpenedWhileOnTopComeAboveTheMainWindow) {
+    Frmmain& f = Start("ontop=\"true\"", "320,272,640,480");
+    RealDialogs real;
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    ASSERT_TRUE(menu.mOnTop.Checked());
+    struct Row {
+        const char* name;
+        runtime::MenuItem* item;  // null: the search button
+        const wchar_t* caption;
+        controls::Command* menuButton;  // opened by real clicks through this menu (the modal one)
+    } rows[] = {
+        {"老板键", &menu.mBossKey, L"老板键设置", nullptr},    {"视频搜索", nullptr, L"视频搜索", nullptr},
+        {"定时", &menu.mSetTime, L"定时", nullptr},            {"音频提取", &menu.mTiQuMp3, L"Flv音频提取", nullptr},
+        {"下载管理", &menu.mManageDown, L"视频下载管理器", nullptr}, {"播放URL", &menu.mAddUrl, L"播放URL", nullptr},
+        {"在线升级", &menu.mUpdate, L"在线升级", &f.mHelp},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Steps hand;
+        HWND form = nullptr;
+        POINT at{-1, -1};
+        if (row.menuButton) {
+            hand.Click(CentreOf(row.menuButton->hWnd()))
+                .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+                .ClickAt([&] { return ItemCentre(*row.item); });
+        } else {
+            hand.Do([&] {
+                if (row.item)
+                    row.item->Click();
+                else
+                    f.bSearch.onClick();
+            });
+        }
+        hand.Until([&] { return (form = ShownForm(row.caption)) != nullptr; });
+        // above and clicked, with 窗口置顶 on, off, and on again
+        for (const bool on : {true, false, true}) {
+            hand.Do([&, on] {
+                    if (menu.mOnTop.Checked() != on) menu.mOnTop.Click();
+                    Repaint(form);
+                    at = SurfaceOver(form, f.hWnd());
+                    EXPECT_GE(at.x, 0) << "a place of the window over the main window";
+                    MouseWatch::LastPress = nullptr;
+                })
+                .Until([&] { return XAbove(form, f.hWnd()); })
+                .ClickAt([&] { return at; })
+                .Until([&] { return MouseWatch::LastPress != nullptr; })
+                .Do([&, on] {
+                    EXPECT_TRUE(Within(form, MouseWatch::LastPress))
+                        << "the click reached it with 窗口置顶 " << (on ? "on" : "off");
+                    EXPECT_EQ((GetWindowLongW(f.hWnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on);
+                    EXPECT_EQ((GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on)
+                        << "it stays above other programs' windows only while the main window does";
+                });
+        }
+        hand.Do([&] { ShotOfScreen(std::string("on_top_") + std::to_string(&row - rows)); })
+            .Do([&] { runtime::Form::FromHandle(form)->Unload(); })
+            .Until([&] { return !IsWindow(form); });
+        EXPECT_TRUE(hand.Run()) << "it came above the main window each time";
+    }
+}
+#endif
+
+#ifdef ZAVFLV_MANAGED_SCREEN
+// The windows the main window owns go with it when it is minimised by its button and come back with
+// it when the tray icon is double-clicked, above it.
+TEST_F(ScreenTest, OwnedWindowsComeBackWithTheMainWindow) {
+    Frmmain& f = Start("", "320,272,640,480");
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    const POINT tray = TrayIcon();
+    ASSERT_GE(tray.x, 0) << "Wine's tray window";
+    menu.mManageDown.Click();
+    menu.mSetTime.Click();
+    HWND manager = nullptr, timer = nullptr;
+    ASSERT_TRUE(Until([&] {
+        manager = ShownForm(L"视频下载管理器");
+        timer = ShownForm(L"定时");
+        return manager && timer;
+    }));
+    // (the button's own handler: the manager stands over the button)
+    Steps hand;
+    hand.Do([&] { f.bMini.onClick(); })
+        .Until([&] { return IsIconic(f.hWnd()) != FALSE; })
+        .DoubleClick(tray)
+        .Until([&] { return IsWindowVisible(f.hWnd()) && !IsIconic(f.hWnd()); })
+        .Until([&] {
+            return IsWindowVisible(manager) && !IsIconic(manager) && IsWindowVisible(timer) && !IsIconic(timer) &&
+                   XAbove(manager, f.hWnd()) && XAbove(timer, f.hWnd());
+        });
+    EXPECT_TRUE(hand.Run()) << "they came back with it";
+    ShotOfScreen("owned_back");
+    for (HWND h : {timer, manager})
+        if (runtime::Form* form = runtime::Form::FromHandle(h)) form->Unload();
+}
+#endif
 
 // How often the system restacked a window of the thread while it lives.
 class StackWatch {

@@ -38,6 +38,23 @@ bool IsPress(UINT msg) {
     }
 }
 
+// Takes `window` out of the top-most band, to the top of the other windows.
+void LeaveTopMostBand(HWND window) {
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) return;
+    // Wine keeps an owned window above its owner by putting it after the window just above the
+    // owner, which is the window itself when it stands right above it: the band stays. Without its
+    // owner for the moment it leaves the band (the owner is the system's note only: nothing moves).
+    const HWND owner = GetWindow(window, GW_OWNER);
+    if (!owner) return;
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, 0);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+}
+
+bool IsTopMost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
 // A press on a window that a modal dialog holds (disabled) brings the dialog to the front, as
 // Windows does: a window manager raises the window pressed, held or not, over the dialog. The
 // dialog is the thread's active window; it goes to the top of its band by way of the top-most one,
@@ -51,16 +68,7 @@ void RaiseHoldingDialog(HWND pressed) {
         return;
     }
     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, flags);
-    SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-    if (!(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST)) return;
-    // Wine keeps an owned window above its owner by putting it after the window just above the
-    // owner, which is the dialog itself when it stands right above it: the band stays. Without its
-    // owner for the moment it leaves the band (the owner is the system's note only: nothing moves).
-    const HWND owner = GetWindow(dialog, GW_OWNER);
-    if (!owner) return;
-    SetWindowLongPtrW(dialog, GWLP_HWNDPARENT, 0);
-    SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-    SetWindowLongPtrW(dialog, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    LeaveTopMostBand(dialog);
 }
 
 std::vector<Form*>& LoadedForms() {
@@ -76,6 +84,7 @@ std::unordered_map<HWND, Form*>& FormByHwnd() {
     return map;
 }
 Form* g_activeForm = nullptr;
+Form* g_mainForm = nullptr;
 
 
 int PixelsOf(float twips) { return static_cast<int>(std::nearbyint(twips / TwipsPerPixel)); }
@@ -129,6 +138,9 @@ COLORREF ColorRefOf(std::uint32_t color) {
 }  // namespace
 
 Form* ScreenObject::ActiveForm() const { return g_activeForm; }
+
+void SetMainForm(Form* form) { g_mainForm = form; }
+Form* MainForm() { return g_mainForm; }
 
 std::vector<Form*> Forms() { return LoadedForms(); }
 int FormCount() { return static_cast<int>(LoadedForms().size()); }
@@ -201,6 +213,7 @@ Form::~Form() {
     auto& dead = Graveyard();
     dead.erase(std::remove(dead.begin(), dead.end(), this), dead.end());
     if (g_activeForm == this) g_activeForm = nullptr;
+    if (g_mainForm == this) g_mainForm = nullptr;
 }
 
 Form* Form::FromHandle(HWND hwnd) {
@@ -285,6 +298,7 @@ void Form::Show(int modal) {
     Pin pin(*this);
     if (!loaded_) Load();
     if (!loaded_ || closing_ || !hwnd_) return;  // unloaded inside its own Load
+    hiddenWithOwner_ = false;
     const bool first = !shownOnce_;
     if (!shownOnce_) {
         shownOnce_ = true;
@@ -303,8 +317,12 @@ void Form::Show(int modal) {
         HWND active = GetActiveWindow();
         if (!FromHandle(active) && g_activeForm && g_activeForm != this) active = g_activeForm->hwnd_;
         if (active && active != hwnd_ && FromHandle(active)) owner = active;
-        if (owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        if (owner) {
+            followsOwnerBand_ = !IsTopMost(hwnd_);
+            SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        }
     }
+    const bool wasHidden = !IsWindowVisible(hwnd_);
     int cmd = windowState_ == vbMinimized ? SW_SHOWMINIMIZED : windowState_ == vbMaximized ? SW_SHOWMAXIMIZED : SW_SHOW;
     if (modal != vbModal && cmd == SW_SHOW && IsWindowVisible(hwnd_) && GetForegroundWindow() != hwnd_ && UnderWine()) {
         // A window manager gives the keys to a window as it maps it, and Wine asks it for them no
@@ -312,6 +330,7 @@ void Form::Show(int modal) {
         ShowWindow(hwnd_, SW_HIDE);
     }
     if (!IsWindowVisible(hwnd_) || cmd != SW_SHOW) ShowWindow(hwnd_, cmd);
+    if (modal != vbModal && wasHidden) OwnByMainForm();
     if (windowState_ == vbNormal) {
         // a form shown again while open comes to the front: activation alone does not raise a window
         // that a window manager stacks
@@ -322,6 +341,35 @@ void Form::Show(int modal) {
     if (modal == vbModal && hwnd_ && !closing_) {
         RunModal(owner);
         if (hwnd_ && owner) SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, 0);
+    }
+}
+
+void Form::OwnByMainForm() {
+    // An unowned window stayed under a top-most main window. Given once the window is mapped: a
+    // window Wine maps as another's (WM_TRANSIENT_FOR) while a window of another program has the X
+    // focus (the tray icon's, after its menu) does not get the focus from openbox, which takes it
+    // for a stray dialog of a window not in use.
+    const Form* main = g_mainForm;
+    if (!main || main == this || !main->hwnd_ || GetWindow(hwnd_, GW_OWNER)) return;
+    followsOwnerBand_ = !IsTopMost(hwnd_);
+    SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main->hwnd_));
+}
+
+void Form::CarryOwnedForms() {
+    // Windows takes the windows a window owns into and out of the top-most band with it; Wine only
+    // into it, so a form stayed above every other program's window after its owner left the band.
+    // A form top-most by itself stays so.
+    const bool top = IsTopMost(hwnd_);
+    if (top == topMost_) return;
+    topMost_ = top;
+    for (Form* other : LoadedForms()) {
+        if (other == this || !other->hwnd_ || !other->followsOwnerBand_ || GetWindow(other->hwnd_, GW_OWNER) != hwnd_ ||
+            IsTopMost(other->hwnd_) == top)
+            continue;
+        if (top)
+            SetWindowPos(other->hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        else
+            LeaveTopMostBand(other->hwnd_);
     }
 }
 
@@ -366,11 +414,28 @@ void Form::ReleaseModal() {
 void Form::HideWindow(HWND h) {
     // The order of the system's own modal loops: the other forms are enabled again before the modal
     // window goes away, and its owner takes the activation, so it cannot pass to another program.
-    bool wasActive = GetActiveWindow() == h;
+    const bool wasActive = GetActiveWindow() == h;
+    hiddenWithOwner_ = false;
     if (inModal_) ReleaseModal();
+    // The owner takes the activation and the keys before the window goes. As Wine hides a window it
+    // reads the window manager's request that the owner take the X focus, and gives the X focus to
+    // the window that has the keys then: left on the hidden window (Wine 8 moved neither the keys
+    // nor, but for a pop-up, the activation to the owner), no window of the program got a key.
+    auto usable = [](HWND w) { return w && IsWindow(w) && IsWindowVisible(w) && IsWindowEnabled(w); };
+    HWND owner = inModal_ ? modal_.owner : GetWindow(h, GW_OWNER);
+    // without one (hidden by the boss key), the next form down, as the system picks
+    for (HWND w = h; wasActive && !usable(owner) && (w = GetWindow(w, GW_HWNDNEXT)) != nullptr;)
+        if (FromHandle(w) && usable(w)) owner = w;
+    if (wasActive && usable(owner)) {
+        SetActiveWindow(owner);
+        const HWND focus = GetFocus();
+        if (!focus || focus == h || IsChild(h, focus)) {
+            const Form* to = FromHandle(owner);
+            const HWND back = to ? to->lastFocus_ : nullptr;
+            SetFocus(back && IsChild(owner, back) && IsWindowVisible(back) && IsWindowEnabled(back) ? back : owner);
+        }
+    }
     ShowWindow(h, SW_HIDE);
-    HWND owner = inModal_ ? modal_.owner : nullptr;
-    if (wasActive && owner && IsWindow(owner) && IsWindowVisible(owner) && IsWindowEnabled(owner)) SetActiveWindow(owner);
 }
 
 void Form::Hide() {
@@ -414,10 +479,15 @@ bool Form::Unload(int unloadMode) {
             while (GetMenuItemCount(menuBar_) > 0) RemoveMenu(menuBar_, 0, MF_BYPOSITION);
         }
         HideWindow(h);
+        // the system destroys the windows a window owns with it: the forms it owns live on unowned
+        for (Form* other : LoadedForms())
+            if (other != this && other->hwnd_ && GetWindow(other->hwnd_, GW_OWNER) == h)
+                SetWindowLongPtrW(other->hwnd_, GWLP_HWNDPARENT, 0);
         DestroyWindow(h);  // WM_NCDESTROY forgets the handle
         hwnd_ = nullptr;
     }
     if (g_activeForm == this) g_activeForm = nullptr;
+    if (g_mainForm == this) g_mainForm = nullptr;
     loaded_ = false;
     unloading_ = false;
     auto& live = LoadedForms();
@@ -576,8 +646,28 @@ int Form::WindowState() const {
 void Form::WindowState(int state) {
     windowState_ = state;
     if (hwnd_ && IsWindowVisible(hwnd_)) {
+        if (state == vbMinimized && !IsIconic(hwnd_)) HideOwnedForms();
         ShowWindow(hwnd_, state == vbMinimized ? SW_MINIMIZE : state == vbMaximized ? SW_MAXIMIZE : SW_RESTORE);
     }
+}
+
+void Form::HideOwnedForms() {
+    // Windows hides the windows a window owns while it is minimised. A window manager iconifies
+    // them with it instead, and Wine then minimises each: the download manager, which hides itself
+    // when minimised, stayed away after the main window came back. Hidden first, they are not.
+    for (Form* other : LoadedForms())
+        if (other != this && other->hwnd_ && IsWindowVisible(other->hwnd_) && GetWindow(other->hwnd_, GW_OWNER) == hwnd_) {
+            ShowWindow(other->hwnd_, SW_HIDE);
+            other->hiddenWithOwner_ = true;
+        }
+}
+
+void Form::ShowOwnedForms() {
+    for (Form* other : LoadedForms())
+        if (other != this && other->hwnd_ && other->hiddenWithOwner_ && GetWindow(other->hwnd_, GW_OWNER) == hwnd_) {
+            other->hiddenWithOwner_ = false;
+            ShowWindow(other->hwnd_, SW_SHOWNA);
+        }
 }
 
 bool Form::Visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
@@ -736,9 +826,11 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         const bool covers = detail::CoversMonitor(hwnd);
         if (coversMonitor_ && !covers) detail::ResetFullScreenClip();
         coversMonitor_ = covers;
+        if (!(reinterpret_cast<const WINDOWPOS*>(lp)->flags & SWP_NOZORDER)) CarryOwnedForms();
         break;
     }
     case WM_SIZE:
+        if (wp != SIZE_MINIMIZED) ShowOwnedForms();
         // once per real change: the first Show raises Resize itself, before the window appears
         if (loadDone_ && !closing_ && (wp == SIZE_MINIMIZED ? -1 : lp) != lastResize_.lp) RaiseResize();
         return 0;

@@ -209,6 +209,10 @@ private:
         setting = value;
         ApplyStyle();
     }
+    void OwnByMainForm();
+    void CarryOwnedForms();
+    void HideOwnedForms();
+    void ShowOwnedForms();
     void RunModal(HWND owner);
     void ReleaseModal();
     void HideWindow(HWND h);
@@ -237,6 +241,9 @@ private:
     bool inModal_ = false;
     bool coversMonitor_ = false;  // as last placed: Wine clips the pointer to it
     HWND lastFocus_ = nullptr;    // the control that had the keys when the form was last deactivated
+    bool topMost_ = false;           // in the top-most band, as last restacked
+    bool followsOwnerBand_ = false;  // goes into and out of the top-most band with its owner
+    bool hiddenWithOwner_ = false;   // hidden while its owner is minimised
     struct ModalState {
         HWND owner = nullptr;
         std::vector<HWND> disabled;  // the forms the modal loop disabled
@@ -312,6 +319,13 @@ private:
     }
     inline static Derived* instance_ = nullptr;
 };
+
+// The program's main form, which owns every other form shown modeless (null: none; a form that
+// unloads stops being it). An owned window stays above its owner, goes with it into and out of the
+// top-most band and hides while it is minimised; as it closes, the keys go back to its owner
+// (given before the window goes, so that Wine hands the window manager's X focus on to it).
+void SetMainForm(Form* form);
+Form* MainForm();
 
 // The loaded forms in load order (a copy: safe to unload while walking it).
 std::vector<Form*> Forms();

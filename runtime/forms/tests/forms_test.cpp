@@ -265,7 +265,9 @@ TEST_F(Forms, ClosingAModalFormEnablesAndActivatesItsOwnerFirst) {
         FrmDemo& main = FrmDemo::Get();
         main.Show();
         FrmDialog& dialog = FrmDialog::Get();
-        bool hidden = false, ownerEnabledAtHide = false, ownerActivatedAfterHide = false;
+        // the owner takes the activation as the dialog goes (before its hide: a window manager asks
+        // the owner to take the X focus while Wine hides the dialog)
+        bool closing = false, hidden = false, ownerEnabledAtHide = false, ownerActivated = false;
         dialog.AddMessageFilter([&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
             if (msg == WM_SHOWWINDOW && !wp) {
                 hidden = true;
@@ -274,7 +276,7 @@ TEST_F(Forms, ClosingAModalFormEnablesAndActivatesItsOwnerFirst) {
             return false;
         });
         int filter = main.AddMessageFilter([&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
-            if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE && hidden) ownerActivatedAfterHide = true;
+            if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE && closing) ownerActivated = true;
             return false;
         });
         Timer closer;
@@ -283,6 +285,7 @@ TEST_F(Forms, ClosingAModalFormEnablesAndActivatesItsOwnerFirst) {
             closer.Enabled(false);
             EXPECT_FALSE(IsWindowEnabled(main.hWnd()));
             SetActiveWindow(dialog.hWnd());  // as the user sees it, whatever the other tests did
+            closing = true;
             if (unload)
                 dialog.Unload();
             else
@@ -292,7 +295,8 @@ TEST_F(Forms, ClosingAModalFormEnablesAndActivatesItsOwnerFirst) {
         EXPECT_TRUE(hidden);
         EXPECT_TRUE(ownerEnabledAtHide);
         EXPECT_TRUE(IsWindowEnabled(main.hWnd()));
-        EXPECT_TRUE(ownerActivatedAfterHide);
+        EXPECT_TRUE(ownerActivated);
+        EXPECT_EQ(GetActiveWindow(), main.hWnd());
         main.RemoveMessageFilter(filter);
         UnloadAllForms();
         DoEvents();
