@@ -1,6 +1,8 @@
 #include "player/frm_main.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "commands/dis_menu.h"
 #include "commands/frm_boss_key.h"
@@ -387,11 +389,15 @@ void Frmmain::Form_Unload(int&) {
     RemovePropW(hwnd, kReceiverButtonProp);
     if (seam_ && commands::Main() == seam_) commands::SetMainWindow(nullptr);
     // the hidden menu form would keep a program without a window running; a form loaded by an
-    // event handled during another's unload goes too
+    // event handled during another's unload goes too (one already going is left to its own unload)
     for (bool again = closedFromOutside_; again;) {
         again = false;
-        for (runtime::Form* form : runtime::Forms())
-            if (form != this && form->Unload()) again = true;
+        for (runtime::Form* form : runtime::Forms()) {
+            const std::vector<runtime::Form*> live = runtime::Forms();
+            if (form == this || std::find(live.begin(), live.end(), form) == live.end()) continue;
+            form->Unload();
+            if (!form->Loaded()) again = true;
+        }
     }
 }
 
