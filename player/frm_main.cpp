@@ -1,6 +1,8 @@
 #include "player/frm_main.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "commands/dis_menu.h"
 #include "commands/frm_boss_key.h"
@@ -362,6 +364,11 @@ void Frmmain::AddFileAndPlay(const std::wstring& name) {
 
 // ---- Unload ------------------------------------------------------------------------------------
 void Frmmain::Form_Unload(int&) {
+    // The movie's reports and the frame poll end here: the unloads below pump messages (a window
+    // activated as another hides reshapes itself), and a report taken then loaded the menu form
+    // again after it had gone, which kept the program running without a window.
+    SWF.onFSCommand = nullptr;
+    Timer1.onTimer = nullptr;
     HWND hwnd = hWnd();
     // the rectangle to come back to, never a full-screen, minimised or maximised one: a maximised
     // window's is the place a restore gives it
@@ -388,10 +395,17 @@ void Frmmain::Form_Unload(int&) {
     RemovePropW(hwnd, kReceiverTextProp);
     RemovePropW(hwnd, kReceiverButtonProp);
     if (seam_ && commands::Main() == seam_) commands::SetMainWindow(nullptr);
-    // the hidden menu form would keep a program without a window running
-    if (closedFromOutside_)
-        for (runtime::Form* form : runtime::Forms())
-            if (form != this) form->Unload();
+    // the hidden menu form would keep a program without a window running; a form loaded by an
+    // event handled during another's unload goes too (one already going is left to its own unload)
+    for (bool again = closedFromOutside_; again;) {
+        again = false;
+        for (runtime::Form* form : runtime::Forms()) {
+            const std::vector<runtime::Form*> live = runtime::Forms();
+            if (form == this || std::find(live.begin(), live.end(), form) == live.end()) continue;
+            form->Unload();
+            if (!form->Loaded()) again = true;
+        }
+    }
 }
 
 // ---- keys --------------------------------------------------------------------------------------

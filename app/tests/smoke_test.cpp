@@ -1,6 +1,7 @@
 // Starts the shipped ZavFlv.exe: its main window appears and a second start hands a file over to
 // it (or starts a copy of its own when the file is no .flv), also after such a copy quit; closing
-// the window ends the program. Copies started together end with one window that played every file.
+// the window ends the program. Copies started together end with one window that played every file;
+// closing it ends its program.
 #include <windows.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
@@ -289,7 +290,8 @@ void EndCopies(const std::wstring& exe) {
 // Copies of the program started together, as a file manager starts one per file when several
 // selected files are opened at once (from the Linux side, each through Wine's own start: Wine's
 // CreateProcess takes long enough to space them), end with one main window and one tray icon:
-// each file is handed to it and played, and no copy shows a message.
+// each file is handed to it and played, and no copy shows a message; closing that window ends its
+// program.
 // Round after round, from a program folder where none runs.
 TEST(Smoke, CopiesStartedTogetherEndWithOneWindow) {
     const std::wstring folder = ProgramFolder(L"together");
@@ -367,7 +369,28 @@ TEST(Smoke, CopiesStartedTogetherEndWithOneWindow) {
                                     [&](const std::wstring& key) { return key.ends_with(L"|" + files[i]); }),
                       1)
                 << "file " << i + 1;
-        // the next round starts where no copy runs (ended from outside: a close is the other test's)
+        // closing the one window ends its program, whatever the hand-overs left running; the next
+        // round starts where no copy runs
+        ASSERT_EQ(running.size(), 1u);
+        Search main{running[0], nullptr};
+        EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&main));
+        ASSERT_NE(main.found, nullptr);
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, running[0]);
+        ASSERT_NE(process, nullptr);
+        PostMessageW(main.found, WM_CLOSE, 0, 0);
+        const bool closed = WaitForSingleObject(process, 20000) == WAIT_OBJECT_0;
+        DWORD code = 1234;
+        GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+        std::wstring left;
+        if (!closed)
+            for (HWND hwnd : WindowsOf(running[0])) {
+                wchar_t title[64] = {};
+                GetWindowTextW(hwnd, title, 64);
+                left += L" " + ClassOf(hwnd) + L" \"" + title + L"\"";
+            }
+        EXPECT_TRUE(closed) << "the closed copy still runs, its windows:" << Utf8(left);
+        EXPECT_EQ(code, 0u);
         EndCopies(exe);
         for (int waited = 0; endedCount() < kCopies && waited < 20000; waited += 20) Sleep(20);
         ASSERT_EQ(endedCount(), kCopies);

@@ -775,6 +775,34 @@ TEST_F(MainWindowTest, ExitAsksAndWaitsForARunningDownloadLoop) {
     runtime::DoEvents();
 }
 
+// A form whose unload lets a report of the movie through, as the window that takes the activation
+// when a form hides reshapes itself and pumps messages meanwhile.
+class FrmReportsAtUnload : public runtime::FormOf<FrmReportsAtUnload> {
+public:
+    FrmReportsAtUnload() {
+        onUnload = [this](int&) {
+            std::wstring command = L"5", args = L"failed";
+            if (swf && swf->onFSCommand) swf->onFSCommand(command, args);
+        };
+    }
+    flash::FlashControl* swf = nullptr;
+};
+
+// Closing the window from outside ends the program: no form stays, though the movie reports a
+// failed item while the other forms unload (a report that reached the menu then loaded it again).
+TEST_F(MainWindowTest, ACloseFromOutsideLeavesNoFormThoughTheMovieReportsMeanwhile) {
+    Frmmain& f = Start();
+    ASSERT_TRUE(commands::FrmMenu::IsLoaded());
+    FrmReportsAtUnload::Get().swf = &f.SWF;
+    SendMessageW(f.hWnd(), WM_CLOSE, 0, 0);
+    runtime::DoEvents();
+    EXPECT_FALSE(Frmmain::IsLoaded());
+    EXPECT_FALSE(commands::FrmMenu::IsLoaded());
+    EXPECT_FALSE(FrmReportsAtUnload::IsLoaded());
+    EXPECT_EQ(runtime::FormCount(), 0);
+    if (commands::FrmMenu::IsLoaded()) commands::FrmMenu::Get().Unload();
+}
+
 #else
 // On the real screen and pointer (run apart from other tests' windows).
 TEST_F(MainWindowTest, ScreenShowsTheFrameAndTheBarSinksOnceThePointerIsAbove) {
