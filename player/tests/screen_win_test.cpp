@@ -1309,18 +1309,25 @@ void ClicksAnswerAfter(Frmmain& f, const char* path) {
     });
     ASSERT_TRUE(hand.Run()) << "the drag arrived";
 
-    // the play button, or the pause button in its place while an item plays
+    // the play button, or the pause button in its place while an item plays: the item the menu's
+    // 播放 restarted may begin between the look and the click, and swap the two
     Repaint(f.hWnd());
     controls::Command& playOrPause = f.bPlay.Visible() ? f.bPlay : f.bPause;
     int clicks = 0;
-    auto playButton = playOrPause.onClick;
-    playOrPause.onClick = [&] {
+    auto playButton = f.bPlay.onClick;
+    auto pauseButton = f.bPause.onClick;
+    f.bPlay.onClick = [&] {
         ++clicks;
         playButton();
     };
+    f.bPause.onClick = [&] {
+        ++clicks;
+        pauseButton();
+    };
     hand.Click(CentreOf(playOrPause.hWnd())).Until([&] { return clicks == 1; });
     const bool arrived = hand.Run();
-    playOrPause.onClick = playButton;
+    f.bPlay.onClick = playButton;
+    f.bPause.onClick = pauseButton;
     ASSERT_TRUE(arrived) << "the click on play arrived";
 }
 
@@ -1699,7 +1706,13 @@ TEST_P(StateTest, FullScreenAndBackFromEveryWindowStateKeepTheLayout) {
     std::optional<testsupport::GdiObjects> gdi;
     {
         Steps hand;
-        hand.RightClickAt([] { return TrayIcon(); }).Until(menuOpen).Do([] { EndMenu(); }).Until(menuClosed);
+        // a window that covers the screen (maximised where no panel takes a strip) may lie over Wine's
+        // tray window: the icon's message as its right click gives it
+        if (up() && at(screen))
+            hand.Do([&f] { PostMessageW(f.hWnd(), player::tray::kTrayMessage, 0, WM_RBUTTONUP); });
+        else
+            hand.RightClickAt([] { return TrayIcon(); });
+        hand.Until(menuOpen).Do([] { EndMenu(); }).Until(menuClosed);
         for (controls::Command* button : {&f.mView, &f.mControl})
             menuButton(hand, *button).Until(menuOpen).Do([] { EndMenu(); }).Until(menuClosed);
         hand.ClickAt(centre(f.bMini)).Until(reached(Shown::Minimised));
