@@ -1703,7 +1703,6 @@ TEST_P(StateTest, FullScreenAndBackFromEveryWindowStateKeepTheLayout) {
     }
     ShotOfScreen(std::string("states_") + c.name + "_0");
     // what is made once: the menus' pictures, the system's captions of a minimised window
-    std::optional<testsupport::GdiObjects> gdi;
     {
         Steps hand;
         // a window that covers the screen (maximised where no panel takes a strip) may lie over Wine's
@@ -1719,54 +1718,64 @@ TEST_P(StateTest, FullScreenAndBackFromEveryWindowStateKeepTheLayout) {
         hand.DoubleClickAt([] { return TrayIcon(); }).Until(reached(first)).UntilShown(f.hWnd());
         ASSERT_TRUE(hand.Run());
         ASSERT_EQ(LayoutOf(f), layout[first]);
-        gdi.emplace();
     }
 
+    // The steps twice, the drawing objects counted between the rounds: what the first round leaves
+    // may be kept as long as its state lasts (the off-screen image of a pause sign the boss key
+    // brought, a button's first paint), and the second round, from the same state, adds nothing.
+    std::optional<testsupport::GdiObjects> gdi;
     Shown now = first;
     int index = 0;
-    for (const StateStep& s : c.steps) {
-        SCOPED_TRACE(std::to_string(++index) + ": " + NameOf(now) + " -> " + NameOf(s.then));
-        Steps hand;
-        if (up()) hand.UntilShown(f.hWnd());
-        switch (s.act) {
-        case Act::MinimiseButton: hand.ClickAt(centre(f.bMini)); break;
-        case Act::TrayMinimise: trayItem(hand, menu.mMini); break;
-        case Act::TrayHide: trayItem(hand, menu.mHideWin2); break;
-        case Act::TrayFullScreen: trayItem(hand, menu.mFullScreen); break;
-        case Act::TrayNormal: trayItem(hand, menu.mNormal); break;
-        case Act::ViewFullScreen:
-            menuButton(hand, f.mView).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mFullScreen2); });
-            break;
-        case Act::ExitFullScreen:
-            hand.RightClickAt(centre(f.SWF)).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mNormalWin); });
-            break;
-        case Act::DoubleClick: hand.DoubleClickAt(centre(f.SWF)); break;
-        case Act::Esc: hand.Key(VK_ESCAPE); break;
-        case Act::TrayDoubleClick: hand.DoubleClickAt([] { return TrayIcon(); }); break;
-        case Act::BossKey:
+    for (int round = 1; round <= 2; ++round) {
+        if (round == 2) {
+            ASSERT_EQ(now, first) << "the round ends where it began";
+            runtime::PumpUntil([] { return !runtime::EventsPending(); }, 1000);
+            gdi.emplace();
+        }
+        for (const StateStep& s : c.steps) {
+            SCOPED_TRACE(std::to_string(++index) + ": " + NameOf(now) + " -> " + NameOf(s.then));
+            Steps hand;
+            if (up()) hand.UntilShown(f.hWnd());
+            switch (s.act) {
+            case Act::MinimiseButton: hand.ClickAt(centre(f.bMini)); break;
+            case Act::TrayMinimise: trayItem(hand, menu.mMini); break;
+            case Act::TrayHide: trayItem(hand, menu.mHideWin2); break;
+            case Act::TrayFullScreen: trayItem(hand, menu.mFullScreen); break;
+            case Act::TrayNormal: trayItem(hand, menu.mNormal); break;
+            case Act::ViewFullScreen:
+                menuButton(hand, f.mView).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mFullScreen2); });
+                break;
+            case Act::ExitFullScreen:
+                hand.RightClickAt(centre(f.SWF)).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mNormalWin); });
+                break;
+            case Act::DoubleClick: hand.DoubleClickAt(centre(f.SWF)); break;
+            case Act::Esc: hand.Key(VK_ESCAPE); break;
+            case Act::TrayDoubleClick: hand.DoubleClickAt([] { return TrayIcon(); }); break;
+            case Act::BossKey:
 #ifdef ZAVFLV_MANAGED_SCREEN
-            // Wine takes keys only through a window of its own with the X focus, and the boss key
-            // has hidden them all: the hot key comes back as the system gives it
-            if (!up()) {
-                hand.Do([&] {
-                    PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()),
-                                 MAKELPARAM(MOD_CONTROL | MOD_SHIFT, f.HotKey2.VKey()));
-                });
+                // Wine takes keys only through a window of its own with the X focus, and the boss key
+                // has hidden them all: the hot key comes back as the system gives it
+                if (!up()) {
+                    hand.Do([&] {
+                        PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()),
+                                     MAKELPARAM(MOD_CONTROL | MOD_SHIFT, f.HotKey2.VKey()));
+                    });
+                    break;
+                }
+#endif
+                hand.Chord(bossKey);
                 break;
             }
-#endif
-            hand.Chord(bossKey);
-            break;
-        }
-        hand.Until(menuClosed).Until(reached(s.then));
-        if (s.then != Shown::Minimised && s.then != Shown::Hidden) hand.UntilShown(f.hWnd());
-        const bool arrived = hand.Run();
-        Repaint(f.hWnd());
-        ShotOfScreen(std::string("states_") + c.name + "_" + std::to_string(index));
-        ASSERT_TRUE(arrived) << NameOf(s.then);
-        now = s.then;
-        if (layout.count(now)) {
-            EXPECT_EQ(LayoutOf(f), layout[now]) << NameOf(now);
+            hand.Until(menuClosed).Until(reached(s.then));
+            if (s.then != Shown::Minimised && s.then != Shown::Hidden) hand.UntilShown(f.hWnd());
+            const bool arrived = hand.Run();
+            Repaint(f.hWnd());
+            ShotOfScreen(std::string("states_") + c.name + "_" + std::to_string(index));
+            ASSERT_TRUE(arrived) << NameOf(s.then);
+            now = s.then;
+            if (layout.count(now)) {
+                EXPECT_EQ(LayoutOf(f), layout[now]) << NameOf(now);
+            }
         }
     }
     runtime::PumpUntil([] { return !runtime::EventsPending(); }, 1000);
