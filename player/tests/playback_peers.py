@@ -13,7 +13,7 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
-from local_peers import LocalPeers, read_request, target_of  # noqa: E402
+from local_peers import LocalPeers, Server, read_request, target_of  # noqa: E402
 
 CUT = 300 * 1024
 
@@ -33,10 +33,6 @@ def serve(port, fixtures):
             body = open(path, "rb").read()
             self.request.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: video/x-flv\r\nContent-Length: %d\r\n\r\n"
                                  % len(body) + (body[:CUT] if kind == "cut" else body))
-
-    class Server(socketserver.ThreadingTCPServer):
-        daemon_threads = True
-        allow_reuse_address = True
 
     with Server(("127.0.0.1", port), Handler) as server:
         signal.signal(signal.SIGTERM, lambda *a: threading.Thread(target=server.shutdown).start())
