@@ -23,6 +23,13 @@ report() {
 }
 for preset in native win64; do
   echo "== test $preset"
+  if [ "$preset" = win64 ]; then
+    # The Wine prefixes and screens are made before CTest lists the tests: made by the first
+    # listing while the others wait for it, on a loaded machine, they outlasted the listing's limit.
+    for state in build/win64/wine build/win64/wine-managed; do
+      cmake/wine-run.sh "$state" --env >/dev/null || { echo "the Wine harness of $state could not be made"; status=1; }
+    done
+  fi
   # Tests labelled "desktop" drive the real pointer and keyboard and need the foreground, which any
   # other test's window may take: they run after the others, one at a time.
   ctest --preset "$preset" -j "$jobs" -LE desktop --timeout 600 --output-on-failure "$@" >"test-$preset.log" 2>&1

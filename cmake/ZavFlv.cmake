@@ -258,7 +258,7 @@ function(zavflv_test folder name)
     TEST_PREFIX "${folder}."
     TEST_LIST ${target}_TESTS
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 300)
   # gtest_discover_tests splits list values given as PROPERTIES (two fixtures, two variables) into
   # separate arguments, so the properties are set by a file CTest reads after the discovered tests.
   set(props "")

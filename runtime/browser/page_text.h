@@ -1,5 +1,5 @@
 // The browser stand-in's rules around a page: which bytes are read, how they become text, and how
-// a link's address is made absolute. No <windows.h>; tested natively.
+// links are made absolute with runtime::inet::ResolveUrl. No <windows.h>; tested natively.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -17,11 +17,5 @@ unsigned MetaCharset(std::string_view bytes);
 // A page as text: a UTF-8 mark, else the Content-Type's charset, else a <meta> charset, else GBK
 // (code page 936), as the sites of the search window write their pages.
 std::wstring DecodePage(std::string_view contentType, std::string_view bytes);
-
-// `ref` made absolute against `base` as browsers do it for http and https pages: relative,
-// protocol-relative, rooted, query- and fragment-only references, "." and ".." segments, "\" read as
-// "/". A reference with a scheme of its own (javascript:, mailto:, data:) stays as it is; a UNC
-// path ("\\server\share") becomes a file: address.
-std::wstring ResolveUrl(std::wstring_view base, std::wstring_view ref);
 
 }  // namespace runtime::browser

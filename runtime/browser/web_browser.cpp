@@ -1,6 +1,7 @@
 #include "runtime/browser/web_browser.h"
 
 #include "runtime/browser/page_text.h"
+#include "runtime/inet/inet_rules.h"
 #include "runtime/core/encoding.h"
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
@@ -15,7 +16,7 @@ std::wstring HTMLElement::innerText() const { return page_->html.InnerText(node_
 
 std::wstring HTMLElement::href() const {
     auto raw = page_->html.Attribute(node_, L"href");
-    return raw ? browser::ResolveUrl(page_->base, *raw) : std::wstring();
+    return raw ? inet::ResolveUrl(page_->base, *raw) : std::wstring();
 }
 
 std::wstring HTMLElement::title() const { return page_->html.Attribute(node_, L"title").value_or(L""); }
@@ -91,7 +92,7 @@ void WebBrowser::Load() {
     if (navigation != navigation_) return;
     auto page = std::make_shared<LoadedPage>(LoadedPage{browser::HtmlDocument(browser::DecodePage(contentType, bytes)), url});
     std::wstring base = page->html.BaseHref();
-    if (!base.empty()) page->base = browser::ResolveUrl(url, base);
+    if (!base.empty()) page->base = inet::ResolveUrl(url, base);
     page_ = std::move(page);
     ++generation_;
     location_ = url;

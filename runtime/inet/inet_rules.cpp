@@ -1,6 +1,7 @@
 #include "runtime/inet/inet_rules.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "runtime/core/encoding.h"
 #include "runtime/core/text.h"
@@ -301,6 +302,155 @@ std::wstring ChunkDecoder::Feed(std::string_view bytes, bool last) {
     carry_ = data.substr(data.size() - cut);
     data.resize(data.size() - cut);
     return FromCodePage(codePage_, data);
+}
+
+namespace {
+
+bool IsSchemeChar(wchar_t c, bool first) {
+    bool alpha = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+    return first ? alpha : alpha || (c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.';
+}
+
+// The scheme (lower case) of an address, "" when it has none.
+std::wstring SchemeOf(std::wstring_view s) {
+    std::size_t colon = s.find(L':');
+    if (colon == std::wstring_view::npos || colon == 0) return {};
+    for (std::size_t i = 0; i < colon; ++i)
+        if (!IsSchemeChar(s[i], i == 0)) return {};
+    std::wstring scheme(s.substr(0, colon));
+    for (auto& c : scheme)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+    return scheme;
+}
+
+std::wstring RemoveDotSegments(std::wstring_view path) {
+    std::vector<std::wstring> out;
+    std::size_t p = 0;
+    bool trailing = false;
+    while (p <= path.size()) {
+        std::size_t slash = path.find(L'/', p);
+        std::wstring_view seg = path.substr(p, slash == std::wstring_view::npos ? std::wstring_view::npos : slash - p);
+        bool last = slash == std::wstring_view::npos;
+        trailing = false;
+        if (seg == L"." || seg == L"%2e" || seg == L"%2E") {
+            trailing = true;
+        } else if (seg == L".." || seg == L".%2e" || seg == L"%2e." || seg == L"%2e%2e" || seg == L".%2E" ||
+                   seg == L"%2E." || seg == L"%2E%2E") {
+            if (out.size() > 1) out.pop_back();
+            trailing = true;
+        } else {
+            out.emplace_back(seg);
+        }
+        if (last) break;
+        p = slash + 1;
+    }
+    std::wstring result;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i > 0) result += L'/';
+        result += out[i];
+    }
+    if (trailing) result += L'/';
+    if (result.empty() || result[0] != L'/') result.insert(0, 1, L'/');
+    return result;
+}
+
+struct Parts {
+    std::wstring scheme, authority, path, query, fragment;  // query and fragment keep their ? and #
+};
+
+// An absolute http(s) address split; the authority's letters in lower case.
+Parts Split(std::wstring_view s, std::wstring scheme) {
+    Parts p;
+    p.scheme = std::move(scheme);
+    s.remove_prefix(s.find(L':') + 1);
+    while (!s.empty() && (s.front() == L'/' || s.front() == L'\\')) s.remove_prefix(1);
+    std::size_t end = s.find_first_of(L"/\\?#");
+    p.authority = std::wstring(s.substr(0, end));
+    for (auto& c : p.authority)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+    s = end == std::wstring_view::npos ? std::wstring_view() : s.substr(end);
+    std::size_t hash = s.find(L'#');
+    if (hash != std::wstring_view::npos) {
+        p.fragment = std::wstring(s.substr(hash));
+        s = s.substr(0, hash);
+    }
+    std::size_t q = s.find(L'?');
+    if (q != std::wstring_view::npos) {
+        p.query = std::wstring(s.substr(q));
+        s = s.substr(0, q);
+    }
+    p.path = std::wstring(s);
+    return p;
+}
+
+std::wstring Join(const Parts& p) {
+    std::wstring path;
+    for (wchar_t c : p.path) {
+        if (c == L'\\') path += L'/';
+        else if (c == L' ') path += L"%20";
+        else path += c;
+    }
+    std::wstring out = p.scheme + L"://" + p.authority + RemoveDotSegments(path);
+    for (wchar_t c : p.query) {
+        if (c == L' ') out += L"%20";
+        else out += c;
+    }
+    return out + p.fragment;
+}
+
+}  // namespace
+
+std::wstring ResolveUrl(std::wstring_view base, std::wstring_view ref) {
+    // Blanks and control characters around the reference go; tabs and line ends inside it too.
+    while (!ref.empty() && static_cast<unsigned>(ref.front()) <= 0x20) ref.remove_prefix(1);
+    while (!ref.empty() && static_cast<unsigned>(ref.back()) <= 0x20) ref.remove_suffix(1);
+    std::wstring r;
+    for (wchar_t c : ref)
+        if (c != L'\t' && c != L'\n' && c != L'\r') r += c;
+    if (r.size() >= 2 && (r[0] == L'\\') && (r[1] == L'\\' || r[1] == L'/')) {
+        std::wstring file = L"file:" + r;
+        std::replace(file.begin(), file.end(), L'\\', L'/');
+        return file;
+    }
+    std::wstring scheme = SchemeOf(r);
+    if (!scheme.empty()) {
+        if (scheme != L"http" && scheme != L"https") return r;
+        return Join(Split(r, scheme));
+    }
+    std::wstring baseScheme = SchemeOf(base);
+    if (baseScheme != L"http" && baseScheme != L"https") return r;
+    Parts b = Split(base, baseScheme);
+    if (r.size() >= 2 && (r[0] == L'/' || r[0] == L'\\') && (r[1] == L'/' || r[1] == L'\\'))
+        return Join(Split(baseScheme + L":" + r, baseScheme));
+    Parts p = b;
+    p.fragment.clear();
+    if (r.empty()) return Join(p);
+    if (r[0] == L'#') {
+        p.fragment = r;
+        return Join(p);
+    }
+    std::size_t hash = r.find(L'#');
+    std::wstring fragment = hash == std::wstring::npos ? L"" : r.substr(hash);
+    std::wstring rest = r.substr(0, hash);
+    std::size_t q = rest.find(L'?');
+    std::wstring query = q == std::wstring::npos ? L"" : rest.substr(q);
+    std::wstring path = rest.substr(0, q);
+    p.fragment = fragment;
+    if (path.empty()) {
+        p.query = query;
+        return Join(p);
+    }
+    p.query = query;
+    if (path[0] == L'/' || path[0] == L'\\') {
+        p.path = path;
+    } else {
+        std::wstring dir = b.path;
+        std::replace(dir.begin(), dir.end(), L'\\', L'/');
+        std::size_t slash = dir.rfind(L'/');
+        dir = slash == std::wstring::npos ? L"/" : dir.substr(0, slash + 1);
+        p.path = dir + path;
+    }
+    return Join(p);
 }
 
 }  // namespace runtime::inet

@@ -66,4 +66,10 @@ private:
     std::string carry_;
 };
 
+// `ref` made absolute against `base` as browsers do it for http and https pages: relative,
+// protocol-relative, rooted, query- and fragment-only references, "." and ".." segments, "\" read as
+// "/". A reference with a scheme of its own (javascript:, mailto:, data:) stays as it is; a UNC
+// path ("\\server\share") becomes a file: address.
+std::wstring ResolveUrl(std::wstring_view base, std::wstring_view ref);
+
 }  // namespace runtime::inet

@@ -17,6 +17,7 @@
 
 #include "runtime/browser/html_document.h"
 #include "runtime/browser/page_text.h"
+#include "runtime/inet/inet_rules.h"
 #include "runtime/core/encoding.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::size_t Ours(const std::string& bytes) {
         std::wstring tag = doc.TagName(e);
         sum += tag.size();
         if (tag == L"A") {
-            if (auto href = doc.Attribute(e, L"href")) sum += runtime::browser::ResolveUrl(kBase, *href).size();
+            if (auto href = doc.Attribute(e, L"href")) sum += runtime::inet::ResolveUrl(kBase, *href).size();
             sum += doc.InnerText(e).size();
         }
     }
@@ -78,7 +79,7 @@ std::size_t GumboWalk(const GumboNode* node) {
     std::size_t sum = std::string(gumbo_normalized_tagname(node->v.element.tag)).size();
     if (node->v.element.tag == GUMBO_TAG_A) {
         if (GumboAttribute* href = gumbo_get_attribute(&node->v.element.attributes, "href"))
-            sum += runtime::browser::ResolveUrl(kBase, runtime::FromUtf8(href->value)).size();
+            sum += runtime::inet::ResolveUrl(kBase, runtime::FromUtf8(href->value)).size();
         std::string text;
         GumboText(node, text);
         sum += runtime::FromUtf8(text).size();

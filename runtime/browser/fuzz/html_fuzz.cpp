@@ -10,6 +10,7 @@
 
 #include "runtime/browser/html_document.h"
 #include "runtime/browser/page_text.h"
+#include "runtime/inet/inet_rules.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // libFuzzer reads its flags after this; a -max_len given later on the command line wins.
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!node.element || node.parent < 0 || parents[static_cast<std::size_t>(e)] != 1) std::abort();
         total += doc.TagName(e).size();
         if (auto href = doc.Attribute(e, L"href")) {
-            std::wstring address = runtime::browser::ResolveUrl(L"http://a.example/b/c", *href);
+            std::wstring address = runtime::inet::ResolveUrl(L"http://a.example/b/c", *href);
             total += address.size();
         }
     }

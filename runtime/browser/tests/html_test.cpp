@@ -148,28 +148,3 @@ TEST(BrowserPage, CharsetRules) {
     EXPECT_EQ(DecodePage("", std::string(kMaxPageBytes + 100, 'a')).size(), kMaxPageBytes);
 }
 
-TEST(BrowserPage, LinksResolveAsBrowsersDo) {
-    const wchar_t* base = L"http://So.Ku6.com/a/b/page.html?q=1#top";
-    struct Case {
-        const wchar_t* ref;
-        const wchar_t* address;
-    } cases[] = {
-        {L"c.html", L"http://so.ku6.com/a/b/c.html"},
-        {L"../c.html", L"http://so.ku6.com/a/c.html"},
-        {L"../../../c.html", L"http://so.ku6.com/c.html"},
-        {L"./d/./e/../f", L"http://so.ku6.com/a/b/d/f"},
-        {L"/show/1.html", L"http://so.ku6.com/show/1.html"},
-        {L"//v.ku6.com/show/2.html", L"http://v.ku6.com/show/2.html"},
-        {L"?page=2", L"http://so.ku6.com/a/b/page.html?page=2"},
-        {L"#next", L"http://so.ku6.com/a/b/page.html?q=1#next"},
-        {L"", L"http://so.ku6.com/a/b/page.html?q=1"},
-        {L"  HTTP://V.KU6.COM  ", L"http://v.ku6.com/"},
-        {L"https://x.example/a b", L"https://x.example/a%20b"},
-        {L"javascript:play('1')", L"javascript:play('1')"},
-        {L"mailto:a@b", L"mailto:a@b"},
-        {L"\\\\server\\share\\x.flv", L"file://server/share/x.flv"},
-        {L"a\\b.html", L"http://so.ku6.com/a/b/a/b.html"},
-        {L"/video_do@key_狗", L"http://so.ku6.com/video_do@key_狗"},
-    };
-    for (auto& c : cases) EXPECT_EQ(ResolveUrl(base, c.ref), c.address) << c.ref;
-}

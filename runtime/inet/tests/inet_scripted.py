@@ -12,6 +12,10 @@ Paths:
   /big?size=N[&nolength=1] N bytes (with or without Content-Length)
   /slow?pieces=N&delay=S   N pieces of 100 bytes, S seconds apart
   /text?enc=E[&charset=C]  Chinese text in E (gbk, utf8, bom); Content-Type with charset C if given
+  /hop?id=I&left=K[&delay=S][&code=C]  K > 0: redirect C (302) to /hop?id=I&left=K-1, after S seconds;
+                           K = 0: "arrived"; requests are counted by I
+  /hops?id=I               how many /hop requests of I came
+  /away?to=URL             302 to URL
 """
 import os
 import sys
@@ -24,6 +28,7 @@ from local_peers import PATTERN, Server, handler_for, read_request, reply, serve
 TEXT = "中文标题 Title\r\n第二行"
 counter = 0
 counter_lock = threading.Lock()
+hops = {}
 
 
 def body_of(sock, request):
@@ -66,6 +71,22 @@ def serve(sock):
             counter += 1
             n = counter
         reply(sock, "200 OK", str(n).encode(), ["Cache-Control: max-age=3600", "Content-Type: text/plain"])
+    elif path == "/hop":
+        key, left = query.get("id", ""), int(query.get("left", 0))
+        with counter_lock:
+            hops[key] = hops.get(key, 0) + 1
+        time.sleep(float(query.get("delay", 0)))
+        if left <= 0:
+            reply(sock, "200 OK", b"arrived")
+        else:
+            rest = "&".join(f"{k}={v}" for k, v in query.items() if k != "left")
+            reply(sock, query.get("code", "302") + " Moved", b"", [f"Location: /hop?left={left - 1}&{rest}"])
+    elif path == "/hops":
+        with counter_lock:
+            n = hops.get(query.get("id", ""), 0)
+        reply(sock, "200 OK", str(n).encode())
+    elif path == "/away":
+        reply(sock, "302 Moved", b"", [f"Location: {query.get('to', '')}"])
     elif path == "/echo":
         reply(sock, "200 OK", body_of(sock, request))
     elif path == "/noheader":

@@ -9,13 +9,16 @@
 #include <fstream>
 #include <functional>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/encoding.h"
 #include "runtime/core/error.h"
 #include "runtime/forms/forms.h"
+#include "runtime/inet/fetch.h"
 #include "runtime/inet/inet.h"
 #include "testsupport/error_of.h"
 #include "testsupport/testsupport.h"
@@ -307,3 +310,113 @@ TEST_F(Inet, WaitsKeepTheFormWorking) {
 }
 
 }  // namespace
+
+namespace fetch_tests {
+
+using runtime::inet::Fetch;
+
+Fetch::Request RequestOf(const std::wstring& url, DWORD timeoutMs = 0) {
+    Fetch::Request r;
+    r.url = *runtime::inet::ParseUrl(url);
+    r.timeoutMs = timeoutMs;
+    return r;
+}
+
+std::string BodyOf(Fetch& f) {
+    std::string body;
+    char buf[4096];
+    for (long n; (n = f.ReadSome(buf, sizeof buf)) > 0;) body.append(buf, static_cast<size_t>(n));
+    return body;
+}
+
+int Hops(const std::string& id) {
+    Fetch f;
+    if (!f.Send(RequestOf(Scripted("/hops?id=" + id)))) return -1;
+    return std::stoi(BodyOf(f));
+}
+
+// Redirects are followed by us, ten at most, relative or to another server; a loop ends after
+// eleven requests, a POST sent on by 303 arrives as a GET.
+TEST(Fetch, RedirectsAreFollowedTenTimesAtMost) {
+    {
+        Fetch f;
+        ASSERT_TRUE(f.Send(RequestOf(Scripted("/hop?id=ten&left=10")))) << f.Error();
+        EXPECT_EQ(f.Query(HTTP_QUERY_STATUS_CODE), L"200");
+        EXPECT_EQ(BodyOf(f), "arrived");
+        EXPECT_EQ(Hops("ten"), 11);
+    }
+    for (const char* code : {"301", "302", "307", "308"}) {
+        Fetch f;
+        const std::string id = std::string("loop") + code;
+        EXPECT_FALSE(f.Send(RequestOf(Scripted("/hop?id=" + id + "&left=1000000&code=" + code)))) << code;
+        EXPECT_EQ(f.Error(), static_cast<DWORD>(ERROR_HTTP_REDIRECT_FAILED)) << code;
+        EXPECT_EQ(Hops(id), 11) << code;
+    }
+    {
+        Fetch f;
+        const std::string to = "http://127.0.0.1:" + Peer("NGINX") + "/files/1mb.bin";
+        ASSERT_TRUE(f.Send(RequestOf(Scripted("/away?to=" + to)))) << f.Error();
+        EXPECT_EQ(f.Query(HTTP_QUERY_STATUS_CODE), L"200");
+        const std::string body = BodyOf(f);
+        const Bytes file = ServedFile("1mb.bin");
+        EXPECT_TRUE(Bytes(body.begin(), body.end()) == file) << body.size() << " bytes of " << file.size();
+    }
+    for (const char* to : {"file:///C:/windows/win.ini", "ftp://127.0.0.1/x", "javascript:x()"}) {
+        Fetch f;
+        EXPECT_FALSE(f.Send(RequestOf(Scripted(std::string("/away?to=") + to)))) << to;
+        EXPECT_EQ(f.Error(), static_cast<DWORD>(ERROR_HTTP_REDIRECT_FAILED)) << to;
+    }
+    {
+        Fetch f;
+        Fetch::Request r = RequestOf(Scripted("/hop?id=post&left=1&code=303"));
+        r.verb = L"POST";
+        r.body = "a=1";
+        r.headers = L"Content-Type: application/x-www-form-urlencoded\r\n";
+        ASSERT_TRUE(f.Send(r)) << f.Error();
+        EXPECT_EQ(BodyOf(f), "arrived");
+        EXPECT_EQ(Hops("post"), 2);
+    }
+}
+
+// A server that takes the connection and says nothing, or stops in mid-body, is given up at the
+// time-out with ERROR_INTERNET_TIMEOUT.
+TEST(Fetch, SilenceEndsAtTheTimeOut) {
+    {
+        Fetch f;
+        const ULONGLONG start = GetTickCount64();
+        EXPECT_FALSE(f.Send(RequestOf(Scripted("/noheader"), 1500)));
+        EXPECT_EQ(f.Error(), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+        EXPECT_GE(GetTickCount64() - start, 1400u);
+    }
+    {
+        Fetch f;
+        ASSERT_TRUE(f.Send(RequestOf(Scripted("/stall"), 1500))) << f.Error();
+        char buf[4096];
+        long got = 0;
+        for (long n; got < 100 && (n = f.ReadSome(buf, sizeof buf)) > 0;) got += n;
+        EXPECT_EQ(got, 100);
+        EXPECT_EQ(f.ReadSome(buf, sizeof buf), -1);
+        EXPECT_EQ(f.Error(), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+    }
+}
+
+// Cancel in the middle of a chain of slow redirects: no further request goes out.
+TEST(Fetch, CancelStopsTheRedirects) {
+    Fetch f;
+    std::atomic<bool> done{false};
+    bool sent = true;
+    std::thread worker([&] {
+        sent = f.Send(RequestOf(Scripted("/hop?id=cancel&left=1000&delay=0.2"), 10000));
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([] { return Hops("cancel") >= 2; }, 10000));
+    f.Cancel();
+    const int atCancel = Hops("cancel");
+    PumpUntil([&] { return done.load(); }, 10000);
+    worker.join();
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(f.Error(), static_cast<DWORD>(ERROR_INTERNET_CONNECTION_ABORTED));
+    EXPECT_LE(Hops("cancel"), atCancel + 1);
+}
+
+}  // namespace fetch_tests
