@@ -103,6 +103,7 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
     // an item asked for from outside the run of failures begins a new run
     if (!afterFailure_) failedRun_ = 0;
     afterFailure_ = false;
+    backwards_ = stepBack_;
     NewItemReset();
     const std::wstring kind = MediaKindOf(Filename);
     if (kind.empty()) {
@@ -179,6 +180,7 @@ void PlaybackController::Restart() {
     startup::gStopped = false;
     ended_ = false;
     failedRun_ = 0;
+    backwards_ = false;
     // the movie reports the old stream's time once more before it starts the new one
     endArmed_ = false;
     startup::gCurrentMedia = list_.gFileName;
@@ -289,27 +291,24 @@ void PlaybackController::StopPlay() { StopWith(false); }
 void PlaybackController::Next() {
     runtime::Step([&] {
         if (list_.ListCount <= 0) return;
-        if (list_.Playing < list_.ListCount) {
-            list_.Play(list_.Playing + 1);
-            list_.SelectIndex(list_.Playing);
-        } else {
-            list_.Play(1);
-            list_.SelectIndex(1);
-        }
+        PlayRow(list_.Playing < list_.ListCount ? list_.Playing + 1 : 1, false);
     });
 }
 
 void PlaybackController::Prev() {
     runtime::Step([&] {
         if (list_.ListCount < 1) return;
-        if (list_.Playing > 1) {
-            list_.Play(list_.Playing - 1);
-            list_.SelectIndex(list_.Playing);
-        } else {
-            list_.Play(list_.ListCount);
-            list_.SelectIndex(list_.ListCount);
-        }
+        PlayRow(list_.Playing > 1 ? list_.Playing - 1 : list_.ListCount, true);
     });
+}
+
+void PlaybackController::PlayRow(long row, bool backwards) {
+    const bool was = stepBack_;
+    stepBack_ = backwards;
+    list_.Play(row);
+    stepBack_ = was;
+    // the row that plays now: rows that failed on the way were passed over
+    list_.SelectIndex(list_.Playing);
 }
 
 void PlaybackController::SeekDown(int button) {
@@ -321,8 +320,10 @@ void PlaybackController::SeekDown(int button) {
 void PlaybackController::SeekUp(BarView& bar, int button) {
     if (button != 1) return;
     s_.IsDragging = false;
-    // the item pressed on ended meanwhile: the place chosen was on it, not on the one now playing
-    const bool sameItem = !pressLoads_ || *pressLoads_ == loads_;
+    // Only the release of a press on the item now playing seeks: the item pressed on may have ended
+    // meanwhile, and the second click of a double click brings a release without a press, while the
+    // bar may still hold the place chosen on the item before (it keeps values off while held).
+    const bool sameItem = pressLoads_ && *pressLoads_ == loads_;
     pressLoads_.reset();
     if (!sameItem) return;
     if (startup::gCurrentMedia.empty()) return;
@@ -504,8 +505,12 @@ void PlaybackController::ItemFailed() {
     StopWith(true);
     SetCaption(v_.LabStatus, L"播放失败  " + title);
     if (list_.ListCount > 1 && ++failedRun_ < list_.ListCount) {
+        // on in the direction the row was reached: previous goes on backwards
         afterFailure_ = true;
-        Next();
+        if (backwards_)
+            Prev();
+        else
+            Next();
         afterFailure_ = false;
     }
 }

@@ -165,6 +165,8 @@ private:
     void LoadedReport(const std::wstring& args);
     void ClickReport(const std::wstring& args);
     void ItemFailed();
+    // Plays `row` for next (forwards) or previous (backwards) and selects the row that then plays.
+    void PlayRow(long row, bool backwards);
     void StreamStopped();
     void StandIn();
 
@@ -185,7 +187,10 @@ private:
     long failedRun_ = 0;
     // The next row is asked for because the one before failed (the run goes on).
     bool afterFailure_ = false;
-    // The item a seek bar was pressed on: its release seeks only that one.
+    // Previous is starting its row, and the current item was reached so: a failure goes on backwards.
+    bool stepBack_ = false;
+    bool backwards_ = false;
+    // The item a seek bar was pressed on: its release seeks only that one (none: no press came).
     std::optional<std::uint64_t> pressLoads_;
     // The address whose movie the control holds.
     std::wstring loaded_;

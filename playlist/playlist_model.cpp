@@ -893,13 +893,8 @@ void PlayListModel::OnKeyDown(int& keyCode, int shift) {
         if (ZatMS) NoMS();
         NePredvajaj = false;
         if (Selected == 0) break;
-        if (GU || Selected != Playing) {
-            Play(Selected);
-        } else {
-            const std::wstring file = Item(Playing).Filename;
-            if (onRePlay) Raise(L"RePlay", [&] { onRePlay(file); });
-            GU = true;
-        }
+        // the playing row asked for again is PlayAgain: the host knows whether it plays or stopped
+        Play(Selected);
         break;
     case 46:  // Delete
         if (ZatMS)
@@ -954,13 +949,8 @@ void PlayListModel::lblIzbor_DblClick(std::int32_t Index) {
     if (MultiSelect) return;
     CheckRow(Index);
     NePredvajaj = false;
-    if (Index != Playing || GU) {
-        Play(Index);
-    } else {
-        const std::wstring file = Item(Index).Filename;
-        if (onRePlay) Raise(L"RePlay", [&] { onRePlay(file); });
-        GU = true;
-    }
+    // as Enter: the playing row asked for again is PlayAgain
+    Play(Index);
 }
 
 int PlayListModel::RowOfPointer(std::int32_t pressed, float y) const {

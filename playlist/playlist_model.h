@@ -121,7 +121,6 @@ public:
     std::function<void(int Button, int Shift, float x, float y)> onMouseMove;
 
     // ---- public variables ----
-    bool GU = false;
     std::int32_t ListCount = 0;
     std::int32_t Selected = 0;
     std::int32_t Playing = 0;

@@ -70,12 +70,14 @@ struct Gif : player::GifView {
     long Width() override { return 32; }
 };
 
-// Clamps as the slider does.
+// Clamps as the slider does, and keeps values off while held (the left button down on it).
 struct Bar : player::BarView {
     long value = 0, max = 100, hc = 0;
     int changes = 0;
+    bool held = false;
     long Value() override { return value; }
     void Value(long v) override {
+        if (held) return;
         value = v < 0 ? 0 : (v > max ? max : v);
         ++changes;
     }
@@ -534,6 +536,7 @@ TEST_F(Playback, ASeekThatStartsAnotherItemSendsNoClosingToggle) {
     Start(1);
     c.FSCommand(L"2", L"4");
     host.duringWait = [&] { c.FSCommand(L"1", L"4"); };
+    c.SeekDown(1);
     progress.Value(2);
     c.SeekUp(progress, 1);
     EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), startup::PlayerMovieRequest(L"seekVideo", 2), L"wait 100", kMovie,
@@ -759,10 +762,11 @@ TEST_F(Playback, ALoneItemAtItsEnd) {
 
 // After a stop or the end of an item, play and a double click on the playing row (`PlayAgain`)
 // start the row that was playing, whichever way it came in: with no row selected (a start or a
-// hand-over), with it selected; while it plays or holds, the double click changes nothing.
+// hand-over), with it selected; while it plays or holds, the double click changes nothing, the first
+// one on the row too (after a stop and play).
 TEST_F(Playback, PlayAfterAStopOrAnEndStartsThePlayingRow) {
     enum Then { PlayButton, DoubleClick };
-    enum State { Stopped, EndedShort, EndedWhole, Playing, Paused };
+    enum State { Stopped, EndedShort, EndedWhole, Playing, Paused, StoppedAndPlayed };
     struct Case {
         const char* name;
         bool selected;
@@ -777,6 +781,8 @@ TEST_F(Playback, PlayAfterAStopOrAnEndStartsThePlayingRow) {
         {"selected, cut short, double click", true, EndedShort, DoubleClick, true},
         {"playing, double click", true, Playing, DoubleClick, false},
         {"paused, double click", false, Paused, DoubleClick, false},
+        {"stopped and played again, double click", true, StoppedAndPlayed, DoubleClick, false},
+        {"no selection, stopped and played again, double click", false, StoppedAndPlayed, DoubleClick, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -801,13 +807,17 @@ TEST_F(Playback, PlayAfterAStopOrAnEndStartsThePlayingRow) {
             break;
         case Playing: break;
         case Paused: c.Pause(); break;
+        case StoppedAndPlayed:
+            c.Stop();
+            c.Play();
+            c.FSCommand(L"1", L"5");
+            break;
         }
         log.clear();
         if (k.then == PlayButton) {
             c.Play();
         } else {
-            list.GU = true;  // the row was restarted by a double click before: now `Play` raises `PlayAgain`
-            list.lblIzbor_DblClick(1);
+            list.lblIzbor_DblClick(1);  // the first on the row, as every later one
         }
         EXPECT_EQ(log, k.restarts ? std::vector<std::wstring>{L"flv_url=C:\\a.flv"} : std::vector<std::wstring>{});
         if (k.restarts) {
@@ -868,6 +878,116 @@ TEST_F(Playback, AnItemThatCannotBePlayedFailsAndTheListGoesOn) {
     c.FramePoll();
     EXPECT_EQ(list.Playing, 2);
     EXPECT_EQ(startup::gCurrentMedia, L"C:\\d.flv");
+}
+
+// A double click on the seek bar near the end of a: its first click's seek ends a and starts b
+// inside the seek's wait, while the bar, held, keeps a's place; the second click brings a release
+// without a press, which seeks nothing (it had carried a's place into b, and c followed at once).
+TEST_F(Playback, TheSecondClickOfADoubleClickOnTheSeekBarSeeksNothing) {
+    Rows({L"C:\\a.flv", L"C:\\b.flv", L"C:\\c.flv"});
+    Start(1);
+    c.FSCommand(L"2", L"15.05");
+    c.FSCommand(L"1", L"2");
+    // the first click: its press sets the place, its release seeks there, and a ends in the wait
+    progress.held = true;
+    c.SeekDown(1);
+    progress.value = 15;
+    host.duringWait = [&] {
+        c.FSCommand(L"1", L"14.55");  // a at the key frame before its end: a's time is up
+        c.FSCommand(L"5", L"start");  // b's movie
+        c.FSCommand(L"2", L"15.05");
+        c.FSCommand(L"1", L"0.05");
+    };
+    c.SeekUp(progress, 1);
+    progress.held = false;
+    host.duringWait = nullptr;
+    ASSERT_EQ(list.Playing, 2);
+    ASSERT_EQ(progress.value, 15) << "the held bar kept a's place";
+    // the second click: a double click, no press; then b's reports go on
+    log.clear();
+    c.SeekUp(progress, 1);
+    EXPECT_TRUE(log.empty()) << "no seek of b";
+    c.FSCommand(L"1", L"0.13");
+    EXPECT_EQ(list.Playing, 2);
+    EXPECT_EQ(progress.value, 0);
+    EXPECT_EQ(labTime.text, L"播放中 00:00/00:15  b");
+    // a click on b's bar still seeks b
+    c.SeekDown(1);
+    progress.Value(5);
+    c.SeekUp(progress, 1);
+    EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), PlayerMovieRequest(L"seekVideo", 5), L"wait 100",
+                                              R(L"pauseVideo")}));
+}
+
+// Next and previous go on in their own direction past rows that cannot be played, with wrap-around
+// and once round the list at most: a file that is no movie fails as it loads, a stream as it opens.
+// A run that began elsewhere (a double click, the end of an item) goes on forwards.
+TEST_F(Playback, NextAndPreviousGoOnInTheirOwnDirectionPastRowsThatCannotBePlayed) {
+    enum Way { PrevButton, NextButton, DoubleClick, End };
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> rows;  // "bad" names fail: y.swf as it loads, an FLV as it opens
+        int playing;
+        Way way;
+        std::vector<int> rowsTried;  // the rows started, in order, after the first
+        int ends;                    // the row that plays at the end (0: none, every row failed)
+    } cases[] = {
+        {"previous over a text named as an SWF", {L"C:\\y.swf", L"C:\\a.flv", L"C:\\c.flv"}, 2, PrevButton, {1, 3}, 3},
+        {"previous over a stream that fails to open", {L"C:\\a.flv", L"C:\\bad.flv", L"C:\\c.flv"}, 3, PrevButton, {2, 1}, 1},
+        {"previous wraps, then over two", {L"C:\\a.flv", L"C:\\d.flv", L"C:\\bad.flv", L"C:\\y.swf"}, 1, PrevButton,
+         {4, 3, 2}, 2},
+        {"next over two, wrapping", {L"C:\\a.flv", L"C:\\y.swf", L"C:\\c.flv", L"C:\\bad.flv"}, 3, NextButton, {4, 1}, 1},
+        {"previous with every row failing: once round", {L"C:\\bad.flv", L"C:\\y.swf", L"C:\\bad.flv"}, 1, PrevButton,
+         {3, 2, 1}, 0},
+        {"a double click on a failing row goes on forwards", {L"C:\\a.flv", L"C:\\y.swf", L"C:\\c.flv"}, 3, DoubleClick,
+         {2, 3}, 3},
+        {"an item reached by previous ends: the next row", {L"C:\\a.flv", L"C:\\y.swf", L"C:\\c.flv"}, 3, End, {2, 3}, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        list.Clear();
+        list.onPlayAgain = [this] { c.PlayAgain(); };
+        for (const wchar_t* row : k.rows) list.AddItem(row, L"", row, L"0", 0, L"", L"");
+        swf.movie = true;
+        Start(k.playing);
+        c.FSCommand(L"2", L"15");
+        c.FSCommand(L"1", L"2");
+        // the file that is no movie fails at its load; a stream that fails says so with its first report
+        std::vector<int> tried;
+        list.onRePlay = [&](const std::wstring& f) {
+            tried.push_back(list.Playing);
+            swf.movie = f != L"C:\\y.swf";
+            c.RePlay(f);
+        };
+        auto failStreams = [&] {
+            for (int i = 0; i < 8 && startup::gCurrentMedia == L"C:\\bad.flv"; ++i) c.FSCommand(L"5", L"failed");
+        };
+        switch (k.way) {
+        case PrevButton: c.Prev(); break;
+        case NextButton: c.Next(); break;
+        case DoubleClick: list.lblIzbor_DblClick(2); break;
+        case End:
+            c.Prev();  // over y to a, which then plays to its end
+            ASSERT_EQ(list.Playing, 1);
+            tried.clear();
+            c.FSCommand(L"2", L"15");
+            c.FSCommand(L"1", L"15");
+            break;
+        }
+        failStreams();
+        EXPECT_EQ(tried, k.rowsTried);
+        if (k.ends) {
+            EXPECT_EQ(list.Playing, k.ends);
+            EXPECT_EQ(list.Selected, k.ends);
+            list.GetData(k.ends);
+            EXPECT_EQ(startup::gCurrentMedia, list.gFileName);
+            PlayingLookIs(true);
+        } else {
+            EXPECT_EQ(startup::gCurrentMedia, L"");
+            EXPECT_EQ(labStatus.text.substr(0, 4), L"播放失败");
+        }
+    }
 }
 
 // A press on the seek bar at its end is no end of the item, and a release after the item changed

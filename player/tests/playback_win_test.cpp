@@ -466,8 +466,8 @@ TEST_F(PlaybackWinTest, PlayAfterAStopPlaysTheRowThatWasPlayingWhicheverWayItCam
     }
 }
 
-// A double click on the playing row once it stopped or ended plays it again (the first restarts it
-// by itself, every later one asks the window); while it plays nothing changes.
+// A double click on the playing row once it stopped or ended plays it again; while it plays nothing
+// changes.
 TEST_F(PlaybackWinTest, ADoubleClickOnTheStoppedOrEndedRowPlaysItAgain) {
     Frmmain& f = Start();
     Add(f, "clipA.flv", L"clipA");
@@ -489,7 +489,6 @@ TEST_F(PlaybackWinTest, ADoubleClickOnTheStoppedOrEndedRowPlaysItAgain) {
         Hand(row, kDoubleClick);
         ASSERT_TRUE(Until([&] { return f.Controller().Loads() > loads; })) << "played again";
         ASSERT_TRUE(Until(playing)) << runtime::ToUtf8(f.LabTime.Caption());
-        EXPECT_TRUE(f.PlayList.GU);
     }
     // playing: a double click leaves it playing where it is
     const auto loads = f.Controller().Loads();

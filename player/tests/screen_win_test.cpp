@@ -26,6 +26,7 @@
 #include "commands/frm_menu.h"
 #include "commands/frm_set_time.h"
 #include "player/frm_main.h"
+#include "player/playback_controller.h"
 #include "player/tests/start_main.h"
 #include "player/tray_rules.h"
 #include "startup/media_state.h"
@@ -2175,5 +2176,201 @@ TEST_F(ScreenTest, AQuestionAskedUnderATopMostPromptComesAboveIt) {
     EXPECT_TRUE(Frmmain::IsLoaded());
     if (commands::FrmAcc::IsLoaded()) commands::FrmAcc::Get().Unload();
 }
+
+#ifdef ZAVFLV_MANAGED_SCREEN
+// ---- the second step of playing: previous past a row that cannot play, a seek near the end, a
+// double click on the playing row ----
+
+std::wstring PlaybackMedia(const char* name) { return WinPath(testsupport::Env("ZAVFLV_PLAYBACK_FIXTURES") + "/" + name); }
+
+bool Begins(const std::wstring& text, const std::wstring& head) { return text.rfind(head, 0) == 0; }
+
+// The rows the playlist started while it lives (in order), the time each row's stream first
+// reported once it had started, and the player movie's reports with their times, for the account of
+// a failure.
+class RowWatch {
+public:
+    explicit RowWatch(Frmmain& f) : f_(f), replay_(f.PlayList.onRePlay), report_(f.SWF.onFSCommand) {
+        f.PlayList.onRePlay = [this](const std::wstring& file) {
+            started_.push_back(f_.PlayList.Playing);
+            streamOf_ = 0;
+            trace_ += std::to_string(GetTickCount64() % 100000) + " row " + std::to_string(f_.PlayList.Playing) + " starts\n";
+            replay_(file);
+        };
+        f.SWF.onFSCommand = [this](std::wstring& command, std::wstring& args) {
+            const int row = f_.PlayList.Playing;
+            if (command == L"5" && args == L"start") streamOf_ = row;
+            if (command == L"1" && streamOf_ == row && !firstTimes_.count(row)) firstTimes_[row] = _wtof(args.c_str());
+            if (command != L"3" && command.size() == 1 && trace_.size() < 4000)
+                trace_ += std::to_string(GetTickCount64() % 100000) + " row " + std::to_string(row) + ": " +
+                          runtime::ToUtf8(command) + "=" + runtime::ToUtf8(args) + "\n";
+            report_(command, args);
+        };
+    }
+    ~RowWatch() {
+        f_.PlayList.onRePlay = replay_;
+        f_.SWF.onFSCommand = report_;
+    }
+    const std::vector<int>& Started() const { return started_; }
+    // The first time row `row`'s stream reported after its start (-1: none yet).
+    double FirstTime(int row) const {
+        auto it = firstTimes_.find(row);
+        return it == firstTimes_.end() ? -1 : it->second;
+    }
+    const std::string& Trace() const { return trace_; }
+
+private:
+    Frmmain& f_;
+    std::function<void(const std::wstring&)> replay_;
+    std::function<void(std::wstring&, std::wstring&)> report_;
+    std::vector<int> started_;
+    int streamOf_ = 0;  // the row whose stream reported its start
+    std::map<int, double> firstTimes_;
+    std::string trace_;
+};
+
+// Rows a, b, c of distinct pictures added by the playlist's + button; while a plays at 2 s, a click
+// on the seek bar near its end (a playing or paused there), or a double click whose second click
+// comes as b starts: b plays from its beginning with its own pictures, a does not start again, and c
+// waits for b's end. Each round starts a again from the list.
+TEST_F(ScreenTest, ASeekNearTheEndNeverSkipsTheNextRow) {
+    Frmmain& f = Start();
+    testsupport::TestResponder answers;
+    answers.OpenFile({PlaybackMedia("clipA15.flv"), PlaybackMedia("clipB15.flv"), PlaybackMedia("clipC15.flv")});
+    Steps hand;
+    hand.UntilShown(f.hWnd()).Click(CentreOf(f.bAdd.hWnd())).Until([&] { return f.PlayList.ListCount == 3; });
+    ASSERT_TRUE(hand.Run()) << "the + button's dialog added the rows";
+    struct Round {
+        int percent;  // of the bar's width
+        bool paused, doubleClick;
+    } rounds[] = {{97, false, false}, {97, true, false}, {90, false, false}, {97, false, true}};
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(std::to_string(round.percent) + (round.paused ? "%, paused" : "%") +
+                     (round.doubleClick ? ", double click" : ""));
+        if (f.PlayList.Playing != 1) f.PlayList.Play(1);
+        hand.Until([&] { return Begins(f.LabTime.Caption(), L"播放中 00:02/00:15  clipA15"); });
+        if (round.paused) hand.Click(CentreOf(f.bPause.hWnd())).Until([&] { return f.bPlay.Visible(); });
+        ASSERT_TRUE(hand.Run()) << runtime::ToUtf8(f.LabTime.Caption());
+        RowWatch watch(f);
+        const auto loads = f.Controller().Loads();
+        RECT r{};
+        GetWindowRect(f.Progress.hWnd(), &r);
+        const POINT at{r.left + (r.right - r.left) * round.percent / 100, (r.top + r.bottom) / 2};
+        ASSERT_EQ(WindowFromPoint(at), f.Progress.hWnd());
+        uint64_t picturesOfB = 0;
+        auto b = [&] {
+            if (f.PlayList.Playing != 2 || !f.SWF.Player()) return false;
+            picturesOfB = f.SWF.Player()->Stream().FrameSerial();
+            return Begins(f.LabTime.Caption(), L"播放中 00:03/00:15  clipB15");
+        };
+        // (Wine starts the X helper for each click: a double click of two such steps needs time)
+        std::unique_ptr<DoubleClickTime> slow;
+        if (round.doubleClick) slow = std::make_unique<DoubleClickTime>(5000);
+        hand.Click(at);
+        if (round.doubleClick) hand.Until([&] { return f.PlayList.Playing != 1; }).Click(at);
+        hand.Until([&] { return !f.Progress.Pressed(); });
+        ASSERT_TRUE(hand.Run()) << "the press reached the seek bar";
+        EXPECT_TRUE(Until([&] { return b() || f.PlayList.Playing == 3; }, 20000)) << runtime::ToUtf8(f.LabTime.Caption());
+        EXPECT_EQ(watch.Started(), std::vector<int>{2}) << watch.Trace();
+        EXPECT_EQ(f.Controller().Loads(), loads + 1) << "b alone started, a not again\n" << watch.Trace();
+        EXPECT_GE(watch.FirstTime(2), 0);
+        EXPECT_LT(watch.FirstTime(2), 1.0) << "b from its beginning\n" << watch.Trace();
+        EXPECT_GT(picturesOfB, 20u) << "b's own pictures shown";
+    }
+    f.bStop.onClick();
+}
+
+// Rows y.swf (a text), a, c added by the + button (y fails, a plays); 播放上一个 while a plays goes on
+// backwards past y to c, and 播放下一个 from c goes on forwards past y to a.
+TEST_F(ScreenTest, PreviousAndNextGoOnInTheirOwnDirectionPastARowThatCannotBePlayed) {
+    Frmmain& f = Start();
+    testsupport::TestResponder answers;
+    answers.OpenFile({PlaybackMedia("y.swf"), PlaybackMedia("clipA15.flv"), PlaybackMedia("clipC15.flv")});
+    Steps hand;
+    hand.UntilShown(f.hWnd()).Click(CentreOf(f.bAdd.hWnd())).Until([&] { return f.PlayList.ListCount == 3; });
+    ASSERT_TRUE(hand.Run()) << "the + button's dialog added the rows";
+    ASSERT_TRUE(Until([&] { return f.PlayList.Playing == 2 && Begins(f.LabTime.Caption(), L"播放中 00:01/00:15  clipA15"); }))
+        << f.PlayList.Playing << ": " << runtime::ToUtf8(f.LabTime.Caption());
+    struct Step {
+        const char* name;
+        controls::Command& button;
+        int row;
+        const wchar_t* playing;
+    } steps[] = {{"播放上一个", f.bPrev, 3, L"播放中 00:01/00:15  clipC15"},
+                 {"播放下一个", f.bNext, 2, L"播放中 00:01/00:15  clipA15"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        RowWatch watch(f);
+        hand.Click(CentreOf(step.button.hWnd())).Until([&] { return Begins(f.LabTime.Caption(), step.playing); });
+        EXPECT_TRUE(hand.Run()) << f.PlayList.Playing << ": " << runtime::ToUtf8(f.LabTime.Caption());
+        EXPECT_EQ(watch.Started(), (std::vector<int>{1, step.row})) << "over y only\n" << watch.Trace();
+        EXPECT_EQ(f.PlayList.Selected, step.row);
+    }
+    f.bStop.onClick();
+}
+
+// A double click on the playing row changes nothing while it plays or holds, whatever came before:
+// a start with a file then Stop and Play, a hand-over, a start with a file then Pause. Neither the
+// first double click on the row nor a later one.
+TEST_F(ScreenTest, ADoubleClickOnThePlayingRowNeverRestartsIt) {
+    const std::wstring clip = PlaybackMedia("clipA15.flv");
+    enum Before { StopAndPlay, HandOver, Paused };
+    for (Before before : {StopAndPlay, HandOver, Paused}) {
+        SCOPED_TRACE(before);
+        if (before != HandOver) runtime::App.CommandForTests(L"\"" + clip + L"\"");
+        Frmmain& f = Start();
+        runtime::App.CommandForTests(std::nullopt);
+        Steps hand;
+        hand.UntilShown(f.hWnd());
+        if (before == HandOver) {
+            // as a second copy hands its file over: the text, then a click on the hidden button
+            SendMessageW(f.Text1.hWnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(clip.c_str()));
+            SendMessageW(f.Command1.hWnd(), BM_CLICK, 0, 0);
+        }
+        // shown as STATE, the stream at `second` or later
+        auto at = [&f](const wchar_t* state, double second) {
+            return [&f, state, second] {
+                return Begins(f.LabTime.Caption(), state) && f.LabTime.Caption().find(L"clipA15") != std::wstring::npos &&
+                       f.SWF.Player() && f.SWF.Player()->Stream().Time() >= second;
+            };
+        };
+        hand.Until(at(L"播放中 ", 0.5));
+        if (before == StopAndPlay)
+            hand.Click(CentreOf(f.bStop.hWnd()))
+                .Until([&] { return f.LabStatus.Caption() == L"已停止"; })
+                .Click(CentreOf(f.bPlay.hWnd()));
+        hand.Until(at(L"播放中 ", 3));
+        if (before == Paused) hand.Click(CentreOf(f.bPause.hWnd())).Until(at(L"已暂停 ", 3));
+        ASSERT_TRUE(hand.Run());
+        POINT row{40, static_cast<int>(f.PlayList.ContentTop()) + f.PlayList.Pitch() / 2};
+        ClientToScreen(f.PlayList.hWnd(), &row);
+        ASSERT_EQ(WindowFromPoint(row), f.PlayList.hWnd());
+        ASSERT_EQ(f.PlayList.Playing, 1);
+        ASSERT_TRUE(f.SWF.Player());
+        const auto loads = f.Controller().Loads();
+        const double was = f.SWF.Player()->Stream().Time();
+        double least = was;
+        const std::function<bool()> look = [&] {
+            if (f.SWF.Player()) least = std::min(least, f.SWF.Player()->Stream().Time());
+            return f.Controller().Loads() != loads;
+        };
+        for (int click = 0; click < 2; ++click) {
+            hand.Do([] { MouseWatch::LastPress = nullptr; }).DoubleClick(row).Until([&] {
+                look();
+                return MouseWatch::LastPress == f.PlayList.hWnd();
+            });
+            ASSERT_TRUE(hand.Run()) << "the double click reached the row";
+            // a restart would start the stream again at 0
+            EXPECT_FALSE(Until(look, 1500)) << "double click " << click + 1;
+        }
+        EXPECT_EQ(f.Controller().Loads(), loads) << "no restart";
+        EXPECT_GE(least, was - 0.2) << "the picture never went back";
+        EXPECT_EQ(f.PlayList.Playing, 1);
+        EXPECT_TRUE(before == Paused ? f.bPlay.Visible() : f.bPause.Visible()) << "as it was";
+        f.Unload();
+        runtime::DoEvents();
+    }
+}
+#endif
 
 }  // namespace

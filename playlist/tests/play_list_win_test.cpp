@@ -340,8 +340,7 @@ TEST_F(PlayListWin, MouseKeysTipsAndDrops) {
     SendMessageW(h, WM_LBUTTONUP, 0, At(40, RowY(l, 4)));
     SendMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, At(40, RowY(l, 4)));
     SendMessageW(h, WM_LBUTTONUP, 0, At(40, RowY(l, 4)));
-    EXPECT_EQ(log, (std::vector<std::wstring>{L"RePlay C:\\videos\\4.flv", L"RePlay C:\\videos\\4.flv", L"PlayAgain"}));
-    EXPECT_TRUE(l.GU);
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"RePlay C:\\videos\\4.flv", L"PlayAgain", L"PlayAgain"}));
     log.clear();
 
     // Shift held: a click takes in the range; Delete removes it

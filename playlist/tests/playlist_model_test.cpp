@@ -629,21 +629,20 @@ TEST(PlayListInput, KeysClicksAndRestarts) {
     for (int i = 0; i < 8; ++i) key(40, 0);
     EXPECT_EQ(l.Selected, 6) << "Down stops at the last row";
 
-    // Enter plays; on the playing row it restarts once through RePlay, then PlayAgain
+    // Enter plays; on the playing row it asks the host with PlayAgain, the first time too
     key(13, 0);
     key(13, 0);
     key(13, 0);
-    EXPECT_EQ(l.log, (std::vector<std::string>{"RePlay file6", "RePlay file6", "PlayAgain"}));
-    EXPECT_TRUE(l.GU);
+    EXPECT_EQ(l.log, (std::vector<std::string>{"RePlay file6", "PlayAgain", "PlayAgain"}));
     l.log.clear();
     List d;
     d.Add(3);
     d.lblIzbor_DblClick(2);
     d.lblIzbor_DblClick(2);
     d.lblIzbor_DblClick(2);
-    EXPECT_EQ(d.log, (std::vector<std::string>{"RePlay file2", "RePlay file2", "PlayAgain"}));
-    d.Clear();
-    EXPECT_TRUE(d.GU) << "nothing clears GU";
+    d.lblIzbor_DblClick(3);
+    d.lblIzbor_DblClick(3);
+    EXPECT_EQ(d.log, (std::vector<std::string>{"RePlay file2", "PlayAgain", "PlayAgain", "RePlay file3", "PlayAgain"}));
 
     // Ctrl+A marks every row; releasing any key ends the Shift/Ctrl mode
     int ctrl = 17, a = 65;
