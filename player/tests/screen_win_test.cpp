@@ -1221,7 +1221,7 @@ TEST_F(ScreenTest, TheFullScreenBarComesWithThePointerAtTheBottomEdge) {
 TEST_F(ScreenTest, TheFullScreenBarShowsThePlayingStateAsTheWindowDoes) {
     Frmmain& f = Start("bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"", "140,220,640,480");
     commands::FrmMenu& menu = commands::FrmMenu::Get();
-    f.PlayList.AddItem(WinPath(FixtureDir() + "/clip_30s.flv"), L"", L"30 秒 [640x480]", L"0", 0, L"", L"");
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/clip_3min.flv"), L"", L"3 分钟 [640x480]", L"0", 0, L"", L"");
     f.PlayList.Play(1);
     ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
     Repaint(f.hWnd());
@@ -1250,9 +1250,6 @@ TEST_F(ScreenTest, TheFullScreenBarShowsThePlayingStateAsTheWindowDoes) {
             ShotOfScreen(name);
         };
     };
-#ifdef ZAVFLV_MANAGED_SCREEN
-    const DoubleClickTime slowHand(2000);
-#endif
     Steps hand;
     hand.UntilShown(f.hWnd()).DoubleClickAt(picture).Until([] { return commands::gFullScreen; }).UntilShown(f.hWnd());
     // a click on the picture pauses, the next one (a single click, once the first was taken) resumes
@@ -1282,12 +1279,13 @@ TEST_F(ScreenTest, TheFullScreenBarShowsThePlayingStateAsTheWindowDoes) {
             return f.LabTime.Caption() != firstTime && f.LabTime.Caption().rfind(L"播放中 ", 0) == 0 && plays();
         })
         .Do(shot("after_fullscreen_playing"));
-    // played to its end from a click near the seek bar's right end
+    // played to its end from a click at the seek bar's right end
     hand.ClickAt([&] {
             RECT r{};
             GetWindowRect(f.Progress.hWnd(), &r);
-            return POINT{r.left + (r.right - r.left) * 19 / 20, (r.top + r.bottom) / 2};
+            return POINT{r.right - 3, (r.top + r.bottom) / 2};
         })
+        .Until([&] { return f.Progress.Value() >= f.Progress.Max() - 6; })
         .Until([&] { return f.LabTime.Caption().rfind(L"已结束 ", 0) == 0 && shown(false); })
         .Do(shot("after_fullscreen_ended"));
     const bool ran = hand.Run();
