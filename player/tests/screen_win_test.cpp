@@ -2280,6 +2280,9 @@ TEST_F(ScreenTest, OwnedWindowsComeBackAfterTheBossKeyAndAHide) {
     Frmmain& f = Start("bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"", "320,272,640,480");
     commands::FrmMenu& menu = commands::FrmMenu::Get();
     ASSERT_GE(TrayIcon().x, 0) << "Wine's tray window";
+    // opened afresh (an earlier case may have left one open): the main window owns them
+    if (online::FrmDownLoad::IsLoaded()) online::FrmDownLoad::Get().Unload();
+    if (commands::FrmSetTime::IsLoaded()) commands::FrmSetTime::Get().Unload();
     menu.mManageDown.Click();
     menu.mSetTime.Click();
     HWND manager = nullptr, timer = nullptr;
@@ -2288,6 +2291,8 @@ TEST_F(ScreenTest, OwnedWindowsComeBackAfterTheBossKeyAndAHide) {
         timer = ShownForm(L"定时");
         return manager && timer;
     }));
+    ASSERT_EQ(GetWindow(manager, GW_OWNER), f.hWnd());
+    ASSERT_EQ(GetWindow(timer, GW_OWNER), f.hWnd());
     auto up = [](HWND h) { return IsWindowVisible(h) && !IsIconic(h); };
     auto allHidden = [&] { return !IsWindowVisible(f.hWnd()) && !IsWindowVisible(manager) && !IsWindowVisible(timer); };
     // back, each above the main window
