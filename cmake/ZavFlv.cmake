@@ -183,12 +183,14 @@ endfunction()
 # never run at the same time. Tests on the real "cursor" or "display" also need the foreground,
 # which any other test's window may take: they carry the label "desktop", run apart, one at a time.
 # MANAGED: under Windows the tests run on the screen that openbox manages (its own Wine prefix).
+# SCREEN <window manager>: on a screen of their own that this window manager manages (its own
+# prefix; for what one window manager alone shows).
 set(ZAVFLV_BATCH_SUITES 24)
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(T "MANAGED" "" "SOURCES;LIBS;FIXTURES;ENV;LOCKS;ALONE" ${ARGN})
+  cmake_parse_arguments(T "MANAGED" "SCREEN" "SOURCES;LIBS;FIXTURES;ENV;LOCKS;ALONE" ${ARGN})
   set(target ${folder}_${name})
   # 32-bit programs cannot run on the build machines: the i686 build compiles the program, its
   # libraries and tools, and makes a test program only when asked for by name.
@@ -230,7 +232,18 @@ function(zavflv_test folder name)
   target_compile_definitions(${target} PRIVATE ZAVFLV_TEST_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}")
   set(fixtures ${T_FIXTURES})
   set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
-  if(WIN32 AND T_MANAGED)
+  if(WIN32 AND T_SCREEN)
+    set(state ${CMAKE_BINARY_DIR}/wine-${T_SCREEN})
+    if(NOT TEST harness.${T_SCREEN}.start)
+      file(WRITE ${state}/window-manager "${T_SCREEN}\n")
+      add_test(NAME harness.${T_SCREEN}.start COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${state} --start)
+      set_tests_properties(harness.${T_SCREEN}.start PROPERTIES FIXTURES_SETUP wine_${T_SCREEN} LABELS desktop)
+      add_test(NAME harness.${T_SCREEN}.stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${state} --stop)
+      set_tests_properties(harness.${T_SCREEN}.stop PROPERTIES FIXTURES_CLEANUP wine_${T_SCREEN} LABELS desktop)
+    endif()
+    list(APPEND fixtures wine_${T_SCREEN})
+    set(emulator ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${state})
+  elseif(WIN32 AND T_MANAGED)
     list(APPEND fixtures wine_managed)
     set(emulator ${ZAVFLV_WINE_MANAGED_EMULATOR})
   elseif(WIN32)

@@ -42,8 +42,8 @@ public:
     // Asks whether to end the program, then ends it.
     virtual void Exit() = 0;
 
-    // Stops the current media and puts the window's controls and menus into the stopped state
-    // (the full-screen bar's buttons are left as they are).
+    // Stops the current media and puts the window's controls, the full-screen bar's buttons and the
+    // menus into the stopped state.
     virtual void StopPlay() = 0;
     // Plays the selected channel node as a Flash movie and appends it to the playlist.
     virtual void PlayNetList() = 0;

@@ -43,6 +43,14 @@ NOTIFYICONDATAA Record(HWND hwnd, UINT flags) {
     return d;
 }
 
+// Where the display has no tray of its own, Wine shows the icons in a window of its own. Closed
+// (its close box, or Alt+F4 while it has the keys) it hides with every icon in it, and shows again
+// only for a first icon: a window gone to its icon was out of reach. Shown again as the window goes.
+void RevealWineTray() {
+    HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+    if (tray && !IsWindowVisible(tray)) ShowWindowAsync(tray, SW_SHOWNA);
+}
+
 }  // namespace
 
 NotifyIconCall SetNotifyIconCall(NotifyIconCall call) {
@@ -99,6 +107,9 @@ LRESULT Frmmain::WndProcTrayIcon(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPa
         }
         return 0;
     }
+    // hidden or minimised: the icon is the way back (the boss key's hiding takes the icon too)
+    const bool goes = (uMsg == WM_SHOWWINDOW && !wParam && !lParam) || (uMsg == WM_SIZE && wParam == SIZE_MINIMIZED);
+    if (goes && f && !f->IsBossMode) RevealWineTray();
     if (uMsg == PubModel::gTaskbarCreatedMsg && uMsg != 0 && f) {
         PubModel::DebugLog(L"TaskbarCreated");
         f->SysTrayAdd();
@@ -127,12 +138,13 @@ void Frmmain::SetHotKey() {
 
 void Frmmain::HotKey2_HotkeyPressed() {
     if (!IsBossMode) {
+        // (set first: the window's hiding sees the icon go with it)
+        IsBossMode = true;
         Hide();
         OldVolume = Volume.Value();
         VolumeControl1.Volume(0);
         PubModel::UnhookTrayWindow(hWnd());
         SysTrayDel();
-        IsBossMode = true;
         if (bPause.Visible()) Controller().Pause();
     } else {
         Show();

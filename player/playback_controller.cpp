@@ -76,21 +76,20 @@ void PlaybackController::NewItemReset() {
     v_.SWF.Visible(true);
 }
 
-void PlaybackController::PlayingLook() {
-    v_.bPlay.Visible(false);
-    v_.bPause.Visible(true);
-    v_.bPlay2.Visible(false);
-    v_.bPause2.Visible(true);
-    host_.MenuPlaying(true);
+// The one place the playing state shows, for every path that changes it: the window's play and
+// pause buttons, the full-screen bar's twins and the menu's items alike. The time text takes its
+// word from them, and play and pause toggle the stream by them: a bar that showed another state
+// than the window's paused a playing stream with its play button.
+void PlaybackController::ShowPlaying(bool playing) {
+    v_.bPlay.Visible(!playing);
+    v_.bPause.Visible(playing);
+    v_.bPlay2.Visible(!playing);
+    v_.bPause2.Visible(playing);
+    host_.MenuPlaying(playing);
 }
 
-void PlaybackController::PausedLook() {
-    v_.bPause.Visible(false);
-    v_.bPlay.Visible(true);
-    v_.bPause2.Visible(false);
-    v_.bPlay2.Visible(true);
-    host_.MenuPlaying(false);
-}
+void PlaybackController::PlayingLook() { ShowPlaying(true); }
+void PlaybackController::PausedLook() { ShowPlaying(false); }
 
 void PlaybackController::EndedLook() {
     ended_ = true;
@@ -257,7 +256,7 @@ void PlaybackController::HoldMedia(bool paused) {
     v_.LabStatus.Visible(paused);
 }
 
-void PlaybackController::StopWith(bool fullScreenButtons) {
+void PlaybackController::Stop() {
     if (IsFlv()) {
         SendRequest(L"stopVideo");
     } else if (IsSwf()) {
@@ -267,6 +266,7 @@ void PlaybackController::StopWith(bool fullScreenButtons) {
     startup::gStopped = true;
     ended_ = false;
     runtime::Step([&] { v_.bPlay.Status(false); });
+    runtime::Step([&] { v_.bPlay2.Status(false); });
     SetCaption(v_.LabTime, L"00:00");
     v_.LabTime.Visible(false);
     v_.LabStatus.Visible(true);
@@ -275,18 +275,12 @@ void PlaybackController::StopWith(bool fullScreenButtons) {
     runtime::Step([&] { v_.Progress.Value(0); });
     v_.SWF.Visible(false);
     v_.Logo.Visible(true);
-    v_.bPlay.Visible(true);
-    v_.bPause.Visible(false);
-    if (fullScreenButtons) {
-        v_.bPlay2.Visible(true);
-        v_.bPause2.Visible(false);
-    }
     v_.GIFPlay1.Visible(false);
-    host_.MenuPlaying(false);
+    PausedLook();
 }
 
-void PlaybackController::Stop() { StopWith(true); }
-void PlaybackController::StopPlay() { StopWith(false); }
+// (the timed action's stop: the bar's buttons follow it as the window's do)
+void PlaybackController::StopPlay() { Stop(); }
 
 void PlaybackController::Next() {
     runtime::Step([&] {
@@ -479,9 +473,7 @@ void PlaybackController::ClickReport(const std::wstring& args) {
         return;
     }
     if (list_.ListCount < 1) return;
-    v_.bPlay.Visible(false);
-    v_.bPause.Visible(true);
-    host_.MenuPlaying(true);
+    PlayingLook();
     if (list_.Selected > 0 && list_.Selected != list_.Playing && startup::gCurrentMedia.empty()) {
         list_.Play(list_.Selected);
     } else if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped || ended_) {
@@ -502,7 +494,7 @@ void PlaybackController::ItemFailed() {
     // the list at most)
     list_.GetData(list_.Playing);
     const std::wstring title = list_.gTitle;
-    StopWith(true);
+    Stop();
     SetCaption(v_.LabStatus, L"播放失败  " + title);
     if (list_.ListCount > 1 && ++failedRun_ < list_.ListCount) {
         // on in the direction the row was reached: previous goes on backwards

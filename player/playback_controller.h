@@ -123,7 +123,7 @@ public:
     // or ended; while it plays or holds nothing changes.
     void PlayAgain();
     void Pause();
-    // The stop button; `StopPlay` leaves the full-screen bar's play and pause buttons alone.
+    // The stop button, and the timed action's stop (`StopPlay`): the same.
     void Stop();
     void StopPlay();
     void Next();
@@ -152,6 +152,8 @@ private:
     void SendRequest(const wchar_t* function);
     void SetCaption(LabelView& label, const std::wstring& text);
     void PlaceLabels();
+    // Both button sets and the menu's items from the playing state (PlayingLook, PausedLook).
+    void ShowPlaying(bool playing);
     void PausedLook();
     // The shown medium holds (pause) or goes on from where it held.
     void HoldMedia(bool paused);
@@ -159,7 +161,6 @@ private:
     void EndedLook();
     void Restart();
     long RowToRestart() const;
-    void StopWith(bool fullScreenButtons);
     void TimeReport(const std::wstring& args);
     void DurationReport(const std::wstring& args);
     void LoadedReport(const std::wstring& args);

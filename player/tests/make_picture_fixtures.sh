@@ -15,3 +15,5 @@ for card in 176x144:1.6 320x240:2.9 640x480:5.8 1280x720:11.6; do
       "$out/card_$size.flv"
   $ff -i "$out/card_$size.flv" -frames:v 1 "$out/card_$size.png"
 done
+# a clip that plays on while a hand pauses and resumes it, however slowly (no sound: its time is the clock's)
+$ff -f lavfi -i "smptehdbars=size=640x480:rate=5:duration=180" -c:v flv -q:v 2 "$out/clip_3min.flv"

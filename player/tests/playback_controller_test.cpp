@@ -181,9 +181,12 @@ protected:
         list.SelectIndex(n);
         log.clear();
     }
+    // The window's buttons, the full-screen bar's and the menu's items show one state.
     void PlayingLookIs(bool playing) {
         EXPECT_EQ(bPause.on, playing);
         EXPECT_EQ(bPlay.on, !playing);
+        EXPECT_EQ(bPause2.on, playing) << "the full-screen bar";
+        EXPECT_EQ(bPlay2.on, !playing) << "the full-screen bar";
         EXPECT_EQ(host.menuPlaying, playing);
     }
 };
@@ -554,7 +557,7 @@ TEST_F(Playback, ClickReports) {
     c.FSCommand(L"7", L"false");
     EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), R(L"pauseVideo")}));
     PlayingLookIs(true);
-    EXPECT_TRUE(bPlay2.on && !bPause2.on) << "the full-screen bar keeps the paused look";
+    EXPECT_TRUE(bPause2.on && !bPlay2.on) << "the full-screen bar follows the resume as the window does";
     log.clear();
     c.FSCommand(L"7", L"x");
     EXPECT_EQ(log, (std::vector<std::wstring>{R(L"pauseVideo"), R(L"PauseTrue")}));
@@ -583,7 +586,7 @@ TEST_F(Playback, StopAndStopPlay) {
         EXPECT_EQ(startup::gCurrentMedia, L"");
         EXPECT_EQ(startup::gMediaKind, L"flv");
         EXPECT_FALSE(bPlay.status);
-        EXPECT_TRUE(bPlay2.status) << "the bar's play button keeps its status";
+        EXPECT_FALSE(bPlay2.status) << "the bar's play button shows the stop as the window's does";
         EXPECT_EQ(labTime.text, L"00:00");
         EXPECT_TRUE(!labTime.on && labStatus.on);
         EXPECT_EQ(labStatus.text, L"已停止");
@@ -591,8 +594,7 @@ TEST_F(Playback, StopAndStopPlay) {
         EXPECT_EQ(progress2.value, 3);
         EXPECT_TRUE(!swf.on && logo.on && !gif.on);
         PlayingLookIs(false);
-        EXPECT_EQ(bPlay2.on, bar);
-        EXPECT_EQ(bPause2.on, !bar);
+        EXPECT_TRUE(bPlay2.on && !bPause2.on) << "the full-screen bar stopped too";
     }
     // an SWF stops and rewinds
     SetUp();

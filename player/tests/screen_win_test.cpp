@@ -687,6 +687,20 @@ private:
 };
 
 
+// The boss key's second press (Ctrl+Shift and the key): on the managed screen as the system gives
+// the hot key, since Wine takes keys only through a window of its own with the X focus and the
+// first press hid them all.
+Steps& BossKeyAgain(Steps& hand, Frmmain& f) {
+#ifdef ZAVFLV_MANAGED_SCREEN
+    return hand.Do([&f] {
+        PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()),
+                     MAKELPARAM(MOD_CONTROL | MOD_SHIFT, f.HotKey2.VKey()));
+    });
+#else
+    return hand.Chord({VK_CONTROL, VK_SHIFT, static_cast<WORD>(f.HotKey2.VKey())});
+#endif
+}
+
 // A place of the caption strip that no button or label covers, on the screen; x -1 when none.
 POINT FreeCaptionPlace(Frmmain& f) {
     RECT strip = f.Image1.PixelRect(), label = f.Label1.PixelRect();
@@ -1200,6 +1214,87 @@ TEST_F(ScreenTest, TheFullScreenBarComesWithThePointerAtTheBottomEdge) {
     EXPECT_TRUE(hand.Run());
 }
 
+// The window's and the full-screen bar's play and pause buttons show one state, which is the
+// stream's, whichever way it changed: in full screen a click on the picture pauses and a second one
+// resumes; the bar's own pause and play, the right-click menu's 暂停 and 播放 and the boss key hold
+// and resume the stream they show; after Esc the status strip reads "播放中" while the time runs,
+// and the clip played to its end reads "已结束" with the play sign.
+TEST_F(ScreenTest, TheFullScreenBarShowsThePlayingStateAsTheWindowDoes) {
+    Frmmain& f = Start("bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"", "140,220,640,480");
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/clip_3min.flv"), L"", L"3 分钟 [640x480]", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
+    Repaint(f.hWnd());
+    const int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    // the stream's own word on whether it holds, and what the buttons and the menu show
+    auto holding = [&f] { return f.SWF.Player() && f.SWF.Player()->Stream().Paused(); };
+    auto shown = [&f, &menu](bool playing) {
+        return f.bPause.Visible() == playing && f.bPlay.Visible() == !playing && f.bPause2.Visible() == playing &&
+               f.bPlay2.Visible() == !playing && menu.mPauseMovie.Visible() == playing &&
+               menu.mPlayMovie.Visible() == !playing;
+    };
+    auto plays = [&] { return shown(true) && !holding(); };
+    auto holds = [&] { return shown(false) && holding(); };
+    auto picture = [&f] { return CentreOf(f.SWF.hWnd()); };
+    auto barButton = [](controls::Command& b) { return [&b] { return CentreOf(b.hWnd()); }; };
+    auto barUp = [&f, H] {
+        RECT r{};
+        GetWindowRect(f.P2.hWnd(), &r);
+        return f.IsOver && r.bottom <= H;
+    };
+    auto menuOpen = [] { return testsupport::OwnPopupMenu() != nullptr; };
+    auto menuClosed = [] { return testsupport::OwnPopupMenu() == nullptr; };
+    auto shot = [&f](const char* name) {
+        return [&f, name] {
+            Repaint(f.hWnd());
+            ShotOfScreen(name);
+        };
+    };
+    Steps hand;
+    hand.UntilShown(f.hWnd()).DoubleClickAt(picture).Until([] { return commands::gFullScreen; }).UntilShown(f.hWnd());
+    // a click on the picture pauses, the next one (a single click, once the first was taken) resumes
+    hand.ClickAt(picture).Until(holds).ClickAt(picture).Until(plays);
+    // the bar's pause and play, each where it shows
+    hand.Move({W / 2, H - 1}).Until(barUp).Do(shot("fullscreen_bar_playing"));
+    hand.ClickAt(barButton(f.bPause2)).Until(holds).Until(barUp).Do(shot("fullscreen_bar_paused"));
+    hand.ClickAt(barButton(f.bPlay2)).Until(plays);
+    // 控制 from a right click on the picture: 暂停, then 播放
+    hand.RightClickAt(picture).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mPauseMovie); }).Until(menuClosed);
+    hand.Until(holds).RightClickAt(picture).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mPlayMovie); });
+    hand.Until(menuClosed).Until(plays);
+    // the boss key pauses, and the item stays paused when the window comes back
+    const std::vector<WORD> bossKey{VK_CONTROL, VK_SHIFT, static_cast<WORD>(f.HotKey2.VKey())};
+    hand.Chord(bossKey).Until([&] { return f.IsBossMode && !IsWindowVisible(f.hWnd()); }).Until(holds);
+    BossKeyAgain(hand, f)
+        .Until([&] { return !f.IsBossMode && IsWindowVisible(f.hWnd()) && commands::gFullScreen; })
+        .UntilShown(f.hWnd())
+        .Until(holds);
+    hand.Move({W / 2, H / 2}).Move({W / 2, H - 1}).Until(barUp).ClickAt(barButton(f.bPlay2)).Until(plays);
+    // Esc: the window's status strip says what the stream does, while its time runs
+    std::wstring firstTime;
+    hand.Key(VK_ESCAPE).Until([] { return !commands::gFullScreen; }).UntilShown(f.hWnd());
+    hand.Until([&] { return f.LabTime.Visible() && f.LabTime.Caption().rfind(L"播放中 ", 0) == 0; })
+        .Do([&] { firstTime = f.LabTime.Caption(); })
+        .Until([&] {
+            return f.LabTime.Caption() != firstTime && f.LabTime.Caption().rfind(L"播放中 ", 0) == 0 && plays();
+        })
+        .Do(shot("after_fullscreen_playing"));
+    // played to its end from a click at the seek bar's right end
+    hand.ClickAt([&] {
+            RECT r{};
+            GetWindowRect(f.Progress.hWnd(), &r);
+            return POINT{r.right - 3, (r.top + r.bottom) / 2};
+        })
+        .Until([&] { return f.Progress.Value() >= f.Progress.Max() - 6; })
+        .Until([&] { return f.LabTime.Caption().rfind(L"已结束 ", 0) == 0 && shown(false); })
+        .Do(shot("after_fullscreen_ended"));
+    const bool ran = hand.Run();
+    EXPECT_TRUE(ran) << "window: " << (f.bPause.Visible() ? "pause" : "") << (f.bPlay.Visible() ? "play" : "")
+                     << ", bar: " << (f.bPause2.Visible() ? "pause" : "") << (f.bPlay2.Visible() ? "play" : "")
+                     << ", stream " << (holding() ? "holds" : "plays") << ", " << runtime::ToUtf8(f.LabTime.Caption());
+}
+
 // Minimised by its button and brought back by a double click on the tray icon, the window comes
 // back where it was; the maximised window comes back maximised.
 TEST_F(ScreenTest, TheTrayIconBringsTheWindowBackWhereItWas) {
@@ -1454,17 +1549,9 @@ void ClicksArriveAfter(Frmmain& f, CoverPath which, const char* name) {
         const std::vector<WORD> bossKey{VK_CONTROL, VK_SHIFT, static_cast<WORD>(f.HotKey2.VKey())};
         hand.ClickAt(centre(f.bMax)).Until(maximised).UntilShown(f.hWnd());
         hand.Chord(bossKey).Until([&] { return f.IsBossMode && !IsWindowVisible(f.hWnd()); });
-#ifdef ZAVFLV_MANAGED_SCREEN
-        // Wine takes keys only through a window of its own with the X focus, and the boss key has
-        // hidden them all: the hot key comes back as the system gives it
-        hand.Do([&] {
-            PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()),
-                         MAKELPARAM(MOD_CONTROL | MOD_SHIFT, f.HotKey2.VKey()));
-        });
-#else
-        hand.Chord(bossKey);
-#endif
-        hand.Until([&] { return !f.IsBossMode && IsWindowVisible(f.hWnd()) && maximised(); }).UntilShown(f.hWnd());
+        BossKeyAgain(hand, f)
+            .Until([&] { return !f.IsBossMode && IsWindowVisible(f.hWnd()) && maximised(); })
+            .UntilShown(f.hWnd());
         hand.Until(inPlace(f.bMax)).ClickAt(centre(f.bMax)).Until(restored);
         break;
     }
@@ -1813,6 +1900,105 @@ bool XKeysGoTo(HWND hwnd) {
 }
 #endif
 
+#ifdef ZAVFLV_MANAGED_SCREEN
+// The icon of `hwnd` is in the notification area (a change of nothing answers whether it is there).
+bool HasTrayIcon(HWND hwnd) {
+    NOTIFYICONDATAA d{};
+    d.cbSize = NOTIFYICONDATAA_V3_SIZE;
+    d.hWnd = hwnd;
+    return Shell_NotifyIconA(NIM_MODIFY, &d) != FALSE;
+}
+
+// The shown main window of the process `pid`, or null.
+HWND MainWindowOf(DWORD pid) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        wchar_t title[64] = {};
+        GetWindowTextW(h, title, 64);
+        if (owner == pid && IsWindowVisible(h) && std::wstring(title) == L"ZavFLV播放器") return h;
+    }
+    return nullptr;
+}
+
+// A second copy of the shipped program, started from the same folder and closed by Alt+F4, leaves
+// the first copy's tray icon. Alt+F4 given to Wine's own tray window (which a window manager may
+// give the keys) hides it with every icon in it: the window hidden by 隐藏界面 shows it again, and a
+// double click on the icon brings the window back.
+TEST_F(ScreenTest, ASecondCopysCloseLeavesTheTrayIconAndAHiddenWindowItsWayBack) {
+    Frmmain& f = Start("hint=\"false\"", "320,272,640,480");
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    ASSERT_GE(TrayIcon().x, 0) << "Wine's tray window, shown";
+    HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+    ASSERT_TRUE(Until([&] { return IsWindowVisible(tray) && HasTrayIcon(f.hWnd()); })) << "with the icon";
+    const std::string dir = testsupport::ProgramDir();
+    const std::wstring exe = tmp / L"ZavFlv.exe";
+    ASSERT_TRUE(CopyFileW((std::wstring(dir.begin(), dir.end()) + L"\\ZavFlv.exe").c_str(), exe.c_str(), FALSE));
+    std::wstring cmd = L"\"" + exe + L"\"";
+    const std::wstring folder = tmp / L"";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi));
+    struct Ends {
+        PROCESS_INFORMATION& pi;
+        ~Ends() {
+            if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 1);
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+        }
+    } ends{pi};
+    auto ended = [&pi] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; };
+    HWND second = nullptr;
+    ASSERT_TRUE(Until([&] { return (second = MainWindowOf(pi.dwProcessId)) != nullptr && HasTrayIcon(second); }, 30000))
+        << "the second copy with its icon";
+    ShotOfScreen("two_copies");
+    // the second copy, over the first, takes a click on its status strip and then Alt+F4
+    Steps hand;
+    hand.Until([&] { return XAgrees(second); })
+        .ClickAt([&] { return CentreOf(f.PicInfo.hWnd()); })
+        .Until([&] { return XKeysGoTo(second); })
+        .Do([] { XInput("key alt+F4"); })
+        .Until(ended);
+    ASSERT_TRUE(hand.Run()) << "Alt+F4 ended the second copy";
+    EXPECT_TRUE(HasTrayIcon(f.hWnd())) << "the first copy's icon stays";
+    EXPECT_TRUE(IsWindowVisible(tray));
+    // Wine's tray window takes the keys (a click beside the icon) and Alt+F4: hidden, icons and all
+    auto beside = [tray] {
+        RECT r{};
+        GetClientRect(tray, &r);
+        POINT p{r.right - 6, r.bottom / 2};
+        ClientToScreen(tray, &p);
+        return p;
+    };
+    auto icon = [tray] {
+        POINT p{GetSystemMetrics(SM_CXSMICON) / 2 + 2, GetSystemMetrics(SM_CYSMICON) / 2 + 2};
+        ClientToScreen(tray, &p);
+        return p;
+    };
+    POINT iconAt{};
+    hand.ClickAt(beside)
+        .Until([&] { return XKeysGoTo(tray); })
+        .Do([&] {
+            iconAt = icon();
+            XInput("key alt+F4");
+        })
+        .Until([&] { return !IsWindowVisible(tray); })
+        .Do([&] { EXPECT_TRUE(HasTrayIcon(f.hWnd())) << "the icon is there, in a hidden window"; });
+    // 查看 > 隐藏界面: the way back shows, and the icon's double click takes it
+    hand.ClickAt([&] { return CentreOf(f.mView.hWnd()); })
+        .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+        .ClickAt([&] { return ItemCentre(menu.mHideWin); })
+        .Until([&] { return !IsWindowVisible(f.hWnd()); })
+        .Until([&] { return IsWindowVisible(tray); })
+        .Do([] { ShotOfScreen("tray_back_after_hide"); })
+        .DoubleClickAt([&] { return iconAt; })
+        .Until([&] { return IsWindowVisible(f.hWnd()); });
+    EXPECT_TRUE(hand.Run()) << (IsWindowVisible(tray) ? "" : "Wine's tray window stayed hidden");
+    if (!IsWindowVisible(tray)) ShowWindow(tray, SW_SHOWNA);
+    if (!IsWindowVisible(f.hWnd())) f.Show();
+}
+#endif
+
 // A window that a menu item, a button or the tray menu opens while it is already open behind the
 // main window comes to the front and takes the keys: a click where both lie reaches it, typed text
 // reaches its text box (the search window's), and Alt+F4 closes it, not the player.
@@ -2086,6 +2272,64 @@ TEST_F(ScreenTest, OwnedWindowsComeBackWithTheMainWindow) {
         if (runtime::Form* form = runtime::Form::FromHandle(h)) form->Unload();
 }
 #endif
+
+// The windows the main window owns go with it when the boss key or the tray menu's 隐藏截面 hides
+// it, and come back with it, above it: at the boss key's second press, the tray icon's double
+// click and the tray menu's 显示界面. One that went meanwhile (定时 hides itself once its action is
+// set) stays away.
+TEST_F(ScreenTest, OwnedWindowsComeBackAfterTheBossKeyAndAHide) {
+    Frmmain& f = Start("bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"", "320,272,640,480");
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    ASSERT_GE(TrayIcon().x, 0) << "Wine's tray window";
+    // opened afresh (an earlier case may have left one open): the main window owns them
+    if (online::FrmDownLoad::IsLoaded()) online::FrmDownLoad::Get().Unload();
+    if (commands::FrmSetTime::IsLoaded()) commands::FrmSetTime::Get().Unload();
+    menu.mManageDown.Click();
+    menu.mSetTime.Click();
+    HWND manager = nullptr, timer = nullptr;
+    ASSERT_TRUE(Until([&] {
+        manager = ShownForm(L"视频下载管理器");
+        timer = ShownForm(L"定时");
+        return manager && timer;
+    }));
+    ASSERT_EQ(GetWindow(manager, GW_OWNER), f.hWnd());
+    ASSERT_EQ(GetWindow(timer, GW_OWNER), f.hWnd());
+    auto up = [](HWND h) { return IsWindowVisible(h) && !IsIconic(h); };
+    auto allHidden = [&] { return !IsWindowVisible(f.hWnd()) && !IsWindowVisible(manager) && !IsWindowVisible(timer); };
+    // back, each above the main window
+    auto back = [&](std::initializer_list<HWND> owned) {
+        return [&f, &up, owned] {
+            for (HWND h : owned) {
+                if (!up(h)) return false;
+#ifdef ZAVFLV_MANAGED_SCREEN
+                if (!XAbove(h, f.hWnd())) return false;
+#endif
+            }
+            return up(f.hWnd());
+        };
+    };
+    auto trayItem = [&](Steps& hand, runtime::MenuItem& item) -> Steps& {
+        return hand.RightClickAt([] { return TrayIcon(); })
+            .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+            .ClickAt([&item] { return ItemCentre(item); });
+    };
+    const std::vector<WORD> bossKey{VK_CONTROL, VK_SHIFT, static_cast<WORD>(f.HotKey2.VKey())};
+    Steps hand;
+    hand.UntilShown(f.hWnd()).Chord(bossKey).Until([&] { return f.IsBossMode && allHidden(); });
+    BossKeyAgain(hand, f)
+        .Until([&] { return !f.IsBossMode; })
+        .Until(back({manager, timer}))
+        .Do([] { ShotOfScreen("owned_back_after_boss_key"); });
+    trayItem(hand, menu.mHideWin2).Until(allHidden).DoubleClick(TrayIcon()).Until(back({manager, timer}));
+    trayItem(hand, menu.mHideWin2).Until(allHidden);
+    hand.Do([] { commands::FrmSetTime::Get().Hide(); });
+    trayItem(hand, menu.mShowWin).Until(back({manager})).Do([] { ShotOfScreen("owned_back_after_show"); });
+    EXPECT_TRUE(hand.Run()) << "they came back with it" << (IsWindowVisible(manager) ? "" : "; the manager did not")
+                            << (IsWindowVisible(timer) ? "" : "; 定时 did not");
+    EXPECT_FALSE(IsWindowVisible(timer)) << "定时, hidden meanwhile, stays away";
+    for (HWND h : {timer, manager})
+        if (runtime::Form* form = runtime::Form::FromHandle(h)) form->Unload();
+}
 
 // How often the system restacked a window of the thread while it lives.
 class StackWatch {

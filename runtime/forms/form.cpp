@@ -55,20 +55,25 @@ void LeaveTopMostBand(HWND window) {
 
 bool IsTopMost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
+// Brings `window` to the top of its band, and the window manager with it: a window the thread
+// already counts as the top is not restacked again, so it goes by way of the top-most band.
+void BringToFrontOfBand(HWND window) {
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    if (IsTopMost(window)) {
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, flags);
+        return;
+    }
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    LeaveTopMostBand(window);
+}
+
 // A press on a window that a modal dialog holds (disabled) brings the dialog to the front, as
 // Windows does: a window manager raises the window pressed, held or not, over the dialog. The
-// dialog is the thread's active window; it goes to the top of its band by way of the top-most one,
-// since a window the thread already counts as the top is not restacked again.
+// dialog is the thread's active window.
 void RaiseHoldingDialog(HWND pressed) {
     HWND dialog = GetActiveWindow();
     if (!dialog || dialog == pressed || !IsWindowVisible(dialog) || !IsWindowEnabled(dialog)) return;
-    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-    if (GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) {
-        SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, flags);
-        return;
-    }
-    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, flags);
-    LeaveTopMostBand(dialog);
+    BringToFrontOfBand(dialog);
 }
 
 std::vector<Form*>& LoadedForms() {
@@ -337,6 +342,7 @@ void Form::Show(int modal) {
         BringWindowToTop(hwnd_);
         SetForegroundWindow(hwnd_);
     }
+    if (!IsIconic(hwnd_)) ShowOwnedForms();
     if (first) detail::FocusFirstControl(*this);
     if (modal == vbModal && hwnd_ && !closing_) {
         RunModal(owner);
@@ -440,6 +446,9 @@ void Form::HideWindow(HWND h) {
 
 void Form::Hide() {
     if (!loaded_) Load();
+    // A window manager takes the windows a hidden window owns away with it, and they stayed away
+    // when it came back (the download manager after the boss key): hidden here, they come back.
+    if (hwnd_ && IsWindowVisible(hwnd_)) HideOwnedForms();
     if (hwnd_) HideWindow(hwnd_);
     // a modal loop of this form sees the hidden window and ends; wake it
     if (inModal_) PostMessageW(hwnd_ ? hwnd_ : detail::RuntimeWindow(), WM_NULL, 0, 0);
@@ -655,11 +664,23 @@ void Form::HideOwnedForms() {
     // Windows hides the windows a window owns while it is minimised. A window manager iconifies
     // them with it instead, and Wine then minimises each: the download manager, which hides itself
     // when minimised, stayed away after the main window came back. Hidden first, they are not.
+    // (a modal form stays: its loop ends once it is hidden)
     for (Form* other : LoadedForms())
-        if (other != this && other->hwnd_ && IsWindowVisible(other->hwnd_) && GetWindow(other->hwnd_, GW_OWNER) == hwnd_) {
+        if (other != this && other->hwnd_ && !other->inModal_ && IsWindowVisible(other->hwnd_) &&
+            GetWindow(other->hwnd_, GW_OWNER) == hwnd_) {
             ShowWindow(other->hwnd_, SW_HIDE);
             other->hiddenWithOwner_ = true;
         }
+}
+
+void Form::RaiseOwnedForms() {
+    // Windows keeps the windows a window owns above it. A window manager that raises the window
+    // itself (IceWM, for its taskbar button) left them under it, where it took their clicks, and
+    // Wine, which counts them above already, restacked nothing: they come up again, in their order.
+    std::vector<HWND> owned;  // top first
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (h != hwnd_ && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == hwnd_ && FromHandle(h)) owned.push_back(h);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) BringToFrontOfBand(*it);
 }
 
 void Form::ShowOwnedForms() {
@@ -852,6 +873,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (onActivate) Fenced(L"Form_Activate", [&] { onActivate(); });
             RaiseActivateListeners();
         }
+        if (LOWORD(wp) != WA_INACTIVE && UnderWine()) RaiseOwnedForms();
         const LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
         // the system puts the keys on the form itself
         const HWND back = lastFocus_;

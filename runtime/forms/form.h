@@ -81,6 +81,7 @@ public:
     // ---- lifecycle ----
     void Load();                        // create the window hidden and raise onLoad (once)
     void Show(int modal = vbModeless);  // modal: returns when the form is hidden or unloaded
+    // Hides the form, and the forms it owns with it: they come back when it is shown again.
     void Hide();
     bool Unload();                      // false when onQueryUnload or onUnload cancelled
     bool Unload(int unloadMode);
@@ -213,6 +214,7 @@ private:
     void CarryOwnedForms();
     void HideOwnedForms();
     void ShowOwnedForms();
+    void RaiseOwnedForms();
     void RunModal(HWND owner);
     void ReleaseModal();
     void HideWindow(HWND h);
@@ -243,7 +245,7 @@ private:
     HWND lastFocus_ = nullptr;    // the control that had the keys when the form was last deactivated
     bool topMost_ = false;           // in the top-most band, as last restacked
     bool followsOwnerBand_ = false;  // goes into and out of the top-most band with its owner
-    bool hiddenWithOwner_ = false;   // hidden while its owner is minimised
+    bool hiddenWithOwner_ = false;   // hidden while its owner is minimised or hidden
     struct ModalState {
         HWND owner = nullptr;
         std::vector<HWND> disabled;  // the forms the modal loop disabled

@@ -303,6 +303,38 @@ TEST_F(Forms, ClosingAModalFormEnablesAndActivatesItsOwnerFirst) {
     }
 }
 
+// The forms the main form owns go with it when it is hidden and come back when it is shown again;
+// not a modal one (its loop would end), nor one hidden meanwhile by its own code.
+TEST_F(Forms, OwnedFormsGoAndComeBackWithTheirHiddenOwner) {
+    FrmDemo& main = FrmDemo::Get();
+    SetMainForm(&main);
+    main.Show();
+    FrmOther& other = FrmOther::Get();
+    other.Show();
+    ASSERT_EQ(GetWindow(other.hWnd(), GW_OWNER), main.hWnd());
+    main.Hide();
+    EXPECT_FALSE(other.Visible());
+    main.Show();
+    EXPECT_TRUE(other.Visible()) << "back with its owner";
+    main.Hide();
+    other.Hide();
+    main.Show();
+    EXPECT_FALSE(other.Visible()) << "hidden meanwhile: it stays hidden";
+    bool modalShown = false;
+    Timer hider;
+    hider.Interval(30);
+    hider.onTimer = [&] {
+        hider.Enabled(false);
+        main.Hide();
+        modalShown = FrmDialog::Get().Visible();
+        main.Show();
+        FrmDialog::Get().Unload();
+    };
+    FrmDialog::Get().Show(vbModal);
+    EXPECT_TRUE(modalShown) << "a modal form stays while its owner hides";
+    SetMainForm(nullptr);
+}
+
 TEST_F(Forms, UnloadFromItsOwnButtonHandlerInsideDoEvents) {
     FrmDemo::destroyed = 0;
     FrmDemo& f = FrmDemo::Get();
