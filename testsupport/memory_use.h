@@ -14,6 +14,12 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZAVFLV_HEAP_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAVFLV_HEAP_HOOKS 1
+#endif
+#endif
+#ifdef ZAVFLV_HEAP_HOOKS
 // (the sanitizers' runtime has them; GCC ships no header that declares them)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));

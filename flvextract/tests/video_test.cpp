@@ -272,6 +272,37 @@ TEST_F(Video, AviStopsBeforeItsSizeLimit) {
     EXPECT_EQ(dialog.messages[0].title, L"错误");
 }
 
+// The index and the time stamps are held in memory till the end: the AVI keeps as many frames as
+// the limit allows (lowered here to 3) and says why the rest are missing; the audio goes on and
+// the stamps past the limit are not kept.
+TEST_F(Video, AviStopsAtItsFrameLimit) {
+    Flv flv;
+    for (int i = 0; i < 6; ++i) {
+        flv.tags.push_back(VideoTag(0x12, H263Header(5, 0, 0, 99), i * 40));
+        flv.tags.push_back(AudioTag(0x2E, 21, i * 40));
+    }
+    source = dir / "clip.flv";
+    flv.Write(source);
+    dialog.source = Text(source);
+    flvextract::AttachDialog(&dialog);
+    ASSERT_TRUE(modFLVReader::OpenFlvFile(dialog.source));
+    modAPI::ResetAudioFile();
+    modAVIWriter::InitAviWriter();
+    modAVIWriter::State().frameLimit = 3;
+    modFLVReader::ExtractFlvStreams();
+    modFLVReader::CloseFlvFile();
+    flvextract::DetachDialog(&dialog);
+    EXPECT_EQ(modAVIWriter::State().timeStamps.GetCount(), 3);
+    Bytes avi = ReadAll(dir / "video.avi");
+    ASSERT_EQ(avi.size(), 224u + 3 * 108 + 8 + 3 * 16);
+    EXPECT_EQ(Le32(avi, 48), 3u);
+    EXPECT_EQ(FourCC(avi, 224 + 3 * 108), "idx1");
+    EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), 6u * 20);
+    EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取失败。");
+    ASSERT_EQ(dialog.messages.size(), 1u);
+    EXPECT_EQ(dialog.messages[0].text, L"video 文件 " + Text(dir / "video.avi") + L" 已达到 3 帧的上限，后面的视频没有提取！");
+}
+
 TEST_F(Video, ImageSizeThatDoesNotFitIsLeftZero) {
     struct Case {
         int width, height;
