@@ -110,7 +110,7 @@ void Extraction::WriteAviFrame() {
     // RIFF sizes and index offsets are 32-bit: the file with this frame and its index entry must
     // still fit, else the video ends here (and the run is not called finished)
     int64_t fileAfter = kHeaderBytes + avi.frameBytes + 8 + even + 8 + 16 * (avi.frames + 1);
-    if (fileAfter > avi.sizeLimit) {
+    if (fileAfter > avi.sizeLimit || avi.frames >= avi.frameLimit) {
         avi.full = true;
         return;
     }

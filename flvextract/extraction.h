@@ -73,7 +73,11 @@ struct AviWriterState {
     bool writeFailed = false;
     // The whole file, index included, must stay within the 32-bit sizes of RIFF.
     int64_t sizeLimit = 0xFFFFFFFFll;
-    bool full = false;  // frames were left out at the limit
+    // The index and the time stamps are held until the end, 16 bytes a frame: a file of tiny video
+    // tags would otherwise take as much memory as it is long. 2,097,152 frames are 23 hours at 25
+    // frames a second.
+    int64_t frameLimit = int64_t{1} << 21;
+    bool full = false;  // frames were left out at a limit
 };
 
 class Extraction {

@@ -297,7 +297,9 @@ void Extraction::Extract() {
         } else if (reader.tagType == kTagVideo) {
             ++reader.tagsVideo;
             ReadVideoTag();
-            avi.timeStamps.Add(static_cast<int32_t>(reader.timeStamp));
+            // (the frame rate is measured within the first second: the stamps past the AVI's
+            // frames are not kept)
+            if (avi.timeStamps.GetCount() < avi.frameLimit) avi.timeStamps.Add(static_cast<int32_t>(reader.timeStamp));
         } else {
             ++reader.tagsScript;
         }
@@ -327,7 +329,8 @@ void Extraction::Extract() {
         Message(WriteFailedText(L"video", avi.path), L"错误", MsgIcon::Error, MsgButtons::Ok);
     } else if (avi.full) {
         failed = true;
-        Message(AviFullText(avi.path), L"错误", MsgIcon::Error, MsgButtons::Ok);
+        Message(avi.frames >= avi.frameLimit ? AviFramesText(avi.path, avi.frameLimit) : AviFullText(avi.path), L"错误",
+                MsgIcon::Error, MsgButtons::Ok);
     }
     if (reader.readFailed) {
         failed = true;

@@ -76,6 +76,10 @@ std::wstring AviFullText(const std::wstring& path) {
     return L"video 文件 " + path + L" 已达到 AVI 文件 4 GB 的上限，后面的视频没有提取！";
 }
 
+std::wstring AviFramesText(const std::wstring& path, int64_t frames) {
+    return L"video 文件 " + path + L" 已达到 " + std::to_wstring(frames) + L" 帧的上限，后面的视频没有提取！";
+}
+
 std::wstring DamagedFileText(const std::wstring& sourcePath, int64_t offset) {
     return L"FLV 文件 " + sourcePath + L" 在位置 " + std::to_wstring(offset) +
            L" 处的标签已损坏，提取在此停止，之前的内容已保存。";

@@ -26,6 +26,8 @@ std::wstring CreatePromptText(const std::wstring& format, const std::wstring& pa
 std::wstring CreateFailedText(const std::wstring& format, const std::wstring& path);
 std::wstring WriteFailedText(const std::wstring& format, const std::wstring& path);
 std::wstring AviFullText(const std::wstring& path);
+// The AVI holds as many frames as it may keep; the later ones were left out.
+std::wstring AviFramesText(const std::wstring& path, int64_t frames);
 std::wstring DamagedFileText(const std::wstring& sourcePath, int64_t offset);
 
 // Whole number nearest to num / den, halves to the even one (den > 0, num >= 0).

@@ -34,7 +34,7 @@ void PackGroup(const std::uint8_t* payload, std::uint8_t* carriers) {
 }
 
 std::optional<SkinHeader> CheckSkinHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
-    if (head.size() < kMarkerAt || fileSize < head.size()) return std::nullopt;
+    if (head.size() < kMarkerAt || fileSize < head.size() || fileSize > kMaxSkinFileBytes) return std::nullopt;
     if (U32At(head, 6) == 0) return std::nullopt;
     if (head[9] != kSkinType) return std::nullopt;
     if (head[kMarkerLengthAt] != kMarker.size() || head.size() < kHeaderBytes) return std::nullopt;
@@ -42,6 +42,7 @@ std::optional<SkinHeader> CheckSkinHeader(std::span<const std::uint8_t> head, st
     SkinHeader h;
     h.payloadLength = U32At(head, 6) & kMaxPayload;
     h.pixelOffset = U32At(head, 10);
+    if (h.payloadLength > kMaxDescriptionBytes) return std::nullopt;
     // Outside input: the carriers of every promised byte must lie inside the file.
     std::uint64_t first = static_cast<std::uint64_t>(h.pixelOffset) + kCarrierSkip;
     if (first > fileSize) return std::nullopt;
@@ -63,7 +64,9 @@ std::optional<std::vector<std::uint8_t>> ExtractPayload(std::span<const std::uin
 }
 
 bool EmbedPayload(std::vector<std::uint8_t>& file, std::span<const std::uint8_t> payload) {
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M' || payload.size() > kMaxPayload) return false;
+    if (file.size() < 54 || file.size() > kMaxSkinFileBytes || file[0] != 'B' || file[1] != 'M' ||
+        payload.size() > kMaxDescriptionBytes)
+        return false;
     std::uint32_t off = U32At(file, 10);
     std::uint64_t first = static_cast<std::uint64_t>(off) + kCarrierSkip;
     if (off < 54 || first > file.size() || CarrierBytesFor(payload.size()) > file.size() - first) return false;

@@ -25,6 +25,10 @@ inline constexpr std::size_t kMarkerAt = 58;         // the L marker characters
 inline constexpr std::string_view kMarker = "ZavLL";
 inline constexpr std::size_t kHeaderBytes = kMarkerAt + kMarker.size();  // what the check reads
 inline constexpr std::uint32_t kMaxPayload = 0xFFFFFF;                     // N has 24 bits
+// Past these a file is no skin: it is read whole, and its description is parsed again at every
+// read of a layout value (the default skin is a sheet of 800 kB and a description of 2 kB).
+inline constexpr std::uint64_t kMaxSkinFileBytes = std::uint64_t{64} << 20;
+inline constexpr std::uint32_t kMaxDescriptionBytes = 1u << 20;
 
 // Builds the 3 payload bytes of a group from its 12 carriers.
 void UnpackGroup(const std::uint8_t* carriers, std::uint8_t* payload);
@@ -47,8 +51,9 @@ struct SkinHeader {
 
 // The check of a skin file from its first kHeaderBytes bytes (fewer when the file is shorter) and
 // the file's size: the value at offset 6 not 0, type byte 24, marker length 5 and "ZavLL" exactly;
-// and, since skins are outside input, a file long enough for its headers, OFF + 12 inside the file
-// and N's carriers inside it too. nullopt: no skin.
+// and, since skins are outside input, a file long enough for its headers and no longer than
+// kMaxSkinFileBytes, OFF + 12 inside the file, N no more than kMaxDescriptionBytes and its carriers
+// inside the file too. nullopt: no skin.
 std::optional<SkinHeader> CheckSkinHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 
 // The payload of a whole skin file's bytes (nullopt when CheckSkinHeader refuses it).
@@ -56,7 +61,8 @@ std::optional<std::vector<std::uint8_t>> ExtractPayload(std::span<const std::uin
 
 // Makes a bitmap file a skin: writes N and the type byte into the reserved words, the marker at 57,
 // and the payload into the carriers. The file must be a bitmap with OFF >= 54 (so the marker lies in
-// the 12 skipped pixel bytes) whose carriers hold the payload; false (file unchanged) otherwise.
+// the 12 skipped pixel bytes) whose carriers hold the payload, both within the limits the check
+// keeps; false (file unchanged) otherwise.
 bool EmbedPayload(std::vector<std::uint8_t>& file, std::span<const std::uint8_t> payload);
 
 }  // namespace SubSkinFile

@@ -1,4 +1,5 @@
-// The GIF parser on arbitrary bytes: no read outside the stream or a surface, no endless loop.
+// The GIF parser on arbitrary bytes: no read outside the stream or a surface, no endless loop, no
+// more images than a load may hold.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     controls::cGIF gif([] { return std::make_unique<SmallSurface>(); });
     if (gif.LoadFromStream({data, size})) {
+        if (gif.FramesCount() > controls::cGIF::kMaxFrames) __builtin_trap();
         for (int n = 1; n <= gif.FramesCount(); ++n) {
             const controls::GIFFrame& f = gif.Frame(static_cast<std::int16_t>(n));
             volatile std::uint8_t sink = 0;

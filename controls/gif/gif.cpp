@@ -76,9 +76,14 @@ void cGIF::Destroy() {
 
 bool cGIF::LoadFromFile(const std::filesystem::path& Filename) {
     try {
-        std::ifstream in(Filename, std::ios::binary);
+        std::ifstream in(Filename, std::ios::binary | std::ios::ate);
         std::vector<std::uint8_t> bytes;
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        if (in && size > 0 && size <= kMaxFileBytes && in.seekg(0)) {
+            bytes.resize(static_cast<std::size_t>(size));
+            in.read(reinterpret_cast<char*>(bytes.data()), size);
+            bytes.resize(static_cast<std::size_t>(in.gcount()));
+        }
         if (!in.good() && !in.eof()) bytes.clear();
         if (bytes.empty()) {
             Destroy();
@@ -139,7 +144,10 @@ bool cGIF::LoadFromStream(Bytes s) {
             } else if (introducer == 0x2C) {
                 ++pos;
                 if (n - pos < 9) break;  // the stream ends inside the descriptor
-                ReadImage(s, pos, std::move(pending));
+                if (!ReadImage(s, pos, std::move(pending))) {
+                    Destroy();
+                    return false;
+                }
                 pending = GIFFrame{};
             }
             // Past a block's terminator, or past a byte that starts no block.
@@ -151,7 +159,7 @@ bool cGIF::LoadFromStream(Bytes s) {
     return true;
 }
 
-void cGIF::ReadImage(Bytes s, std::size_t& pos, GIFFrame f) {
+bool cGIF::ReadImage(Bytes s, std::size_t& pos, GIFFrame f) {
     const std::size_t n = s.size();
     const std::uint16_t width = Le16(s, pos + 4), height = Le16(s, pos + 6);
     f.Left = static_cast<std::int16_t>(Le16(s, pos));
@@ -170,7 +178,8 @@ void cGIF::ReadImage(Bytes s, std::size_t& pos, GIFFrame f) {
         f.LocalPalette = globalPalette_;
     }
 
-    const bool counted = frames_.size() < std::size_t(kMaxFrames);
+    const std::int64_t pixels = std::int64_t(width) * height;
+    if (frames_.size() >= std::size_t(kMaxFrames) || pixelsLoaded_ + pixels > kMaxPixelsPerLoad) return false;
     std::uint8_t minCodeSize = 0xFF;
     Bytes blocks;
     if (pos < n) {
@@ -181,17 +190,14 @@ void cGIF::ReadImage(Bytes s, std::size_t& pos, GIFFrame f) {
     } else {
         pos = n;
     }
-    if (!counted) return;
 
     f.Image = factory_();
     f.Mask = factory_();
-    const std::int64_t pixels = std::int64_t(width) * height;
-    if (f.Image && f.Mask && pixelsLoaded_ + pixels <= kMaxPixelsPerLoad) {
-        pixelsLoaded_ += pixels;
-        if (f.Image->Create(width, height, 8) && f.Mask->Create(width, height, 1))
-            DecodeGIFFrame(f, minCodeSize, blocks);
-    }
+    pixelsLoaded_ += pixels;
+    if (f.Image && f.Mask && f.Image->Create(width, height, 8) && f.Mask->Create(width, height, 1))
+        DecodeGIFFrame(f, minCodeSize, blocks);
     frames_.push_back(std::move(f));
+    return true;
 }
 
 void cGIF::DecodeGIFFrame(GIFFrame& f, std::uint8_t minCodeSize, Bytes blocks) {

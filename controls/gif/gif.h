@@ -40,21 +40,26 @@ class cGIF {
 public:
     using SurfaceFactory = std::function<std::unique_ptr<PixelSurface>()>;
 
-    // Images beyond this many are skipped (the count is 16-bit).
-    static constexpr int kMaxFrames = 32767;
+    // A GIF of more images is refused: each image is two surfaces (on Windows two DIB sections,
+    // each with its DC), and a program has some ten thousand drawing objects in all.
+    static constexpr int kMaxFrames = 1024;
     // Pixels one load may decode: a few hundred bytes can declare thousands of images of
-    // 65535 × 65535; images past the budget keep empty surfaces.
+    // 65535 × 65535. A GIF whose images hold more is refused before they are made.
     static constexpr std::int64_t kMaxPixelsPerLoad = std::int64_t(1) << 27;
+    // A larger file is refused before it is read.
+    static constexpr std::int64_t kMaxFileBytes = std::int64_t(64) << 20;
 
     explicit cGIF(SurfaceFactory factory = NewSurface);
     ~cGIF();
     cGIF(const cGIF&) = delete;
     cGIF& operator=(const cGIF&) = delete;
 
-    // False for an empty, missing, unreadable or non-GIF file; never throws.
+    // False for an empty, missing, unreadable or non-GIF file, or one over kMaxFileBytes; never
+    // throws.
     bool LoadFromFile(const std::filesystem::path& Filename);
-    // False for a wrong signature or version (or fewer than 6 bytes). Damaged data after the header
-    // keep what was decoded so far and give True.
+    // False for a wrong signature or version (or fewer than 6 bytes), and for a GIF of more than
+    // kMaxFrames images or more than kMaxPixelsPerLoad pixels in them (the parser is left empty).
+    // Damaged data after the header keep what was decoded so far and give True.
     bool LoadFromStream(std::span<const std::uint8_t> Stream);
     void Destroy();
 
@@ -100,7 +105,8 @@ public:
 
 private:
     GIFFrame& FrameRef(std::int16_t nFrame);
-    void ReadImage(std::span<const std::uint8_t> s, std::size_t& pos, GIFFrame pending);
+    // False when the image passes a limit (the GIF is refused).
+    bool ReadImage(std::span<const std::uint8_t> s, std::size_t& pos, GIFFrame pending);
     // The mask is white exactly where the image holds index (all black without transparency); the
     // image palette gets that entry black, so an OR of the image leaves those pixels as they were.
     static void BuildMask(GIFFrame& frame, std::uint8_t index);

@@ -221,11 +221,13 @@ TEST_F(GifPlayTest, AHiddenAnimationRestsUntilShown) {
     EXPECT_FALSE(g.GIFIsPlaying());
 }
 
-// Files that hold no GIF, or a screen the buffers cannot hold, load nothing and leave nothing shown.
+// Files that hold no GIF, a screen the buffers cannot hold, or images larger or more than a load may
+// take, load nothing and leave nothing shown.
 TEST_F(GifPlayTest, FailedLoadsLeaveTheControlEmpty) {
     FrmGif& f = FrmGif::Get();
     GIFPlay& g = f.GIFPlay1;
-    for (const char* name : {"missing.gif", "empty.gif", "not_a_gif.gif", "huge_screen.gif"}) {
+    for (const char* name : {"missing.gif", "empty.gif", "not_a_gif.gif", "huge_screen.gif", "huge_image.gif",
+                             "many_images.gif"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(g.LoadFromFile(hostoracle::Fixture("anim_32x16.gif")));
         g.Play();

@@ -9,6 +9,7 @@
 #include "controls/gif/gif.h"
 #include "controls/gif/gif_lzw_dec.h"
 #include "controls/tests/gif_test_util.h"
+#include "testsupport/memory_use.h"
 #include "testsupport/testsupport.h"
 
 using controls::cGIF;
@@ -563,20 +564,48 @@ TEST(GifParser, FrameMaskRebuildsForAnotherIndex) {
     EXPECT_EQ(table[1 * 4 + 2], 1);  // entry 1 has its colour back
 }
 
-TEST(GifParser, HugeAndManyImagesStayBounded) {
-    // Two images that claim 65535 × 65535 pixels each, with no data: counted, never allocated.
-    Bytes huge = GifBuilder(10, 10, 1).Image(0, 0, 65535, 65535, 0, 2, {}).Image(0, 0, 65535, 65535, 0, 2, {}).Trailer().bytes;
-    cGIF g;
-    ASSERT_TRUE(g.LoadFromStream(huge));
-    EXPECT_EQ(g.FramesCount(), 2);
-    // 40,000 one-pixel images: only 32,767 are counted, the rest are passed over.
-    GifBuilder many(1, 1, 1);
-    Bytes pixel = LiteralLZW({1}, 2);
-    for (int i = 0; i < 40000; ++i) many.Image(0, 0, 1, 1, 0, 2, pixel);
-    many.Image(0, 0, 1, 1, 0, 2, pixel).Trailer();
-    ASSERT_TRUE(g.LoadFromStream(many.bytes));
-    EXPECT_EQ(g.FramesCount(), 32767);
-    EXPECT_EQ(Indices(g.Frame(32767)), Bytes{1});
+// Images whose sizes or number ask for more than a load may take refuse the whole GIF before their
+// surfaces are made (the parser is left empty, as for a file that is no GIF); up to the limits they
+// load, each image with its surfaces.
+TEST(GifParser, HugeAndManyImagesAreRefused) {
+    const Bytes pixel = LiteralLZW({1}, 2);
+    auto many = [&](int count) {
+        GifBuilder b(1, 1, 1);
+        for (int i = 0; i < count; ++i) b.Image(0, 0, 1, 1, 0, 2, pixel);
+        return b.Trailer().bytes;
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool loads;
+        int frames;
+    } cases[] = {
+        {"an image of 65,535 x 65,535", GifBuilder(10, 10, 1).Image(0, 0, 65535, 65535, 0, 2, {}).Trailer().bytes, false, 0},
+        {"two of 8,192 x 8,192, then one more",
+         GifBuilder(10, 10, 1).Image(0, 0, 8192, 8192, 0, 2, {}).Image(0, 0, 8192, 8192, 0, 2, {}).Image(0, 0, 1, 1, 0, 2, pixel).Trailer().bytes,
+         false, 0},
+        {"one of 8,192 x 8,192 and a pixel",
+         GifBuilder(10, 10, 1).Image(0, 0, 8192, 8192, 0, 2, {}).Image(0, 0, 1, 1, 0, 2, pixel).Trailer().bytes, true, 2},
+        {"1,024 one-pixel images", many(1024), true, 1024},
+        {"1,025 one-pixel images", many(1025), false, 0},
+        {"40,000 one-pixel images", many(40000), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cGIF g;
+        ASSERT_TRUE(g.LoadFromStream(GifBuilder(2, 2, 1).Image(0, 0, 1, 1, 0, 2, pixel).Trailer().bytes));
+        testsupport::HeapPeak heap;
+        EXPECT_EQ(g.LoadFromStream(c.bytes), c.loads);
+        EXPECT_EQ(g.FramesCount(), c.frames);
+        if (testsupport::HeapPeak::Measures()) {
+            EXPECT_LE(heap.Bytes(), cGIF::kMaxPixelsPerLoad * 9 / 8 + (16 << 20)) << "the load's pixels and masks at most";
+        }
+        if (c.loads) {
+            EXPECT_EQ(Indices(g.Frame(c.frames)), Bytes{1});
+        } else {
+            EXPECT_EQ(g.ScreenWidth(), 0) << "empty, as after a wrong signature";
+        }
+    }
 }
 
 TEST(GifParser, CutAnywhereNeverReadsPastTheEnd) {

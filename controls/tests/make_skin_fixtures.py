@@ -101,6 +101,23 @@ with open(path("single.gif"), "rb") as f:
 data[6:10] = b"\xff\xff\xff\xff"
 with open(path("huge_screen.gif"), "wb") as f:
     f.write(data)
+# files whose images ask for more than a load may take: one image of 65535 x 65535 (the first image
+# of the small GIF declared so), and 1,025 images of one pixel (two drawing surfaces each)
+at = 13 + (3 * (2 << (data[10] & 7)) if data[10] & 0x80 else 0)
+while data[at] == 0x21:  # extensions before the first image
+    at += 2
+    while data[at]:
+        at += data[at] + 1
+    at += 1
+assert data[at] == 0x2C
+huge = bytearray(data)
+huge[6:10] = b"\x14\x00\x0a\x00"
+huge[at + 5:at + 9] = b"\xff\xff\xff\xff"
+with open(path("huge_image.gif"), "wb") as f:
+    f.write(huge)
+pixel = b"\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00"  # index 1, min code size 2
+with open(path("many_images.gif"), "wb") as f:
+    f.write(b"GIF89a\x01\x00\x01\x00\x80\x00\x00" + bytes([0, 0, 0, 255, 255, 255]) + pixel * 1025 + b"\x3b")
 open(path("empty.gif"), "wb").close()
 with open(path("not_a_gif.gif"), "wb") as f:
     f.write(b"\x89PNG\r\n\x1a\n not a GIF at all")

@@ -7,8 +7,11 @@
 
 namespace flash::swf {
 
-std::vector<Tag> ReadTags(const uint8_t* data, size_t size) {
-    std::vector<Tag> tags;
+namespace {
+
+// Walks the tag headers of a stretch; `fn` gets each tag before End (false from it stops the walk).
+template <class Fn>
+void WalkTags(const uint8_t* data, size_t size, Fn fn) {
     size_t pos = 0;
     while (size - pos >= 2) {
         unsigned head = data[pos] | data[pos + 1] << 8;
@@ -26,13 +29,24 @@ std::vector<Tag> ReadTags(const uint8_t* data, size_t size) {
         t.data = data + pos;
         t.size = length;
         pos += length;
-        if (t.code == kEnd) break;
-        tags.push_back(t);
+        if (t.code == kEnd || !fn(t)) break;
     }
+}
+
+}  // namespace
+
+std::vector<Tag> ReadTags(const uint8_t* data, size_t size, Budget& budget) {
+    // counted first: a stretch of two-byte tags would otherwise cost twelve times its size
+    size_t count = 0;
+    WalkTags(data, size, [&](const Tag&) { return ++count, true; });
+    std::vector<Tag> tags;
+    if (!budget.Take(count, sizeof(Tag))) return tags;
+    tags.reserve(count);
+    WalkTags(data, size, [&](const Tag& t) { return tags.push_back(t), true; });
     return tags;
 }
 
-SwfFile OpenSwf(const uint8_t* data, size_t size, size_t maxExpanded) {
+SwfFile OpenSwf(const uint8_t* data, size_t size, Budget& budget, size_t maxExpanded) {
     SwfFile f;
     if (!data || size < 8 || data[1] != 'W' || data[2] != 'S') {
         f.error = "not an SWF file";
@@ -53,7 +67,12 @@ SwfFile OpenSwf(const uint8_t* data, size_t size, size_t maxExpanded) {
         f.error = "the header's file length is too small";
         return f;
     }
-    const size_t want = std::min<size_t>(f.fileLength - 8, maxExpanded);
+    // refused before anything is inflated: a small file may expand to what its header says
+    if (f.fileLength - 8 > maxExpanded) {
+        f.error = "the movie is larger than " + std::to_string(maxExpanded >> 20) + " MB";
+        return f;
+    }
+    const size_t want = f.fileLength - 8;
     std::vector<uint8_t> all;
     if (!f.compressed) {
         all.assign(data + 8, data + 8 + std::min(want, size - 8));
@@ -66,9 +85,11 @@ SwfFile OpenSwf(const uint8_t* data, size_t size, size_t maxExpanded) {
         zs.next_in = const_cast<Bytef*>(data + 8);
         size_t inLeft = size - 8;
         size_t out = 0;
+        // made at once as large as the header says when that is a ratio real movies compress by;
+        // else grown as the output comes, so a lying length costs only what the stream really holds
+        all.resize(std::min(want, std::max<size_t>(inLeft * 16, 64 * 1024)));
         for (;;) {
-            // grown as the output comes: a lying length costs only what the stream really holds
-            if (out == all.size()) all.resize(std::min(want, std::max<size_t>(all.size() * 2, 64 * 1024)));
+            if (out == all.size()) all.resize(std::min(want, all.size() * 2));
             uInt chunk = static_cast<uInt>(std::min<size_t>(inLeft, 1u << 30));
             zs.avail_in = chunk;
             Bytef* start = all.data() + out;
@@ -77,7 +98,7 @@ SwfFile OpenSwf(const uint8_t* data, size_t size, size_t maxExpanded) {
             int rc = inflate(&zs, Z_NO_FLUSH);
             inLeft -= chunk - zs.avail_in;
             out += static_cast<size_t>(zs.next_out - start);
-            // the header's length (or the limit) is reached: a longer stream stops here
+            // the header's length is reached: a longer stream stops here
             if (out == want || rc != Z_OK) break;
             if (zs.next_out == start && chunk == zs.avail_in) break;  // no progress: input ran out
         }
@@ -94,8 +115,14 @@ SwfFile OpenSwf(const uint8_t* data, size_t size, size_t maxExpanded) {
         f.error = "the file ends inside its header";
         return f;
     }
-    f.body.assign(all.begin() + static_cast<ptrdiff_t>(r.Pos()), all.end());
-    f.tags = ReadTags(f.body.data(), f.body.size());
+    // the body stays where it was inflated (a copy would hold it twice for a moment)
+    all.erase(all.begin(), all.begin() + static_cast<ptrdiff_t>(r.Pos()));
+    f.body = std::move(all);
+    f.tags = ReadTags(f.body.data(), f.body.size(), budget);
+    if (budget.Over()) {
+        f.error = kOverBudget;
+        return f;
+    }
     f.valid = true;
     return f;
 }

@@ -1,6 +1,7 @@
-// The SWF container: "FWS" plain, "CWS" inflated by zlib with the output bounded by the header's
-// file length (and by kMaxExpandedBytes), "ZWS" (LZMA, a later format) refused with a reason.
-// A cut file keeps the tags it holds whole. Portable.
+// The SWF container: "FWS" plain, "CWS" inflated by zlib never past the header's file length,
+// "ZWS" (LZMA, a later format) refused with a reason. A header whose length passes
+// kMaxExpandedBytes is refused before anything is inflated. A cut file keeps the tags it holds
+// whole. Portable.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,15 @@
 
 namespace flash::swf {
 
-// Largest movie body kept after inflating, whatever the header claims.
+// Largest movie read (its length as the header states it, inflated): four times the largest file
+// the control reads, and far beyond any real movie.
 inline constexpr size_t kMaxExpandedBytes = 64u << 20;
+// What reading a movie may build from it besides its pictures and sound (a Budget): tag lists,
+// frames, shapes, glyphs, text records and the like, a few times what a movie of kMaxExpandedBytes
+// of shapes needs.
+inline constexpr size_t kMaxMovieStructureBytes = 128u << 20;
+// The error of a movie refused for what reading it would take.
+inline constexpr char kOverBudget[] = "the movie needs more memory than a movie may take";
 
 struct Tag {
     int code = 0;
@@ -47,9 +55,11 @@ struct SwfFile {
     std::vector<Tag> tags;      // into body, up to End or the last whole tag
 };
 
-SwfFile OpenSwf(const uint8_t* data, size_t size, size_t maxExpanded = kMaxExpandedBytes);
+// The tag list is taken from `budget` (none, and no movie, when it does not fit).
+SwfFile OpenSwf(const uint8_t* data, size_t size, Budget& budget, size_t maxExpanded = kMaxExpandedBytes);
 
-// The tags of a stretch of bytes (a movie body or a sprite's), stopping at End or at a tag cut short.
-std::vector<Tag> ReadTags(const uint8_t* data, size_t size);
+// The tags of a stretch of bytes (a movie body or a sprite's), stopping at End or at a tag cut
+// short; counted before they are kept, and empty when `budget` cannot hold them.
+std::vector<Tag> ReadTags(const uint8_t* data, size_t size, Budget& budget);
 
 }  // namespace flash::swf

@@ -16,6 +16,11 @@ constexpr int kMaxDepth = 65535;
 constexpr int kMaxClips = 1024;        // sprite instances alive at once
 constexpr int kPlacesPerTick = 512;    // sprite instances made in one frame period at most
 constexpr int kHitsPerButton = 256;    // characters one button's hit test visits at most
+constexpr size_t kMaxPlaced = 1u << 17;  // things on all display lists together
+constexpr int kMaxMasks = 16;          // masks drawn at once (each the canvas's size)
+constexpr size_t kMaxVideoPixels = 1u << 23;  // pictures of the video streams kept decoding
+constexpr size_t kNode = 64;           // a map entry's or an allocation's own bytes, about
+constexpr size_t kMaxTextGlyphs = 1u << 16;  // glyphs of one static text
 
 bool IsControlTag(int code) {
     switch (code) {
@@ -67,9 +72,62 @@ const Tag* StreamBlockOf(const Timeline& tl, int frame) {
     return nullptr;
 }
 
-Movie::Movie(const uint8_t* data, size_t size, JpegDecoder jpeg) : file_(OpenSwf(data, size)), jpeg_(std::move(jpeg)) {
+namespace {
+
+// Where a JPEG says how large its picture is (its frame header); false when no frame header comes
+// before the scan.
+bool JpegPictureSize(const uint8_t* p, size_t n, size_t& width, size_t& height) {
+    size_t at = 0;
+    while (at + 4 <= n) {
+        if (p[at] != 0xFF) return false;
+        const uint8_t marker = p[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;  // no segment
+            continue;
+        }
+        const size_t length = size_t{p[at + 2]} << 8 | p[at + 3];
+        if (marker == 0xDA) return false;  // the scan, with no frame header before it
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > n) return false;
+            height = size_t{p[at + 5]} << 8 | p[at + 6];
+            width = size_t{p[at + 7]} << 8 | p[at + 8];
+            return true;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+Movie::Movie(const uint8_t* data, size_t size, JpegDecoder jpeg) : file_(OpenSwf(data, size, budget_)), jpeg_(std::move(jpeg)) {
     if (!file_.valid) return;
     Collect(file_.tags, root_, true);
+    if (Refused()) {
+        file_.valid = false;
+        file_.error = refused_.empty() ? kOverBudget : refused_;
+    }
+}
+
+void Movie::Refuse(const char* why) {
+    if (refused_.empty()) refused_ = why;
+}
+
+bool Movie::PicturePixelsFit(size_t pixels) {
+    if (pixels > kMaxPicturePixels) {
+        Refuse("a picture of the movie is larger than a movie's picture may be");
+        return false;
+    }
+    if (picturePixels_ + pixels > kMaxAllPicturePixels) {
+        Refuse("the movie's pictures are larger than a movie's pictures may be");
+        return false;
+    }
+    return true;
 }
 
 int Movie::TotalFrames() const {
@@ -77,15 +135,25 @@ int Movie::TotalFrames() const {
 }
 
 void Movie::Collect(const std::vector<Tag>& tags, Timeline& tl, bool root) {
+    // the frames and the control tags they keep are taken from the budget before they are made
+    size_t frames = 1, controls = 0;
+    for (const Tag& t : tags) {
+        if (t.code == kShowFrame) ++frames;
+        else if (IsControlTag(t.code)) ++controls;
+    }
+    if (!budget_.Take(frames, sizeof(std::vector<Tag>) + kNode / 4) || !budget_.Take(controls, sizeof(Tag))) return;
+    tl.frames.reserve(frames);
     std::vector<Tag> frame;
     for (const Tag& t : tags) {
+        if (Refused()) return;
         if (t.code == kShowFrame) {
             tl.frames.push_back(std::move(frame));
             frame.clear();
         } else if (t.code == kFrameLabel) {
             Reader r(t.data, t.size);
             std::string label = r.String();
-            if (!tl.labels.count(label)) tl.labels[label] = static_cast<int>(tl.frames.size());
+            if (!tl.labels.count(label) && budget_.Take(1, label.size() + kNode))
+                tl.labels[label] = static_cast<int>(tl.frames.size());
         } else if (t.code == kSoundStreamHead || t.code == kSoundStreamHead2) {
             if (!tl.stream.present) tl.stream = ReadStreamHead(t);
         } else if (IsControlTag(t.code)) {
@@ -126,8 +194,11 @@ void Movie::AddVideoFrame(const Tag& t) {
     int number = 0;
     Tag packet;
     if (!ReadVideoFrame(t, stream, number, packet)) return;
+    if (!videos_.count(stream) && !budget_.Take(1, sizeof(VideoStream) + kNode)) return;
     auto& packets = videos_[stream].packets;
-    if (packets.size() < kMaxVideoPackets) packets.emplace(number, packet);
+    if (packets.size() < kMaxVideoPackets && !packets.count(number) &&
+        budget_.Take(1, sizeof(std::pair<const int, Tag>) + kNode))
+        packets.emplace(number, packet);
 }
 
 void Movie::Define(const Tag& t) {
@@ -151,6 +222,7 @@ void Movie::Define(const Tag& t) {
             r.U8();
         }
         ReadShapeWithStyle(r, version, s);
+        if (!budget_.Take(1, Footprint(s) + kNode)) break;
         shapes_[id] = std::move(s);
         kinds_[id] = Kind::kShape;
         break;
@@ -160,6 +232,7 @@ void Movie::Define(const Tag& t) {
         uint16_t id = r.U16();
         MorphShape m;
         ReadMorphShape(r, t.code == kDefineMorphShape ? 1 : 2, m);
+        if (!budget_.Take(1, Footprint(m.start) + Footprint(m.end) + kNode)) break;
         morphs_[id] = std::move(m);
         kinds_[id] = Kind::kMorph;
         break;
@@ -169,7 +242,10 @@ void Movie::Define(const Tag& t) {
         r.U16();  // frame count: the ShowFrame tags count
         if (!r.ok()) break;
         Timeline tl;
-        Collect(ReadTags(r.Here(), r.Remaining()), tl, false);
+        const std::vector<Tag> tags = ReadTags(r.Here(), r.Remaining(), budget_);
+        Collect(tags, tl, false);
+        budget_.Give(tags.size(), sizeof(Tag));  // the list goes; the frames keep what they need of it
+        if (!budget_.Take(1, sizeof(Timeline) + kNode)) break;
         sprites_[id] = std::move(tl);
         kinds_[id] = Kind::kSprite;
         break;
@@ -191,6 +267,9 @@ void Movie::Define(const Tag& t) {
         uint16_t id = 0;
         Button b;
         if (!ReadButton(t, t.code == kDefineButton ? 1 : 2, id, b)) break;
+        if (!budget_.Take(1, sizeof(Button) + b.records.capacity() * sizeof(ButtonRecord) +
+                                 b.actions.capacity() * sizeof(ButtonAction) + kNode))
+            break;
         buttons_[id] = std::move(b);
         kinds_[id] = Kind::kButton;
         break;
@@ -199,6 +278,7 @@ void Movie::Define(const Tag& t) {
         uint16_t id = 0;
         EditText e;
         if (!ReadEditText(t, file_.version, id, e)) break;
+        if (!budget_.Take(1, sizeof(EditText) + e.text.capacity() + kNode)) break;
         edits_[id] = std::move(e);
         kinds_[id] = Kind::kEditText;
         break;
@@ -218,13 +298,14 @@ void Movie::Define(const Tag& t) {
     case kDefineSound: {
         uint16_t id = 0;
         EventSound sound;
-        if (ReadDefineSound(t, id, sound)) sounds_[id] = sound;
+        if (ReadDefineSound(t, id, sound) && budget_.Take(1, sizeof(EventSound) + kNode)) sounds_[id] = sound;
         break;
     }
     case kDefineVideoStream: {
         uint16_t id = 0;
         VideoStream head;
         if (!ReadVideoStream(t, id, head)) break;
+        if (!videos_.count(id) && !budget_.Take(1, sizeof(VideoStream) + kNode)) break;
         VideoStream& v = videos_[id];
         head.packets = std::move(v.packets);  // frames may come before their stream's definition
         v = std::move(head);
@@ -260,19 +341,42 @@ void Movie::ReadFont(const Tag& t, int version) {
         if (version == 3) font.emUnits = 20480;
     }
     while (!font.name.empty() && font.name.back() == '\0') font.name.pop_back();
-    if (!r.ok()) return;
+    if (!r.ok() || !budget_.Take(1, sizeof(Font) + kNode) || !budget_.Take(count, sizeof(uint32_t) + sizeof(Shape)))
+        return;
     const size_t tableAt = r.Pos();
     std::vector<uint32_t> offsets;
+    offsets.reserve(count);
     for (size_t i = 0; i < count && r.ok(); ++i) offsets.push_back(wide ? r.U32() : r.U16());
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        Reader g = r.From(tableAt + offsets[i]);
+    // the code table (and layout) after the glyphs
+    const size_t codesAt = version >= 2 && !offsets.empty() ? tableAt + (wide ? r.U32() : r.U16()) : t.size;
+    // Each glyph is read once, within its own bytes (up to the next glyph's, or the code table):
+    // glyphs that all name one long outline would otherwise read it again for each.
+    std::vector<uint32_t> starts(offsets);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::unordered_map<uint32_t, size_t> read;  // offset -> the glyph read from it
+    font.glyphs.reserve(offsets.size());
+    for (uint32_t offset : offsets) {
+        if (Refused()) return;
+        auto seen = read.find(offset);
+        if (seen != read.end()) {
+            Shape copy = font.glyphs[seen->second];
+            if (!budget_.Take(1, Footprint(copy) - sizeof(Shape))) return;
+            font.glyphs.push_back(std::move(copy));
+            continue;
+        }
+        const size_t begin = tableAt + offset;
+        auto next = std::upper_bound(starts.begin(), starts.end(), offset);
+        const size_t end = std::min<size_t>(t.size, next != starts.end() ? tableAt + *next : std::max(codesAt, begin));
+        Reader g = begin < end ? Reader(t.data + begin, end - begin) : Reader(t.data, 0);
         Shape s;
         ReadGlyph(g, s);
+        if (!budget_.Take(1, Footprint(s) - sizeof(Shape))) return;
+        read.emplace(offset, font.glyphs.size());
         font.glyphs.push_back(std::move(s));
     }
     if (version >= 2 && !offsets.empty()) {
-        // the code table and layout after the glyphs
-        const size_t codesAt = tableAt + (wide ? r.U32() : r.U16());
+        if (!budget_.Take(offsets.size(), sizeof(uint16_t) + sizeof(double))) return;
         Reader at = r.From(codesAt);
         for (size_t i = 0; i < offsets.size() && at.ok(); ++i) font.codes.push_back(wideCodes ? at.U16() : at.U8());
         if (!at.ok()) font.codes.clear();
@@ -302,6 +406,7 @@ void Movie::ReadFontInfo(const Tag& t, int version) {
     font.bold = flags & 0x02;
     if (version == 2) r.U8();  // language
     font.codes.clear();
+    if (!budget_.Take(font.glyphs.size(), sizeof(uint16_t))) return;
     for (size_t i = 0; i < font.glyphs.size() && r.ok(); ++i) font.codes.push_back((flags & 0x01) ? r.U16() : r.U8());
     if (!r.ok()) font.codes.clear();
 }
@@ -325,16 +430,19 @@ void Movie::ReadText(const Tag& t, int version) {
         if (flags & 0x02) y = r.S16();
         if (flags & 0x08) height = r.U16();
         int n = r.U8();
+        // (glyphs of no bits cost nothing to read: the text ends at the cap)
+        if (text.glyphs.size() + static_cast<size_t>(n) > kMaxTextGlyphs) break;
         for (int i = 0; i < n && r.ok(); ++i) {
             TextGlyph g;
             g.glyph = static_cast<int>(r.UB(glyphBits));
             int advance = r.SB(advanceBits);
             g.font = font, g.x = x, g.y = y, g.height = height, g.color = color;
-            if (text.glyphs.size() < kMaxEdges) text.glyphs.push_back(g);
+            text.glyphs.push_back(g);
             x += advance;
         }
         r.Align();
     }
+    if (!budget_.Take(1, sizeof(Text) + text.glyphs.capacity() * sizeof(TextGlyph) + kNode)) return;
     texts_[id] = std::move(text);
     kinds_[id] = Kind::kText;
 }
@@ -346,7 +454,7 @@ void Movie::ReadLossless(const Tag& t, int version) {
     int w = r.U16(), h = r.U16();
     if (!r.ok() || w <= 0 || h <= 0) return;
     size_t pixels = static_cast<size_t>(w) * h;
-    if (pixels > kMaxPicturePixels || picturePixels_ + pixels > kMaxAllPicturePixels) return;
+    if (!PicturePixelsFit(pixels)) return;
     Bitmap b;
     b.width = w, b.height = h;
     std::vector<uint8_t> raw;
@@ -415,10 +523,15 @@ void Movie::ReadJpeg(const Tag& t, int version) {
     // an erroneous extra end and start marker pair at the front
     if (data.size() >= 4 && data[0] == 0xFF && data[1] == 0xD9 && data[2] == 0xFF && data[3] == 0xD8)
         data.erase(data.begin(), data.begin() + 4);
+    // the size the picture says it has is checked before the decoder makes it
+    size_t statedWidth = 0, statedHeight = 0;
+    if (JpegPictureSize(data.data(), data.size(), statedWidth, statedHeight) &&
+        !PicturePixelsFit(statedWidth * statedHeight))
+        return;
     Bitmap b;
     if (!jpeg_(data.data(), data.size(), b) || b.width <= 0 || b.height <= 0) return;
     size_t pixels = static_cast<size_t>(b.width) * b.height;
-    if (b.px.size() != pixels || pixels > kMaxPicturePixels || picturePixels_ + pixels > kMaxAllPicturePixels) return;
+    if (b.px.size() != pixels || !PicturePixelsFit(pixels)) return;
     if (version >= 3) {
         r.Skip(jpegSize);
         std::vector<uint8_t> alpha;
@@ -446,11 +559,15 @@ struct Placed {
 };
 
 struct Player::Clip {
-    explicit Clip(int* count) : count_(count) { ++*count_; }
-    ~Clip() { --*count_; }
+    Clip(int* count, size_t* placed) : count_(count), placed_(placed) { ++*count_; }
+    ~Clip() {
+        --*count_;
+        *placed_ -= list.size();  // (the clips placed on it count theirs as they go)
+    }
     Clip(const Clip&) = delete;
     Clip& operator=(const Clip&) = delete;
     int* count_;
+    size_t* placed_;
     const Timeline* tl = nullptr;
     int frame = -1;  // 0-based, -1 before the first
     bool playing = true;
@@ -464,7 +581,7 @@ struct Player::Clip {
 
 Player::Player(const Movie& movie, std::function<void(const Tag&)> onStartSound, SpriteStreamBlock onSpriteBlock)
     : movie_(movie), onStartSound_(std::move(onStartSound)), onSpriteBlock_(std::move(onSpriteBlock)) {
-    root_ = std::make_unique<Clip>(&clips_);
+    root_ = std::make_unique<Clip>(&clips_, &placed_);
     root_->tl = &movie_.Root();
     root_->id = nextClipId_++;
     actionBudget_ = kActionsPerTick;
@@ -523,7 +640,7 @@ void Player::Enter(Clip& c, int frame, bool actions) {
 void Player::Goto(Clip& c, int frame) {
     if (frame == c.frame) return;
     if (frame < c.frame) {
-        c.list.clear();
+        ClearList(c);
         c.frame = -1;
     }
     while (c.frame + 1 < frame) Enter(c, c.frame + 1, false);
@@ -540,8 +657,7 @@ void Player::Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions) {
         p.id = id;
         p.matrix = r.ReadMatrix();
         if (r.Remaining()) p.cx = r.ReadCxForm(false);
-        c.list[depth] = std::move(p);
-        Instantiate(c, depth, actions != nullptr);
+        if (PlaceAt(c, depth, std::move(p))) Instantiate(c, depth, actions != nullptr);
         break;
     }
     case kPlaceObject2:
@@ -566,15 +682,15 @@ void Player::Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions) {
         if (flags & 0x10) p.ratio = r.U16();
         if (flags & 0x20) r.String();
         if (flags & 0x40) p.clipDepth = r.U16();
-        if (&p == &fresh) c.list[depth] = std::move(fresh);
+        if (&p == &fresh && !PlaceAt(c, depth, std::move(fresh))) return;
         Instantiate(c, depth, actions != nullptr);
         break;
     }
     case kRemoveObject:
         r.U16();
-        c.list.erase(r.U16());
+        RemoveAt(c, r.U16());
         break;
-    case kRemoveObject2: c.list.erase(r.U16()); break;
+    case kRemoveObject2: RemoveAt(c, r.U16()); break;
     case kDoAction:
         if (actions) actions->push_back(&t);
         break;
@@ -588,6 +704,25 @@ void Player::Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions) {
     }
 }
 
+bool Player::PlaceAt(Clip& c, int depth, Placed&& p) {
+    auto it = c.list.find(depth);
+    if (it != c.list.end()) {
+        it->second = std::move(p);
+        return true;
+    }
+    if (placed_ >= kMaxPlaced) return false;  // the display lists are full: nothing more is placed
+    c.list.emplace(depth, std::move(p));
+    ++placed_;
+    return true;
+}
+
+void Player::RemoveAt(Clip& c, int depth) { placed_ -= c.list.erase(depth); }
+
+void Player::ClearList(Clip& c) {
+    placed_ -= c.list.size();
+    c.list.clear();
+}
+
 void Player::Instantiate(Clip& c, int depth, bool actions) {
     // a sprite placed anew starts its own timeline at its first frame
     auto it = c.list.find(depth);
@@ -598,7 +733,7 @@ void Player::Instantiate(Clip& c, int depth, bool actions) {
         clips_ >= kMaxClips || placeBudget_ <= 0)
         return;
     --placeBudget_;
-    p.sprite = std::make_unique<Clip>(&clips_);
+    p.sprite = std::make_unique<Clip>(&clips_, &placed_);
     p.sprite->id = nextClipId_++;
     p.sprite->parent = &c;
     if (kind == Movie::Kind::kButton) {
@@ -658,21 +793,35 @@ void Player::Render(Canvas& cv, const Matrix& toDevice) {
 
 void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, const Mask& mask, int level) {
     if (level > kMaxNesting) return;
-    std::vector<std::pair<int, Mask>> clips;  // (last depth clipped, mask)
+    struct Layer {
+        int last;     // the last depth clipped
+        Mask mask;
+        bool hidden;  // past kMaxMasks: what it clips is not drawn
+    };
+    std::vector<Layer> clips;
     // (a mask's buffer is kept for the next one: a canvas-sized allocation a frame costs more than
     // the mask's drawing)
     auto pop = [&] {
-        spareMasks_.push_back(std::move(clips.back().second));
+        if (!clips.back().hidden) spareMasks_.push_back(std::move(clips.back().mask)), --masksDrawn_;
         clips.pop_back();
     };
     const BitmapLookup bitmaps = [this](uint16_t id) { return movie_.BitmapOf(id); };
     for (auto& [depth, p] : c.list) {
-        while (!clips.empty() && clips.back().first < depth) pop();
-        const Mask& current = clips.empty() ? mask : clips.back().second;
+        while (!clips.empty() && clips.back().last < depth) pop();
+        const bool hidden = !clips.empty() && clips.back().hidden;
+        const Mask& current = clips.empty() ? mask : clips.back().mask;
         Matrix pm = m * p.matrix;
         CxForm pc = cx * p.cx;
         Movie::Kind kind = movie_.KindOf(p.id);
+        if (p.clipDepth && (hidden || masksDrawn_ >= kMaxMasks)) {
+            // masks inside masks, each the canvas's size, as deep as depths go: past the limit
+            // nothing more shows
+            clips.push_back({p.clipDepth, Mask{}, true});
+            continue;
+        }
+        if (hidden) continue;
         if (p.clipDepth) {
+            ++masksDrawn_;
             Mask layer;
             if (!spareMasks_.empty()) layer = std::move(spareMasks_.back()), spareMasks_.pop_back();
             if (kind == Movie::Kind::kShape) {
@@ -683,7 +832,7 @@ void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, 
             } else {
                 ClearMask(layer, cv.width, cv.height);  // nothing shows through
             }
-            clips.emplace_back(p.clipDepth, std::move(layer));
+            clips.push_back({p.clipDepth, std::move(layer), false});
             continue;
         }
         switch (kind) {
@@ -699,12 +848,33 @@ void Player::RenderClip(Canvas& cv, Clip& c, const Matrix& m, const CxForm& cx, 
         case Movie::Kind::kEditText: DrawEditText(cv, p.id, pm, pc, current); break;
         case Movie::Kind::kVideo:
             if (const VideoStream* v = movie_.VideoOf(p.id))
-                if (const Bitmap* picture = videos_[p.id].At(*v, p.ratio)) DrawVideo(renderer_, cv, *v, *picture, pm, pc, current);
+                if (const Bitmap* picture = VideoPicture(p.id, *v, p.ratio)) DrawVideo(renderer_, cv, *v, *picture, pm, pc, current);
             break;
         default: break;  // an id that names nothing draws nothing
         }
     }
     while (!clips.empty()) pop();
+}
+
+const Bitmap* Player::VideoPicture(uint16_t id, const VideoStream& v, int frame) {
+    Decoding& d = videos_[id];
+    d.used = ++videoUses_;
+    const Bitmap* picture = d.playback.At(v, frame);
+    // the streams shown longest ago stop decoding when all together hold more than the limit (they
+    // start again from a key frame when shown again)
+    size_t pixels = 0;
+    for (const auto& [other, o] : videos_) pixels += o.playback.Pixels();
+    while (pixels > kMaxVideoPixels) {
+        auto oldest = videos_.end();
+        for (auto it = videos_.begin(); it != videos_.end(); ++it)
+            if (it->first != id && it->second.playback.Pixels() &&
+                (oldest == videos_.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest == videos_.end()) break;
+        pixels -= oldest->second.playback.Pixels();
+        videos_.erase(oldest);
+    }
+    return picture;
 }
 
 namespace {
@@ -850,7 +1020,7 @@ uint8_t ShownBits(int phase) {
 }  // namespace
 
 void Player::BuildButton(Clip& b) {
-    b.list.clear();
+    ClearList(b);
     if (!b.button) return;
     const uint8_t bits = ShownBits(b.state);
     for (const ButtonRecord& rec : b.button->records) {
@@ -859,8 +1029,7 @@ void Player::BuildButton(Clip& b) {
         p.id = rec.id;
         p.matrix = rec.matrix;
         p.cx = rec.cx;
-        b.list[rec.depth] = std::move(p);
-        Instantiate(b, rec.depth, false);
+        if (PlaceAt(b, rec.depth, std::move(p))) Instantiate(b, rec.depth, false);
     }
     ++serial_;
 }
@@ -1039,6 +1208,7 @@ namespace {
 
 constexpr double kGutter = 40;            // twips between a field's box and its text
 constexpr size_t kTextCacheEntries = 64;  // fields kept drawn at their size
+constexpr size_t kTextCacheBytes = 32u << 20;  // and their pictures' bytes, all together
 
 // Coverage (0..255 a pixel) blended into the canvas in one premultiplied colour, through the mask.
 void BlendCoverage(Canvas& cv, int x0, int y0, int w, int h, const uint8_t* cov, uint32_t color, const Mask& mask) {
@@ -1114,9 +1284,14 @@ void Player::DrawEditText(Canvas& cv, uint16_t id, const Matrix& m, const CxForm
     TextKey key{id, dt.width, dt.height, static_cast<int>(std::lround(dt.size * 64))};
     auto it = textCache_.find(key);
     if (it == textCache_.end()) {
-        if (textCache_.size() >= kTextCacheEntries) textCache_.clear();
+        const size_t bytes = static_cast<size_t>(dt.width) * dt.height;
+        if (textCache_.size() >= kTextCacheEntries || textCacheBytes_ + bytes > kTextCacheBytes) {
+            textCache_.clear();
+            textCacheBytes_ = 0;
+        }
         std::vector<uint8_t> cov;
-        if (!deviceText_(dt, cov) || cov.size() != static_cast<size_t>(dt.width) * dt.height) cov.clear();
+        if (!deviceText_(dt, cov) || cov.size() != bytes) cov.clear();
+        textCacheBytes_ += cov.size();
         it = textCache_.emplace(key, std::move(cov)).first;
     }
     if (it->second.empty()) return;

@@ -57,13 +57,16 @@ struct Text {
 // A JPEG decoder the platform gives: premultiplied BGRA, false when it cannot decode.
 using JpegDecoder = std::function<bool(const uint8_t* data, size_t size, Bitmap& out)>;
 
-// Largest picture decoded (pixels), and all pictures of a movie together.
+// Largest picture decoded (pixels: the largest picture a Flash player shows), and all pictures of
+// a movie together. A movie whose pictures pass either is refused.
 inline constexpr size_t kMaxPicturePixels = 16u << 20;
 inline constexpr size_t kMaxAllPicturePixels = 64u << 20;
 
 class Movie {
 public:
-    // Reads the whole file; `valid` is false (with `error`) when it gives no movie.
+    // Reads the whole file; `valid` is false (with `error`) when it gives no movie, also when it
+    // passes one of the limits on what a movie may take (kMaxExpandedBytes, kMaxMovieStructureBytes,
+    // kMaxPicturePixels, kMaxAllPicturePixels).
     Movie(const uint8_t* data, size_t size, JpegDecoder jpeg = nullptr);
     Movie(const Movie&) = delete;  // the tags point into the body it holds
     Movie& operator=(const Movie&) = delete;
@@ -93,6 +96,11 @@ public:
     const EventSound* SoundOf(uint16_t id) const;
 
 private:
+    // Gives no movie: reading it would pass a limit.
+    void Refuse(const char* why);
+    bool Refused() const { return budget_.Over() || !refused_.empty(); }
+    // The pixels of a picture about to be made fit the limits (else the movie is refused).
+    bool PicturePixelsFit(size_t pixels);
     void Define(const Tag& t);
     void Collect(const std::vector<Tag>& tags, Timeline& tl, bool root);
     void ReadFont(const Tag& t, int version);
@@ -102,6 +110,8 @@ private:
     void ReadJpeg(const Tag& t, int version);
     void AddVideoFrame(const Tag& t);
 
+    Budget budget_{kMaxMovieStructureBytes};  // (before file_: the file's tag list is taken from it)
+    std::string refused_;
     SwfFile file_;
     JpegDecoder jpeg_;
     uint32_t background_ = 0xFFFFFF;
@@ -121,6 +131,8 @@ private:
     size_t picturePixels_ = 0;
     size_t inflateBudget_ = kMaxAllPicturePixels * 4;  // bytes all pictures may inflate to
 };
+
+struct Placed;
 
 class Player {
 public:
@@ -168,11 +180,13 @@ public:
 
 private:
     const Movie& movie_;
-    int clips_ = 0;  // sprite instances alive (before root_: they count down as it goes)
+    int clips_ = 0;      // sprite instances alive (before root_: they count down as it goes)
+    size_t placed_ = 0;  // things on the display lists
     std::unique_ptr<Clip> root_;
     ShapeRenderer renderer_;
     std::vector<ShapeRenderer::Glyph> glyphRun_;  // kept from text to text
     std::vector<Mask> spareMasks_;
+    int masksDrawn_ = 0;  // masks in use while a frame is drawn
     uint64_t serial_ = 0;
     int actionBudget_ = 0;
     int placeBudget_ = 0;
@@ -186,12 +200,19 @@ private:
         }
     };
     std::map<TextKey, std::vector<uint8_t>> textCache_;  // device text drawn at a size
+    size_t textCacheBytes_ = 0;
     // the pointer: where it is, whether held, the button under it and the button it holds
     double pointerX_ = 0, pointerY_ = 0;
     bool pointerIn_ = false, pointerDown_ = false;
     uint64_t hotId_ = 0, captureId_ = 0;
     int hitBudget_ = 0;  // characters one button's hit test may visit (a sprite that holds itself ends there)
-    std::unordered_map<uint16_t, VideoPlayback> videos_;  // by character: decoding kept between frames
+    struct Decoding {
+        VideoPlayback playback;
+        uint64_t used = 0;  // when it was last shown
+    };
+    std::unordered_map<uint16_t, Decoding> videos_;  // by character: decoding kept between frames
+    uint64_t videoUses_ = 0;
+    const Bitmap* VideoPicture(uint16_t id, const VideoStream& v, int frame);
     std::function<void(const Tag&)> onStartSound_;
     SpriteStreamBlock onSpriteBlock_;
 
@@ -199,6 +220,11 @@ private:
     void Goto(Clip& c, int frame);
     void Apply(Clip& c, const Tag& t, std::vector<const Tag*>* actions);
     void Instantiate(Clip& c, int depth, bool actions);
+    // Puts `p` at `depth` of `c` in place of what was there; false (nothing placed) when the depth
+    // is empty and the display lists are full.
+    bool PlaceAt(Clip& c, int depth, Placed&& p);
+    void RemoveAt(Clip& c, int depth);
+    void ClearList(Clip& c);
     void RunActions(Clip& c, const uint8_t* data, size_t size);
     void BuildButton(Clip& b);
     Clip* FindClip(Clip& c, uint64_t id);

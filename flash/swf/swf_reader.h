@@ -38,6 +38,30 @@ struct CxForm {
     bool Identity() const { return rm == 1 && gm == 1 && bm == 1 && am == 1 && !ra && !ga && !ba && !aa; }
 };
 
+// What reading one movie may still allocate for what it builds from its bytes (tag lists, frames,
+// shapes, glyphs, text records, buttons, fields, video packets): outside data never decides how
+// much memory a movie takes. Once a request does not fit, every later one fails too, and the movie
+// is refused.
+class Budget {
+public:
+    explicit Budget(size_t bytes) : left_(bytes) {}
+    // Takes `count` items of `size` bytes; false (nothing taken) when they do not fit.
+    bool Take(size_t count, size_t size) {
+        if (over_ || (size && count > left_ / size)) return over_ = true, false;
+        left_ -= count * size;
+        return true;
+    }
+    // Gives back what a temporary took.
+    void Give(size_t count, size_t size) {
+        if (!over_) left_ += count * size;
+    }
+    bool Over() const { return over_; }
+
+private:
+    size_t left_;
+    bool over_ = false;
+};
+
 class Reader {
 public:
     Reader(const uint8_t* data, size_t size) : p_(data), n_(size) {}

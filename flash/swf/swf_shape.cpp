@@ -150,6 +150,14 @@ FillStyle ReadFillStyle(Reader& r, int version) {
     return f;
 }
 
+size_t Footprint(const Shape& s) {
+    size_t n = sizeof(Shape) + s.fills.capacity() * sizeof(FillStyle) + s.lines.capacity() * sizeof(LineStyle) +
+               s.edges.capacity() * sizeof(Edge) + (s.fillSets.capacity() + s.lineSets.capacity()) * sizeof(uint32_t);
+    for (const FillStyle& f : s.fills) n += f.stops.capacity() * sizeof(GradientStop);
+    for (const LineStyle& l : s.lines) n += l.fill.stops.capacity() * sizeof(GradientStop);
+    return n;
+}
+
 bool ReadShapeWithStyle(Reader& r, int version, Shape& s) {
     ReadFillArray(r, version, s.fills);
     ReadLineArray(r, version, s.lines);

@@ -55,6 +55,9 @@ struct Shape {
 // Largest style table and edge count kept of one shape (more is dropped: the shape draws what it kept).
 inline constexpr size_t kMaxEdges = 1u << 20;
 
+// The bytes a shape holds (what a movie's Budget is charged for it).
+size_t Footprint(const Shape& s);
+
 // `version`: 1..4 as DefineShape1..4 (colours RGB below 3, style counts above 255 from 2, line
 // styles with caps and fills at 4). The reader is at the shape's SHAPEWITHSTYLE.
 bool ReadShapeWithStyle(Reader& r, int version, Shape& out);

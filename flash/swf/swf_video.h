@@ -40,6 +40,8 @@ public:
     // The picture of frame `frame`: the packet numbered so, or the last one before it. Null when
     // there is none yet, the codec has no decoder here, or nothing could be decoded.
     const Bitmap* At(const VideoStream& s, int frame);
+    // The pixels of the pictures it decodes (what its memory grows with).
+    size_t Pixels() const { return static_cast<size_t>(frame_.width) * static_cast<size_t>(frame_.height); }
 
 private:
     bool Feed(const VideoStream& s, const Tag& packet, bool shown);

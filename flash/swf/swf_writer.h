@@ -226,4 +226,52 @@ inline Bytes Movie(const Bytes& tags, int version, bool compress, int32_t widthT
     return file;
 }
 
+// A zlib-compressed movie ("CWS") whose body is `head` (the stage rectangle, rate, frame count and
+// first tags) and then `repeats` copies of `unit`, made without building the body: each copy after
+// the first is the same compressed block (the stream is flushed whole after each), so a few
+// megabytes stand for a gigabyte. The header states `statedLength`, 0 meaning the true length (or
+// 0xFFFFFFFF when that does not fit).
+inline Bytes RepeatedMovie(const Bytes& head, const Bytes& unit, uint64_t repeats, uint32_t statedLength = 0) {
+    z_stream zs{};
+    deflateInit(&zs, Z_BEST_COMPRESSION);
+    auto flushed = [&zs](const Bytes& in, int flush) {
+        Bytes out(deflateBound(&zs, static_cast<uLong>(in.size())) + 64);
+        zs.next_in = const_cast<Bytef*>(in.data());
+        zs.avail_in = static_cast<uInt>(in.size());
+        zs.next_out = out.data();
+        zs.avail_out = static_cast<uInt>(out.size());
+        deflate(&zs, flush);
+        out.resize(out.size() - zs.avail_out);
+        return out;
+    };
+    Bytes z = flushed(head, Z_FULL_FLUSH);
+    const Bytes block = flushed(unit, Z_FULL_FLUSH);  // refers to nothing before it
+    for (uint64_t i = 0; i < repeats; ++i) z.insert(z.end(), block.begin(), block.end());
+    Bytes end = flushed({}, Z_FINISH);
+    deflateEnd(&zs);
+    end.resize(end.size() - 4);  // the check value of what was compressed, not of what stands for it
+    z.insert(z.end(), end.begin(), end.end());
+    uLong sum = adler32(1, head.data(), static_cast<uInt>(head.size()));
+    const uLong unitSum = adler32(1, unit.data(), static_cast<uInt>(unit.size()));
+    for (uint64_t i = 0; i < repeats; ++i) sum = adler32_combine(sum, unitSum, static_cast<z_off_t>(unit.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) z.push_back(static_cast<uint8_t>(sum >> shift));
+    const uint64_t length = 8 + head.size() + repeats * unit.size();
+    Bytes file = {'C', 'W', 'S', 8};
+    U32(file, statedLength ? statedLength : static_cast<uint32_t>(std::min<uint64_t>(length, 0xFFFFFFFFu)));
+    file.insert(file.end(), z.begin(), z.end());
+    return file;
+}
+
+// A movie of `frames` empty frames (two bytes each) on a 400 x 300 pixels stage, as RepeatedMovie
+// makes it (frames rounded up to a multiple of 2^19).
+inline Bytes ManyFramesMovie(uint64_t frames, uint32_t statedLength = 0) {
+    Bytes head;
+    Rect(head, 0, 8000, 0, 6000);
+    U16(head, 12 << 8);
+    U16(head, 0xFFFF);
+    Bytes unit;
+    for (int i = 0; i < (1 << 19); ++i) Tag(unit, 1, {});  // ShowFrame
+    return RepeatedMovie(head, unit, (frames + (1 << 19) - 1) >> 19, statedLength);
+}
+
 }  // namespace flash::swf::writer

@@ -1,6 +1,6 @@
-// libFuzzer target: any bytes as an FLV file, extracted with both outputs on. What was written is
-// read back: the MP3 holds no more than the file's bytes, the AVI is one RIFF list whose sizes add
-// up to the file. Each run's files go, and the temporary folder goes at the exit.
+// libFuzzer target: any bytes as an FLV file, extracted with both outputs on. The time stamps and
+// frames held stay within the frame limit. What was written is read back: the MP3 holds no more
+// than the file's bytes, the AVI is one RIFF list whose sizes add up to the file. Each run's files go, and the temporary folder goes at the exit.
 #include <unistd.h>
 
 #include <cstdint>
@@ -90,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         modAVIWriter::InitAviWriter();
         modFLVReader::ExtractFlvStreams();
         modFLVReader::CloseFlvFile();
+        // what is held till the end stays within the frame limit
+        const flvextract::AviWriterState& avi = modAVIWriter::State();
+        if (avi.timeStamps.GetCount() > avi.frameLimit || avi.frames > avi.frameLimit) __builtin_trap();
     }
     flvextract::DetachDialog(&dialog);
     std::remove((g_folder + "/in.flv").c_str());

@@ -240,36 +240,57 @@ TEST_F(Video, ExistingAviKeptAfterNoWhileTheMp3GoesOn) {
     EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取完毕。");
 }
 
-// RIFF sizes and index offsets are 32-bit. Near the limit the AVI keeps the frames that fit, stays
-// a valid file, and the run is not called finished; the audio goes on. (The limit is lowered here;
-// the check is the same arithmetic at 4 GiB.)
-TEST_F(Video, AviStopsBeforeItsSizeLimit) {
-    Flv flv;
-    for (int i = 0; i < 6; ++i) {
-        flv.tags.push_back(VideoTag(0x12, H263Header(5, 0, 0, 999), i * 40));
-        flv.tags.push_back(AudioTag(0x2E, 21, i * 40));
+// Near its limits the AVI keeps the frames that fit, stays a valid file, says why the rest are
+// missing, and the run is not called finished; the audio goes on. RIFF sizes and index offsets are
+// 32-bit; the index and the time stamps are held in memory till the end (stamps past the frame
+// limit are not kept either). (The limits are lowered here; the checks are the same arithmetic at
+// 4 GiB and at 2,097,152 frames.)
+TEST_F(Video, AviStopsAtItsLimits) {
+    struct Case {
+        const char* what;
+        size_t frameBytes;
+        int64_t sizeLimit, frameLimit;
+        bool sizeText;
+        int stamps;
+    } cases[] = {
+        // header 224 + three chunks of 8 + 1000 + index 8 + 3 * 16: the fourth frame does not fit
+        {"size", 999, 224 + 3 * 1008 + 8 + 3 * 16 + 1007, int64_t{1} << 21, true, 6},
+        {"frames", 999, 0xFFFFFFFFll, 3, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Flv flv;
+        for (int i = 0; i < 6; ++i) {
+            flv.tags.push_back(VideoTag(0x12, H263Header(5, 0, 0, c.frameBytes), i * 40));
+            flv.tags.push_back(AudioTag(0x2E, 21, i * 40));
+        }
+        source = dir / "clip.flv";
+        flv.Write(source);
+        dialog.source = Text(source);
+        flvextract::AttachDialog(&dialog);
+        ASSERT_TRUE(modFLVReader::OpenFlvFile(dialog.source));
+        modAPI::ResetAudioFile();
+        modAVIWriter::InitAviWriter();
+        modAVIWriter::State().sizeLimit = c.sizeLimit;
+        modAVIWriter::State().frameLimit = c.frameLimit;
+        modFLVReader::ExtractFlvStreams();
+        modFLVReader::CloseFlvFile();
+        flvextract::DetachDialog(&dialog);
+        EXPECT_EQ(modAVIWriter::State().timeStamps.GetCount(), c.stamps);
+        Bytes avi = ReadAll(dir / "video.avi");
+        ASSERT_EQ(avi.size(), 224u + 3 * 1008 + 8 + 3 * 16);
+        EXPECT_EQ(Le32(avi, 4), avi.size() - 8);
+        EXPECT_EQ(Le32(avi, 48), 3u);
+        EXPECT_EQ(FourCC(avi, 224 + 3 * 1008), "idx1");
+        EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), 6u * 20);
+        EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取失败。");
+        ASSERT_EQ(dialog.messages.size(), 1u);
+        EXPECT_EQ(dialog.messages[0].title, L"错误");
+        const std::wstring path = Text(dir / "video.avi");
+        EXPECT_EQ(dialog.messages[0].text, c.sizeText ? L"video 文件 " + path + L" 已达到 AVI 文件 4 GB 的上限，后面的视频没有提取！"
+                                                      : L"video 文件 " + path + L" 已达到 3 帧的上限，后面的视频没有提取！");
     }
-    source = dir / "clip.flv";
-    flv.Write(source);
-    dialog.source = Text(source);
-    flvextract::AttachDialog(&dialog);
-    ASSERT_TRUE(modFLVReader::OpenFlvFile(dialog.source));
-    modAPI::ResetAudioFile();
-    modAVIWriter::InitAviWriter();
-    // header 224 + three chunks of 8 + 1000 + index 8 + 3 * 16: the fourth frame does not fit
-    modAVIWriter::State().sizeLimit = 224 + 3 * 1008 + 8 + 3 * 16 + 1007;
-    modFLVReader::ExtractFlvStreams();
-    modFLVReader::CloseFlvFile();
-    flvextract::DetachDialog(&dialog);
-    Bytes avi = ReadAll(dir / "video.avi");
-    ASSERT_EQ(avi.size(), 224u + 3 * 1008 + 8 + 3 * 16);
-    EXPECT_EQ(Le32(avi, 4), avi.size() - 8);
-    EXPECT_EQ(Le32(avi, 48), 3u);
-    EXPECT_EQ(FourCC(avi, 224 + 3 * 1008), "idx1");
-    EXPECT_EQ(ReadAll(dir / "clip.mp3").size(), 6u * 20);
-    EXPECT_EQ(dialog.Caption(C::lblProgressText), L"提取失败。");
-    ASSERT_EQ(dialog.messages.size(), 1u);
-    EXPECT_EQ(dialog.messages[0].title, L"错误");
 }
 
 TEST_F(Video, ImageSizeThatDoesNotFitIsLeftZero) {

@@ -16,6 +16,8 @@
 
 #include "commands/frm_menu.h"
 #include "commands/mainwindow.h"
+#include "flash/swf/swf_file.h"
+#include "flash/swf/swf_writer.h"
 #include "flash/mf_h264_decoder.h"
 #include "flash/video_decoder.h"
 #include "player/frm_main.h"
@@ -33,6 +35,7 @@
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/memory_use.h"
 #include "testsupport/pointer.h"
 #include "testsupport/popup.h"
 #include "testsupport/screen_shot.h"
@@ -592,6 +595,43 @@ TEST_F(PlaybackWinTest, AnItemThatCannotBePlayedSaysSoAndTheListGoesOn) {
     f.bStop.onClick();
     runtime::DoEvents();
     EXPECT_EQ(gdi.Kept(), std::vector<std::string>{});
+}
+
+// A megabyte that inflates to a gigabyte of frames fails as an unreadable movie does, whether its
+// header says its size (nothing is inflated) or just the limit (inflated, then refused for its half
+// a billion frames), and stops what played before it; the process's memory stays far below the
+// gigabyte, and the next item plays.
+TEST_F(PlaybackWinTest, AMovieThatInflatesToAGigabyteFailsAndTheMemoryStaysLow) {
+    namespace w = flash::swf::writer;
+    Frmmain& f = Start();
+    const w::Bytes gigabyte = w::ManyFramesMovie(uint64_t{1} << 29);
+    const std::wstring bomb = tmp / L"炸弹.swf", atLimit = tmp / L"炸弹 64.swf";
+    startup_test::WriteBytes(bomb, std::string(gigabyte.begin(), gigabyte.end()));
+    std::string limit(gigabyte.begin(), gigabyte.end());
+    for (int i = 0; i < 4; ++i) limit[4 + i] = static_cast<char>((8 + flash::swf::kMaxExpandedBytes) >> (8 * i));
+    startup_test::WriteBytes(atLimit, limit);
+    const size_t before = testsupport::WorkingSet().now;
+    for (const auto& [title, path] : {std::pair{L"炸弹", bomb}, std::pair{L"炸弹 64", atLimit}}) {
+        SCOPED_TRACE(runtime::ToUtf8(title));
+        f.PlayList.Clear();
+        Add(f, "clipB.flv", L"clipB");
+        f.PlayList.Play(1);
+        ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipB"); }));
+        commands::Main()->AddToPlayList({{title, path}}, true);
+        const std::wstring failed = std::wstring(L"播放失败  ") + title;
+        ASSERT_TRUE(Until([&] { return f.LabStatus.Visible() && f.LabStatus.Caption() == failed; }))
+            << runtime::ToUtf8(f.LabStatus.Caption()) << " / " << runtime::ToUtf8(f.LabTime.Caption());
+        EXPECT_TRUE(f.bPlay.Visible() && !f.bPause.Visible());
+        EXPECT_EQ(startup::gCurrentMedia, L"");
+    }
+    const testsupport::WorkingSetBytes after = testsupport::WorkingSet();
+    ASSERT_GT(after.peak, 0u);
+    EXPECT_LT(after.peak - std::min(after.peak, before), size_t{256} << 20);
+    f.PlayList.Clear();
+    Add(f, "clipA.flv", L"clipA");
+    f.PlayList.Play(1);
+    EXPECT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }))
+        << runtime::ToUtf8(f.LabTime.Caption());
 }
 
 // A press on the seek bar near the end of the first of three clips, as a hand presses: the second

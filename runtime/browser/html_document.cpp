@@ -150,6 +150,11 @@ private:
     int TopmostOf(std::u32string_view name) const;
 
     int NewNode(HtmlNode node, int atom);
+    // Counts what the tree takes; past kMaxDocumentBytes the page ends after the token being built.
+    void Spend(std::size_t bytes) {
+        spent_ += bytes;
+        full_ = full_ || spent_ > kMaxDocumentBytes;
+    }
     int Create(const HtmlToken& t, HtmlNamespace space = HtmlNamespace::Html);
     int Clone(int element);
     void Append(int parent, int child);
@@ -191,6 +196,8 @@ private:
     HtmlTokenizer tok_;
     std::deque<Atom> atoms_;  // a deque: names handed out as views stay where they are
     std::unordered_map<std::u32string, int> atomIds_;
+    std::size_t spent_ = 0;
+    bool full_ = false;
     std::vector<int> atomOf_;                  // per node
     std::vector<unsigned> nodeFlags_;          // per node: an annotation-xml that holds HTML
     std::vector<int> posOf_;                   // per node: its index in stack_, -1
@@ -305,6 +312,11 @@ int TreeBuilder::TopmostOf(std::u32string_view name) const {
 }
 
 int TreeBuilder::NewNode(HtmlNode node, int atom) {
+    // (its entries in the side tables and in its parent's children, its text and attributes)
+    std::size_t bytes = sizeof(HtmlNode) + 4 * sizeof(int) + node.name.capacity() * sizeof(wchar_t);
+    for (const HtmlAttribute& a : node.attributes)
+        bytes += sizeof(HtmlAttribute) + (a.name.capacity() + a.value.capacity()) * sizeof(wchar_t);
+    Spend(bytes);
     doc_.nodes_.push_back(std::move(node));
     atomOf_.push_back(atom);
     nodeFlags_.push_back(0);
@@ -346,7 +358,7 @@ int TreeBuilder::Clone(int element) {
     HtmlNode node;
     node.name = N(element).name;
     node.space = N(element).space;
-    node.attributes = N(element).attributes;
+    if (!full_) node.attributes = N(element).attributes;  // (past the limit: the page ends with this token)
     int c = NewNode(std::move(node), atomOf_[static_cast<std::size_t>(element)]);
     nodeFlags_.back() = nodeFlags_[static_cast<std::size_t>(element)];
     return c;
@@ -421,6 +433,7 @@ void TreeBuilder::InsertText(std::u32string_view text) {
     auto at = before < 0 ? kids.end() : std::find(kids.rbegin(), kids.rend(), before).base() - 1;
     if (at != kids.begin() && !N(*(at - 1)).element) {
         N(*(at - 1)).name += FromU32(text);
+        Spend(text.size() * sizeof(wchar_t));
         return;
     }
     HtmlNode node;
@@ -1455,7 +1468,7 @@ void TreeBuilder::Run() {
     nodeFlags_.push_back(0);
     posOf_.push_back(-1);
     HtmlToken t;
-    for (;;) {
+    while (!full_) {
         tok_.AllowCdata(!stack_.empty() && !IsHtml(Current()));
         if (!tok_.Next(t)) break;
         Process(t);

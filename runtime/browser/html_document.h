@@ -14,6 +14,11 @@ namespace runtime::browser {
 
 // Nesting deeper than this is flattened: further elements become children of the deepest one.
 constexpr std::size_t kMaxDepth = 2000;
+// What the tree of one page may hold (its nodes with their names, attributes and text): the page is
+// read no further once it is reached, as a page longer than kMaxPageBytes is cut. Elements that
+// the rules make again for each paragraph (formatting reopened, with all its attributes) would
+// otherwise turn a page of a few megabytes into gigabytes.
+constexpr std::size_t kMaxDocumentBytes = 128u << 20;
 
 struct HtmlAttribute {
     std::wstring name;  // lower case

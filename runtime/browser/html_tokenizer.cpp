@@ -278,7 +278,7 @@ bool HtmlTokenizer::ReadTag(HtmlToken& token, bool end) {
         } else {
             pos_ = mark;
         }
-        if (end) continue;
+        if (end || token.attrs.size() >= kMaxTagAttributes) continue;
         // The first of a name wins; a tag of many attributes looks them up in a set, so that a page
         // of one huge tag costs no more than its size.
         if (token.attrs.size() < 16) {

@@ -2,12 +2,17 @@
 // character references decoded and the content of script, style, title and the like read as text.
 // Works on code points (char32_t) so that characters outside the BMP need no special care.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace runtime::browser {
+
+// Attributes of one tag past this many are dropped, as a repeated name is: each costs a few times
+// its bytes in the token and again in the element.
+constexpr std::size_t kMaxTagAttributes = 1u << 14;
 
 struct HtmlToken {
     enum Kind { StartTag, EndTag, Text, Comment, Doctype, End } kind = End;

@@ -129,6 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int32_t height =
             static_cast<std::int32_t>(SubSkinFile::CarrierBytesFor(payload.size() + 1) / (static_cast<std::uint32_t>(width) * 3) + 2);
         file = Bitmap(width, height);
+        if (payload.size() > SubSkinFile::kMaxDescriptionBytes) {
+            Check(!SubSkinFile::EmbedPayload(file, payload));  // the packer makes no skin the loader refuses
+            return 0;
+        }
         Check(SubSkinFile::EmbedPayload(file, payload));
     } else {
         file.assign(data + 1, data + size);
@@ -138,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.first(std::min(bytes.size(), SubSkinFile::kHeaderBytes)), bytes.size());
     const auto payload = SubSkinFile::ExtractPayload(bytes);
     Check(header.has_value() == payload.has_value());
+    if (header) Check(header->payloadLength <= SubSkinFile::kMaxDescriptionBytes && bytes.size() <= SubSkinFile::kMaxSkinFileBytes);
     if (data[0] & 1) Check(payload && payload->size() == size - 1 && std::equal(payload->begin(), payload->end(), data + 1));
     if (!payload) return 0;
     Check(payload->size() == header->payloadLength);

@@ -126,6 +126,19 @@ TEST(SkinCarrier, DamagedSkinsAreRefusedWhole) {
         {"N 6", [&](Bytes& b) { put(b, 6, 6 | 24u << 24); }, true, 6},
         {"N 7", [&](Bytes& b) { put(b, 6, 7 | 24u << 24); }, true, 7},
         {"N past the end", [&](Bytes& b) { put(b, 6, 0xFFFFFF | 24u << 24); }, false, 0},
+        // descriptions the file holds, at the limit and past it
+        {"N 1 MB", [&](Bytes& b) {
+             put(b, 6, kMaxDescriptionBytes | 24u << 24);
+             b.resize(66 + CarrierBytesFor(kMaxDescriptionBytes));
+         }, true, -1},
+        {"N 1 MB and 1", [&](Bytes& b) {
+             put(b, 6, (kMaxDescriptionBytes + 1) | 24u << 24);
+             b.resize(66 + CarrierBytesFor(kMaxDescriptionBytes + 1));
+         }, false, 0},
+        {"N 16 MB", [&](Bytes& b) {
+             put(b, 6, 0xFFFFFF | 24u << 24);
+             b.resize(66 + CarrierBytesFor(0xFFFFFF));
+         }, false, 0},
         {"OFF past the end", [&](Bytes& b) { put(b, 10, static_cast<std::uint32_t>(b.size())); }, false, 0},
         {"cut before its carriers end", [](Bytes& b) { b.resize(200); }, false, 0},
         {"40-byte file", [](Bytes& b) { b.resize(40); }, false, 0},
@@ -145,6 +158,16 @@ TEST(SkinCarrier, DamagedSkinsAreRefusedWhole) {
             EXPECT_TRUE(std::equal(payload->begin(), payload->end(), whole->begin())) << c.name;
         }
     }
+}
+
+// A skin file is read whole: one longer than the limit is no skin, whatever its headers say.
+TEST(SkinCarrier, AFileOverTheLimitIsNoSkin) {
+    const Bytes skin = DefaultSkin();
+    ASSERT_GT(skin.size(), 1000u) << "Vista.skn missing";
+    const auto head = std::span(skin).first(kHeaderBytes);
+    EXPECT_TRUE(CheckSkinHeader(head, kMaxSkinFileBytes));
+    EXPECT_FALSE(CheckSkinHeader(head, kMaxSkinFileBytes + 1));
+    EXPECT_FALSE(CheckSkinHeader(head, std::uint64_t{1} << 40));
 }
 
 TEST(SkinLayout, TheMainWindowMustLieOnTheSheetWithASize) {

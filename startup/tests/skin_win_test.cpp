@@ -394,6 +394,20 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
         r = loadAfterMessage();
         expectDefault(r, what.c_str());
     }
+    // sizes past what a skin may take: a sheet that claims 65,535 x 65,535 pixels, and a whole skin
+    // followed by 64 MB (read whole, it would be taken as it is)
+    auto sized = [&](std::uint32_t width, std::uint32_t height) {
+        std::string b = skin;
+        for (int i = 0; i < 4; ++i) b[18 + i] = static_cast<char>(width >> (8 * i)), b[22 + i] = static_cast<char>(height >> (8 * i));
+        return b;
+    };
+    for (const auto& [what, bytes] : {std::pair{"a sheet of 65,535 x 65,535", sized(65535, 65535)},
+                                       std::pair{"a skin of 64 MB and more", skin + std::string(64u << 20, '\0')}}) {
+        WriteBytes(folder + L"Custom.skn", bytes);
+        r = loadAfterMessage();
+        expectDefault(r, what);
+    }
+    DeleteFileW((folder + L"Custom.skn").c_str());
     // the same kinds as Vista.skn as well: the default skin comes from the program itself
     WriteBytes(folder + L"Vista.skn", withPayload(descriptions[0].second));
     r = loadAfterMessage();

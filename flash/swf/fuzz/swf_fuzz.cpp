@@ -1,4 +1,5 @@
-// The SWF reader, player and renderer on damaged movies: each input is opened, played for a few
+// The SWF reader, player and renderer on damaged movies: each input is opened (its heap within the
+// limits a movie may take), played for a few
 // frames with the pointer moving, pressing and releasing over the stage (buttons) and a goto back
 // and forth, and drawn onto a small canvas, whose size is checked after. Text fields in device
 // fonts get a coverage picture of the size they ask for; its sound (linear PCM, ADPCM) is mixed onto a
@@ -9,6 +10,7 @@
 
 #include "flash/swf/movie_sound.h"
 #include "flash/swf/swf_movie.h"
+#include "testsupport/memory_use.h"
 
 namespace {
 
@@ -33,8 +35,15 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace flash::swf;
+    testsupport::HeapPeak heap;
     Movie movie(data, size);
+    // reading keeps to the limits: the body (made at most twice over as it grows), what is built
+    // from it, the pictures and what inflating them takes, and one shape or glyph past the budget
+    const size_t limit = 2 * kMaxExpandedBytes + kMaxMovieStructureBytes + 8 * kMaxAllPicturePixels +
+                         2 * kMaxEdges * sizeof(Edge) + (64u << 20);
+    if (testsupport::HeapPeak::Measures() && heap.Bytes() > limit) std::abort();
     if (!movie.valid()) return 0;
+    if (movie.File().body.size() > kMaxExpandedBytes) std::abort();
     Swallow sink;
     MovieSound sound(movie, &sink, &flash::MakePcmDecoder);
     Player player(movie, [&](const Tag& t) { sound.Start(t); },

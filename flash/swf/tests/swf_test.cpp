@@ -17,6 +17,7 @@
 #include "flash/swf/swf_writer.h"
 #include "flash/swf/tests/tag_bytes.h"
 #include "flash/swf/tests/vector_paths.h"
+#include "testsupport/memory_use.h"
 
 namespace flash::swf {
 namespace {
@@ -95,14 +96,15 @@ TEST(SwfContainer, InflateStopsAtTheDeclaredLengthAndCutFilesKeepWholeFrames) {
     compress2(z.data(), &n, body.data(), static_cast<uLong>(body.size()), 9);
     w::Bytes file = {'C', 'W', 'S', 8, 0xE8, 0x03, 0, 0};
     file.insert(file.end(), z.begin(), z.begin() + static_cast<ptrdiff_t>(n));
-    SwfFile f = OpenSwf(file.data(), file.size());
+    Budget budget(kMaxMovieStructureBytes);
+    SwfFile f = OpenSwf(file.data(), file.size(), budget);
     EXPECT_LE(f.body.size(), 1000u);
-    // a header that claims 4 GB in a small file: only what is there is kept
+    // a header that claims a little more than the file holds: only what is there is kept
     w::Bytes tags = RectShape(1, 0, 0, 5, 5, 0x00FF00FF) + Place(1, 1) + kShow + Place(1, 1, 10, 10) + kShow;
     w::Bytes movie = w::Movie(tags, 8, true, 400, 400, 12, 2);
-    movie[4] = movie[5] = movie[6] = movie[7] = 0xFF;
+    movie[6] = 0x10;  // a megabyte
     Movie big(movie.data(), movie.size());
-    ASSERT_TRUE(big.valid());
+    ASSERT_TRUE(big.valid()) << big.error();
     EXPECT_TRUE(big.File().cut);
     EXPECT_EQ(big.Root().frames.size(), 2u);
     // cut inside the second frame's PlaceObject: the first frame still plays
@@ -112,6 +114,168 @@ TEST(SwfContainer, InflateStopsAtTheDeclaredLengthAndCutFilesKeepWholeFrames) {
     ASSERT_TRUE(m.valid());
     Player p(m);
     EXPECT_EQ(Draw(m, p, 2, 2), 0x00FF00u);
+}
+
+// A megabyte of file that inflates to a gigabyte of frames: refused before anything is inflated when
+// its header says so; read no further than a header that says less; and at the limit, inflated and
+// refused for what its half a billion frames would take, the reader's heap holding at most twice the
+// limit (the body as it grows) on the way.
+TEST(SwfContainer, AGigabyteOfFramesIsRefusedWithTheHeapBounded) {
+    const w::Bytes gigabyte = w::ManyFramesMovie(uint64_t{1} << 29);
+    ASSERT_LT(gigabyte.size(), 4u << 20);
+    struct Case {
+        const char* what;
+        uint32_t stated;  // 0: the true length (which does not fit: 0xFFFFFFFF)
+        bool valid;
+        std::string error;
+        size_t heap;  // at most
+    } cases[] = {
+        {"its own length", 0, false, "larger than 64 MB", 64 * 1024},
+        {"1,000 bytes", 1000, true, "", 64 * 1024},
+        {"the limit", 8 + kMaxExpandedBytes, false, kOverBudget, 2 * kMaxExpandedBytes},
+        {"past the limit", 9 + kMaxExpandedBytes, false, "larger than 64 MB", 64 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w::Bytes file = gigabyte;
+        if (c.stated)
+            for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<uint8_t>(c.stated >> (8 * i));
+        testsupport::HeapPeak heap;
+        Movie m(file.data(), file.size());
+        EXPECT_EQ(m.valid(), c.valid);
+        EXPECT_NE(m.error().find(c.error), std::string::npos) << m.error();
+        if (c.valid) {
+            EXPECT_EQ(m.Root().frames.size(), (1000u - 8 - 12) / 2);  // (a 12-byte stage, rate and count)
+        }
+        if (testsupport::HeapPeak::Measures()) {
+            EXPECT_LE(heap.Bytes(), c.heap);
+        }
+    }
+}
+
+// Small tags that ask for much: pictures larger than a Flash player shows (lossless, and a JPEG whose
+// decoder is never asked), a font whose glyphs all name one long outline (read once, each copy
+// taken from the budget), text records of glyphs of no bits (the text ends at its limit), and shapes
+// in their thousands. What passes a limit is refused, the reader's heap near the structure limit at
+// most; what stays under the limits plays.
+TEST(SwfContainer, TagsThatAskForTooMuchAreRefused) {
+    auto lossless = [](int id, unsigned width, unsigned height) {
+        w::Bytes b;
+        w::U16(b, static_cast<unsigned>(id)), w::U8(b, 5), w::U16(b, width), w::U16(b, height);
+        const w::Bytes pixels(4, 0xFF);
+        uLongf n = compressBound(4);
+        w::Bytes z(n);
+        compress2(z.data(), &n, pixels.data(), 4, 9);
+        b.insert(b.end(), z.begin(), z.begin() + static_cast<ptrdiff_t>(n));
+        return Plain(kDefineBitsLossless2, b);
+    };
+    auto jpeg = [](int id, unsigned width, unsigned height) {
+        w::Bytes b;
+        w::U16(b, static_cast<unsigned>(id));
+        // start, a frame header (8 bits, height, width, one component), the scan, end
+        for (unsigned v : {0xFFu, 0xD8u, 0xFFu, 0xC0u, 0u, 11u, 8u, height >> 8, height & 0xFF, width >> 8, width & 0xFF,
+                           1u, 1u, 0x11u, 0u, 0xFFu, 0xDAu, 0u, 8u, 1u, 1u, 0u, 0u, 63u, 0u, 0xFFu, 0xD9u})
+            w::U8(b, v);
+        return Plain(kDefineBitsJpeg2, b);
+    };
+    // one glyph of 20,000 edges, named by all 65,535 entries of the offset table
+    w::Bytes font;
+    {
+        w::Bytes glyph;
+        w::Records r(glyph, 1, 0);
+        r.Move(0, 0, 1);
+        for (int i = 0; i < 20000; ++i) r.Line(i % 2 ? 0 : 100, i % 2 ? 100 : 0);
+        r.End();
+        w::U16(font, 1);
+        for (int i = 0; i < 65535; ++i) w::U16(font, 2 * 65535);
+        font.insert(font.end(), glyph.begin(), glyph.end());
+    }
+    // 2,000 records of 255 glyphs of no bits each (a text keeps 65,536)
+    w::Bytes text;
+    w::U16(text, 2), w::Rect(text, 0, 100, 0, 100), w::Matrix(text, 1, 0, 0, 1, 0, 0), w::U8(text, 0), w::U8(text, 0);
+    for (int i = 0; i < 2000; ++i) w::U8(text, 0x80), w::U8(text, 255);
+    w::U8(text, 0);
+    // a rectangle under 10,000 ids: many small shapes stay under the limit
+    w::Bytes shapes;
+    for (int id = 1; id <= 10000; ++id) {
+        const w::Bytes shape = RectShape(id, 0, 0, 5, 5, 0xFF0000FF);
+        shapes.insert(shapes.end(), shape.begin(), shape.end());
+    }
+    struct Case {
+        const char* what;
+        w::Bytes tags;
+        bool valid;
+        std::string error;
+        bool decoderAsked;
+    } cases[] = {
+        {"a lossless picture of 65,535 x 65,535", lossless(1, 65535, 65535) + kShow, false, "picture", false},
+        {"a lossless picture of 4,097 x 4,096", lossless(1, 4097, 4096) + kShow, false, "picture", false},
+        {"a lossless picture of 4,096 x 4,096 short of its data", lossless(1, 4096, 4096) + kShow, true, "", false},
+        {"a JPEG of 8,192 x 8,192", jpeg(1, 8192, 8192) + kShow, false, "picture", false},
+        {"a JPEG of 64 x 64", jpeg(1, 64, 64) + kShow, true, "", true},
+        {"65,535 glyphs of one outline", Plain(kDefineFont, font, true) + kShow, false, kOverBudget, false},
+        {"510,000 glyphs of no bits", Plain(kDefineText, text, true) + kShow, true, "", false},
+        {"10,000 shapes", shapes + Place(10000, 1) + kShow, true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const w::Bytes file = w::Movie(c.tags, 8, true, 400, 400, 12, 1);
+        bool asked = false;
+        testsupport::HeapPeak heap;
+        Movie m(file.data(), file.size(), [&](const uint8_t*, size_t, Bitmap&) { return asked = true, false; });
+        EXPECT_EQ(m.valid(), c.valid) << m.error();
+        EXPECT_NE(m.error().find(c.error), std::string::npos) << m.error();
+        EXPECT_EQ(asked, c.decoderAsked);
+        if (testsupport::HeapPeak::Measures()) {
+            EXPECT_LE(heap.Bytes(), kMaxMovieStructureBytes + (64u << 20));
+        }
+        if (!m.valid()) continue;
+        Player p(m);
+        Draw(m, p, 1, 1);
+    }
+}
+
+// Masks inside masks, each as large as the canvas, as deep as the display list goes (2,000): the
+// first few are drawn and what the others clip is not; and a sprite of 1,024 things placed 512
+// times: the display lists stop growing at their limit.
+TEST(SwfPlayer, MasksAndPlacesStopAtTheirLimits) {
+    auto play = [](const w::Bytes& tags, Canvas& cv) {
+        const w::Bytes file = w::Movie(Plain(kSetBackgroundColor, {0, 0, 0}) + tags, 8, true, 8000, 6000, 12, 1);
+        Movie m(file.data(), file.size());
+        EXPECT_TRUE(m.valid()) << m.error();
+        testsupport::HeapPeak heap;
+        Player p(m);
+        p.Tick();
+        if (cv.width) p.Render(cv, StageMatrix(m, 1, 1, 0, 0));
+        return heap.Bytes();
+    };
+    w::Bytes masks = RectShape(1, 0, 0, 20, 20, 0xFFFFFFFF) + RectShape(2, 0, 0, 20, 20, 0x00FF00FF);
+    for (int depth = 1; depth <= 2000; ++depth) masks = masks + Place(1, depth, 0, 0, 65535);
+    Canvas cv;
+    cv.Reset(400, 300, 0xFF000000u);
+    size_t heap = play(masks + Place(2, 2001) + kShow, cv);
+    EXPECT_EQ(cv.px[static_cast<size_t>(10) * 400 + 10] & 0xFFFFFF, 0u);
+    if (testsupport::HeapPeak::Measures()) {
+        EXPECT_LE(heap, 8u << 20);  // (2,000 masks would take 240 MB)
+    }
+    // (a green square under a mask or two shows)
+    cv.Reset(400, 300, 0xFF000000u);
+    play(RectShape(1, 0, 0, 20, 20, 0xFFFFFFFF) + RectShape(2, 0, 0, 20, 20, 0x00FF00FF) + Place(1, 1, 0, 0, 9) +
+             Place(1, 2, 0, 0, 9) + Place(2, 3) + kShow,
+         cv);
+    EXPECT_EQ(cv.px[static_cast<size_t>(10) * 400 + 10] & 0xFFFFFF, 0x00FF00u);
+
+    w::Bytes sprite;
+    w::U16(sprite, 3), w::U16(sprite, 1);
+    for (int depth = 1; depth <= 1024; ++depth) sprite = sprite + Place(1, depth);
+    sprite = sprite + kShow + Plain(kEnd);
+    w::Bytes places = RectShape(1, 0, 0, 20, 20, 0xFFFFFFFF) + Plain(kDefineSprite, sprite, true);
+    for (int depth = 1; depth <= 512; ++depth) places = places + Place(3, depth);
+    Canvas none;
+    heap = play(places + kShow, none);
+    if (testsupport::HeapPeak::Measures()) {
+        EXPECT_LE(heap, 64u << 20);  // (524,288 things would take over 100 MB)
+    }
 }
 
 TEST(SwfRaster, EdgesAreCoveredByTheirArea) {

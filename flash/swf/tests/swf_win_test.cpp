@@ -22,8 +22,10 @@
 #include "flash/swf/swf_movie.h"
 #include "flash/win_media.h"
 #include "flash/swf/swf_writer.h"
+#include "runtime/core/error.h"
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/memory_use.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
@@ -274,6 +276,35 @@ TEST_F(FlashSwf, FramesAreDrawnOnTheStageAsTheScaleModeSays) {
     EXPECT_TRUE(PumpUntil([&] { return !f.SWF.Playing(); }, 5000));
     EXPECT_EQ(f.SWF.FrameNum(), 2);
     ExpectNothingKept();
+}
+
+// A megabyte that inflates to a gigabyte of frames gives the control no movie (its frame count is
+// an error, which the main window shows as a failed item), whether its header says so (refused
+// before anything is inflated) or says just the limit (inflated, then refused for its half a
+// billion frames); the process's memory stays far below the gigabyte. A real movie after it plays.
+TEST_F(FlashSwf, AMovieThatInflatesToAGigabyteGivesNoMovieAndTheMemoryStaysLow) {
+    const w::Bytes gigabyte = w::ManyFramesMovie(uint64_t{1} << 29);
+    w::Bytes atLimit = gigabyte;
+    const uint32_t limit = static_cast<uint32_t>(8 + flash::swf::kMaxExpandedBytes);
+    for (int i = 0; i < 4; ++i) atLimit[4 + i] = static_cast<uint8_t>(limit >> (8 * i));
+    const std::wstring paths[] = {SaveMovie(gigabyte, L"swf-炸弹"), SaveMovie(atLimit, L"swf-炸弹-64")};
+    FrmSwf& f = FrmSwf::Get();
+    f.Show();
+    const size_t before = testsupport::WorkingSet().now;
+    for (const std::wstring& path : paths) {
+        f.SWF.Movie(path);
+        DoEvents();
+        EXPECT_FALSE(f.SWF.HasMovie());
+        EXPECT_THROW(f.SWF.TotalFrames(), runtime::Error);
+        DeleteFileW(path.c_str());
+    }
+    const testsupport::WorkingSetBytes after = testsupport::WorkingSet();
+    ASSERT_GT(after.peak, 0u);
+    EXPECT_LT(after.peak - std::min(after.peak, before), size_t{256} << 20);
+    const std::wstring movie = WriteMovie();
+    f.SWF.Movie(movie);
+    DeleteFileW(movie.c_str());
+    EXPECT_EQ(f.SWF.TotalFrames(), 3);
 }
 
 // What the window itself shows (its device context), as 0xRRGGBB pixels.

@@ -6,6 +6,7 @@
 
 #include "flash/video/flv_video_decoder.h"
 #include "flash/video/flv_video_file.h"
+#include "flash/video/picture.h"
 
 using namespace flash;
 using namespace flash::video;
@@ -20,7 +21,10 @@ constexpr uint64_t kMaxRunPixels = uint64_t{1} << 22;
 uint64_t PicturePixels(int codec, const uint8_t* frameData, size_t size) {
     if (codec == kCodecH263) {
         H263Header h;
-        if (ReadH263Header(frameData, size, h) == HeaderCheck::kOk) return uint64_t(h.width) * h.height;
+        if (ReadH263Header(frameData, size, h) == HeaderCheck::kOk) {
+            if (h.width > kMaxPictureSide || h.height > kMaxPictureSide) __builtin_trap();  // refused, never made
+            return uint64_t(h.width) * h.height;
+        }
     } else if (codec == kCodecScreen) {
         ScreenVideoHeader h;
         if (ReadScreenVideoHeader(frameData, size, h)) return uint64_t(h.width) * h.height;

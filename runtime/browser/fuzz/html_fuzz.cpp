@@ -1,5 +1,5 @@
-// The page decoder, tokenizer and tree builder on any bytes: no sanitizer report, and the tree
-// they build holds together (every element once in document order, parents that know their children,
+// The page decoder, tokenizer and tree builder on any bytes: no sanitizer report, the heap within
+// the tree's limit, and the tree they build holds together (every element once in document order, parents that know their children,
 // the body a body or a frameset under the root). Inputs go up to a megabyte unless -max_len says
 // otherwise: the costs that grow with a page's size show only on large pages.
 #include <cstddef>
@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "runtime/browser/html_document.h"
+#include "runtime/browser/html_tokenizer.h"
 #include "runtime/browser/page_text.h"
 #include "runtime/inet/inet_rules.h"
+#include "testsupport/memory_use.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // libFuzzer reads its flags after this; a -max_len given later on the command line wins.
@@ -27,7 +29,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::wstring text = runtime::browser::DecodePage(size > 0 && data[0] & 1 ? "text/html; charset=utf-8" : "", bytes);
+    testsupport::HeapPeak heap;
     runtime::browser::HtmlDocument doc(text);
+    // the tree stops at its limit: beyond it only the page's own text and one token's nodes
+    if (testsupport::HeapPeak::Measures() && heap.Bytes() > runtime::browser::kMaxDocumentBytes + 64 * size + (16u << 20))
+        std::abort();
     const auto& elements = doc.Elements();
     if (elements.size() < 3 || doc.Body() < 0) std::abort();
     const auto& body = doc.Node(doc.Body());
@@ -48,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int e : elements) {
         const auto& node = doc.Node(e);
         if (!node.element || node.parent < 0 || parents[static_cast<std::size_t>(e)] != 1) std::abort();
+        if (node.attributes.size() > runtime::browser::kMaxTagAttributes) std::abort();
         total += doc.TagName(e).size();
         if (auto href = doc.Attribute(e, L"href")) {
             std::wstring address = runtime::inet::ResolveUrl(L"http://a.example/b/c", *href);

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "runtime/browser/html_document.h"
+#include "runtime/core/encoding.h"
+#include "runtime/browser/html_tokenizer.h"
 #include "runtime/browser/page_text.h"
+#include "testsupport/memory_use.h"
 
 using namespace runtime::browser;
 
@@ -131,6 +134,39 @@ TEST(BrowserHtml, DeepNestingIsFlattened) {
     for (int n = d.Elements().back(); n > 0; n = d.Node(n).parent) ++depth;
     EXPECT_LE(depth, static_cast<int>(kMaxDepth) + 1);
     EXPECT_EQ(d.TagName(d.Elements().back()), L"A");
+}
+
+// Pages that ask the tree for much. A bold of 100 attributes of 5,000 characters closed by its
+// paragraph is made again (with all its attributes) in each of 200,000 paragraphs after it: 200 GB
+// from 2.5 MB of page. The tree stops at its limit and keeps what came before, the heap holding
+// little more than the limit. A tag of 100,000 attributes keeps the first kMaxTagAttributes.
+TEST(BrowserHtml, APageThatAsksForMuchIsCutAtItsLimit) {
+    std::wstring html = L"<a href=first>x</a><p><b";
+    for (int i = 0; i < 100; ++i) html += L" a" + std::to_wstring(i) + L"=" + std::wstring(5000, L'v');
+    html += L">x</p>";
+    for (int i = 0; i < 200000; ++i) html += L"<p>x</p>";
+    html += L"<a href=last>y</a>";
+    {
+        testsupport::HeapPeak heap;
+        HtmlDocument d(html);
+        const std::wstring shape = Shape(d);
+        EXPECT_EQ(shape.rfind(L"html head body a[first] p b p b p b", 0), 0u) << runtime::ToUtf8(shape.substr(0, 80));
+        EXPECT_EQ(shape.find(L"a[last]"), std::wstring::npos);
+        EXPECT_GT(d.Elements().size(), 100u);
+        EXPECT_LT(d.Elements().size(), 1000u);
+        if (testsupport::HeapPeak::Measures()) {
+            EXPECT_LE(heap.Bytes(), kMaxDocumentBytes + (32u << 20));
+        }
+    }
+    std::wstring wide = L"<a";
+    for (int i = 0; i < 100000; ++i) wide += L" n" + std::to_wstring(i) + L"=" + std::to_wstring(i);
+    wide += L" href=late>x</a>";
+    HtmlDocument d(wide);
+    const int a = d.Elements().back();
+    EXPECT_EQ(d.TagName(a), L"A");
+    EXPECT_EQ(d.Node(a).attributes.size(), kMaxTagAttributes);
+    EXPECT_EQ(d.Attribute(a, L"n0"), L"0");
+    EXPECT_EQ(d.Attribute(a, L"href"), std::nullopt);
 }
 
 TEST(BrowserPage, CharsetRules) {
