@@ -26,7 +26,9 @@ for preset in native win64; do
   if [ "$preset" = win64 ]; then
     # The Wine prefixes and screens are made before CTest lists the tests: made by the first
     # listing while the others wait for it, on a loaded machine, they outlasted the listing's limit.
-    for state in build/win64/wine build/win64/wine-managed; do
+    # every state folder the configure step wrote (the plain screen and each managed one)
+    for state in build/win64/wine build/win64/wine-*/; do
+      state=${state%/}
       cmake/wine-run.sh "$state" --env >/dev/null || { echo "the Wine harness of $state could not be made"; status=1; }
     done
   fi
