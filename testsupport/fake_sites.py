@@ -296,12 +296,14 @@ ROUTES[:0] = SEARCH_ROUTES
 # --- the download control ---
 
 def dl_file(req, m):
-    """An FLV over HTTP/1.1 with ranges: /dl/NAME.flv?size=N[&cut=K][&rate=R]. cut closes the
-    connection after K body bytes (fewer than the Content-Length); rate sends R bytes a second."""
+    """An FLV over HTTP/1.1 with ranges: /dl/NAME.flv?size=N[&cut=K][&stall=K][&rate=R]. cut closes
+    the connection after K body bytes (fewer than the Content-Length), stall sends K and then
+    nothing until the client goes (30 s at most); rate sends R bytes a second."""
     import io
     q = urllib.parse.parse_qs(m.group(2) or "")
     size = int(q.get("size", ["4096"])[0])
     cut = int(q["cut"][0]) if "cut" in q else None
+    stall = int(q["stall"][0]) if "stall" in q else None
     rate = int(q["rate"][0]) if "rate" in q else None
     body = flv(size)
     headers = [("Content-Type", "video/x-flv"), ("Accept-Ranges", "bytes"), ("Connection", "close")]
@@ -319,6 +321,8 @@ def dl_file(req, m):
     headers.append(("Content-Length", str(len(body))))
     if cut is not None:
         body = body[:cut]
+    if stall is not None:
+        body = body[:stall]
     head = "HTTP/1.1 %s\r\n%s\r\n" % (status, "".join("%s: %s\r\n" % h for h in headers))
     try:
         req.wfile.write(head.encode("latin-1"))
@@ -329,7 +333,10 @@ def dl_file(req, m):
             if rate and i + step < len(body):
                 time.sleep(0.1)
         req.wfile.flush()
-    except (BrokenPipeError, ConnectionResetError):
+        if stall is not None:
+            req.connection.settimeout(30)
+            req.connection.recv(1)  # until the client gives up
+    except (BrokenPipeError, ConnectionResetError, OSError):
         pass
     # the reply is written: what the common code sends after it goes nowhere
     req.close_connection = True

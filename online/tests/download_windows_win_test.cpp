@@ -650,9 +650,10 @@ bool EndlessClosed(std::size_t from) {
 
 }  // namespace
 
-// The three hostile servers as download tasks: a redirect loop (ten redirections followed, then
-// the task fails), a server that takes the request and never answers (fails at the time limit)
-// and an endless body without a length (refused at its header). Each task is marked failed with
+// The hostile servers as download tasks: a redirect loop (ten redirections followed, then the
+// task fails), a server that takes the request and never answers and one that stops sending
+// mid-way (both fail at the time limit), and an endless body without a length (refused at its
+// header). Each task is marked failed with
 // its reason, the next one runs, and no connection stays open once its task has failed.
 TEST_F(DownLoadWindows, HostileServersFailTheirTasksAndTheNextRuns) {
     FrmDownLoad& m = FrmDownLoad::Get();
@@ -662,22 +663,23 @@ TEST_F(DownLoadWindows, HostileServersFailTheirTasksAndTheNextRuns) {
     const std::size_t before = testsupport::FakeSitesLog().size();
     Add(m, L"loop", L"/loop/a/v.flv");
     Add(m, L"silent", L"/silent/v.flv");
+    Add(m, L"stalled", L"/dl/stalled.flv?size=300000&stall=100000");
     Add(m, L"ok", L"/flv/ok.flv?size=5000");
     Add(m, L"endless", L"/endless/v.flv");
     m.ShowNormal();
     const ULONGLONG t0 = GetTickCount64();
     m.Timer1.Enabled(true);
     auto allFailed = [&] {
-        if (Rows() != 3 || m.Queue().Busy()) return false;
-        for (int i = 1; i <= 3; ++i)
+        if (Rows() != 4 || m.Queue().Busy()) return false;
+        for (int i = 1; i <= 4; ++i)
             if (Row(i).SmallIcon() != online::kIconFailed) return false;
         return true;
     };
     ASSERT_TRUE(Until(allFailed, 30000)) << Rows();
     EXPECT_LT(GetTickCount64() - t0, 20000u);
     EXPECT_EQ(FileSize(folder + L"\\ok.flv"), 5000);
-    const wchar_t* names[] = {L"loop", L"silent", L"endless"};
-    for (int i = 1; i <= 3; ++i) {
+    const wchar_t* names[] = {L"loop", L"silent", L"stalled", L"endless"};
+    for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(Row(i).Text(), names[i - 1]);
         EXPECT_NE(Row(i).SubItems(online::kColTimeLeft), L"99:99:99") << "the reason is shown";
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder + L"\\" + names[i - 1] + L".flv")));
