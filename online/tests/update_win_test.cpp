@@ -489,9 +489,17 @@ TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
         f.Show(runtime::vbModeless);
         f.Inet1.RequestTimeout(2);
         f.Command1_Click();
+        static int ticks;
+        ticks = 0;
+        const UINT_PTR tick = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
         const ULONGLONG t0 = GetTickCount64();
         f.Command3_Click();
-        EXPECT_LT(GetTickCount64() - t0, 15000u);
+        const ULONGLONG took = GetTickCount64() - t0;
+        KillTimer(nullptr, tick);
+        EXPECT_LT(took, 15000u);
+        if (std::wstring(server) == L"/silent") {
+            EXPECT_GE(ticks, 5) << "the window's messages ran while the check waited";
+        }
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_EQ(boxes.Requests()[0].prompt, L"检测新版本时发生错误,请稍后再试！");
         EXPECT_TRUE(f.Command3.Enabled()) << "the check can be started again";
