@@ -733,3 +733,33 @@ TEST_F(DownLoadWindows, ResolvingOnHostileServersEndsAndTheDialogAnswers) {
     d.Unload();
     EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
 }
+
+// While a task waits on a server that never answers, the window takes real presses: 删除 (with
+// its question answered yes) ends the wait at once, long before the time limit, and the queue
+// goes on with the next task.
+TEST_F(DownLoadWindows, DeleteEndsTheWaitForASilentServerAtOnce) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.ShowNormal();
+    SetWindowPos(m.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Add(m, L"silent", L"/silent/v.flv");
+    Add(m, L"after", L"/flv/after.flv?size=3000");
+    testsupport::TestResponder r;
+    r.MsgBox(runtime::vbYes);  // 删除's question
+    ULONGLONG pressed = 0, ended = 0;
+    Script(Steps({
+        {{[&] { return m.Queue().Busy() && Rows() == 2 && Row(1).Text() == L"silent" && !m.DL1.InDL(); },
+          [&] { m.ListView1.ListItems()(1).Selected(true); }}},
+        Press([&] { return m.FlatCmd1.hWnd(); }),
+        {{[] { return true; }, [&] { pressed = GetTickCount64(); }}},
+        {{[&] { return Rows() == 1 && Row(1).Text() == L"after"; }, [&] { ended = GetTickCount64(); }}},
+    }));
+    ASSERT_TRUE(Until([] { return ScriptDone(); }, 40000)) << "step " << g_next;
+    EXPECT_LT(ended - pressed, 5000u) << "the wait ended with the press, not at the time limit";
+    ASSERT_EQ(r.Requests().size(), 1u);
+    EXPECT_EQ(r.Requests()[0].prompt, L"确定要删除 silent 的下载任务吗？");
+    // a delete stops the queue; 开始 goes on with the next task
+    Click(m.cmdDownload);
+    ASSERT_TRUE(Until([&] { return Rows() == 0 && !m.Queue().Busy(); }));
+    EXPECT_EQ(FileSize(folder + L"\\after.flv"), 3000);
+    ExitManager();
+}
