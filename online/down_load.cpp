@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include "online/http/http_core.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error.h"
 #include "runtime/core/file.h"
@@ -133,7 +134,10 @@ struct DownLoad::Shell : DownLoadSite {
 
 DownLoad::DownLoad(runtime::Form& form, runtime::Control* container)
     : UserControl(form, container), I1(form), shell_(std::make_unique<Shell>(*this)),
-      engine_(std::make_unique<DownLoadEngine>(*shell_)) {}
+      engine_(std::make_unique<DownLoadEngine>(*shell_)) {
+    // a server that takes the request and then says nothing fails the task instead of holding it
+    I1.RequestTimeout(http::kTimeoutMs / 1000);
+}
 
 DownLoad::~DownLoad() = default;
 

@@ -7,7 +7,8 @@
 //   DL1.GetFileInformation();                         // returns when the header check is over
 //   if (DL1.FileSize() > 0) DL1.DownLoad_();          // returns when the transfer ended in any way
 //
-// Both steps pump messages while they wait, so Pause and Cancel arrive nested inside them. The file
+// Both steps pump messages while they wait, so Pause and Cancel arrive nested inside them; I1 waits
+// 30 s at most for the answer and for each piece, so a silent server fails the step. The file
 // is written to "<path>.part" and renamed over the target only after a complete transfer; a failed
 // or cancelled one leaves the target untouched and keeps the ".part" for DLResume. The behaviour
 // lives in down_load_core.h (portable); this class is its Windows shell.

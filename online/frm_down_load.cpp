@@ -297,7 +297,11 @@ void FrmDownLoad::SetTask(const std::wstring& url, const std::wstring& saveLocat
 
 bool FrmDownLoad::FileThere(const std::wstring& path) { return runtime::KindOfPath(path) == runtime::PathKind::PlainFile; }
 
-void FrmDownLoad::GetFileInformation() { DL1.GetFileInformation(); }
+void FrmDownLoad::GetFileInformation() {
+    DL1.GetFileInformation();
+    // the queue fetches no body without a size: its connection goes now, not with the next task
+    if (DL1.FileSize() <= 0) DL1.I1.Cancel();
+}
 std::int64_t FrmDownLoad::FileSize() { return DL1.FileSize(); }
 void FrmDownLoad::Transfer() { DL1.DownLoad_(); }
 void FrmDownLoad::Pause(bool blnPause) { DL1.Pause(blnPause); }

@@ -7,6 +7,7 @@
 #include "controls/buttons/dialog_window.h"
 #include "online/download_rules.h"
 #include "online/frm_down_load.h"
+#include "online/http/http_core.h"
 #include "online/stream_recipes_win.h"
 #include "runtime/core/error.h"
 #include "runtime/core/file.h"
@@ -50,6 +51,8 @@ FrmNewDown::FrmNewDown() {
     // closing ends a fetch under way; a GetUrl that pumps notices the closing and leaves
     onUnload = [this](int&) { runtime::Step([&] { Inet1.Cancel(); }); };
     Inet1.onStateChanged = [this](int state) { OnRecipeState(Inet1, state, reply_, done_); };
+    // the same bound as every other transfer: a silent site leaves the address unresolved
+    Inet1.RequestTimeout(http::kTimeoutMs / 1000);
     XpCommand1.onClick = [this] { Browse(); };
     XpCommand2.onClick = [this] { OK(); };
     XpCommand3.onClick = [this] { Unload(); };

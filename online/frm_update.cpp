@@ -159,6 +159,8 @@ FrmUpdate::FrmUpdate() {
     Command7.onClick = [this] { Command7_Click(); };
     Command8.onClick = [this] { Command8_Click(); };
     cmbProxyServer.onClick = [this] { cmbProxyServer_Click(); };
+    // the check's files wait no longer than the package's transfer does
+    Inet1.RequestTimeout(http::kTimeoutMs / 1000);
 }
 
 FrmUpdate::~FrmUpdate() { Form_Unload(); }

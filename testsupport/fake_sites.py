@@ -296,12 +296,14 @@ ROUTES[:0] = SEARCH_ROUTES
 # --- the download control ---
 
 def dl_file(req, m):
-    """An FLV over HTTP/1.1 with ranges: /dl/NAME.flv?size=N[&cut=K][&rate=R]. cut closes the
-    connection after K body bytes (fewer than the Content-Length); rate sends R bytes a second."""
+    """An FLV over HTTP/1.1 with ranges: /dl/NAME.flv?size=N[&cut=K][&stall=K][&rate=R]. cut closes
+    the connection after K body bytes (fewer than the Content-Length), stall sends K and then
+    nothing until the client goes (30 s at most); rate sends R bytes a second."""
     import io
     q = urllib.parse.parse_qs(m.group(2) or "")
     size = int(q.get("size", ["4096"])[0])
     cut = int(q["cut"][0]) if "cut" in q else None
+    stall = int(q["stall"][0]) if "stall" in q else None
     rate = int(q["rate"][0]) if "rate" in q else None
     body = flv(size)
     headers = [("Content-Type", "video/x-flv"), ("Accept-Ranges", "bytes"), ("Connection", "close")]
@@ -319,6 +321,8 @@ def dl_file(req, m):
     headers.append(("Content-Length", str(len(body))))
     if cut is not None:
         body = body[:cut]
+    if stall is not None:
+        body = body[:stall]
     head = "HTTP/1.1 %s\r\n%s\r\n" % (status, "".join("%s: %s\r\n" % h for h in headers))
     try:
         req.wfile.write(head.encode("latin-1"))
@@ -329,7 +333,10 @@ def dl_file(req, m):
             if rate and i + step < len(body):
                 time.sleep(0.1)
         req.wfile.flush()
-    except (BrokenPipeError, ConnectionResetError):
+        if stall is not None:
+            req.connection.settimeout(30)
+            req.connection.recv(1)  # until the client gives up
+    except (BrokenPipeError, ConnectionResetError, OSError):
         pass
     # the reply is written: what the common code sends after it goes nowhere
     req.close_connection = True
@@ -343,8 +350,48 @@ DOWNLOAD_ROUTES = [
 
 
 # --- the download manager ---
+# Hostile servers, under any path below their prefix (so a whole server address can point there):
+# /loop/a/... and /loop/b/... redirect to each other for ever; /silent/... takes the request and
+# never answers; /endless/... answers 200 without a length and sends an FLV header and then bytes
+# as fast as the client takes them, and logs {"method": "END", "path", "sent"} when the client goes.
 
-MANAGER_ROUTES = []
+HOSTILE_ORIGIN = r"(?:http://[^/]+)?"
+
+
+def loop(req, m):
+    other = "b" if m.group(1) == "a" else "a"
+    req.send_response(302)
+    # a bare path: the socket client's Host line has no port
+    req.send_header("Location", "/loop/%s%s" % (other, m.group(2) or ""))
+    req.send_header("Content-Length", "0")
+    req.end_headers()
+    return None
+
+
+def endless(req, m):
+    import io
+    sent = 0
+    block = flv(64 * 1024)
+    try:
+        req.wfile.write(b"HTTP/1.0 200 OK\r\nContent-Type: video/x-flv\r\n\r\n")
+        while not req.server.stopping.is_set():
+            req.wfile.write(block)
+            sent += len(block)
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+    req.close_connection = True
+    req.wfile = io.BytesIO()
+    if Handler.log_path:
+        with Handler.log_lock, open(Handler.log_path, "a", encoding="utf-8") as f:
+            f.write(json.dumps({"method": "END", "path": req.path, "sent": sent}) + "\n")
+    return None
+
+
+MANAGER_ROUTES = [
+    ("GET", HOSTILE_ORIGIN + r"/loop/(a|b)(/.*)?$", loop),
+    ("GET", HOSTILE_ORIGIN + r"/silent(/.*)?$", never),
+    ("GET", HOSTILE_ORIGIN + r"/endless(/.*)?$", endless),
+]
 
 
 # --- the update window ---
@@ -352,7 +399,8 @@ MANAGER_ROUTES = []
 # with that version text ("fail": 404) and a package address: PACKAGE names a file of
 # DIR/update/ (the tests' signed packages), "bytes-N" N bytes, "slow-N" N bytes at 64 KiB/s,
 # "nolength-N" N bytes without a Content-Length (the end of the body is the connection's), or
-# "notweb" (an address that is not the web's); with the package "lfnotes" the notes' lines end with
+# "notweb" (an address that is not the web's), or "loop", "silent", "endless" (a hostile server of
+# the download manager's section); with the package "lfnotes" the notes' lines end with
 # LF alone (and one with CR alone).
 
 UPDATE_NOTES = "修正了播放列表的问题\r\n增加了在线升级功能"
@@ -375,6 +423,9 @@ def update_list(req, m):
     package = m.group(2)
     if package == "notweb":
         return Reply("file:///c:/windows/system32/calc.exe", content_type="text/plain")
+    if package in ("loop", "silent", "endless"):  # the hostile servers of the download manager's section
+        return Reply(host(req) + "/%s%s/UpdateSetup.exe" % (package, "/a" if package == "loop" else ""),
+                     content_type="text/plain")
     return Reply(host(req) + "/updpkg/" + package, content_type="text/plain")
 
 
@@ -486,6 +537,8 @@ class Handler(BaseHTTPRequestHandler):
                 f.write(json.dumps(entry, ensure_ascii=False) + "\n")
         handler, m = route(method, self.path)
         reply = handler(self, m) if handler else Reply("<html><body>not found</body></html>", status=404)
+        if reply is None:  # the handler answered itself
+            return
         if reply.hang:
             # Hold the connection open without a word until the client gives up or we stop.
             while not self.server.stopping.wait(0.5):

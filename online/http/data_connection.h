@@ -166,8 +166,8 @@ private:
     std::int64_t resumeFrom_ = 0;
     bool autoRedirect_ = true;
     std::intptr_t socketHandle_ = 0;
-    std::int32_t connectTimeout_ = 20000;
-    std::int32_t idleTimeout_ = 60000;
+    std::int32_t connectTimeout_ = online::http::kTimeoutMs;
+    std::int32_t idleTimeout_ = online::http::kTimeoutMs;
 
     online::http::FetchCore core_;
     bool registered_ = false;

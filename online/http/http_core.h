@@ -31,7 +31,11 @@ const char* FailureText(int why);
 enum ProxyKind : int { kProxyNone = 0, kProxyHttp = 1, kProxySocks4 = 2, kProxySocks5 = 3 };
 
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
-constexpr int kMaxRedirects = 5;
+// Browsers stop at about 20 redirections; no real site needs more than a few, and a loop ends here.
+constexpr int kMaxRedirects = 10;
+// Milliseconds a connection may take to stand, and a transfer may go without a byte either way
+// (the wait for the answer included), before it fails.
+constexpr int kTimeoutMs = 30000;
 
 // An http address split the way FetchURLString needs it. `host` is lower case (ASCII letters).
 template <class Ch>

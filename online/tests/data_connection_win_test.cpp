@@ -613,8 +613,8 @@ TEST(httpScripted, Redirections) {
         {L"/redirect?to=/echo", -1, 2, "GET /echo HTTP/1.0\r\n"},          // a bare path goes to the same host
         {L"/redirect?to=echo&code=301", -1, 2, "GET /echo HTTP/1.0\r\n"},  // relative to the current folder
         {L"/redirect?to=/redirect", 4, 2, ""},                            // then a 302 without Location
-        {L"/chain/5", -1, 6, "end"},                                       // five redirections are followed
-        {L"/chain/6", 4, 6, ""},                                           // the sixth is not
+        {L"/chain/10", -1, 11, "end"},                                     // ten redirections are followed
+        {L"/chain/11", 4, 11, ""},                                         // the eleventh is not
         {L"/redirect?to=https://127.0.0.1/x", 4, 1, ""},
         {L"/redirect?to=ftp://127.0.0.1/x", 4, 1, ""},
         {L"/redirect?to=http://127.0.0.1:" + W(Peer("NGINX")) + L"/files/1b.bin", -1, 2, ""},

@@ -90,6 +90,7 @@ bool Until(const std::function<bool()>& done, unsigned long ms = 30000) { return
 
 // What a thread timer does when it fires once (a user's later action).
 std::function<void()> g_later;
+int g_ticks = 0;  // of a thread timer that counts
 void CALLBACK RunLater(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     if (auto f = std::move(g_later)) f();
@@ -626,5 +627,139 @@ TEST_F(DownLoadWindows, AFileOfTheSameNameIsReplacedOnlyAfterYes) {
     ASSERT_TRUE(Until([&] { return Rows() == 1 && Row(1).SmallIcon() == online::kIconFailed; }));
     EXPECT_EQ(Row(1).SubItems(online::kColTimeLeft), online::kFileThere);
     EXPECT_EQ(ReadAll(kept), mine);
+    ExitManager();
+}
+
+namespace {
+
+// The fake sites' requests since `from` whose path holds `part`, and whether an endless body's
+// connection has been closed by the client (its "END" line).
+std::size_t Requests(std::size_t from, const std::string& part) {
+    std::vector<std::string> log = testsupport::FakeSitesLog();
+    std::size_t n = 0;
+    for (std::size_t i = from; i < log.size(); ++i)
+        if (log[i].find("\"GET\"") != std::string::npos && log[i].find(part) != std::string::npos) ++n;
+    return n;
+}
+bool EndlessClosed(std::size_t from) {
+    std::vector<std::string> log = testsupport::FakeSitesLog();
+    for (std::size_t i = from; i < log.size(); ++i)
+        if (log[i].find("\"END\"") != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// The hostile servers as download tasks: a redirect loop (ten redirections followed, then the
+// task fails), a server that takes the request and never answers and one that stops sending
+// mid-way (both fail at the time limit), and an endless body without a length (refused at its
+// header). Each task is marked failed with
+// its reason, the next one runs, and no connection stays open once its task has failed.
+TEST_F(DownLoadWindows, HostileServersFailTheirTasksAndTheNextRuns) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    EXPECT_EQ(m.DL1.I1.RequestTimeout(), 30);
+    m.DL1.I1.RequestTimeout(2);  // the silent server's wait, shortened for the test
+    m.Timer1.Enabled(false);
+    const std::size_t before = testsupport::FakeSitesLog().size();
+    Add(m, L"loop", L"/loop/a/v.flv");
+    Add(m, L"silent", L"/silent/v.flv");
+    Add(m, L"stalled", L"/dl/stalled.flv?size=300000&stall=100000");
+    Add(m, L"ok", L"/flv/ok.flv?size=5000");
+    Add(m, L"endless", L"/endless/v.flv");
+    m.ShowNormal();
+    const ULONGLONG t0 = GetTickCount64();
+    m.Timer1.Enabled(true);
+    auto allFailed = [&] {
+        if (Rows() != 4 || m.Queue().Busy()) return false;
+        for (int i = 1; i <= 4; ++i)
+            if (Row(i).SmallIcon() != online::kIconFailed) return false;
+        return true;
+    };
+    ASSERT_TRUE(Until(allFailed, 30000)) << Rows();
+    EXPECT_LT(GetTickCount64() - t0, 20000u);
+    EXPECT_EQ(FileSize(folder + L"\\ok.flv"), 5000);
+    const wchar_t* names[] = {L"loop", L"silent", L"stalled", L"endless"};
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(Row(i).Text(), names[i - 1]);
+        EXPECT_NE(Row(i).SubItems(online::kColTimeLeft), L"99:99:99") << "the reason is shown";
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder + L"\\" + names[i - 1] + L".flv")));
+    }
+    EXPECT_EQ(Requests(before, "/loop/"), 11u) << "the first request and ten redirections";
+    EXPECT_TRUE(Until([&] { return EndlessClosed(before); }, 10000)) << "the endless body's connection is closed";
+    Shot(m.hWnd(), "download_hostile");
+    ExitManager();
+}
+
+// The new-download dialog resolving a page on the three hostile servers: each resolution ends
+// (the address stays the page's, OK is offered again) within the time limit, the dialog's
+// messages run meanwhile, the loop is followed ten times at most and the endless page is cut off.
+TEST_F(DownLoadWindows, ResolvingOnHostileServersEndsAndTheDialogAnswers) {
+    FrmNewDown& d = FrmNewDown::Get();
+    EXPECT_EQ(d.Inet1.RequestTimeout(), 30);
+    d.Inet1.RequestTimeout(2);  // the silent server's wait, shortened for the test
+    d.Show();
+    const struct {
+        const wchar_t* path;
+        const char* part;
+    } cases[] = {{L"/loop/a/v_show/id_x.html", "/loop/"}, {L"/silent/v_show/id_x.html", "/silent/"},
+                 {L"/endless/v_show/id_x.html", "/endless/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(runtime::ToUtf8(c.path));
+        const std::size_t before = testsupport::FakeSitesLog().size();
+        const std::wstring page = Site() + c.path;
+        d.Text2.Text(page);
+        int answered = 0;
+        UINT_PTR tick = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; });
+        g_ticks = 0;
+        g_later = [&] { answered = FrmNewDown::IsLoaded() && d.Resolving() && !d.XpCommand2.Enabled() ? g_ticks : -1; };
+        SetTimer(nullptr, 0, 700, RunLater);
+        const ULONGLONG t0 = GetTickCount64();
+        d.GetUrl(L"优酷网");
+        const ULONGLONG took = GetTickCount64() - t0;
+        KillTimer(nullptr, tick);
+        EXPECT_LT(took, 15000u);
+        if (std::string(c.part) == "/silent/") {
+            EXPECT_GT(answered, 0) << "the dialog's messages ran while it waited";
+        }
+        EXPECT_FALSE(d.Resolved());
+        EXPECT_EQ(d.Text2.Text(), page);
+        EXPECT_TRUE(d.XpCommand2.Enabled());
+        EXPECT_EQ(d.Label3.Caption(), L"点击 确定 将下载任务添加到列表");
+        EXPECT_LE(Requests(before, c.part), 11u);
+        if (std::string(c.part) == "/endless/") {
+            EXPECT_TRUE(Until([&] { return EndlessClosed(before); }, 10000)) << "the endless page's connection is closed";
+        }
+    }
+    d.Unload();
+    EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
+}
+
+// While a task waits on a server that never answers, the window takes real presses: 删除 (with
+// its question answered yes) ends the wait at once, long before the time limit, and the queue
+// goes on with the next task.
+TEST_F(DownLoadWindows, DeleteEndsTheWaitForASilentServerAtOnce) {
+    FrmDownLoad& m = FrmDownLoad::Get();
+    m.ShowNormal();
+    SetWindowPos(m.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Add(m, L"silent", L"/silent/v.flv");
+    Add(m, L"after", L"/flv/after.flv?size=3000");
+    testsupport::TestResponder r;
+    r.MsgBox(runtime::vbYes);  // 删除's question
+    ULONGLONG pressed = 0, ended = 0;
+    Script(Steps({
+        {{[&] { return m.Queue().Busy() && Rows() == 2 && Row(1).Text() == L"silent" && !m.DL1.InDL(); },
+          [&] { m.ListView1.ListItems()(1).Selected(true); }}},
+        Press([&] { return m.FlatCmd1.hWnd(); }),
+        {{[] { return true; }, [&] { pressed = GetTickCount64(); }}},
+        {{[&] { return Rows() == 1 && Row(1).Text() == L"after"; }, [&] { ended = GetTickCount64(); }}},
+    }));
+    ASSERT_TRUE(Until([] { return ScriptDone(); }, 40000)) << "step " << g_next;
+    EXPECT_LT(ended - pressed, 5000u) << "the wait ended with the press, not at the time limit";
+    ASSERT_EQ(r.Requests().size(), 1u);
+    EXPECT_EQ(r.Requests()[0].prompt, L"确定要删除 silent 的下载任务吗？");
+    // a delete stops the queue; 开始 goes on with the next task
+    Click(m.cmdDownload);
+    ASSERT_TRUE(Until([&] { return Rows() == 0 && !m.Queue().Busy(); }));
+    EXPECT_EQ(FileSize(folder + L"\\after.flv"), 3000);
     ExitManager();
 }

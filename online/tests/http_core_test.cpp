@@ -505,7 +505,7 @@ TEST(httpCoreFetch, Redirects) {
     EXPECT_EQ(t.steps, (std::vector<std::string>{"request", "redirect:/second"}));
     EXPECT_EQ(t.body, "");  // the body of a redirection is never delivered
 
-    s.redirectsSoFar = kMaxRedirects;  // the sixth redirection is refused
+    s.redirectsSoFar = kMaxRedirects;  // the eleventh redirection is refused
     core.Begin(s);
     t = Drive(core, {"HTTP/1.0 301 Moved\r\nLocation: /again\r\n\r\n"});
     EXPECT_EQ(t.steps, (std::vector<std::string>{"request", "failed:4"}));

@@ -465,6 +465,87 @@ TEST_F(Update, APackageOverTheCapFailsWithItsOwnMessage) {
     }
 }
 
+// The three hostile servers, for the check's files and for the package: a redirect loop (ten
+// redirections followed), a server that takes the request and never answers, and an endless body.
+// The check ends with its error and can be started again; the download ends with the warning and
+// its code (the loop 4, the silence 0) or, for the endless body, with the cap's message, and start
+// update is offered again. Every wait ends within the time limits (shortened here).
+TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
+    {
+        FrmUpdate& f = FrmUpdate::Get();
+        f.Show(runtime::vbModeless);
+        EXPECT_EQ(f.Inet1.RequestTimeout(), 30);
+        EXPECT_EQ(f.RemoteFile()->ConnectTimeout(), 30000);
+        EXPECT_EQ(f.RemoteFile()->IdleTimeout(), 30000);
+        f.Unload();
+        runtime::DoEvents();
+    }
+    for (const wchar_t* server : {L"/loop/a", L"/silent", L"/endless"}) {
+        SCOPED_TRACE(runtime::ToUtf8(server));
+        testsupport::ScriptedResponder boxes;
+        boxes.MsgBox(runtime::vbOK);
+        SetEnvironmentVariableW(L"ZAVFLV_SERVER", (L"http://" + W(testsupport::FakeSitesHost()) + server).c_str());
+        FrmUpdate& f = FrmUpdate::Get();
+        f.Show(runtime::vbModeless);
+        f.Inet1.RequestTimeout(2);
+        f.Command1_Click();
+        static int ticks;
+        ticks = 0;
+        const UINT_PTR tick = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+        const ULONGLONG t0 = GetTickCount64();
+        f.Command3_Click();
+        const ULONGLONG took = GetTickCount64() - t0;
+        KillTimer(nullptr, tick);
+        EXPECT_LT(took, 15000u);
+        if (std::wstring(server) == L"/silent") {
+            EXPECT_GE(ticks, 5) << "the window's messages ran while the check waited";
+        }
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].prompt, L"检测新版本时发生错误,请稍后再试！");
+        EXPECT_TRUE(f.Command3.Enabled()) << "the check can be started again";
+        f.Unload();
+        runtime::DoEvents();
+    }
+    const std::int64_t cap = 1000000;
+    Config(W(Key("PUB_SHA256")), L"maxsize=\"1000000\"");
+    const struct {
+        const wchar_t* package;
+        std::wstring message;
+    } cases[] = {
+        {L"loop", L"下载升级包时出错... 代号： 4"},
+        {L"silent", L"下载升级包时出错... 代号： 0"},
+        {L"endless", online::OverCapMessage(cap)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(runtime::ToUtf8(c.package));
+        const std::size_t before = testsupport::FakeSitesLog().size();
+        testsupport::ScriptedResponder boxes;
+        boxes.MsgBox(runtime::vbOK);
+        FrmUpdate& f = Checked(L"1.7", c.package);
+        ASSERT_TRUE(Visible(f.Command5));
+        f.RemoteFile()->SetIdleTimeout(2000);
+        const ULONGLONG t0 = GetTickCount64();
+        EXPECT_FALSE(Downloaded(f));
+        EXPECT_LT(GetTickCount64() - t0, 15000u);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].prompt, c.message);
+        EXPECT_TRUE(Visible(f.Command5) && f.Command5.Enabled()) << "start update is offered again";
+        EXPECT_FALSE(Visible(f.Command7));
+        if (std::wstring(c.package) == L"endless") {
+            EXPECT_FALSE(Exists(FrmUpdate::SetupPath())) << "the piece that arrived is not kept";
+        }
+        if (std::wstring(c.package) == L"loop") {
+            std::size_t requests = 0;
+            std::vector<std::string> log = testsupport::FakeSitesLog();
+            for (std::size_t i = before; i < log.size(); ++i)
+                if (log[i].find("/UpdateSetup.exe") != std::string::npos) ++requests;
+            EXPECT_EQ(requests, 11u) << "the first request and ten redirections";
+        }
+        f.Unload();
+        runtime::DoEvents();
+    }
+}
+
 // The default cap holds a signed package as large as our own (the program alone is about 8 MB):
 // it arrives whole and starts.
 TEST_F(Update, TheDefaultCapHoldsAPackageAsLargeAsOurs) {
