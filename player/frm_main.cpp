@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "commands/command_rules.h"
 #include "commands/dis_menu.h"
 #include "commands/frm_boss_key.h"
 #include "commands/frm_menu.h"
@@ -357,7 +358,7 @@ void Frmmain::Command1_Click() {
 
 void Frmmain::AddFileAndPlay(const std::wstring& name) {
     const bool wasEmpty = PlayList.ListCount < 1;
-    PlayList.AddItem(name, L"", rules::FlvTitle(name), L"0", 0, L"", L"");
+    PlayList.AddItem(name, L"", commands::rules::TitleOf(name), L"0", 0, L"", L"");
     // selected as the open commands leave it, so that play after a stop starts it again
     PlayFirstRowOf(wasEmpty);
 }

@@ -42,7 +42,7 @@ void Frmmain::OpenFiles(bool replace, bool flvOnly) {
     std::vector<commands::rules::Entry> rows;
     for (int i = 1; i <= list.Count; ++i) {
         const std::wstring& name = list.Names[static_cast<size_t>(i)];
-        rows.push_back({files::DialogTitle(name), list.Folder + name});
+        rows.push_back({commands::rules::TitleOf(name), list.Folder + name});
     }
     if (!list.Folder.empty()) settings.Write(startup::Setting::LastFolder, list.Folder);
     AddRows(rows, replace);
@@ -75,7 +75,7 @@ void Frmmain::DropFiles(runtime::DataObject& data, bool replace) {
         runtime::DoEvents();
         // the window may have gone while messages ran
         if (!Loaded() || Closing()) return;
-        Step([&] { PlayList.AddItem(path, L"", files::DropTitle(path), L"0", 0, L"", L""); });
+        Step([&] { PlayList.AddItem(path, L"", commands::rules::TitleOf(path), L"0", 0, L"", L""); });
     }
     Step([&] { PlayFirstRowOf(wasEmpty); });
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "commands/command_rules.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/text.h"
 #include "startup/pub_model_text.h"
@@ -254,8 +253,6 @@ std::wstring CommandLineName(std::wstring_view commandLine) {
 }
 
 bool EndsWithFlv(std::wstring_view name) { return runtime::EndsWithNoCase(name, L".flv"); }
-
-std::wstring FlvTitle(std::wstring_view path) { return commands::rules::TitleOf(path); }
 
 std::wstring HandleText(std::uintptr_t handle) {
     return std::to_wstring(static_cast<std::int32_t>(static_cast<std::uint32_t>(handle)));

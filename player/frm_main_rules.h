@@ -129,9 +129,6 @@ using online::kOwnVersion;
 std::wstring CommandLineName(std::wstring_view commandLine);
 // It ends in ".flv" in any letter case: Windows names ignore case and the association sends them so.
 bool EndsWithFlv(std::wstring_view name);
-// The playlist title of a file, as the open dialogs give it: its name without the folder and
-// without every "." & its extension, in the letter case it has.
-std::wstring FlvTitle(std::wstring_view path);
 // A window handle as the hand-over record keeps it: 32-bit decimal text, so 32-bit and 64-bit
 // copies read each other's.
 std::wstring HandleText(std::uintptr_t handle);

@@ -1,14 +1,10 @@
-// The titles and the file test of the main window's open dialogs and drops. Portable.
+// The file test of the main window's drops and the settings of its open dialogs. Portable.
 #pragma once
 #include <string>
 #include <string_view>
 
 namespace player::files {
 
-// A dialog name's title: its file name without any "." & its extension.
-std::wstring DialogTitle(std::wstring_view name);
-// A dropped path's title: as a dialog's, so that one file has one title however it came in.
-std::wstring DropTitle(std::wstring_view path);
 // A drop takes a path whose extension (the whole path when it has no ".") contains "flv" in any case.
 bool DropTakes(std::wstring_view path);
 

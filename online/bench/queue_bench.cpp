@@ -10,6 +10,7 @@
 #include <string>
 
 #include "online/down_load.h"
+#include "online/download_rules.h"
 #include "online/frm_down_load.h"
 #include "runtime/core/encoding.h"
 #include "runtime/forms/forms.h"
@@ -29,6 +30,17 @@ struct Completions : online::DownLoadEvents {
     void DLComplete() override { ++done; }
 };
 
+// The files of a run before (or of the other stage) would fail every task as already there.
+void EmptyFolder(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\*.flv").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
 double Ms(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
@@ -43,6 +55,7 @@ int wmain(int argc, wchar_t** argv) {
     GetTempPathW(MAX_PATH, temp);
     const std::wstring folder = std::wstring(temp) + L"zavflv_queue_bench";
     CreateDirectoryW(folder.c_str(), nullptr);
+    EmptyFolder(folder);
     auto address = [&](int i) { return site + L"/flv/q" + std::to_wstring(i) + L".flv?size=20000"; };
     auto path = [&](const wchar_t* kind, int i) { return folder + L"\\" + kind + std::to_wstring(i) + L".flv"; };
 
@@ -74,14 +87,25 @@ int wmain(int argc, wchar_t** argv) {
     if (!hidden) m.Show();
     t0 = std::chrono::steady_clock::now();
     m.Timer1.Enabled(true);
-    runtime::PumpUntil([&] { return m.ListView1.ListItems().Count() == 0; }, 600000);
+    // A failed task keeps its row: stop at the first rather than wait out the limit.
+    std::wstring failed;
+    runtime::PumpUntil(
+        [&] {
+            auto& rows = m.ListView1.ListItems();
+            for (int i = 1; i <= rows.Count() && failed.empty(); ++i)
+                if (rows.Item(i).SubItems(online::kColTimeLeft) == online::kFileThere) failed = rows.Item(i).Text();
+            return rows.Count() == 0 || !failed.empty();
+        },
+        600000);
     const double queued = Ms(t0);
     const int left = m.ListView1.ListItems().Count();
     m.Queue().WindowClosed();
     m.Unload();
     runtime::DoEvents();
+    EmptyFolder(folder);
     if (left != 0) {
-        std::printf("queue: %d of %d left\n", left, n);
+        std::printf("queue: %d of %d left%s%s\n", left, n, failed.empty() ? "" : ", file already there: ",
+                    runtime::ToUtf8(failed).c_str());
         return 1;
     }
     std::printf("files=%d window=%s queue_ms=%.0f single_ms=%.0f ratio=%.2f\n", n, hidden ? "hidden" : "shown", queued,

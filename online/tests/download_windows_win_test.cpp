@@ -29,9 +29,9 @@
 #include "startup/settings.h"
 #include "testsupport/fake_sites.h"
 #include "testsupport/gdicount.h"
-#include "testsupport/pointer.h"
 #include "testsupport/responder.h"
 #include "testsupport/screen_shot.h"
+#include "testsupport/steps.h"
 #include "testsupport/testsupport.h"
 
 using online::FrmDownLoad;
@@ -96,35 +96,6 @@ void CALLBACK RunLater(HWND, UINT, UINT_PTR id, DWORD) {
     if (auto f = std::move(g_later)) f();
 }
 
-// A user's actions during a transfer. The transfer runs inside a timer tick of the manager, with
-// its own message loops, so a test acts from a thread timer that those loops dispatch: each step
-// runs once its condition holds, in order.
-struct Step {
-    std::function<bool()> when;
-    std::function<void()> act;
-};
-std::vector<Step> g_steps;
-size_t g_next = 0;
-bool g_acting = false;
-UINT_PTR g_poll = 0;
-void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_acting) return;
-    g_acting = true;
-    while (g_next < g_steps.size() && g_steps[g_next].when()) g_steps[g_next++].act();
-    g_acting = false;
-}
-void Script(std::vector<Step> steps) {
-    g_steps = std::move(steps);
-    g_next = 0;
-    g_poll = SetTimer(nullptr, 0, 10, Poll);
-}
-bool ScriptDone() { return g_next >= g_steps.size(); }
-void EndScript() {
-    if (g_poll) KillTimer(nullptr, g_poll);
-    g_poll = 0;
-    g_steps.clear();
-}
-
 class DownLoadWindows : public ctltest::Fixture {
 protected:
     void SetUp() override {
@@ -141,7 +112,7 @@ protected:
                                        [this] { return startup::Settings(configFile); });
     }
     void TearDown() override {
-        EndScript();
+        script.Stop();
         ctltest::Fixture::TearDown();
         online::SetDownLoadWindows(nullptr);
         EXPECT_FALSE(online::IsDownLoadOpen);
@@ -166,6 +137,9 @@ protected:
     std::wstring folder;
     std::wstring configFile;  // the settings file the dialogs read the site hosts from
     std::vector<std::wstring> balloons;
+    // A user's actions during a transfer, from the message loops that the transfer runs (inside a
+    // timer tick of the manager); the test's own waits bound them.
+    testsupport::Steps script{60000};
 };
 
 }  // namespace
@@ -236,8 +210,7 @@ TEST_F(DownLoadWindows, PauseResumeThenExitLeavesAPartAndAUsableEntry) {
     testsupport::TestResponder r;
     r.MsgBox(runtime::vbYes);  // the exit's question
     std::wstring before;
-    Script({
-        {[&] { return Row(1).SubItems(online::kColDone) != L"0"; },
+    script.When([&] { return Row(1).SubItems(online::kColDone) != L"0"; },
          [&] {
              EXPECT_EQ(Row(1).SmallIcon(), online::kIconDownloading);
              EXPECT_EQ(Toolbar(), "-PT-");
@@ -248,22 +221,21 @@ TEST_F(DownLoadWindows, PauseResumeThenExitLeavesAPartAndAUsableEntry) {
              EXPECT_EQ(Row(1).SmallIcon(), online::kIconPaused);
              EXPECT_EQ(Toolbar(), "--TR");
              Shot(m.hWnd(), "download_manager_paused");
-         }},
-        {[] { return true; },
-         [&] {
+         })
+        .Do([&] {
              Click(m.CmdResume);
              EXPECT_EQ(Toolbar(), "-PT-");
              EXPECT_EQ(Row(1).SmallIcon(), online::kIconDownloading);
              before = Row(1).SubItems(online::kColDone);
-         }},
-        {[&] { return Row(1).SubItems(online::kColDone) != before; },  // the transfer goes on
+         })
+        .When([&] { return Row(1).SubItems(online::kColDone) != before; },  // the transfer goes on
          [&] {
              Shot(m.hWnd(), "download_manager_running");
              Click(m.FlatCmd2);
-         }},
-    });
+         })
+        .Start();
     ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
-    EXPECT_TRUE(ScriptDone());
+    EXPECT_TRUE(script.Done());
     EXPECT_FALSE(online::IsDownLoadOpen);
     const std::wstring target = folder + L"\\slow.flv";
     EXPECT_GT(FileSize(target + L".part"), 0);
@@ -282,8 +254,8 @@ TEST_F(DownLoadWindows, StopDeleteAndTheirQuestion) {
     Add(m, L"slow", L"/dl/slow2.flv?size=4000000&rate=200000");
     Add(m, L"two", L"/flv/two.flv");
     Add(m, L"three", L"/status/404");
-    Script({{[&] { return Row(1).SubItems(online::kColDone) != L"0"; }, [&] { Click(m.cmdStop); }}});
-    ASSERT_TRUE(Until([&] { return ScriptDone() && !m.DL1.InDL() && !m.Queue().Busy(); }));
+    script.When([&] { return Row(1).SubItems(online::kColDone) != L"0"; }, [&] { Click(m.cmdStop); }).Start();
+    ASSERT_TRUE(Until([&] { return script.Done() && !m.DL1.InDL() && !m.Queue().Busy(); }));
     EXPECT_EQ(Row(1).SmallIcon(), online::kIconStopped);
     EXPECT_EQ(Toolbar(), "S---");
     EXPECT_EQ(Rows(), 3) << "the stopped mark holds the queue";
@@ -415,7 +387,7 @@ TEST_F(DownLoadWindows, ManyTasksAFailureAndARunningTaskOnTheScreen) {
     for (int i = 1; i <= 24; ++i) Add(m, L"排队的视频 " + std::to_wstring(i), L"/flv/q" + std::to_wstring(i) + L".flv");
     testsupport::TestResponder r;
     r.MsgBox(runtime::vbYes);  // the exit's question
-    Script({{[&] { return Row(1).SmallIcon() == online::kIconFailed && Row(2).SubItems(online::kColDone) != L"0"; },
+    script.When([&] { return Row(1).SmallIcon() == online::kIconFailed && Row(2).SubItems(online::kColDone) != L"0"; },
              [&] {
                  EXPECT_EQ(Rows(), 26);
                  EXPECT_EQ(Row(2).Text(), L"猫 & 老鼠 [高清] 第1集");
@@ -429,10 +401,11 @@ TEST_F(DownLoadWindows, ManyTasksAFailureAndARunningTaskOnTheScreen) {
                      SendMessageW(m.ListView1.hWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
                  Shot(m.hWnd(), "download_manager_many_scrolled");
                  Click(m.FlatCmd2);
-             }}});
+             })
+        .Start();
     m.Timer1.Enabled(true);
     ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
-    EXPECT_TRUE(ScriptDone());
+    EXPECT_TRUE(script.Done());
 }
 
 TEST_F(DownLoadWindows, NewDownLoadWithChineseNamesIntoAFolderThatDoesNotExist) {
@@ -468,7 +441,7 @@ TEST_F(DownLoadWindows, ALongNameInTheStatusStripStopsBeforeTheCount) {
     Add(m, L"下一个", L"/flv/after.flv");
     testsupport::TestResponder r;
     r.MsgBox(runtime::vbYes);  // the exit's question
-    Script({{[&] { return Row(1).SubItems(online::kColDone) != L"0"; },
+    script.When([&] { return Row(1).SubItems(online::kColDone) != L"0"; },
              [&] {
                  RedrawWindow(m.hWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
                  runtime::DoEvents();
@@ -480,36 +453,13 @@ TEST_F(DownLoadWindows, ALongNameInTheStatusStripStopsBeforeTheCount) {
                  EXPECT_EQ(StatusTextMismatches(m, m.LblStatus), 0);
                  EXPECT_EQ(StatusTextMismatches(m, m.Label7), 0) << "the count is not overdrawn";
                  Click(m.FlatCmd2);
-             }}});
+             })
+        .Start();
     ASSERT_TRUE(Until([] { return !FrmDownLoad::IsLoaded(); }));
-    EXPECT_TRUE(ScriptDone());
+    EXPECT_TRUE(script.Done());
 }
 
 namespace {
-
-// A press on the middle of a window with the system's pointer, released 80 ms later as a hand
-// does: two steps of a script.
-std::vector<Step> Press(std::function<HWND()> target) {
-    auto at = std::make_shared<POINT>();
-    auto since = std::make_shared<ULONGLONG>();
-    return {{[] { return true; },
-             [target, at, since] {
-                 const HWND window = target();
-                 RECT r{};
-                 GetWindowRect(window, &r);
-                 *at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-                 EXPECT_EQ(WindowFromPoint(*at), window) << "the press lands on the button meant";
-                 testsupport::SendPointer(MOUSEEVENTF_LEFTDOWN, *at);
-                 *since = GetTickCount64();
-             }},
-            {[since] { return GetTickCount64() - *since >= 80; }, [at] { testsupport::SendPointer(MOUSEEVENTF_LEFTUP, *at); }}};
-}
-
-std::vector<Step> Steps(std::initializer_list<std::vector<Step>> parts) {
-    std::vector<Step> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
 
 std::string ReadAll(const std::wstring& path) {
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
@@ -538,32 +488,31 @@ TEST_F(DownLoadWindows, TheToolbarAnswersPressesWhileATransferStartedAtOpenOrByS
     std::wstring at;
     testsupport::TestResponder r;
     r.MsgBox(runtime::vbYes).MsgBox(runtime::vbYes);  // 删除's question, then 退出's
-    Script(Steps({
-        {{moving, [] {}}},
-        Press([&] { return m.cmdPause.hWnd(); }),
-        {{[&] { return Row(1).SmallIcon() == online::kIconPaused && m.DL1.CPause(); }, [] {}}},
-        Press([&] { return m.CmdResume.hWnd(); }),
-        {{[&] { return Row(1).SmallIcon() == online::kIconDownloading && !m.DL1.CPause(); }, [&] { at = done(); }}},
-        {{[&] { return done() != at; }, [] {}}},
-        Press([&] { return m.cmdStop.hWnd(); }),
-        {{[&] { return Row(1).SmallIcon() == online::kIconStopped && !m.DL1.InDL(); },
-          [&] {
-              EXPECT_EQ(Toolbar(), "S---");
-              EXPECT_GT(FileSize(target + L".part"), 0);
-              EXPECT_EQ(FileSize(target), -1);
-          }}},
+    script.Until(moving)
+        .Press([&] { return m.cmdPause.hWnd(); })
+        .Until([&] { return Row(1).SmallIcon() == online::kIconPaused && m.DL1.CPause(); })
+        .Press([&] { return m.CmdResume.hWnd(); })
+        .When([&] { return Row(1).SmallIcon() == online::kIconDownloading && !m.DL1.CPause(); }, [&] { at = done(); })
+        .Until([&] { return done() != at; })
+        .Press([&] { return m.cmdStop.hWnd(); })
+        .When([&] { return Row(1).SmallIcon() == online::kIconStopped && !m.DL1.InDL(); },
+              [&] {
+                  EXPECT_EQ(Toolbar(), "S---");
+                  EXPECT_GT(FileSize(target + L".part"), 0);
+                  EXPECT_EQ(FileSize(target), -1);
+              })
         // 开始 runs it again from its first byte; 删除 ends it and takes the task away
-        Press([&] { return m.cmdDownload.hWnd(); }),
-        {{moving, [&] { m.ListView1.ListItems()(1).Selected(true); }}},
-        Press([&] { return m.FlatCmd1.hWnd(); }),
-        {{[&] { return Rows() == 0 && !m.DL1.InDL(); }, [&] { EXPECT_TRUE(StoredKeys(L"DownLoadList").empty()); }}},
+        .Press([&] { return m.cmdDownload.hWnd(); })
+        .When(moving, [&] { m.ListView1.ListItems()(1).Selected(true); })
+        .Press([&] { return m.FlatCmd1.hWnd(); })
+        .When([&] { return Rows() == 0 && !m.DL1.InDL(); }, [&] { EXPECT_TRUE(StoredKeys(L"DownLoadList").empty()); })
         // a task added meanwhile waits for 开始 (a stop holds the queue), and 退出 ends it
-        {{[] { return true; }, [&] { Add(m, L"last", L"/dl/last.flv?size=3000000&rate=200000"); }}},
-        Press([&] { return m.cmdDownload.hWnd(); }),
-        {{moving, [] {}}},
-        Press([&] { return m.FlatCmd2.hWnd(); }),
-    }));
-    ASSERT_TRUE(Until([] { return ScriptDone() && !FrmDownLoad::IsLoaded(); }, 60000)) << "step " << g_next;
+        .Do([&] { Add(m, L"last", L"/dl/last.flv?size=3000000&rate=200000"); })
+        .Press([&] { return m.cmdDownload.hWnd(); })
+        .Until(moving)
+        .Press([&] { return m.FlatCmd2.hWnd(); })
+        .Start();
+    ASSERT_TRUE(Until([&] { return script.Done() && !FrmDownLoad::IsLoaded(); }, 60000)) << "step " << script.Next();
     EXPECT_EQ(FileSize(folder + L"\\last.flv"), -1) << "exit ended the transfer";
     EXPECT_GT(FileSize(folder + L"\\last.flv.part"), 0);
 }

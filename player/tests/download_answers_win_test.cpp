@@ -30,9 +30,9 @@
 #include "startup/tests/temp_folder.h"
 #include "testsupport/fake_sites.h"
 #include "testsupport/gdicount.h"
-#include "testsupport/pointer.h"
 #include "testsupport/popup.h"
 #include "testsupport/responder.h"
+#include "testsupport/steps.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -49,87 +49,6 @@ long long FileSize(const std::wstring& path) {
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &d)) return -1;
     return (static_cast<long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
 }
-
-POINT CentreOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-// A hand's steps, run in order from a thread timer that every message loop dispatches (the
-// transfer's, a menu's): each waits for its condition. A press is held 80 ms, as a hand holds it.
-class Hand {
-public:
-    Hand& Until(std::function<bool()> condition) {
-        steps_.push_back(std::move(condition));
-        return *this;
-    }
-    Hand& Do(std::function<void()> act) {
-        steps_.push_back([act] {
-            act();
-            return true;
-        });
-        return *this;
-    }
-    Hand& Press(std::function<HWND()> target) {
-        auto at = std::make_shared<POINT>();
-        auto since = std::make_shared<ULONGLONG>();
-        steps_.push_back([target, at, since] {
-            const HWND window = target();
-            *at = CentreOf(window);
-            const HWND there = WindowFromPoint(*at);
-            wchar_t cls[64] = {};
-            GetClassNameW(there, cls, 64);
-            EXPECT_EQ(there, window) << "the press lands on the window meant, not on a " << runtime::ToUtf8(cls);
-            testsupport::SendPointer(MOUSEEVENTF_LEFTDOWN, *at);
-            *since = GetTickCount64();
-            return true;
-        });
-        steps_.push_back([at, since] {
-            if (GetTickCount64() - *since < 80) return false;
-            testsupport::SendPointer(MOUSEEVENTF_LEFTUP, *at);
-            return true;
-        });
-        return *this;
-    }
-    Hand& Key(WORD vk) {
-        return Do([vk] {
-            INPUT in[2]{};
-            in[0].type = in[1].type = INPUT_KEYBOARD;
-            in[0].ki.wVk = in[1].ki.wVk = vk;
-            in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-            SendInput(2, in, sizeof(INPUT));
-        });
-    }
-    void Start() {
-        next_ = 0;
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 10, &Hand::Tick);
-    }
-    bool Done() const { return next_ >= steps_.size(); }
-    size_t Next() const { return next_; }
-    void Stop() {
-        if (timer_) KillTimer(nullptr, timer_);
-        timer_ = 0;
-        steps_.clear();
-        next_ = 0;
-        current_ = nullptr;
-    }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        Hand* h = current_;
-        if (!h || h->acting_) return;
-        h->acting_ = true;
-        while (h->next_ < h->steps_.size() && h->steps_[h->next_]()) ++h->next_;
-        h->acting_ = false;
-    }
-    static inline Hand* current_ = nullptr;
-    std::vector<std::function<bool()>> steps_;
-    size_t next_ = 0;
-    bool acting_ = false;
-    UINT_PTR timer_ = 0;
-};
 
 // Returns once a timer set now with a period of `ms` has come due: any timer of the same period
 // armed before it is due as well.
@@ -181,7 +100,8 @@ protected:
         return m;
     }
     startup_test::TempFolder tmp;
-    Hand hand;
+    // (the steps run inside the transfer's loop, whose whole run the test bounds)
+    testsupport::Steps hand{30000};
 };
 
 TEST_F(DownLoadAnswers, FromThePlaylistTheWindowsAnswerWhileTheTransferRuns) {

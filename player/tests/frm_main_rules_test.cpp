@@ -1,6 +1,7 @@
 // The main window's geometry and start-up rules, as tables of cases.
 #include <gtest/gtest.h>
 
+#include "commands/command_rules.h"
 #include "player/frm_main_rules.h"
 #include "runtime/core/encoding.h"
 #include "startup/skin_layout.h"
@@ -323,7 +324,7 @@ TEST(PlayerRules, CommandLinesTitlesAndHandles) {
         const wchar_t* title;
     } titles[] = {{L"C:\\v\\song.flv.flv", L"song"}, {L"C:\\v\\Song.FLV", L"Song"}, {L"C:\\v\\CLIP.Flv", L"CLIP"},
                   {L"C:\\v\\a.FLV.b.FLV", L"a.b"},    {L"C:\\v\\x.flv.FLV", L"x.flv"}, {L"C:\\视频\\片 [1].fLv", L"片 [1]"}};
-    for (const Title& t : titles) EXPECT_EQ(FlvTitle(t.path), t.title) << runtime::ToUtf8(t.path);
+    for (const Title& t : titles) EXPECT_EQ(commands::rules::TitleOf(t.path), t.title) << runtime::ToUtf8(t.path);
 
     struct Handle {
         const wchar_t* text;

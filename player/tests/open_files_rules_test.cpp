@@ -1,6 +1,7 @@
 // Titles of opened and dropped files, and which dropped paths are taken.
 #include <gtest/gtest.h>
 
+#include "commands/command_rules.h"
 #include "player/open_files_rules.h"
 
 namespace {
@@ -25,8 +26,7 @@ TEST(OpenFilesRules, TitlesAndTheDropTest) {
     };
     for (const Case& c : cases) {
         // one file, one title, whether it came through a dialog or a drop
-        EXPECT_EQ(DialogTitle(c.name), c.title) << c.name;
-        EXPECT_EQ(DropTitle(c.name), c.title) << c.name;
+        EXPECT_EQ(commands::rules::TitleOf(c.name), c.title) << c.name;
         EXPECT_EQ(DropTakes(c.name), c.dropped) << c.name;
     }
 }
