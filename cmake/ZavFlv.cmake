@@ -298,6 +298,9 @@ function(zavflv_test folder name)
     endforeach()
   endif()
 ")
+  # A listing that printed nothing (a program that died before main under a Wine harness being
+  # stopped) would leave the program without tests and the run green: it counts as a failure.
+  string(APPEND text "else()\n  add_test([==[${folder}.${target}.listing]==] /bin/sh -c \"echo '${target} listed no tests'; exit 1\")\n")
   file(WRITE ${props_file} "${text}endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
