@@ -97,6 +97,9 @@ public:
     void Navigate(const std::wstring& url);
     bool Silent() const { return silent_; }
     void Silent(bool on) { silent_ = on; }  // nothing here ever shows a dialog
+    // Seconds a server may stay silent before a page fails (the Inet control's idle limit).
+    long IdleLimit() const { return inet_.IdleLimit(); }
+    void IdleLimit(long seconds) { inet_.IdleLimit(seconds); }
     const std::wstring& LocationURL() const { return location_; }
     long ReadyState() const { return readyState_; }
     // Absent until a first document is loaded.
