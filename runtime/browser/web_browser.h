@@ -9,7 +9,8 @@
 // runs scripts. Navigate returns at once; the page is fetched from the message loop and the
 // document-complete event is raised from there. A document never changes once loaded: a walk
 // keeps its snapshot (the shared pointer) while a later navigation replaces the browser's
-// document, and Generation() tells the walker that it did. A failed fetch gives an empty document.
+// document, and Generation() tells the walker that it did. A failed fetch (a server silent for the
+// idle limit, a redirect loop) gives an empty document; a window that closes meanwhile gets none.
 #pragma once
 #include <functional>
 #include <memory>

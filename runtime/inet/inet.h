@@ -11,7 +11,8 @@
 // on the interface thread. A blocking call (OpenURL, GetChunk waiting for bytes) pumps messages like
 // the program's other long jobs, so windows paint and timers tick, until the reply arrives, the
 // time-out passes, Cancel is called or the control's form unloads. An abandoned worker holds only
-// the shared block and ends by itself; the program's exit does not wait for it.
+// the shared block and ends by itself, by the idle limit at the latest, closing its connection; the
+// program's exit does not wait for it.
 //
 // Only http:// and https:// addresses without control characters are fetched. Every request
 // bypasses caches (reload, no cache write, "Pragma: no-cache"). Failures raise runtime::Error with
