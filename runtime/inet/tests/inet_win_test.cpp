@@ -345,9 +345,11 @@ TEST_F(Inet, HostileServersEndTheirRequestsAndConnections) {
         {"/loop", 0, false, ERROR_HTTP_REDIRECT_FAILED},
         {"/loop", 180, true, ERROR_HTTP_REDIRECT_FAILED},
     };
+    // ids of this run: the peer counts for as long as it lives, across runs of the program
+    const std::string run = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
     int n = 0;
     for (const Case& c : cases) {
-        const std::string id = "hostile" + std::to_string(++n);
+        const std::string id = "hostile" + std::to_string(++n) + "-" + run;
         SCOPED_TRACE(std::string(c.server) + " timeout " + std::to_string(c.timeout) + (c.execute ? " Execute" : " OpenURL"));
         net.RequestTimeout(c.timeout);
         const std::wstring url = Scripted(std::string(c.server) + "?id=" + id);
@@ -392,12 +394,13 @@ TEST_F(Inet, HostileServersEndTheirRequestsAndConnections) {
 
     // an endless body read by chunks, then given up: the connection closes and the sending stops
     f.states1.clear();
-    net.Execute(Scripted("/endless?id=given-up"));
+    const std::string givenUp = "given-up-" + run;
+    net.Execute(Scripted("/endless?id=" + givenUp));
     ASSERT_TRUE(WaitState(f.states1));
     for (size_t got = 0, n = 1; got < (1u << 20) && n > 0; got += n) n = net.GetChunkBytes(65536).size();
     net.Cancel();
-    EXPECT_TRUE(ClosedWithin("given-up", 10000));
-    EXPECT_LT(PeerOf("given-up").second, 16ll << 20);
+    EXPECT_TRUE(ClosedWithin(givenUp, 10000));
+    EXPECT_LT(PeerOf(givenUp).second, 16ll << 20);
     EXPECT_EQ(ErrorOf([&] { net.IdleLimit(0); }), 380);
     net.IdleLimit(inet::kIdleLimitSeconds);
     net.RequestTimeout(60);
