@@ -33,8 +33,11 @@ FLV_HEAD = b"FLV\x01\x05\x00\x00\x00\x09\x00\x00\x00\x00"
 
 
 class Reply:
-    def __init__(self, body=b"", status=200, content_type="text/html", length=True, rate=None, hang=False):
+    def __init__(self, body=b"", status=200, content_type="text/html", length=True, rate=None, hang=False,
+                 headers=(), endless=None):
         self.body = body if isinstance(body, bytes) else body.encode("gbk")
+        self.headers = headers  # more header lines: (name, value)
+        self.endless = endless  # bytes sent again and again after the body, until the client goes
         self.status = status
         self.content_type = content_type
         self.length = length  # send Content-Length
@@ -286,7 +289,28 @@ def search_big(req, m):
     return page("酷6 搜索", "<ul>" + rows + "</ul>" + nxt)
 
 
+def search_hostile(req, m):
+    """酷6 网 result pages under the keywords hostile_KIND (page 1 is the fault) and hostile2_KIND
+    (page 1 has three rows and links to page 2, the fault): KIND endless (a page of text with a video
+    link now and then that never ends), loop (redirects to the same address with "~" added or
+    taken away) or silent (takes the request and never answers)."""
+    later, kind, tilde, p = m.group(1) == "2", m.group(2), m.group(3) or m.group(5), m.group(4)
+    h = host(req)
+    if later and p is None:
+        rows = "".join('<li><a href="%s/show/h%d.html">hostile %d</a>' % (h, i, i) for i in range(1, 4))
+        nxt = '<a href="%s/video_do@key_hostile2_%s&p=2">下一页</a>' % (h, kind)
+        return page("酷6 搜索", "<ul>" + rows + "</ul>" + nxt)
+    if kind == "loop":
+        path = req.path[:-1] if tilde else req.path + "~"
+        return Reply(status=302, headers=[("Location", path)])
+    if kind == "silent":
+        return Reply(hang=True)
+    filler = "<p>" + "无尽的页面 " * 300 + "</p>"
+    return Reply("<html><body>", endless=("%s<a href=\"%s/show/endless.html\">endless</a>\n" % (filler, h)).encode("gbk"))
+
+
 SEARCH_ROUTES = [
+    ("GET", r"/video_do@key_hostile(2?)_(endless|loop|silent)(~?)(?:&p=(\d+))?(~?)$", search_hostile),
     ("GET", r"/video_do@key_big(\d+)(?:&p=(\d+))?$", search_big),
 ]
 # ahead of the sites' own search pages, whose patterns take every keyword
@@ -546,7 +570,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.send_response(reply.status)
         self.send_header("Content-Type", reply.content_type)
-        if reply.length:
+        for name, value in reply.headers:
+            self.send_header(name, value)
+        if reply.length and reply.endless is None:
             self.send_header("Content-Length", str(len(reply.body)))
         self.end_headers()
         if method == "HEAD":
@@ -560,6 +586,8 @@ class Handler(BaseHTTPRequestHandler):
                     time.sleep(0.1)
             else:
                 self.wfile.write(reply.body)
+            while reply.endless is not None and not self.server.stopping.is_set():
+                self.wfile.write(reply.endless)
         except (BrokenPipeError, ConnectionResetError):
             pass
 

@@ -1,16 +1,18 @@
 #!/usr/bin/python3
 """The maker's channel-list script for the channel tree's tests, on 127.0.0.1.
 
-  getflash_peer.py start DIR   start the peers; write DIR/ports.env (UP, SLOW, DOWN, LOG)
+  getflash_peer.py start DIR   start the peers; write DIR/ports.env (UP, SLOW, ENDLESS, LOOP, DOWN, LOG)
   getflash_peer.py stop DIR    stop them; turn the screenshots DIR/shots/*.bmp into PNG files
   getflash_peer.py OUT         (run by start) serve until SIGTERM, write KEY=VALUE lines to OUT
 
 UP answers /flvplayer/php/getflash.php?classid=1..6 with the lists below (GBK and UTF-8 titles,
 duplicates inside and across categories, odd records, an empty reply, an error page) and ?word=W
 with the search results for W (the first one titled "搜:" followed by W as Python decodes it);
-/swf/NAME.swf is a plain SWF movie of 3 frames. SLOW takes a request and never answers it. DOWN is
-a port nothing listens on. Every request is logged as "UP <target>" or "SLOW <target>" to LOG,
-before its answer goes out.
+/swf/NAME.swf is a plain SWF movie of 3 frames. SLOW takes a request and never answers it. ENDLESS
+answers 200 without a length and sends channel records for as long as the client reads (the bytes
+sent are counted in DIR/endless.sent). LOOP redirects every path to "<path>~", and that back. DOWN is
+a port nothing listens on. Every request is logged as "<MODE> <target>" to LOG, before its answer
+goes out.
 """
 import glob
 import os
@@ -68,6 +70,21 @@ def serving(mode, port, log_path):
             return
         with log_lock, open(log_path, "a", encoding="latin-1") as log:
             log.write(f"{mode} {target}\n")
+        if mode == "ENDLESS":
+            record = f"无尽##{base}/swf/e.swf####".encode("utf-8")
+            sock.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n")
+            sent = 0
+            try:
+                while True:
+                    sock.sendall(record * 1000)
+                    sent += len(record) * 1000
+            finally:
+                with log_lock, open(os.path.join(os.path.dirname(log_path), "endless.sent"), "a") as f:
+                    f.write(f"{sent}\n")
+        if mode == "LOOP":
+            path = target[:-1] if target.endswith("~") else target + "~"
+            reply(sock, "302 Found", b"", [f"Location: {path}"])
+            return
         if mode == "SLOW":
             sock.settimeout(300)
             try:
@@ -101,7 +118,7 @@ def serve_main(out):
     log_path = os.path.join(os.path.dirname(os.path.abspath(out)), "requests.log")
     open(log_path, "w").close()
     servers = {}
-    for mode in ("UP", "SLOW"):
+    for mode in ("UP", "SLOW", "ENDLESS", "LOOP"):
         server = Server(("127.0.0.1", 0), None)
         server.RequestHandlerClass = handler_for(serving(mode, server.server_address[1], log_path))
         servers[mode] = server

@@ -5,6 +5,7 @@
 #include "runtime/core/encoding.h"
 #include "runtime/core/error.h"
 #include "runtime/core/text.h"
+#include "runtime/forms/form.h"
 
 namespace runtime {
 
@@ -89,7 +90,8 @@ void WebBrowser::Load() {
             if (navigation != navigation_) return;
         }
     }
-    if (navigation != navigation_) return;
+    // a window that closed meanwhile ended the request; it gets no page
+    if (navigation != navigation_ || (inet_.Parent() && inet_.Parent()->Closing())) return;
     auto page = std::make_shared<LoadedPage>(LoadedPage{browser::HtmlDocument(browser::DecodePage(contentType, bytes)), url});
     std::wstring base = page->html.BaseHref();
     if (!base.empty()) page->base = inet::ResolveUrl(url, base);

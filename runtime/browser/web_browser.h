@@ -9,7 +9,8 @@
 // runs scripts. Navigate returns at once; the page is fetched from the message loop and the
 // document-complete event is raised from there. A document never changes once loaded: a walk
 // keeps its snapshot (the shared pointer) while a later navigation replaces the browser's
-// document, and Generation() tells the walker that it did. A failed fetch gives an empty document.
+// document, and Generation() tells the walker that it did. A failed fetch (a server silent for the
+// idle limit, a redirect loop) gives an empty document; a window that closes meanwhile gets none.
 #pragma once
 #include <functional>
 #include <memory>
@@ -97,6 +98,9 @@ public:
     void Navigate(const std::wstring& url);
     bool Silent() const { return silent_; }
     void Silent(bool on) { silent_ = on; }  // nothing here ever shows a dialog
+    // Seconds a server may stay silent before a page fails (the Inet control's idle limit).
+    long IdleLimit() const { return inet_.IdleLimit(); }
+    void IdleLimit(long seconds) { inet_.IdleLimit(seconds); }
     const std::wstring& LocationURL() const { return location_; }
     long ReadyState() const { return readyState_; }
     // Absent until a first document is loaded.

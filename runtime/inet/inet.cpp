@@ -117,9 +117,10 @@ void Run(const std::shared_ptr<Transfer>& s) {
     r.verb = t.verb;
     r.headers = t.headers;
     r.body = t.body;
-    // only a backstop that ends an abandoned worker: the control keeps the time itself (name
-    // lookups ignore these), a little earlier, so its own time-out is what callers see
-    if (t.timeoutMs) r.timeoutMs = t.timeoutMs + kWorkerGraceMs;
+    // only a backstop that ends an abandoned worker and closes its connection: the control keeps
+    // the time itself (name lookups ignore these), a little earlier, so its own time-out is what
+    // callers see
+    r.timeoutMs = t.timeoutMs + kWorkerGraceMs;
     if (!t.fetch.Send(r)) return FailedWinInet(t);
 
     std::wstring header = t.fetch.Query(HTTP_QUERY_RAW_HEADERS_CRLF);
@@ -232,6 +233,17 @@ void Inet::RequestTimeout(long seconds) {
     timeoutSeconds_ = seconds;
 }
 
+void Inet::IdleLimit(long seconds) {
+    if (seconds < 1) Raise(err::InvalidPropertyValue, L"Inet");
+    idleSeconds_ = seconds;
+}
+
+DWORD Inet::WaitLimitMs() const {
+    long long seconds = idleSeconds_;
+    if (timeoutSeconds_ > 0) seconds = std::min<long long>(seconds, timeoutSeconds_);
+    return static_cast<DWORD>(std::min<long long>(seconds * 1000LL, 0x70000000LL));
+}
+
 void Inet::Abandon() {
     executing_ = false;
     reported_ = true;
@@ -289,7 +301,7 @@ void Inet::Start(const std::wstring& url, const std::wstring& operation, std::st
     t->verb = std::move(*verb);
     t->headers = std::move(*lines);
     t->body.assign(data);
-    t->timeoutMs = static_cast<DWORD>(std::min<long long>(timeoutSeconds_ * 1000LL, 0x70000000LL));
+    t->timeoutMs = WaitLimitMs();
     t->limit = limit;
     if (!t->notify || !t->wake) Fail(err::OutOfMemory, L"No window or event for the request");
     try {
@@ -301,7 +313,7 @@ void Inet::Start(const std::wstring& url, const std::wstring& operation, std::st
     executing_ = true;
     reported_ = !raiseEvents;
     inet::Live()[t->id] = this;
-    if (raiseEvents && t->timeoutMs) SetTimer(t->notify, t->id, t->timeoutMs, nullptr);
+    if (raiseEvents) SetTimer(t->notify, t->id, t->timeoutMs, nullptr);
 }
 
 void Inet::AcceptHeader() {
@@ -316,25 +328,28 @@ void Inet::AcceptHeader() {
     decoder_ = inet::ChunkDecoder(contentType_);
 }
 
-unsigned long long Inet::Deadline() const {
-    return timeoutSeconds_ > 0 ? GetTickCount64() + static_cast<unsigned long long>(timeoutSeconds_) * 1000ULL : 0;
-}
+unsigned long long Inet::Deadline() const { return GetTickCount64() + WaitLimitMs(); }
 
 template <class Ready>
 void Inet::WaitFor(const std::shared_ptr<Transfer>& t, Ready&& ready, unsigned long long deadline) {
     Pin pin(form_);
     std::shared_ptr<bool> alive = alive_;
     for (;;) {
+        bool isReady;
         {
             std::lock_guard<std::mutex> lock(t->m);
             t->waiting = !ready(*t);
-            if (!t->waiting) return;
+            isReady = !t->waiting;
         }
+        // a body that arrives as fast as it is read still gives the windows their turns
+        if (isReady && !DoEventsIfPending()) return;
+        if (!*alive) Raise(inet::errCancelled, L"Inet", L"The control was destroyed");
         if (current_ != t) Fail(inet::errCancelled, L"The request was cancelled");
         if (form_ && form_->Closing()) {
             Abandon();
             Fail(inet::errCancelled, L"The form was unloaded");
         }
+        if (isReady) continue;
         DWORD wait = 100;
         if (deadline) {
             ULONGLONG now = GetTickCount64();
@@ -420,10 +435,14 @@ Inet::Bytes Inet::ReadWhole(const std::wstring& url) {
         int& n;
         ~Leave() { --n; }
     } leave{opening_};
-    const unsigned long long deadline = Deadline();
+    // the whole reply within the time-out; within that, no silence past the idle limit
+    const unsigned long long whole =
+        timeoutSeconds_ > 0 ? GetTickCount64() + static_cast<unsigned long long>(timeoutSeconds_) * 1000ULL : 0;
     Bytes body;
     for (;;) {
-        WaitFor(t, [](Transfer& x) { return (x.headerIn && x.Buffered() > 0) || x.ended || x.failed; }, deadline);
+        const unsigned long long idle = Deadline();
+        WaitFor(t, [](Transfer& x) { return (x.headerIn && x.Buffered() > 0) || x.ended || x.failed; },
+                whole ? std::min(whole, idle) : idle);
         bool failed, ended;
         {
             std::lock_guard<std::mutex> lock(t->m);

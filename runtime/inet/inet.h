@@ -11,7 +11,8 @@
 // on the interface thread. A blocking call (OpenURL, GetChunk waiting for bytes) pumps messages like
 // the program's other long jobs, so windows paint and timers tick, until the reply arrives, the
 // time-out passes, Cancel is called or the control's form unloads. An abandoned worker holds only
-// the shared block and ends by itself; the program's exit does not wait for it.
+// the shared block and ends by itself, by the idle limit at the latest, closing its connection; the
+// program's exit does not wait for it.
 //
 // Only http:// and https:// addresses without control characters are fetched. Every request
 // bypasses caches (reload, no cache write, "Pragma: no-cache"). Failures raise runtime::Error with
@@ -44,7 +45,11 @@ constexpr long errCancelled = 35756;        // Cancel, a new request or the form
 constexpr long errTimeout = 35761;          // "Request timed out"
 constexpr long errStillExecuting = 35764;   // "Still executing last request"
 constexpr long errTooLarge = 35770;         // an OpenURL body over kOpenUrlLimit
-constexpr std::size_t kOpenUrlLimit = 4u << 20;   // bytes an OpenURL body may have
+// bytes an OpenURL body may have: a channel list of 40,000 channels, a version file or an address
+// reply is far smaller; an endless body stops here
+constexpr std::size_t kOpenUrlLimit = 4u << 20;
+// seconds a server may stay silent, before its header or in mid-body, whatever RequestTimeout says
+constexpr long kIdleLimitSeconds = 30;
 constexpr std::size_t kReadAhead = 1u << 20;      // bytes read ahead of GetChunk at most
 struct Transfer;
 }  // namespace inet
@@ -70,6 +75,11 @@ public:
     // 0: no bound. The default is 60.
     long RequestTimeout() const { return timeoutSeconds_; }
     void RequestTimeout(long seconds);
+    // Seconds the server may stay silent (before its header, or in mid-body) when RequestTimeout
+    // allows longer or nothing bounds it: a silent server is given up then (errTimeout), and the
+    // connection closed. kIdleLimitSeconds by default; at least 1.
+    long IdleLimit() const { return idleSeconds_; }
+    void IdleLimit(long seconds);
 
     // GET `url` (the URL property when empty; a given one becomes the URL property) and return the
     // whole body: as text (the Content-Type's charset, else a UTF-8 mark, else UTF-8 when it is
@@ -114,7 +124,10 @@ private:
     void AcceptHeader();
     std::string TakeBytes(long size);
     Bytes ReadWhole(const std::wstring& url);
-    unsigned long long Deadline() const;  // 0: none
+    // The end of one wait for the server: RequestTimeout or the idle limit, whichever comes first.
+    unsigned long long Deadline() const;
+    // The limit of one wait in milliseconds.
+    DWORD WaitLimitMs() const;
     // Pumps messages until `ready` holds for the transfer (checked under its lock); raises when the
     // deadline passes, the transfer is given up or the form unloads.
     template <class Ready>
@@ -126,6 +139,7 @@ private:
     Form* form_ = nullptr;
     std::wstring url_;
     long timeoutSeconds_ = 60;
+    long idleSeconds_ = inet::kIdleLimitSeconds;
     std::shared_ptr<inet::Transfer> current_;
     bool executing_ = false;    // header not in yet
     bool headerSeen_ = false;   // header_ taken from the current transfer

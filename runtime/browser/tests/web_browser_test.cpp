@@ -11,6 +11,7 @@
 #include "runtime/core/error.h"
 #include "runtime/core/format.h"
 #include "runtime/core/text.h"
+#include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
 #include "runtime/forms/timer.h"
 #include "testsupport/fake_sites.h"
@@ -211,4 +212,41 @@ TEST(WebBrowser, APageOverEightMegabytesIsCut) {
     EXPECT_EQ(all.length(), 3 + rows + 1);
     EXPECT_EQ(all.item(3 + rows - 1).innerText(), runtime::Format(rows - 1, L"0000000"));
     EXPECT_EQ(all.item(3 + rows).innerText().substr(0, 7), runtime::Format(rows, L"0000000"));
+}
+
+namespace {
+
+class FrmPage : public runtime::FormOf<FrmPage> {
+public:
+    WebBrowser Web{*this};
+};
+
+}  // namespace
+
+// The window of a browser closes while a silent server is waited on: the request ends with it and
+// the closed window gets no document.
+TEST(WebBrowser, AWindowThatClosesGetsNoPageOfItsRequest) {
+    std::vector<std::wstring> completed;
+    FrmPage& f = FrmPage::Get();
+    f.Web.onDocumentComplete = [&](const std::wstring& url) { completed.push_back(url); };
+    const std::size_t logged = testsupport::FakeSitesLog().size();
+    // closed from a timer, as a user's close comes, while the browser waits inside its own loop
+    bool closed = false;
+    runtime::Timer closer;
+    closer.Interval(20);
+    closer.onTimer = [&] {
+        auto log = testsupport::FakeSitesLog();
+        for (std::size_t i = logged; i < log.size(); ++i)
+            if (log[i].find("/never") != std::string::npos) {
+                closer.Enabled(false);
+                f.Unload();
+                closed = true;
+                return;
+            }
+    };
+    const ULONGLONG start = GetTickCount64();
+    f.Web.Navigate(Site() + L"/never");
+    ASSERT_TRUE(runtime::PumpUntil([&] { return closed && !FrmPage::IsLoaded(); }, 20000));
+    EXPECT_LT(GetTickCount64() - start, 10000u);
+    EXPECT_TRUE(completed.empty());
 }

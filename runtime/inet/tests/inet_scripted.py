@@ -16,6 +16,11 @@ Paths:
                            K = 0: "arrived"; requests are counted by I
   /hops?id=I               how many /hop requests of I came
   /away?to=URL             302 to URL
+  /endless?id=I            200 without a length, then bytes for as long as the client reads
+  /loop?id=I[&side=b]      302 to the other side of the pair, for ever (counted by I like /hop)
+  /held?id=I               reads the request, then sends nothing until the client goes
+  /peer?id=I               what the client of /endless or /held of I did: "open" or "closed", a
+                           space and the bytes sent
 """
 import os
 import sys
@@ -29,6 +34,7 @@ TEXT = "中文标题 Title\r\n第二行"
 counter = 0
 counter_lock = threading.Lock()
 hops = {}
+peers = {}  # id -> [state, bytes sent] of /endless and /held
 
 
 def body_of(sock, request):
@@ -53,6 +59,27 @@ def hold(sock):
             pass
     except OSError:
         pass
+
+
+def watch(key, sock, endless):
+    with counter_lock:
+        peers[key] = ["open", 0]
+    try:
+        if endless:
+            sock.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n")
+            while True:
+                sock.sendall(PATTERN)
+                with counter_lock:
+                    peers[key][1] += len(PATTERN)
+        else:
+            sock.settimeout(120)
+            while sock.recv(4096):
+                pass
+    except OSError:
+        pass
+    finally:
+        with counter_lock:
+            peers[key][0] = "closed"
 
 
 def pattern(n):
@@ -85,6 +112,18 @@ def serve(sock):
         with counter_lock:
             n = hops.get(query.get("id", ""), 0)
         reply(sock, "200 OK", str(n).encode())
+    elif path == "/loop":
+        key = query.get("id", "")
+        with counter_lock:
+            hops[key] = hops.get(key, 0) + 1
+        other = "a" if query.get("side") == "b" else "b"
+        reply(sock, "302 Moved", b"", [f"Location: /loop?id={key}&side={other}"])
+    elif path in ("/endless", "/held"):
+        watch(query.get("id", ""), sock, path == "/endless")
+    elif path == "/peer":
+        with counter_lock:
+            state, sent = peers.get(query.get("id", ""), ["none", 0])
+        reply(sock, "200 OK", f"{state} {sent}".encode())
     elif path == "/away":
         reply(sock, "302 Moved", b"", [f"Location: {query.get('to', '')}"])
     elif path == "/echo":

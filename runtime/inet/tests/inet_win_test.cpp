@@ -309,6 +309,103 @@ TEST_F(Inet, WaitsKeepTheFormWorking) {
     EXPECT_FALSE(FrmNet::Get().Inet1.OpenURL(Scripted("/counter")).empty());
 }
 
+// What the scripted peer saw of the client of /endless or /held `id`: "open" or "closed", and
+// the bytes it sent.
+std::pair<std::string, long long> PeerOf(const std::string& id) {
+    std::string reply = N(FrmNet::Get().Inet2.OpenURL(Scripted("/peer?id=" + id)));
+    const size_t space = reply.find(' ');
+    return {reply.substr(0, space), std::stoll(reply.substr(space + 1))};
+}
+
+bool ClosedWithin(const std::string& id, unsigned long ms) {
+    return PumpUntil([&] { return PeerOf(id).first == "closed"; }, ms);
+}
+
+// The three servers that never end a request by themselves (one that says nothing, one whose body
+// never ends, one that redirects in a loop), through OpenURL and Execute, with the time-outs the
+// program's windows set (180 s for the channel lists, 0 for none): each request ends within the
+// idle limit, 11 requests or the OpenURL cap, raises or reports its error, and its connection is
+// closed.
+TEST_F(Inet, HostileServersEndTheirRequestsAndConnections) {
+    FrmNet& f = FrmNet::Get();
+    runtime::Inet& net = f.Inet1;
+    EXPECT_EQ(net.IdleLimit(), 30);
+    net.IdleLimit(2);
+    struct Case {
+        const char* server;  // path without the id
+        long timeout;        // RequestTimeout
+        bool execute;        // Execute and GetChunk, else OpenURL
+        long error;
+    } cases[] = {
+        {"/held", 180, false, inet::errTimeout},
+        {"/held", 0, false, inet::errTimeout},
+        {"/held", 0, true, inet::errTimeout},
+        {"/endless", 180, false, inet::errTooLarge},
+        {"/endless", 0, false, inet::errTooLarge},
+        {"/loop", 0, false, ERROR_HTTP_REDIRECT_FAILED},
+        {"/loop", 180, true, ERROR_HTTP_REDIRECT_FAILED},
+    };
+    // ids of this run: the peer counts for as long as it lives, across runs of the program
+    const std::string run = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string id = "hostile" + std::to_string(++n) + "-" + run;
+        SCOPED_TRACE(std::string(c.server) + " timeout " + std::to_string(c.timeout) + (c.execute ? " Execute" : " OpenURL"));
+        net.RequestTimeout(c.timeout);
+        const std::wstring url = Scripted(std::string(c.server) + "?id=" + id);
+        const int ticks = f.ticks;
+        const ULONGLONG start = GetTickCount64();
+        if (c.execute) {
+            f.states1.clear();
+            net.Execute(url);
+            ASSERT_TRUE(WaitState(f.states1, 15000));
+            EXPECT_EQ(f.states1, std::vector<int>{icError});
+            EXPECT_EQ(net.ResponseCode(), c.error);
+        } else {
+            EXPECT_EQ(ErrorOf([&] { net.OpenURL(url); }), c.error);
+        }
+        const ULONGLONG took = GetTickCount64() - start;
+        EXPECT_LT(took, 8000u);
+        if (c.error == inet::errTimeout) {
+            EXPECT_GE(took, 1900u);
+        }
+        EXPECT_GE(f.ticks - ticks, static_cast<int>(took / 50 / 4)) << "the form's timer ticked meanwhile";
+        if (std::string(c.server) == "/loop") {
+            EXPECT_EQ(N(f.Inet2.OpenURL(Scripted("/hops?id=" + id))), "11");
+        } else {
+            // the worker gives the connection up by its own time-out at the latest
+            EXPECT_TRUE(ClosedWithin(id, 10000));
+            if (c.error == inet::errTooLarge) {
+                EXPECT_LT(PeerOf(id).second, 16ll << 20) << "bytes sent";
+            }
+        }
+    }
+
+    // a body that stops in mid-way, nothing bounding the wait but the idle limit
+    net.RequestTimeout(0);
+    f.states1.clear();
+    net.Execute(Scripted("/stall"));
+    ASSERT_TRUE(WaitState(f.states1));
+    EXPECT_EQ(net.GetChunkBytes(1000), Pattern(100));
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(ErrorOf([&] { net.GetChunkBytes(1000); }), inet::errTimeout);
+    EXPECT_GE(GetTickCount64() - start, 1900u);
+    EXPECT_LT(GetTickCount64() - start, 8000u);
+
+    // an endless body read by chunks, then given up: the connection closes and the sending stops
+    f.states1.clear();
+    const std::string givenUp = "given-up-" + run;
+    net.Execute(Scripted("/endless?id=" + givenUp));
+    ASSERT_TRUE(WaitState(f.states1));
+    for (size_t got = 0, n = 1; got < (1u << 20) && n > 0; got += n) n = net.GetChunkBytes(65536).size();
+    net.Cancel();
+    EXPECT_TRUE(ClosedWithin(givenUp, 10000));
+    EXPECT_LT(PeerOf(givenUp).second, 16ll << 20);
+    EXPECT_EQ(ErrorOf([&] { net.IdleLimit(0); }), 380);
+    net.IdleLimit(inet::kIdleLimitSeconds);
+    net.RequestTimeout(60);
+}
+
 }  // namespace
 
 namespace fetch_tests {
