@@ -94,6 +94,8 @@ private:
 
     void Reset();
     void Parse();
+    void Fail();
+    void AskForBytes();
     bool ReadAt(int64_t offset, uint8_t* dst, size_t n);
     void Status(const wchar_t* code);
     double ClockNow();
@@ -120,6 +122,10 @@ private:
     bool headerRead_ = false, parseEnded_ = false, startSent_ = false, metaSeen_ = false;
     bool hasVideoTags_ = false;
     int64_t parseAt_ = 0;
+    bool parseBehind_ = false;  // bytes are there that the last slice left unread
+    int64_t dataStart_ = 0;     // the first tag's offset
+    int64_t reach_ = 0;         // how far parsing must read to go on
+    bool playable_ = false;     // an audio or video tag with a payload was read
     std::vector<Tag> tags_;
     uint32_t lastAudioTs_ = 0, audioInterval_ = 0, lastVideoTs_ = 0, videoInterval_ = 0;
     int64_t lastVideoPts_ = 0;  // the latest time plus composition offset of an H.264 picture
