@@ -26,7 +26,7 @@ from local_peers import LocalPeers  # noqa: E402
 
 def live_tags(body):
     """The tags of an FLV file, again and again with rising times, as a live server sends them
-    (the metadata only once)."""
+    (without the file's metadata: a live stream has no length)."""
     offset = struct.unpack(">I", body[5:9])[0] + 4
     tags, at, last = [], offset, 0
     while at + 11 <= len(body):
@@ -42,7 +42,7 @@ def live_tags(body):
     shift = 0
     while True:
         for kind, ts, tag in tags:
-            if kind == 18 and shift:
+            if kind == 18:
                 continue
             t = ts + shift
             yield tag[:4] + struct.pack(">I", t)[1:] + bytes([t >> 24 & 0xFF]) + tag[8:]
