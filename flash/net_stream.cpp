@@ -224,9 +224,11 @@ void NetStream::Parse() {
         reach_ = parseAt_ + static_cast<int64_t>(sizeof head);
     }
     if (complete && !parseBehind_ && source_->Available() == avail) parseEnded_ = true;
-    // input that plays nothing within its first megabytes, or in all it holds, is unplayable; a
-    // stream whose bytes stopped coming has failed
-    if (!playable_ && (parseEnded_ || std::min(reach_, avail) - dataStart_ > kProbeBytes)) return Fail();
+    // input that plays nothing within its first megabytes, or in all it holds, is unplayable (a
+    // stream cut right after its header is a stream cut short, which ends); a stream whose bytes
+    // stopped coming has failed
+    const bool cutAfterHeader = avail >= dataStart_ - static_cast<int64_t>(flv::kPreviousTagSizeBytes) && avail <= dataStart_;
+    if (!playable_ && ((parseEnded_ && !cutAfterHeader) || std::min(reach_, avail) - dataStart_ > kProbeBytes)) return Fail();
     if (complete && source_->Failed()) return Fail();
 }
 
