@@ -28,6 +28,8 @@ constexpr int kSliceSeeks = 256;          // slices a seek may read ahead to fin
 constexpr double kReadAheadSeconds = 10;
 constexpr int64_t kReadAheadStep = 64 << 10;
 constexpr int64_t kReadAheadBytes = 64 << 20;
+// A time this far behind the stream's latest starts its times again.
+constexpr int64_t kTimeJumpBackMs = 1000;
 // A stream with no playable tag in this much after its header is not a stream.
 constexpr int64_t kProbeBytes = 4 << 20;
 
@@ -49,6 +51,7 @@ void NetStream::Reset() {
     tags_.clear();
     lastAudioTs_ = audioInterval_ = lastVideoTs_ = videoInterval_ = 0;
     lastVideoPts_ = 0;
+    timeShift_ = 0;
     anyAudio_ = anyVideo_ = false;
     firstVideoW_ = firstVideoH_ = 0;
     state_ = State::kIdle;
@@ -173,6 +176,16 @@ void NetStream::Parse() {
             if (!ReadAt(payload, &tag.flags, 1)) break;
             // a real stream's tags belong to stream 0: junk that reads as tags seldom does
             if (t.streamId == 0) playable_ = true;
+            // Times that start again far back (a server sending a clip again and again, a live
+            // stream's encoder restarted) go on from where the stream was, as a live one does.
+            if (h.type == kAudio ? anyAudio_ : anyVideo_) {
+                const int64_t at = int64_t{h.timestamp} + timeShift_;
+                const int64_t last = h.type == kAudio ? lastAudioTs_ : lastVideoTs_;
+                if (at + kTimeJumpBackMs < last)
+                    timeShift_ += std::max(lastAudioTs_, lastVideoTs_) + std::max(audioInterval_, videoInterval_) - at;
+            }
+            h.timestamp = static_cast<uint32_t>(std::min<int64_t>(int64_t{h.timestamp} + timeShift_, 0xFFFFFFFFll));
+            tag.timestamp = h.timestamp;
             if (h.type == kAudio) {
                 tag.seekPoint = !hasVideoTags_;
                 if (anyAudio_ && h.timestamp > lastAudioTs_) audioInterval_ = h.timestamp - lastAudioTs_;

@@ -482,46 +482,51 @@ TEST(FlashProtocol, UnplayableInputFails) {
     }
 }
 
-// A live-like stream that never ends, arriving as fast as it is asked for: it plays on the clock,
-// no turn reads or decodes more than a slice, and the bytes taken stay a bounded stretch ahead of
-// the play head.
+// A stream that never ends, arriving as fast as it is asked for, its times rising as a live
+// stream's or starting again with every round of a clip sent again and again: it plays on the
+// clock, no turn reads or decodes more than a slice, and the bytes taken stay a bounded stretch
+// ahead of the play head.
 TEST(FlashProtocol, AnEndlessStreamIsTakenAsItPlays) {
-    int shown = 0;
-    CountPicturesInto(shown);
-    Rig r;
-    auto s = std::make_shared<FakeStream>();
-    FlvWriter w(true, true);
-    uint32_t next = 0;
-    auto grow = [&](int64_t upTo) {
-        while (static_cast<int64_t>(s->bytes.size() + w.bytes.size()) < upTo) {
-            w.Video(next, next % 1000 == 0);
-            w.Audio(next);
-            next += 100;
+    for (uint32_t round : {0u, 8000u}) {
+        SCOPED_TRACE(round ? "times start again every 8 s" : "rising times");
+        int shown = 0;
+        CountPicturesInto(shown);
+        Rig r;
+        auto s = std::make_shared<FakeStream>();
+        FlvWriter w(true, true);
+        uint32_t next = 0;
+        auto grow = [&](int64_t upTo) {
+            while (static_cast<int64_t>(s->bytes.size() + w.bytes.size()) < upTo) {
+                const uint32_t t = round ? next % round : next;
+                w.Video(t, t % 1000 == 0);
+                w.Audio(t);
+                next += 100;
+            }
+            s->bytes.insert(s->bytes.end(), w.bytes.begin(), w.bytes.end());
+            w.bytes.clear();
+            s->available = static_cast<int64_t>(s->bytes.size());
+        };
+        grow(1);
+        r.streams[L"http://h/live.flv"] = s;
+        r.Set(L"flv_url", L"http://h/live.flv");
+        size_t mostTags = 0;
+        int64_t end = r.clock.now + 60'000'000;
+        while (r.clock.now < end) {
+            const size_t before = r.movie->Stream().Tags().size();
+            r.movie->Tick();
+            mostTags = std::max(mostTags, r.movie->Stream().Tags().size() - before);
+            grow(s->wanted);  // as fast as the link goes
+            r.clock.now = std::max(r.movie->NextWakeMicros(), r.clock.now + 1000);
         }
-        s->bytes.insert(s->bytes.end(), w.bytes.begin(), w.bytes.end());
-        w.bytes.clear();
-        s->available = static_cast<int64_t>(s->bytes.size());
-    };
-    grow(1);
-    r.streams[L"http://h/live.flv"] = s;
-    r.Set(L"flv_url", L"http://h/live.flv");
-    size_t mostTags = 0;
-    int64_t end = r.clock.now + 60'000'000;
-    while (r.clock.now < end) {
-        const size_t before = r.movie->Stream().Tags().size();
-        r.movie->Tick();
-        mostTags = std::max(mostTags, r.movie->Stream().Tags().size() - before);
-        grow(s->wanted);  // as fast as the link goes
-        r.clock.now = std::max(r.movie->NextWakeMicros(), r.clock.now + 1000);
+        SetVideoDecoderFactory(nullptr);
+        EXPECT_NEAR(r.movie->Stream().Time(), 60, 4) << "plays on the clock";
+        EXPECT_GT(shown, 500) << "pictures go on";
+        EXPECT_EQ(r.Keep(L"5"), L"5=start");
+        EXPECT_LE(mostTags, 4096u) << "one turn reads a slice";
+        // 10 s ahead of the play head and a step of 64 KB: far less than what a fast link brings
+        const double secondsTaken = (next - r.movie->Stream().Time() * 1000) / 1000;
+        EXPECT_LT(secondsTaken, 40) << "bytes taken as the buffer needs them";
     }
-    SetVideoDecoderFactory(nullptr);
-    EXPECT_NEAR(r.movie->Stream().Time(), 60, 4) << "plays on the clock";
-    EXPECT_GT(shown, 500) << "pictures go on";
-    EXPECT_EQ(r.Keep(L"5"), L"5=start");
-    EXPECT_LE(mostTags, 4096u) << "one turn reads a slice";
-    // 10 s ahead of the play head and a step of 1 MiB: far less than what a fast link brings
-    const double secondsTaken = (next - r.movie->Stream().Time() * 1000) / 1000;
-    EXPECT_LT(secondsTaken, 40) << "bytes taken as the buffer needs them";
 }
 
 // A 25 fps clip: the movie's own 12 frames a second ride on the pictures' wake-ups instead of
