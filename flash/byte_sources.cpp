@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -113,9 +115,12 @@ private:
     uint64_t uses_ = 0;
 };
 
-// The download runs on a thread of its own and spools to a delete-on-close file. Cancelling closes
-// its handles, which ends a blocked read on Windows; where a read stays blocked anyway (Wine), the
-// thread is left to end by itself within the receive time-out, holding what it uses.
+// The download runs on a thread of its own and spools to a delete-on-close file. A body of unknown
+// or very large size is read only as far as the reader wants it: the thread then stops reading the
+// socket, so the connection slows the sender, and the spool is a ring, so an endless stream holds a
+// bounded stretch of disk. Cancelling closes the handles, which ends a blocked read on Windows;
+// where a read stays blocked anyway (Wine), the thread is left to end by itself within the
+// time-out, holding only what it uses.
 class HttpSource : public ByteSource {
 public:
     explicit HttpSource(const std::wstring& url) : s_(std::make_shared<Shared>()) {
@@ -134,9 +139,14 @@ public:
         worker_ = std::thread([s = s_] { Run(*s); });
     }
     ~HttpSource() override {
+        {
+            std::lock_guard<std::mutex> lock(s_->m);
+            s_->stop = true;
+        }
+        s_->wake.notify_all();
         s_->fetch.Cancel();
         if (!worker_.joinable()) return;
-        for (ULONGLONG start = GetTickCount64(); !s_->done && GetTickCount64() - start < 500;) ::Sleep(10);
+        // nobody waits for a call that WinINet keeps blocked: the thread ends on its own
         if (s_->done) worker_.join();
         else worker_.detach();
     }
@@ -144,14 +154,35 @@ public:
     int64_t Total() override { return s_->total.load(); }
     bool Complete() override { return s_->complete.load(); }
     bool Failed() override { return s_->failed.load(); }
+    void Want(int64_t offset) override {
+        if (offset <= s_->wanted.load()) return;
+        {
+            std::lock_guard<std::mutex> lock(s_->m);
+            s_->wanted = offset;
+        }
+        s_->wake.notify_all();
+    }
     size_t Read(int64_t offset, uint8_t* dst, size_t n) override {
-        int64_t avail = s_->available.load();
-        if (offset < 0 || offset >= avail) return 0;
+        const int64_t avail = s_->available.load();
+        if (offset < std::max<int64_t>(0, avail - kSpoolRing) || offset >= avail) return 0;
         n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), avail - offset));
-        return FileSource::ReadAtOffset(s_->spool, offset, dst, n);
+        size_t done = 0;
+        while (done < n) {
+            const int64_t at = offset + static_cast<int64_t>(done);
+            const size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n - done), kSpoolRing - at % kSpoolRing));
+            const size_t got = FileSource::ReadAtOffset(s_->spool, at % kSpoolRing, dst + done, take);
+            done += got;
+            if (got < take) break;
+        }
+        // written over while it was read: gone
+        if (offset < s_->available.load() - kSpoolRing) return 0;
+        return done;
     }
 
 private:
+    // disk one stream holds at most; a body of a known size up to this is fetched whole
+    static constexpr int64_t kSpoolRing = 256ll << 20;
+
     struct Shared {
         ~Shared() {
             if (spool != INVALID_HANDLE_VALUE) CloseHandle(spool);
@@ -159,18 +190,39 @@ private:
         runtime::inet::Fetch::Request request;
         runtime::inet::Fetch fetch;
         HANDLE spool = INVALID_HANDLE_VALUE;
+        std::mutex m;
+        std::condition_variable wake;
+        bool stop = false;
+        std::atomic<int64_t> wanted{0};
         std::atomic<bool> complete{false}, failed{false}, done{false};
         std::atomic<int64_t> available{0}, total{-1};
     };
 
     static void Finish(Shared& s, bool failed) {
         s.fetch.Cancel();
-        if (failed && s.available.load() == 0) s.failed = true;
+        if (failed) s.failed = true;
         s.complete = true;
         s.done = true;
     }
 
+    static bool Spool(Shared& s, int64_t at, const uint8_t* data, DWORD size) {
+        while (size > 0) {
+            const int64_t pos = at % kSpoolRing;
+            const DWORD put = static_cast<DWORD>(std::min<int64_t>(size, kSpoolRing - pos));
+            OVERLAPPED ov{};
+            ov.Offset = static_cast<DWORD>(pos);
+            ov.OffsetHigh = static_cast<DWORD>(pos >> 32);
+            DWORD wrote = 0;
+            if (!WriteFile(s.spool, data, put, &wrote, &ov) || wrote != put) return false;
+            at += put;
+            data += put;
+            size -= put;
+        }
+        return true;
+    }
+
     static void Run(Shared& s) {
+        // no answer to the connection or the request within the time-out: the stream failed
         if (!s.fetch.Send(s.request)) return Finish(s, true);
         if (s.fetch.Query(HTTP_QUERY_STATUS_CODE) != L"200") return Finish(s, true);
         const std::wstring lengthText = s.fetch.Query(HTTP_QUERY_CONTENT_LENGTH);
@@ -179,21 +231,28 @@ private:
             long long v = wcstoll(lengthText.c_str(), &end, 10);
             if (end != lengthText.c_str() && *end == 0 && v >= 0) s.total = v;
         }
+        const bool whole = s.total >= 0 && s.total <= kSpoolRing;
         std::vector<uint8_t> buf(64 * 1024);
         int64_t written = 0;
+        bool failed = false;
         while (!s.fetch.Cancelled()) {
+            if (!whole) {
+                std::unique_lock<std::mutex> lock(s.m);
+                s.wake.wait(lock, [&] { return s.stop || written < s.wanted.load(); });
+                if (s.stop) break;
+            }
             const long got = s.fetch.ReadSome(buf.data(), static_cast<DWORD>(buf.size()));
-            if (got <= 0) break;
-            OVERLAPPED ov{};
-            ov.Offset = static_cast<DWORD>(written);
-            ov.OffsetHigh = static_cast<DWORD>(written >> 32);
-            DWORD put = 0;
-            if (!WriteFile(s.spool, buf.data(), static_cast<DWORD>(got), &put, &ov) || put != static_cast<DWORD>(got)) break;
+            if (got <= 0) {
+                // no bytes within the time-out fails the stream; a connection closed early ends it
+                // where it was cut, as a file cut short
+                failed = got < 0 && s.fetch.Error() == ERROR_INTERNET_TIMEOUT && !s.fetch.Cancelled();
+                break;
+            }
+            if (!Spool(s, written, buf.data(), static_cast<DWORD>(got))) break;
             written += got;
             s.available = written;
         }
-        // a time-out or a broken connection ends the download: what came stays playable
-        Finish(s, false);
+        Finish(s, failed);
     }
 
     std::shared_ptr<Shared> s_;

@@ -148,6 +148,8 @@ void FlashControl::Movie(const std::wstring& url) {
     }
     if (runtime::IsHttpAddress(url)) {
         download_ = OpenByteSource(url);
+        // no more of a movie is read than a file's would be
+        if (download_) download_->Want(static_cast<int64_t>(kMaxMovieBytes));
         SetReadyState(kStateLoading);
         Arm(0);
         return;
@@ -315,7 +317,7 @@ void FlashControl::OnTimer() {
         LoadBytes(ReadFilePrefix(path, kMaxMovieBytes));
         SetReadyState(kStateComplete);
     }
-    if (download_ && download_->Complete()) {
+    if (download_ && (download_->Complete() || download_->Available() >= static_cast<int64_t>(kMaxMovieBytes))) {
         std::vector<uint8_t> bytes(static_cast<size_t>(std::min<int64_t>(download_->Available(), kMaxMovieBytes)));
         bytes.resize(download_->Read(0, bytes.data(), bytes.size()));
         download_.reset();

@@ -49,7 +49,12 @@ public:
     virtual int64_t Available() = 0;  // bytes readable from offset 0
     virtual int64_t Total() = 0;      // the whole size when known, else -1
     virtual bool Complete() = 0;      // no more bytes will come (loaded, failed or cut)
-    virtual bool Failed() = 0;        // the stream could not be opened
+    // The stream could not be opened, or its bytes stopped coming for longer than the source
+    // waits (what came before stays readable).
+    virtual bool Failed() = 0;
+    // The reader needs the bytes up to `offset` now. A source that fetches may stop short of more
+    // until asked (the sender is then slowed by its connection); others ignore it.
+    virtual void Want(int64_t offset) { (void)offset; }
     // Copies up to `n` bytes from `offset` (only below Available()); returns the count copied.
     virtual size_t Read(int64_t offset, uint8_t* dst, size_t n) = 0;
 };

@@ -18,6 +18,20 @@ constexpr double kAudioCatchUp = 0.5;        // seconds to meet the sound in
 constexpr double kAudioSlew = 0.05;          // the most the clock runs slower or faster to do so
 constexpr double kAudioDrift = 0.005;        // how much faster it runs after a sound far ahead
 constexpr uint32_t kVideoLeadMs = 2000;   // how far ahead of the clock tags go to a decoder that holds pictures
+// However fast bytes come, one turn of the message loop reads and decodes only this much.
+constexpr int kSliceTags = 4096;
+constexpr int64_t kSliceBytes = 4 << 20;
+constexpr uint32_t kSliceVideoMs = 1000;  // media time of late pictures decoded in one turn
+constexpr int kSliceSeeks = 256;          // slices a seek may read ahead to find its place
+// Bytes are asked for while less than this much media time lies ahead of the play head, and
+// never this far past it in bytes.
+constexpr double kReadAheadSeconds = 10;
+constexpr int64_t kReadAheadStep = 64 << 10;
+constexpr int64_t kReadAheadBytes = 64 << 20;
+// A time this far behind the stream's latest starts its times again.
+constexpr int64_t kTimeJumpBackMs = 1000;
+// A stream with no playable tag in this much after its header is not a stream.
+constexpr int64_t kProbeBytes = 4 << 20;
 
 uint32_t Millis(double seconds) { return seconds >= 4e6 ? 0xFFFFFFFFu : static_cast<uint32_t>(seconds * 1000 + 0.5); }
 }  // namespace
@@ -31,9 +45,13 @@ void NetStream::Reset() {
     source_.reset();
     headerRead_ = parseEnded_ = startSent_ = metaSeen_ = hasVideoTags_ = false;
     parseAt_ = 0;
+    parseBehind_ = false;
+    dataStart_ = reach_ = 0;
+    playable_ = false;
     tags_.clear();
     lastAudioTs_ = audioInterval_ = lastVideoTs_ = videoInterval_ = 0;
     lastVideoPts_ = 0;
+    timeShift_ = 0;
     anyAudio_ = anyVideo_ = false;
     firstVideoW_ = firstVideoH_ = 0;
     state_ = State::kIdle;
@@ -91,7 +109,14 @@ int64_t NetStream::BytesLoaded() const { return source_ ? source_->Available() :
 int64_t NetStream::BytesTotal() const { return source_ ? source_->Total() : -1; }
 bool NetStream::LoadEnded() const { return source_ && source_->Complete(); }
 
+void NetStream::Fail() {
+    // ends the item, and with it the request
+    Status(L"NetStream.Play.Failed");
+    Reset();
+}
+
 void NetStream::Parse() {
+    parseBehind_ = false;
     if (!source_ || parseEnded_) return;
     int64_t avail = source_->Available();
     bool complete = source_->Complete();
@@ -115,13 +140,21 @@ void NetStream::Parse() {
         }
         headerRead_ = true;
         parseAt_ = static_cast<int64_t>(header.dataOffset) + static_cast<int64_t>(flv::kPreviousTagSizeBytes);
+        dataStart_ = reach_ = parseAt_;
         if (!startSent_) {
             startSent_ = true;
             Status(L"NetStream.Play.Start");
         }
     }
     uint8_t head[flv::kTagHeaderBytes];
+    const int64_t sliceEnd = parseAt_ + kSliceBytes;
+    int sliceTags = 0;
+    reach_ = parseAt_ + static_cast<int64_t>(sizeof head);
     while (avail - parseAt_ >= static_cast<int64_t>(sizeof head)) {
+        if (++sliceTags > kSliceTags || parseAt_ >= sliceEnd) {
+            parseBehind_ = true;  // the rest in the next turn
+            break;
+        }
         if (!ReadAt(parseAt_, head, sizeof head)) break;
         const std::optional<flv::FlvTagHeader> header = flv::ParseTagHeader(head, sizeof head);
         if (!header) break;
@@ -131,6 +164,7 @@ void NetStream::Parse() {
             uint32_t size, timestamp;
         } h{static_cast<uint8_t>(t.type & 0x1F), t.dataSize, t.timeStamp};
         int64_t payload = parseAt_ + static_cast<int64_t>(sizeof head);
+        reach_ = payload + h.size + static_cast<int64_t>(flv::kPreviousTagSizeBytes);
         if (payload + h.size > avail) break;  // not all here yet
         Tag tag;
         tag.payload = payload;
@@ -140,7 +174,20 @@ void NetStream::Parse() {
         if ((h.type == kAudio || h.type == kVideo) && h.size > 0) {
             // a payload byte that cannot be read yet is read again with the next data
             if (!ReadAt(payload, &tag.flags, 1)) break;
+            // a real stream's tags belong to stream 0: junk that reads as tags seldom does
+            if (t.streamId == 0) playable_ = true;
+            // Times that start again far back (a server sending a clip again and again, a live
+            // stream's encoder restarted) go on from where the stream was, as a live one does.
+            if (h.type == kAudio ? anyAudio_ : anyVideo_) {
+                const int64_t at = int64_t{h.timestamp} + timeShift_;
+                const int64_t last = h.type == kAudio ? lastAudioTs_ : lastVideoTs_;
+                if (at + kTimeJumpBackMs < last)
+                    timeShift_ += std::max(lastAudioTs_, lastVideoTs_) + std::max(audioInterval_, videoInterval_) - at;
+            }
+            h.timestamp = static_cast<uint32_t>(std::min<int64_t>(int64_t{h.timestamp} + timeShift_, 0xFFFFFFFFll));
+            tag.timestamp = h.timestamp;
             if (h.type == kAudio) {
+                tag.seekPoint = !hasVideoTags_;
                 if (anyAudio_ && h.timestamp > lastAudioTs_) audioInterval_ = h.timestamp - lastAudioTs_;
                 lastAudioTs_ = h.timestamp;
                 anyAudio_ = true;
@@ -158,6 +205,8 @@ void NetStream::Parse() {
                 }
                 if (!hasVideoTags_) {
                     hasVideoTags_ = true;
+                    // a stream with video seeks to its key frames only
+                    for (Tag& earlier : tags_) earlier.seekPoint = false;
                     uint8_t pic[32] = {};
                     size_t n = std::min<size_t>(sizeof pic, h.size);
                     if (ReadAt(payload, pic, n)) {
@@ -185,11 +234,29 @@ void NetStream::Parse() {
             }
         }
         parseAt_ = payload + h.size + static_cast<int64_t>(flv::kPreviousTagSizeBytes);
+        reach_ = parseAt_ + static_cast<int64_t>(sizeof head);
     }
-    // a stream without video: every audio tag is a seek point
-    if (!hasVideoTags_)
-        for (Tag& t : tags_) t.seekPoint = t.type == kAudio;
-    if (complete && source_->Available() == avail) parseEnded_ = true;
+    if (complete && !parseBehind_ && source_->Available() == avail) parseEnded_ = true;
+    // input that plays nothing within its first megabytes, or in all it holds, is unplayable (a
+    // stream cut right after its header is a stream cut short, which ends); a stream whose bytes
+    // stopped coming has failed
+    const bool cutAfterHeader = avail >= dataStart_ - static_cast<int64_t>(flv::kPreviousTagSizeBytes) && avail <= dataStart_;
+    if (!playable_ && ((parseEnded_ && !cutAfterHeader) || std::min(reach_, avail) - dataStart_ > kProbeBytes)) return Fail();
+    if (complete && source_->Failed()) return Fail();
+}
+
+void NetStream::AskForBytes() {
+    if (!source_ || parseEnded_ || source_->Complete()) return;
+    const size_t cursor = std::min(audioCursor_, videoCursor_);
+    const int64_t head = cursor < tags_.size() ? tags_[cursor].payload : parseAt_;
+    const double at = state_ == State::kPlaying && !paused_ ? ClockNow() : position_;
+    const double end = ParsedEnd(), missing = kReadAheadSeconds - (end - at);
+    if (missing <= 0) return;
+    // the bytes of the missing seconds at the stream's rate so far, and at least the tag begun
+    const double rate = end > 0 ? static_cast<double>(parseAt_ - dataStart_) / end : 0;
+    const double step = std::min(rate * missing, double(kReadAheadBytes));
+    const int64_t want = std::max(reach_, parseAt_ + std::max(kReadAheadStep, static_cast<int64_t>(step)));
+    source_->Want(std::min(want, std::max(head, dataStart_) + kReadAheadBytes));
 }
 
 double NetStream::ParsedEnd() const {
@@ -290,9 +357,12 @@ void NetStream::TogglePause() {
 
 void NetStream::Seek(double seconds) {
     if (!source_) return;
-    Parse();
     if (!(seconds >= 0)) seconds = 0;
     uint32_t ms = seconds > 4e6 ? 0xFFFFFFFFu : static_cast<uint32_t>(std::llround(seconds * 1000));
+    // what has arrived is read as far as the place, a bounded number of slices
+    Parse();
+    for (int i = 0; source_ && parseBehind_ && i < kSliceSeeks && (tags_.empty() || tags_.back().timestamp < ms); ++i) Parse();
+    if (!source_) return;  // failed
     // the last seek point at or before the time; the first one when the time lies before all
     size_t pick = tags_.size();
     for (size_t i = 0; i < tags_.size(); ++i) {
@@ -372,7 +442,7 @@ void NetStream::SubmitSound() {
 }
 
 void NetStream::FeedAudio(double clock) {
-    while (audioCursor_ < tags_.size()) {
+    for (int n = 0; audioCursor_ < tags_.size() && n < kSliceTags; ++n) {
         const Tag& tag = tags_[audioCursor_];
         if (tag.type != kAudio) {
             ++audioCursor_;
@@ -416,13 +486,17 @@ void NetStream::PresentVideo(double clock, bool keyOnly) {
         if (tags_[i].type == kVideo) UsableDecoder(tags_[i]);
     if (videoDecoder_ && videoDecoder_->HoldsPictures()) return PresentHeld(clock, keyOnly);
     uint32_t due = Millis(clock);
-    while (videoCursor_ < tags_.size()) {
+    std::optional<uint32_t> first;
+    for (int n = 0; videoCursor_ < tags_.size() && n < kSliceTags; ++n) {
         const Tag& tag = tags_[videoCursor_];
         if (tag.type != kVideo) {
             ++videoCursor_;
             continue;
         }
         if (tag.timestamp > due) break;
+        // far behind the clock: the rest in the next turn
+        if (!first) first = tag.timestamp;
+        else if (tag.timestamp > *first + kSliceVideoMs || tag.timestamp < *first) break;
         ++videoCursor_;
         VideoTag vt;
         if (!UsableDecoder(tag) || !ReadVideoTag(tag, vt)) continue;
@@ -489,6 +563,8 @@ void NetStream::FitVideo(int width, int height) {
 void NetStream::Pump() {
     if (!source_) return;
     Parse();
+    if (!source_) return;  // failed
+    AskForBytes();
     if (!headerRead_) {
         if (parseEnded_) state_ = State::kIdle;  // nothing to play
         return;
@@ -531,6 +607,7 @@ void NetStream::Pump() {
 }
 
 std::optional<int64_t> NetStream::NextDueMicros() {
+    if (source_ && parseBehind_) return deps_.clock->NowMicros();  // more bytes wait to be read
     if (!source_ || state_ != State::kPlaying || paused_) return std::nullopt;
     double clock = ClockNow();
     double next = ParsedEnd();

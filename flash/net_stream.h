@@ -6,6 +6,10 @@
 // ahead of the monotonic clock (a device that plays too fast does not speed the movie up).
 // Video tags go to the decoder as the clock reaches them; a decoder that holds pictures gets them
 // ahead of the clock, and the picture shown is the one whose presentation time the clock reached.
+// However fast bytes arrive, one Pump reads and decodes a bounded slice (the window answers between
+// turns), and a source is asked for bytes only about 10 s ahead of the play head, so an endless
+// stream plays as a live one. Input with no playable tag in its first megabytes, or a source whose
+// bytes stopped coming, ends as failed.
 // Portable; driven by Pump() from the control's timer.
 #pragma once
 #include <cstdint>
@@ -94,6 +98,8 @@ private:
 
     void Reset();
     void Parse();
+    void Fail();
+    void AskForBytes();
     bool ReadAt(int64_t offset, uint8_t* dst, size_t n);
     void Status(const wchar_t* code);
     double ClockNow();
@@ -120,9 +126,14 @@ private:
     bool headerRead_ = false, parseEnded_ = false, startSent_ = false, metaSeen_ = false;
     bool hasVideoTags_ = false;
     int64_t parseAt_ = 0;
+    bool parseBehind_ = false;  // bytes are there that the last slice left unread
+    int64_t dataStart_ = 0;     // the first tag's offset
+    int64_t reach_ = 0;         // how far parsing must read to go on
+    bool playable_ = false;     // an audio or video tag with a payload was read
     std::vector<Tag> tags_;
     uint32_t lastAudioTs_ = 0, audioInterval_ = 0, lastVideoTs_ = 0, videoInterval_ = 0;
     int64_t lastVideoPts_ = 0;  // the latest time plus composition offset of an H.264 picture
+    int64_t timeShift_ = 0;     // added to tag times after they started again
     bool anyAudio_ = false, anyVideo_ = false;
     int firstVideoW_ = 0, firstVideoH_ = 0;
 

@@ -18,6 +18,7 @@
 #include "flash/win_media.h"
 #include "flv/flv_format.h"
 #include "runtime/forms/forms.h"
+#include "runtime/inet/fetch.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
@@ -526,6 +527,90 @@ TEST_F(Flash, DownloadsReportTheirShare) {
             EXPECT_EQ(f.Of(L"1").size(), f.reports.size() - 3) << "else only times";
         }
     }
+}
+
+// What the scripted peer has seen: requests served, its hostile connections still open, and the
+// bytes its endless streams sent.
+std::map<std::string, long long> PeerStats() {
+    std::map<std::string, long long> out;
+    runtime::inet::Fetch f;
+    runtime::inet::Fetch::Request r;
+    r.url = *runtime::inet::ParseUrl(Wide("http://127.0.0.1:" + Ports()["SCRIPTED"] + "/stats"));
+    r.timeoutMs = 5000;
+    if (!f.Send(r)) return out;
+    std::string text;
+    char buf[256];
+    for (long n; (n = f.ReadSome(buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    std::istringstream in(text);
+    for (std::string kv; in >> kv;)
+        if (size_t eq = kv.find('='); eq != std::string::npos) out[kv.substr(0, eq)] = std::stoll(kv.substr(eq + 1));
+    return out;
+}
+
+// A live stream that never ends, sent as fast as it is read: it plays on past the clip's length,
+// the download takes only what the buffer needs, and Stop ends the request at once.
+TEST_F(Flash, AnEndlessStreamPlaysAndStops) {
+    auto ports = Ports();
+    ASSERT_FALSE(ports["SCRIPTED"].empty());
+    FrmFlash& f = FrmFlash::Get();
+    f.Show();
+    LoadPlayerMovie(f.SWF);
+    f.reports.clear();
+    const long long sentBefore = PeerStats()["sent"];
+    f.SWF.SetVariable(L"flv_url", Wide("http://127.0.0.1:" + ports["SCRIPTED"] + "/endless/long.flv"));
+    // long.flv lasts 8 s: a time past it is the second round
+    DWORD longest = 0, last = GetTickCount();
+    auto past = [&](double t) {
+        DWORD now = GetTickCount();
+        longest = std::max(longest, now - last);
+        last = now;
+        auto times = f.Of(L"1");
+        return !times.empty() && std::stod(times.back()) > t;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return past(9.0); }, 20000)) << "plays on past the clip";
+    EXPECT_TRUE(f.Has(L"5=start"));
+    EXPECT_FALSE(f.Has(L"5=failed"));
+    EXPECT_FALSE(f.Has(L"5=stop"));
+    EXPECT_LT(longest, 500u) << "no turn of the message loop is held";
+    auto stats = PeerStats();
+    EXPECT_EQ(stats["open"], 1);
+    const long long sent = stats["sent"] - sentBefore;
+    std::printf("endless: %.1f MB sent in 9 s of playing\n", sent / 1e6);
+    // the clip is 0.3 MB: the buffer's need plus what the sockets hold, not what the link can carry
+    EXPECT_LT(sent, 32ll << 20);
+    f.SWF.CallFunction(L"<invoke name=\"stopVideo\" returntype=\"xml\"><arguments></arguments></invoke>");
+    EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 3000)) << "Stop ends the request";
+}
+
+// Peers that never give a stream: a redirect loop, a server that takes the connection and says
+// nothing, one that stops sending midway. Each ends as failed within the time limit, and closes
+// its connection; the loop's requests stop at the limit of redirects.
+TEST_F(Flash, HostilePeersEndAsFailed) {
+    auto ports = Ports();
+    ASSERT_FALSE(ports["SCRIPTED"].empty());
+    const std::string base = "http://127.0.0.1:" + ports["SCRIPTED"];
+    const long long requestsBefore = PeerStats()["requests"];
+    // the two slow ones run side by side
+    std::unique_ptr<ByteSource> silent = OpenByteSource(Wide(base + "/silent/x"));
+    FrmFlash& f = FrmFlash::Get();
+    f.Show();
+    LoadPlayerMovie(f.SWF);
+    f.reports.clear();
+    f.SWF.SetVariable(L"flv_url", Wide(base + "/loop/a"));
+    ASSERT_TRUE(PumpUntil([&] { return f.Has(L"5=failed"); }, 10000)) << "a redirect loop fails";
+    EXPECT_FALSE(f.Has(L"5=start"));
+    EXPECT_LE(PeerStats()["requests"] - requestsBefore, 1 + 1 + 10) << "the silent one, the first, ten redirects";
+    f.reports.clear();
+    const DWORD t0 = GetTickCount();
+    f.SWF.SetVariable(L"flv_url", Wide(base + "/quiet/long.flv"));
+    ASSERT_TRUE(PumpUntil([&] { return f.Has(L"5=failed"); }, 45000)) << "no data for the time limit fails";
+    const DWORD took = GetTickCount() - t0;
+    EXPECT_TRUE(f.Has(L"5=start"));
+    EXPECT_GE(took, kDownloadStallMs - 1000);
+    EXPECT_TRUE(PumpUntil([&] { return silent->Complete(); }, 10000)) << "no answer within the time limit";
+    EXPECT_TRUE(silent->Failed());
+    EXPECT_EQ(silent->Available(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 3000)) << "both connections closed";
 }
 
 }  // namespace

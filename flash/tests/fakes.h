@@ -89,6 +89,7 @@ struct FakeStream {
     int64_t total = -1;
     bool complete = false;
     bool failed = false;
+    int64_t wanted = 0;  // the most the reader asked for
 };
 
 class FakeSource : public ByteSource {
@@ -98,6 +99,7 @@ public:
     int64_t Total() override { return s_->total; }
     bool Complete() override { return s_->complete; }
     bool Failed() override { return s_->failed; }
+    void Want(int64_t offset) override { s_->wanted = std::max(s_->wanted, offset); }
     size_t Read(int64_t offset, uint8_t* dst, size_t n) override {
         int64_t avail = Available();
         if (offset < 0 || offset >= avail) return 0;

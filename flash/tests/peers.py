@@ -7,9 +7,14 @@
 
 The scripted server answers /nolength/NAME with the file and no Content-Length (then closes), and
 /stall/NAME with the full Content-Length, half the file, then nothing for 20 s.
+/endless/NAME sends the file's tags again and again with rising times and no length, as fast as
+the client reads; /quiet/NAME the same for 64 KB, then nothing; /silent/ takes the connection and
+answers nothing; /loop/a and /loop/b redirect to each other. /stats says the requests served (other
+than itself), the connections of those three still open and the bytes the endless ones sent.
 """
 import os
 import signal
+import struct
 import sys
 import time
 
@@ -19,9 +24,41 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from local_peers import LocalPeers  # noqa: E402
 
 
+def live_tags(body):
+    """The tags of an FLV file, again and again with rising times, as a live server sends them
+    (without the file's metadata: a live stream has no length)."""
+    offset = struct.unpack(">I", body[5:9])[0] + 4
+    tags, at, last = [], offset, 0
+    while at + 11 <= len(body):
+        size = struct.unpack(">I", b"\0" + body[at + 1:at + 4])[0]
+        end = at + 11 + size + 4
+        if end > len(body):
+            break
+        ts = struct.unpack(">I", body[at + 7:at + 8] + body[at + 4:at + 7])[0]
+        tags.append((body[at] & 0x1F, ts, body[at:end]))
+        last = max(last, ts)
+        at = end
+    yield body[:offset]
+    shift = 0
+    while True:
+        for kind, ts, tag in tags:
+            if kind == 18:
+                continue
+            t = ts + shift
+            yield tag[:4] + struct.pack(">I", t)[1:] + bytes([t >> 24 & 0xFF]) + tag[8:]
+        shift += last + 40
+
+
 def serve(port, fixtures):
     import socketserver
     import threading
+
+    stats = {"requests": 0, "open": 0, "sent": 0}
+    lock = threading.Lock()
+
+    def count(key, n):
+        with lock:
+            stats[key] += n
 
     class Handler(socketserver.BaseRequestHandler):
         def handle(self):
@@ -33,6 +70,29 @@ def serve(port, fixtures):
                 data += chunk
             target = data.split(b" ")[1].decode("latin-1")
             kind, _, name = target.lstrip("/").partition("/")
+            if kind != "stats":
+                count("requests", 1)
+            if kind == "stats":
+                with lock:
+                    text = " ".join(f"{k}={v}" for k, v in sorted(stats.items())).encode()
+                self.request.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(text) + text)
+                return
+            if kind == "loop":
+                other = "b" if name == "a" else "a"
+                self.request.sendall(b"HTTP/1.0 302 Found\r\nLocation: /loop/%s\r\nContent-Length: 0\r\n\r\n"
+                                     % other.encode())
+                return
+            if kind == "silent":
+                # takes the connection, answers nothing, until the client goes
+                count("open", 1)
+                try:
+                    self.request.settimeout(120)
+                    while self.request.recv(4096):
+                        pass
+                except OSError:
+                    pass
+                count("open", -1)
+                return
             path = os.path.join(fixtures, os.path.basename(name))
             if not os.path.isfile(path):
                 self.request.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n")
@@ -44,6 +104,28 @@ def serve(port, fixtures):
                 self.request.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body) +
                                      body[:len(body) // 2])
                 time.sleep(20)
+            elif kind in ("endless", "quiet"):
+                # endless: a live stream as fast as the link takes it; quiet: its first second, then
+                # silence with the connection open
+                count("open", 1)
+                try:
+                    self.request.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: video/x-flv\r\n\r\n")
+                    out, start = b"", time.monotonic()
+                    for tag in live_tags(body):
+                        out += tag
+                        if kind == "quiet" and len(out) > 64 * 1024:
+                            break
+                        if len(out) >= 64 * 1024:
+                            self.request.sendall(out)
+                            count("sent", len(out))
+                            out = b""
+                    self.request.sendall(out)
+                    self.request.settimeout(120)
+                    while self.request.recv(4096):
+                        pass
+                except OSError:
+                    pass
+                count("open", -1)
 
     class Server(socketserver.ThreadingTCPServer):
         daemon_threads = True

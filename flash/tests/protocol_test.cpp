@@ -401,6 +401,134 @@ void CountPicturesInto(int& shown) {
     });
 }
 
+// Input that holds no playable tag ends as a failure, never as a stream that plays or ends:
+// a header pointing past the end, only empty tags, junk after the header (all there, or arriving
+// without end), and a stream whose bytes stop coming midway.
+TEST(FlashProtocol, UnplayableInputFails) {
+    auto header = [](uint32_t dataOffset) {
+        FlvWriter w(true, true);
+        w.bytes[5] = uint8_t(dataOffset >> 24), w.bytes[6] = uint8_t(dataOffset >> 16);
+        w.bytes[7] = uint8_t(dataOffset >> 8), w.bytes[8] = uint8_t(dataOffset);
+        return w;
+    };
+    auto junk = [](size_t n) {
+        std::vector<uint8_t> b(n);
+        uint32_t x = 12345;
+        for (auto& c : b) c = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 16);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<FakeStream>()> make;
+        bool endless = false;  // more junk comes as far as the stream asks
+    } cases[] = {
+        {"data offset far past the end",
+         [&] {
+             FlvWriter w = header(0x7FFFFFF0);
+             auto one = TenSeconds();
+             w.bytes.insert(w.bytes.end(), one.begin() + 13, one.end());
+             return LocalFile(w.bytes);
+         }},
+        {"200,000 empty tags",
+         [&] {
+             FlvWriter w = header(9);
+             for (uint32_t i = 0; i < 200000; ++i) w.Tag(i % 2 ? 8 : 9, i * 40, {});
+             return LocalFile(w.bytes);
+         }},
+        {"junk after the header",
+         [&] {
+             FlvWriter w = header(9);
+             auto j = junk(1 << 20);
+             w.bytes.insert(w.bytes.end(), j.begin(), j.end());
+             return LocalFile(w.bytes);
+         }},
+        {"endless junk", [&] {
+             FlvWriter w = header(9);
+             auto s = std::make_shared<FakeStream>();
+             s->bytes = w.bytes;
+             s->available = static_cast<int64_t>(s->bytes.size());
+             return s;
+         }, true},
+        {"bytes stop coming midway",
+         [&] {
+             auto s = LocalFile(TenSeconds());
+             s->available /= 2;
+             s->complete = false;
+             return s;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        auto s = c.make();
+        r.streams[L"http://h/x.flv"] = s;
+        r.Set(L"flv_url", L"http://h/x.flv");
+        std::vector<uint8_t> more = junk(256 << 10);
+        for (int i = 0; i < 400 && r.reports.end() == std::find(r.reports.begin(), r.reports.end(), L"5=failed"); ++i) {
+            r.Run(50);
+            if (c.endless && s->wanted > s->available) {
+                s->bytes.insert(s->bytes.end(), more.begin(), more.end());
+                s->available = static_cast<int64_t>(s->bytes.size());
+            }
+            if (std::string(c.name) == "bytes stop coming midway" && i == 20) s->failed = s->complete = true;
+        }
+        const std::wstring states = r.Keep(L"5");
+        EXPECT_NE(states.find(L"5=failed"), std::wstring::npos) << states;
+        EXPECT_EQ(states.find(L"5=stop"), std::wstring::npos) << "never shown as played to its end";
+        EXPECT_FALSE(r.movie->Stream().Open()) << "the request ends with the item";
+        if (c.endless) {
+            EXPECT_LT(s->bytes.size(), 8u << 20) << "junk is called so within a few megabytes";
+        }
+    }
+}
+
+// A stream that never ends, arriving as fast as it is asked for, its times rising as a live
+// stream's or starting again with every round of a clip sent again and again: it plays on the
+// clock, no turn reads or decodes more than a slice, and the bytes taken stay a bounded stretch
+// ahead of the play head.
+TEST(FlashProtocol, AnEndlessStreamIsTakenAsItPlays) {
+    for (uint32_t round : {0u, 8000u}) {
+        SCOPED_TRACE(round ? "times start again every 8 s" : "rising times");
+        int shown = 0;
+        CountPicturesInto(shown);
+        Rig r;
+        auto s = std::make_shared<FakeStream>();
+        FlvWriter w(true, true);
+        uint32_t next = 0;
+        auto grow = [&](int64_t upTo) {
+            while (static_cast<int64_t>(s->bytes.size() + w.bytes.size()) < upTo) {
+                const uint32_t t = round ? next % round : next;
+                w.Video(t, t % 1000 == 0);
+                w.Audio(t);
+                next += 100;
+            }
+            s->bytes.insert(s->bytes.end(), w.bytes.begin(), w.bytes.end());
+            w.bytes.clear();
+            s->available = static_cast<int64_t>(s->bytes.size());
+        };
+        grow(1);
+        r.streams[L"http://h/live.flv"] = s;
+        r.Set(L"flv_url", L"http://h/live.flv");
+        size_t mostTags = 0;
+        int64_t end = r.clock.now + 60'000'000;
+        while (r.clock.now < end) {
+            const size_t before = r.movie->Stream().Tags().size();
+            r.movie->Tick();
+            mostTags = std::max(mostTags, r.movie->Stream().Tags().size() - before);
+            grow(s->wanted);  // as fast as the link goes
+            r.clock.now = std::max(r.movie->NextWakeMicros(), r.clock.now + 1000);
+        }
+        SetVideoDecoderFactory(nullptr);
+        EXPECT_NEAR(r.movie->Stream().Time(), 60, 4) << "plays on the clock";
+        EXPECT_GT(shown, 500) << "pictures go on";
+        EXPECT_EQ(r.Keep(L"5"), L"5=start");
+        EXPECT_LE(mostTags, 4096u) << "one turn reads a slice";
+        // 10 s ahead of the play head and a step of 64 KB: far less than what a fast link brings
+        const double secondsTaken = (next - r.movie->Stream().Time() * 1000) / 1000;
+        EXPECT_LT(secondsTaken, 40) << "bytes taken as the buffer needs them";
+    }
+}
+
 // A 25 fps clip: the movie's own 12 frames a second ride on the pictures' wake-ups instead of
 // adding their own, and still come 12 a second.
 TEST(FlashProtocol, MovieFramesShareThePicturesWakeUps) {
