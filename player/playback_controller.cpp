@@ -443,8 +443,8 @@ bool PlaybackController::TimeAtLength(long now) {
 
 bool PlaybackController::AtEnd() {
     // the bar shows the end from half a second before it: a stream paused there is not at its end
-    return v_.Progress.Max() == v_.Progress.Value() &&
-           (lengthStandIn_ || !IsFlv() || NumberOrZero(s_.nsTime) >= NumberOrZero(s_.nsLen));
+    const long value = v_.Progress.Value();
+    return v_.Progress.Max() == value && TimeAtLength(value);
 }
 
 void PlaybackController::DurationReport(const std::wstring& args) {
