@@ -298,6 +298,13 @@ double NetStream::ClockNow() {
             clockSpeed_ = 1;
         }
     }
+    // Never ahead of the monotonic clock: a device that plays too fast, or counts what it was given
+    // (Wine), would end every item early.
+    if (const double limit = runMedia_ + static_cast<double>(now - runWall_) / 1e6; t > limit - 1e-6) {
+        t = anchorMedia_ = limit;
+        anchorWall_ = now;
+        clockSpeed_ = std::min(clockSpeed_, 1.0);  // at most that clock's pace from here
+    }
     t = std::max({t, position_, runFloor_});
     runFloor_ = t;
     return t;
@@ -331,8 +338,8 @@ void NetStream::Freeze(double at) {
 void NetStream::StartRunning() {
     state_ = State::kPlaying;
     ForgetSoundPosition();
-    anchorWall_ = deps_.clock->NowMicros();
-    anchorMedia_ = position_;
+    runWall_ = anchorWall_ = deps_.clock->NowMicros();
+    runMedia_ = anchorMedia_ = position_;
     clockSpeed_ = 1;
     runFloor_ = position_;
     if (deps_.sound && deps_.sound->IsOpen() && !paused_) deps_.sound->Pause(false);

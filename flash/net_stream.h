@@ -145,6 +145,8 @@ private:
     double anchorMedia_ = 0;
     double clockSpeed_ = 1;  // against the monotonic clock, while meeting the sound
     double runFloor_ = 0;  // the clock never goes back while running
+    int64_t runWall_ = 0;  // where running began: the clock never passes the monotonic one from there
+    double runMedia_ = 0;
     size_t audioCursor_ = 0, videoCursor_ = 0;
 
     // sound

@@ -161,6 +161,8 @@ void PlayerMovie::TakeStreamEvents() {
         } else if (e.code == L"NetStream.Buffer.Empty") {
             Queue(L"5", L"empty");
         } else if (e.code == L"NetStream.Play.Stop") {
+            // the time it ended at goes first: the host that moves on at the stop sees the length
+            Queue(L"1", TimeText(stream_.Time()));
             Queue(L"5", L"stop");
         } else if (e.code == L"NetStream.Play.StreamNotFound" || e.code == L"NetStream.Play.Failed") {
             // a stream that cannot be opened is told, so the host does not show it as playing

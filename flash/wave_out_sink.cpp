@@ -39,6 +39,8 @@ public:
         Reclaim(true);
         waveOutClose(wave_);
         wave_ = nullptr;
+        // a device opened afresh plays: a pause kept from the last one would skip the next Pause(true)
+        paused_ = false;
     }
     bool IsOpen() const override { return wave_ != nullptr; }
     void Write(const int16_t* samples, size_t frames) override {

@@ -17,11 +17,11 @@ bool IsFlv() { return startup::gMediaKind == L"flv"; }
 bool IsSwf() { return startup::gMediaKind == L"swf"; }
 
 // A report's number; a text that is no number is 0 (a duration without metadata behaves as none).
-long WholeOrZero(const std::wstring& text) {
+double NumberOrZero(const std::wstring& text) {
     double value = 0;
-    if (!runtime::TryParseNumber(text, value)) return 0;
-    return runtime::CLng(value);
+    return runtime::TryParseNumber(text, value) ? value : 0;
 }
+long WholeOrZero(const std::wstring& text) { return runtime::CLng(NumberOrZero(text)); }
 
 // The reports come on every movie frame: a view is only told what changes it, since every change
 // of a window costs the window system a redraw.
@@ -203,7 +203,7 @@ void PlaybackController::Play() {
             list_.Play(list_.Selected);
             return;
         }
-        if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped || ended_) {
+        if (AtEnd() || startup::gStopped || ended_) {
             Restart();
         } else if (!startup::gCurrentMedia.empty()) {
             HoldMedia(false);
@@ -387,7 +387,8 @@ void PlaybackController::TimeReport(const std::wstring& args) {
         SetValue(v_.Progress2, now);
     }
     // the stream's time, not the bar's: a hand may hold the bar anywhere
-    if (now >= v_.Progress.Max()) {
+    const bool atLength = TimeAtLength(now);
+    if (atLength) {
         if (lengthStandIn_) {
             // no duration known: the item goes on past the stand-in length, which doubles
             s_.nnsLen *= 2;
@@ -409,7 +410,7 @@ void PlaybackController::TimeReport(const std::wstring& args) {
             EndedLook();
         }
     }
-    if (now < v_.Progress.Max()) endArmed_ = true;
+    if (!atLength) endArmed_ = true;
     if (runtime::CDbl(s_.nsTime) != s_.nnsTime) {
         s_.nnsTime = runtime::CLng(s_.nsTime);
         if (!s_.IsDragging) {
@@ -431,6 +432,19 @@ void PlaybackController::TimeReport(const std::wstring& args) {
     text += PubModel::FormatSeconds(runtime::CLng(s_.nsTime)) + L"/" + PubModel::FormatSeconds(shownLength) + L"  " +
             list_.gTitle;
     SetCaption(v_.LabTime, text);
+}
+
+bool PlaybackController::TimeAtLength(long now) {
+    // a stated length to the millisecond: in whole seconds, rounded, every item ended up to a
+    // second before its last picture and sound
+    if (!lengthStandIn_ && IsFlv()) return NumberOrZero(s_.nsTime) >= NumberOrZero(s_.nsLen);
+    return now >= v_.Progress.Max();
+}
+
+bool PlaybackController::AtEnd() {
+    // the bar shows the end from half a second before it: a stream paused there is not at its end
+    const long value = v_.Progress.Value();
+    return v_.Progress.Max() == value && TimeAtLength(value);
 }
 
 void PlaybackController::DurationReport(const std::wstring& args) {
@@ -476,7 +490,7 @@ void PlaybackController::ClickReport(const std::wstring& args) {
     PlayingLook();
     if (list_.Selected > 0 && list_.Selected != list_.Playing && startup::gCurrentMedia.empty()) {
         list_.Play(list_.Selected);
-    } else if (v_.Progress.Max() == v_.Progress.Value() || startup::gStopped || ended_) {
+    } else if (AtEnd() || startup::gStopped || ended_) {
         Restart();
     } else if (!startup::gCurrentMedia.empty()) {
         v_.Logo.Visible(false);

@@ -170,6 +170,10 @@ private:
     void PlayRow(long row, bool backwards);
     void StreamStopped();
     void StandIn();
+    // The stream's time has reached the item's length (`now`: the time in whole seconds).
+    bool TimeAtLength(long now);
+    // The item stands at its end: the bar there and the time at the length.
+    bool AtEnd();
 
     PlaybackViews v_;
     PlaybackVars s_;

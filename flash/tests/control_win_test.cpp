@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +17,8 @@
 
 #include "runtime/core/error.h"
 #include "flash/flash_control.h"
+#include "flash/mf_h264_decoder.h"
+#include "flash/tests/probe.h"
 #include "flash/win_media.h"
 #include "flv/flv_format.h"
 #include "runtime/forms/forms.h"
@@ -611,6 +615,103 @@ TEST_F(Flash, HostilePeersEndAsFailed) {
     EXPECT_TRUE(silent->Failed());
     EXPECT_EQ(silent->Available(), 0);
     EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 3000)) << "both connections closed";
+}
+
+flashtest::Probe ReadProbe(const char* name) {
+    return flashtest::ReadProbe(testsupport::BinaryDir() + "\\flash-fixtures\\" + name + ".probe");
+}
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class FrmEnds : public FormOf<FrmEnds> {
+public:
+    FrmEnds() {
+        testsupport::TestWindow(*this, L"ends", 500, 200);
+        for (int i = 0; i < 3; ++i) clips[i]->Move(i * 160, 0, 160, 120);
+    }
+    FlashControl a{*this}, b{*this}, c{*this};
+    FlashControl* clips[3] = {&a, &b, &c};
+};
+
+// Clips of 2, 5 and 60 s (a numbered picture per frame, MP3 sound), played side by side: each ends
+// ("5=stop") no earlier than ffprobe's length after its start (when its time first moved, less that
+// time), less one picture's interval, and within a second after; the time reported just before is
+// the length. The long one shows whether the clock gains on the test's over a minute of sound.
+TEST_F(Flash, ClipsEndWhenTheirWholeLengthHasPlayed) {
+    testsupport::ExtendWatchdog(120);
+    SetVideoDecoderFactory(MakeProgramVideoDecoder);  // the program's: pictures show as they do there
+    FrmEnds& f = FrmEnds::Get();
+    f.Show();
+    struct Run {
+        const char* name;
+        flashtest::Probe probe;
+        double start = 0, stop = 0;
+        std::vector<std::wstring> reports;
+    } runs[3] = {{"end_2s"}, {"end_5s"}, {"end_60s"}};
+    for (int i = 0; i < 3; ++i) {
+        Run& r = runs[i];
+        r.probe = ReadProbe(r.name);
+        ASSERT_GT(r.probe.duration, 1.0) << r.name;
+        ASSERT_GT(r.probe.PictureInterval(), 0.0) << r.name;
+        LoadPlayerMovie(*f.clips[i]);
+        f.clips[i]->onFSCommand = [&r](std::wstring& c, std::wstring& a) {
+            if (c == L"5" && a == L"stop" && !r.stop) r.stop = Seconds();
+            r.reports.push_back(c + L"=" + a);
+        };
+    }
+    for (int i = 0; i < 3; ++i) f.clips[i]->SetVariable(L"flv_url", Fixture((std::string(runs[i].name) + ".flv").c_str()));
+    EXPECT_TRUE(PumpUntil([&] {
+        bool all = true;
+        for (int i = 0; i < 3; ++i) {
+            PlayerMovie* movie = f.clips[i]->Player();
+            if (!runs[i].start && movie && movie->Stream().Time() > 0) runs[i].start = Seconds() - movie->Stream().Time();
+            all = all && runs[i].stop;
+        }
+        return all;
+    }, 90000));
+    for (Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(r.start && r.stop);
+        const double played = r.stop - r.start;
+        std::printf("%s: ffprobe %.3f s, played %.3f s\n", r.name, r.probe.duration, played);
+        EXPECT_GE(played, r.probe.duration - r.probe.PictureInterval()) << "the last picture and the sound played out";
+        EXPECT_LT(played, r.probe.duration + 1.0);
+        auto stop = std::find(r.reports.begin(), r.reports.end(), L"5=stop");
+        ASSERT_NE(stop, r.reports.begin());
+        const std::wstring& last = *(stop - 1);
+        ASSERT_EQ(last.substr(0, 2), L"1=") << "the time at the end comes just before the stop";
+        // the length, and no more than the decoded sound's padding beyond it
+        const double endedAt = std::stod(last.substr(2));
+        EXPECT_GE(endedAt, r.probe.duration - r.probe.PictureInterval()) << std::string(last.begin(), last.end());
+        EXPECT_LT(endedAt, r.probe.duration + 0.1) << std::string(last.begin(), last.end());
+    }
+    for (FlashControl* c : f.clips) c->onFSCommand = nullptr;
+    SetVideoDecoderFactory(nullptr);
+}
+
+// A sound device closed while paused and opened again for the next item plays, and holds when the
+// stream asks it to (while that item buffers): the pause of the item before is not carried over.
+TEST_F(Flash, ASoundDeviceOpenedAgainAfterAPauseHoldsWhenAsked) {
+    const PcmFormat format{22050, 1};
+    std::vector<int16_t> tone(format.rate / 4);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(i * 0.3));
+    const int64_t frames = static_cast<int64_t>(tone.size());
+    auto sink = MakeWaveOutSink(), pace = MakeWaveOutSink();
+    ASSERT_TRUE(sink->Open(format));
+    sink->Pause(true);
+    sink->Close();
+    ASSERT_TRUE(sink->Open(format));
+    sink->Pause(true);
+    ASSERT_TRUE(pace->Open(format));
+    sink->Write(tone.data(), tone.size());
+    pace->Write(tone.data(), tone.size());
+    // the device beside it, never paused, plays the same sound to its end meanwhile
+    ASSERT_TRUE(PumpUntil([&] { return pace->PlayedFrames() >= frames; }, 10000));
+    EXPECT_EQ(sink->PlayedFrames(), 0) << "held as asked";
+    sink->Pause(false);
+    EXPECT_TRUE(PumpUntil([&] { return sink->PlayedFrames() >= frames; }, 10000)) << "and plays when let go";
 }
 
 }  // namespace

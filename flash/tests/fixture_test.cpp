@@ -9,6 +9,7 @@
 #include "flash/net_stream.h"
 #include "flash/swf_header.h"
 #include "flash/tests/fakes.h"
+#include "flash/tests/probe.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -22,34 +23,7 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-struct Probe {
-    double duration = 0;
-    int width = 0, height = 0;
-    std::vector<std::string> video, audio;  // "ms key size", "ms size"
-    int frames = 0;
-    double rate = 0;
-};
-
-Probe ReadProbe(const std::string& name) {
-    Probe p;
-    std::ifstream f(Fixture(name + ".probe"));
-    std::string line;
-    while (std::getline(f, line)) {
-        std::istringstream in(line);
-        std::string kind;
-        in >> kind;
-        std::string rest;
-        std::getline(in, rest);
-        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-        if (kind == "duration") p.duration = std::stod(rest);
-        else if (kind == "size") std::istringstream(rest) >> p.width >> p.height;
-        else if (kind == "v") p.video.push_back(rest);
-        else if (kind == "a") p.audio.push_back(rest);
-        else if (kind == "frames") p.frames = std::stoi(rest);
-        else if (kind == "rate") p.rate = std::stod(rest);
-    }
-    return p;
-}
+Probe ReadProbe(const std::string& name) { return flashtest::ReadProbe(Fixture(name + ".probe")); }
 
 struct Played {
     std::vector<std::string> video, audio;

@@ -37,6 +37,10 @@ FLVS = {
     "long": (("160x120", "10"), ("mp3", 22050, 1), 8, []),
     "pcm": (("160x120", "10"), ("pcm_s16le", 22050, 2), 2, []),
     "nellymoser": (("160x120", "10"), ("nellymoser", 22050, 1), 2, []),
+    # the ends of items: a numbered picture per frame; the long one small (tiny pictures, thin sound)
+    "end_2s": (("160x120", "25"), ("mp3", 22050, 1), 2, []),
+    "end_5s": (("160x120", "25"), ("mp3", 22050, 1), 5, []),
+    "end_60s": (("64x48", "10"), ("mp3", 22050, 1), 60, ["-b:a", "24k"]),
 }
 OVERLAY_SIZES = [(320, 240), (400, 240), (200, 300)]
 OVERLAY_OPACITY = [42, 57, 71, 86, 100, 88, 77, 65, 54, 42]

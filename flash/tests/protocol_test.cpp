@@ -556,6 +556,32 @@ TEST(FlashProtocol, MovieFramesShareThePicturesWakeUps) {
     EXPECT_NEAR(frames, 48, 1);
 }
 
+// A device that counts what went into its buffer (as Wine's does) or plays faster than real time
+// never moves the picture clock ahead of the monotonic clock: every stream lasts its whole length.
+TEST(FlashProtocol, TheClockNeverRunsAheadOfTheMonotonicClock) {
+    for (const bool paced : {true, false})
+        for (const int64_t step : {0, 1488}) {
+            SCOPED_TRACE(std::string(paced ? "paced" : "unpaced") + (step ? ", by steps" : ""));
+            Rig r(paced);
+            r.sound.stepFrames = step;
+            r.streams[L"a.flv"] = LocalFile(TenSeconds());
+            r.Set(L"flv_url", L"a.flv");
+            r.Run(200);
+            const double t0 = r.movie->Stream().Time();
+            const int64_t c0 = r.clock.now;
+            double ahead = 0;
+            bool stopped = false;
+            for (int i = 0; i < 400 && !stopped; ++i) {
+                r.Run(40);
+                ahead = std::max(ahead, r.movie->Stream().Time() - t0 - static_cast<double>(r.clock.now - c0) / 1e6);
+                stopped = r.Keep(L"5").find(L"5=stop") != std::wstring::npos;
+            }
+            EXPECT_TRUE(stopped);
+            EXPECT_LE(ahead, 0.001);
+            EXPECT_GE(r.movie->Stream().Time(), 10.0) << "to the end of the last picture";
+        }
+}
+
 // Wine counts the sound that went into the device's buffer, a quarter of a second at a time: the
 // picture clock runs on evenly between its steps (no stall, no skipped picture, no extra wake-up),
 // as it does with a device that counts every sample.

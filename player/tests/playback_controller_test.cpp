@@ -368,7 +368,7 @@ TEST_F(Playback, EndOfAnFlvItem) {
     c.FSCommand(L"2", L"4.04");
     c.FSCommand(L"1", L"3.2");
     PlayingLookIs(true);
-    c.FSCommand(L"1", L"4.01");
+    c.FSCommand(L"1", L"4.04");
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(progress.value, 4);
     EXPECT_EQ(progress2.value, 4);
@@ -377,7 +377,7 @@ TEST_F(Playback, EndOfAnFlvItem) {
     EXPECT_TRUE(bPlay2.on && !bPause2.on) << "the full-screen bar as well";
     EXPECT_EQ(labTime.text, L"已结束 00:04/00:04  a");
     const int changes = progress.changes;
-    c.FSCommand(L"1", L"4.01");  // the ended stream goes on reporting its last time
+    c.FSCommand(L"1", L"4.04");  // the ended stream goes on reporting its last time
     EXPECT_EQ(progress.changes, changes) << "the bar stays put";
     EXPECT_EQ(labTime.text, L"已结束 00:04/00:04  a");
     EXPECT_TRUE(c.Ended());
@@ -390,6 +390,54 @@ TEST_F(Playback, EndOfAnFlvItem) {
     EXPECT_EQ(list.Playing, 1);
     EXPECT_EQ(nsTime, L"0") << "the new item's reset ran inside the report";
     EXPECT_EQ(labTime.text, L"播放中 00:00/00:00  a");
+}
+
+// An item ends when its time reaches its length to the millisecond, whatever the length: never in
+// the last half second, which the time text already shows as the length's whole second. Paused
+// there, play and a click on the picture go on from where it holds; alone, it is not shown ended.
+TEST_F(Playback, AnItemEndsWhenItsTimeReachesItsWholeLength) {
+    struct Case {
+        const wchar_t *length, *before, *end, *shown;
+    } cases[] = {
+        {L"2.05", L"2.049", L"2.063", L"播放中 00:02/00:02  a"},
+        {L"5.05", L"5.01", L"5.068", L"播放中 00:05/00:05  a"},
+        {L"15.05", L"15.0", L"15.05", L"播放中 00:15/00:15  a"},
+        {L"60.05", L"59.98", L"60.055", L"播放中 01:00/01:00  a"},
+        {L"4.6", L"4.55", L"4.6", L"播放中 00:05/00:05  a"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.length);
+        for (const bool alone : {false, true}) {
+            SetUp();
+            list.Clear();
+            Rows({L"C:\\a.flv"});
+            if (!alone) Rows({L"C:\\b.flv"});
+            Start(1);
+            c.FSCommand(L"5", L"start");
+            c.FSCommand(L"2", k.length);
+            c.FSCommand(L"1", L"1.0");
+            c.FSCommand(L"1", k.before);
+            EXPECT_EQ(list.Playing, 1);
+            EXPECT_FALSE(c.Ended());
+            EXPECT_EQ(labTime.text, k.shown) << "the time shown reaches the length";
+            // held there and let go, by the buttons and by clicks on the picture: no start afresh
+            c.Pause();
+            c.FSCommand(L"1", k.before);
+            c.Play();
+            c.FSCommand(L"7", L"true");
+            c.FSCommand(L"7", L"false");
+            for (const std::wstring& sent : log) EXPECT_EQ(sent.find(L"flv_url="), std::wstring::npos);
+            EXPECT_EQ(list.Playing, 1);
+            PlayingLookIs(true);
+            c.FSCommand(L"1", k.end);
+            if (alone) {
+                EXPECT_TRUE(c.Ended());
+                EXPECT_EQ(labTime.text, std::wstring(k.shown).replace(0, 3, L"已结束"));
+            } else {
+                EXPECT_EQ(list.Playing, 2) << "the next row at the end";
+            }
+        }
+    }
 }
 
 TEST_F(Playback, TimeTextAndTheStandInLength) {
@@ -895,7 +943,7 @@ TEST_F(Playback, TheSecondClickOfADoubleClickOnTheSeekBarSeeksNothing) {
     c.SeekDown(1);
     progress.value = 15;
     host.duringWait = [&] {
-        c.FSCommand(L"1", L"14.55");  // a at the key frame before its end: a's time is up
+        c.FSCommand(L"1", L"15.05");  // a from the key frame before its end to its end: a's time is up
         c.FSCommand(L"5", L"start");  // b's movie
         c.FSCommand(L"2", L"15.05");
         c.FSCommand(L"1", L"0.05");

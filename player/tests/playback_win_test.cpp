@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,7 @@
 #include "player/hand_over.h"
 #include "startup/sub_load_skin.h"
 #include "startup/tests/temp_folder.h"
+#include "flash/tests/probe.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/memory_use.h"
 #include "testsupport/pointer.h"
@@ -669,6 +671,82 @@ TEST_F(PlaybackWinTest, ASeekNearTheEndLeavesTheNextRowToStartAtItsBeginning) {
     EXPECT_LT(latest, 3.0) << "row 2 started at its beginning";
     EXPECT_EQ(standIn, L"");
     EXPECT_EQ(f.Progress.Max(), 15);
+    f.bStop.onClick();
+}
+
+// A clip of the Flash stand-in's fixtures (make_fixtures.py), and what ffprobe said of it.
+std::wstring FlashClip(const char* name) {
+    const std::string path = testsupport::BinaryDir() + "\\flash-fixtures\\" + name + ".flv";
+    return std::wstring(path.begin(), path.end());
+}
+flashtest::Probe ProbeOf(const char* name) {
+    return flashtest::ReadProbe(testsupport::BinaryDir() + "\\flash-fixtures\\" + name + ".probe");
+}
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Rows of 2 and 5 s (a numbered picture per frame, MP3 sound) move on no earlier than ffprobe's
+// length after their start (their first picture less the time it showed at), less one picture's
+// interval, and show their length as the time before they go; each next row starts from its
+// beginning and plays, after an end and after a pause left by 播放下一个.
+TEST_F(PlaybackWinTest, EveryRowPlaysToItsEndAndTheNextFromItsBeginning) {
+    flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);  // the program's: pictures show
+    Frmmain& f = Start();
+    struct Row {
+        const char* clip;
+        const wchar_t* title;
+        const wchar_t* atLength;
+        flashtest::Probe probe;
+        double start = 0, end = 0, startTime = -1;
+        bool lengthShown = false;
+    } rows[] = {{"end_2s", L"two", L"播放中 00:02/00:02  two"},
+                {"end_5s", L"five", L"播放中 00:05/00:05  five"},
+                {"end_2s", L"again", L"播放中 00:02/00:02  again"}};
+    for (Row& r : rows) {
+        r.probe = ProbeOf(r.clip);
+        ASSERT_GT(r.probe.PictureInterval(), 0.0) << r.clip;
+        f.PlayList.AddItem(FlashClip(r.clip), L"", r.title, L"0", 0, L"", L"");
+    }
+    f.PlayList.Play(1);
+    long current = 1;
+    ASSERT_TRUE(Until([&] {
+        const double now = Seconds();
+        const long playing = f.PlayList.Playing;
+        if (playing != current) {
+            rows[current - 1].end = now;
+            current = playing;
+            if (current == 1) return true;  // round the list
+        }
+        Row& r = rows[current - 1];
+        flash::PlayerMovie* movie = f.SWF.Player();
+        if (!r.start && movie && movie->Stream().FrameSerial() > 0) {
+            r.startTime = movie->Stream().Time();
+            r.start = now - r.startTime;
+        }
+        r.lengthShown = r.lengthShown || f.LabTime.Caption() == r.atLength;
+        return false;
+    }, 30000)) << f.PlayList.Playing << ": " << runtime::ToUtf8(f.LabTime.Caption());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.clip);
+        ASSERT_TRUE(r.start && r.end);
+        const double played = r.end - r.start;
+        std::printf("%s: ffprobe %.3f s, on screen %.3f s\n", r.clip, r.probe.duration, played);
+        EXPECT_GE(played, r.probe.duration - r.probe.PictureInterval()) << "the last picture and the sound played out";
+        EXPECT_LT(played, r.probe.duration + 1.5);
+        EXPECT_TRUE(r.lengthShown) << "the time shown reaches the length";
+        EXPECT_LT(r.startTime, 0.5) << "from its beginning";
+    }
+    // paused, then the next row: it plays from its beginning
+    ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
+    f.bPause.onClick();
+    ASSERT_TRUE(f.SWF.Player()->Stream().Paused());
+    f.bNext.onClick();
+    EXPECT_EQ(f.PlayList.Playing, 2);
+    ASSERT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:05  five"); }))
+        << runtime::ToUtf8(f.LabTime.Caption());
+    EXPECT_FALSE(f.SWF.Player()->Stream().Paused());
+    EXPECT_TRUE(f.bPause.Visible() && !f.bPlay.Visible());
     f.bStop.onClick();
 }
 

@@ -2112,9 +2112,9 @@ private:
 };
 
 // Rows a, b, c of distinct pictures added by the playlist's + button; while a plays at 2 s, a click
-// on the seek bar near its end (a playing or paused there), or a double click whose second click
-// comes as b starts: b plays from its beginning with its own pictures, a does not start again, and c
-// waits for b's end. Each round starts a again from the list.
+// on the seek bar near its end (a playing, or paused there until play), or a double click whose
+// second click comes as b starts: b plays from its beginning with its own pictures, a does not start
+// again, and c waits for b's end. Each round starts a again from the list.
 TEST_F(ScreenTest, ASeekNearTheEndNeverSkipsTheNextRow) {
     Frmmain& f = Start();
     testsupport::TestResponder answers;
@@ -2152,6 +2152,15 @@ TEST_F(ScreenTest, ASeekNearTheEndNeverSkipsTheNextRow) {
         if (round.doubleClick) hand.Until([&] { return f.PlayList.Playing != 1; }).Click(at);
         hand.Until([&] { return !f.Progress.Pressed(); });
         ASSERT_TRUE(hand.Run()) << "the press reached the seek bar";
+        if (round.paused) {
+            // a holds at its new place, short of its end, until play lets it play its last pictures
+            ASSERT_TRUE(f.SWF.Player());
+            EXPECT_GT(f.SWF.Player()->Stream().Time(), 13.0);
+            EXPECT_TRUE(f.SWF.Player()->Stream().Paused() && f.bPlay.Visible());
+            EXPECT_EQ(f.PlayList.Playing, 1);
+            hand.Click(CentreOf(f.bPlay.hWnd()));
+            ASSERT_TRUE(hand.Run());
+        }
         EXPECT_TRUE(Until([&] { return b() || f.PlayList.Playing == 3; }, 20000)) << runtime::ToUtf8(f.LabTime.Caption());
         EXPECT_EQ(watch.Started(), std::vector<int>{2}) << watch.Trace();
         EXPECT_EQ(f.Controller().Loads(), loads + 1) << "b alone started, a not again\n" << watch.Trace();
