@@ -695,14 +695,14 @@ TEST_F(DownLoadWindows, DeleteEndsTheWaitForASilentServerAtOnce) {
     testsupport::TestResponder r;
     r.MsgBox(runtime::vbYes);  // 删除's question
     ULONGLONG pressed = 0, ended = 0;
-    Script(Steps({
-        {{[&] { return m.Queue().Busy() && Rows() == 2 && Row(1).Text() == L"silent" && !m.DL1.InDL(); },
-          [&] { m.ListView1.ListItems()(1).Selected(true); }}},
-        Press([&] { return m.FlatCmd1.hWnd(); }),
-        {{[] { return true; }, [&] { pressed = GetTickCount64(); }}},
-        {{[&] { return Rows() == 1 && Row(1).Text() == L"after"; }, [&] { ended = GetTickCount64(); }}},
-    }));
-    ASSERT_TRUE(Until([] { return ScriptDone(); }, 40000)) << "step " << g_next;
+    script.When([&] { return m.Queue().Busy() && Rows() == 2 && Row(1).Text() == L"silent" && !m.DL1.InDL(); },
+                [&] { m.ListView1.ListItems()(1).Selected(true); })
+        .Press([&] { return m.FlatCmd1.hWnd(); })
+        .Do([&] { pressed = GetTickCount64(); })
+        .When([&] { return Rows() == 1 && Row(1).Text() == L"after"; }, [&] { ended = GetTickCount64(); })
+        .Start();
+    ASSERT_TRUE(Until([&] { return script.Done(); }, 40000)) << "step " << script.Next();
+    EXPECT_FALSE(script.Failed());
     EXPECT_LT(ended - pressed, 5000u) << "the wait ended with the press, not at the time limit";
     ASSERT_EQ(r.Requests().size(), 1u);
     EXPECT_EQ(r.Requests()[0].prompt, L"确定要删除 silent 的下载任务吗？");
