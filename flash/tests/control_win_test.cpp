@@ -18,6 +18,7 @@
 #include "runtime/core/error.h"
 #include "flash/flash_control.h"
 #include "flash/mf_h264_decoder.h"
+#include "flash/tests/flash_peers.h"
 #include "flash/tests/probe.h"
 #include "flash/win_media.h"
 #include "flv/flv_format.h"
@@ -480,9 +481,8 @@ TEST(FlashAudio, AacGoesOnAfterASeekAndWaitsForItsConfiguration) {
     EXPECT_TRUE(none.empty());
 }
 
-std::map<std::string, std::string> Ports() {
-    return testsupport::ReadKeyValues(testsupport::BinaryDir() + "\\flash-peers\\ports.env");
-}
+using flashtest::PeerStats;
+using flashtest::Ports;
 
 // Downloads: a rate-limited nginx (the share climbs to 100), a server without Content-Length (no
 // share) and one that stalls halfway (the stream empties), and a scheme that is never fetched.
@@ -533,23 +533,6 @@ TEST_F(Flash, DownloadsReportTheirShare) {
     }
 }
 
-// What the scripted peer has seen: requests served, its hostile connections still open, and the
-// bytes its endless streams sent.
-std::map<std::string, long long> PeerStats() {
-    std::map<std::string, long long> out;
-    runtime::inet::Fetch f;
-    runtime::inet::Fetch::Request r;
-    r.url = *runtime::inet::ParseUrl(Wide("http://127.0.0.1:" + Ports()["SCRIPTED"] + "/stats"));
-    r.timeoutMs = 5000;
-    if (!f.Send(r)) return out;
-    std::string text;
-    char buf[256];
-    for (long n; (n = f.ReadSome(buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    std::istringstream in(text);
-    for (std::string kv; in >> kv;)
-        if (size_t eq = kv.find('='); eq != std::string::npos) out[kv.substr(0, eq)] = std::stoll(kv.substr(eq + 1));
-    return out;
-}
 
 // A live stream that never ends, sent as fast as it is read: it plays on past the clip's length,
 // the download takes only what the buffer needs, and Stop ends the request at once.

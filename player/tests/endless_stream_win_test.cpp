@@ -17,6 +17,7 @@
 
 #include "commands/frm_menu.h"
 #include "flash/mf_h264_decoder.h"
+#include "flash/tests/flash_peers.h"
 #include "player/frm_main.h"
 #include "player/tests/start_main.h"
 #include "runtime/core/encoding.h"
@@ -36,27 +37,8 @@ namespace {
 constexpr char kChildVar[] = "ZAVFLV_ENDLESS_CHILD";
 constexpr char kUrlVar[] = "ZAVFLV_ENDLESS_URL";
 
-std::map<std::string, std::string> Ports() {
-    return testsupport::ReadKeyValues(testsupport::BinaryDir() + "\\flash-peers\\ports.env");
-}
-
-// What the scripted peer has seen: its hostile connections still open and the bytes its endless
-// streams sent.
-std::map<std::string, long long> PeerStats() {
-    std::map<std::string, long long> out;
-    runtime::inet::Fetch f;
-    runtime::inet::Fetch::Request r;
-    r.url = *runtime::inet::ParseUrl(runtime::FromUtf8("http://127.0.0.1:" + Ports()["SCRIPTED"] + "/stats"));
-    r.timeoutMs = 5000;
-    if (!f.Send(r)) return out;
-    std::string text;
-    char buf[256];
-    for (long n; (n = f.ReadSome(buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    std::istringstream in(text);
-    for (std::string kv; in >> kv;)
-        if (size_t eq = kv.find('='); eq != std::string::npos) out[kv.substr(0, eq)] = std::stoll(kv.substr(eq + 1));
-    return out;
-}
+using flashtest::PeerStats;
+using flashtest::Ports;
 
 void XInput(const std::string& args) {
     if (!testsupport::HostShell("xdotool " + args, 10000)) ADD_FAILURE() << "xdotool " << args << " did not end";
