@@ -232,6 +232,34 @@ TEST_F(ConfigStore, DocumentTypesAreRefused) {
     EXPECT_EQ(ReadXmlAttr(file, L"player", L"x"), L"");
 }
 
+// The files a user met: the settings after a comment of ten megabytes are honoured and the comment
+// stays; ten megabytes of junk read as no settings, and a write leaves every byte of it.
+TEST_F(ConfigStore, TenMegabyteFiles) {
+    std::string commented = kConfig;
+    const std::string comment = "<!--" + std::string(10 * 1024 * 1024, 'x') + "-->";
+    commented.insert(commented.find("  <player"), comment + "\r\n");
+    std::string junk(10 * 1024 * 1024, 'j');
+    junk.replace(0, 9, "<config>\n");
+    const startup::Settings settings(file);
+    WriteBytes(file, commented);
+    EXPECT_EQ(settings.Read(startup::Setting::Hwnd1), L"123");
+    settings.Write({{startup::Setting::OnTop, L"true"}, {startup::Setting::Hwnd1, L""}});
+    EXPECT_EQ(settings.Read(startup::Setting::OnTop), L"true");
+    EXPECT_EQ(settings.Read(startup::Setting::Hwnd1), L"");
+    EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
+    const std::string written = ReadBytes(file);
+    EXPECT_NE(written.find(comment), std::string::npos);
+    EXPECT_EQ(written.size(), commented.size() + std::string(" ontop=\"true\"").size() - 3);
+
+    WriteBytes(file, junk);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(settings.Read(startup::Setting::OnTop), L"");
+        settings.Write(startup::Setting::OnTop, L"false");
+    }
+    EXPECT_EQ(ReadBytes(file), junk);
+    EXPECT_EQ(startup_test::CountEntries(dir.Path()), 1);
+}
+
 TEST(ConfigStorePaths, PathsWithChineseAndUrlCharacters) {
     TempFolder dir;
     std::wstring sub = dir / L"播放器 #1 %20";
