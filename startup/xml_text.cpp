@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/core/encoding.h"
 
@@ -9,7 +10,7 @@ namespace PubModel {
 
 namespace {
 
-// The system's parser (libxml2 under Wine) refuses deeper nesting too.
+// No configuration nests so deep; the bound keeps a file of open tags cheap.
 constexpr std::size_t kMaxDepth = 256;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -23,22 +24,16 @@ bool IsXmlChar(std::uint32_t cp) {
            (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The character in UTF-8.
+std::string Utf8Of(std::uint32_t cp) {
+    std::wstring unit;
+    if (sizeof(wchar_t) == 2 && cp >= 0x10000) {
+        unit += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+        unit += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        unit += static_cast<wchar_t>(cp);
     }
+    return runtime::ToUtf8(unit);
 }
 
 // Every byte sequence is UTF-8 of a character XML allows.
@@ -46,6 +41,13 @@ bool ValidUtf8Chars(std::string_view s) {
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n) {
+        // eight plain characters at a time: no byte of 0x80 and up, none below 0x20
+        std::uint64_t w;
+        if (n - i >= 8 && (std::memcpy(&w, s.data() + i, 8),
+                           ((w | (w - 0x2020202020202020ULL)) & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
@@ -157,13 +159,19 @@ std::size_t Declaration(std::string_view s, std::size_t i, bool& otherEncoding) 
         const std::size_t close = s.find(s[i], i + 1);
         if (close == std::string_view::npos) return 0;
         const std::string_view value = s.substr(i + 1, close - i - 1);
+        auto all = [&](std::size_t from, auto allowed) {
+            return value.size() > from && std::all_of(value.begin() + from, value.end(), allowed);
+        };
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
         if (name == "version") {
-            if (version || value.substr(0, 2) != "1.") return 0;
+            if (version || value.substr(0, 2) != "1." || !all(2, digit)) return 0;
             version = true;
         } else if (name == "encoding") {
-            if (!version || value.empty()) return 0;
+            const bool letter = !value.empty() && ((value[0] >= 'a' && value[0] <= 'z') || (value[0] >= 'A' && value[0] <= 'Z'));
+            if (!version || !letter || !all(0, [](char c) { return IsNameChar(c) && c != ':' && static_cast<unsigned char>(c) < 0x80; }))
+                return 0;
             otherEncoding = !EqualsNoCase(value, "utf-8") && !EqualsNoCase(value, "utf8");
-        } else if (name != "standalone" || !version) {
+        } else if (name != "standalone" || !version || (value != "yes" && value != "no")) {
             return 0;
         }
         i = close + 1;
@@ -217,10 +225,18 @@ bool XmlText::Scan(std::size_t i) {
         if (c != '<') {
             if (open.empty()) {
                 if (!IsSpace(c)) return false;
-            } else if (c == ']' && At(s, i, "]]>")) {
-                return false;
+                ++i;
+                continue;
             }
-            ++i;
+            // text up to the next tag: its references and no "]]>"
+            const std::size_t next = std::min(s.find('<', i), n);
+            const std::string_view run = s.substr(i, next - i);
+            if (run.find("]]>") != std::string_view::npos) return false;
+            for (std::size_t amp = run.find('&'); amp != std::string_view::npos; amp = run.find('&', amp + 1)) {
+                std::uint32_t cp;
+                if (Reference(s, i + amp, cp) == 0) return false;
+            }
+            i = next;
             continue;
         }
         if (At(s, i, "<!--")) {
@@ -352,7 +368,7 @@ std::optional<std::wstring> XmlText::ValueOf(const Element* el, std::wstring_vie
         if (c == '&') {
             std::uint32_t cp = 0;
             const std::size_t end = Reference(raw, i, cp);
-            AppendUtf8(value, cp);
+            value += Utf8Of(cp);
             i = end;
         } else if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
             value += ' ';
@@ -391,20 +407,22 @@ std::optional<std::string> XmlText::WithAttributes(
         if (name.empty() || NameEnd(name, 0) != name.size()) return std::nullopt;
         const Attr* attr = AttrOf(*el, name);
         const char quote = attr ? attr->quote : '"';
-        std::string text;
+        std::wstring escaped;
         for (std::size_t i = 0; i < value.size(); ++i) {
+            const std::size_t from = i;
             std::uint32_t cp = static_cast<std::uint32_t>(value[i]);
             if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp <= 0xDBFF && i + 1 < value.size() &&
                 static_cast<std::uint32_t>(value[i + 1]) >= 0xDC00 && static_cast<std::uint32_t>(value[i + 1]) <= 0xDFFF)
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(value[++i]) - 0xDC00);
             if (!IsXmlChar(cp)) return std::nullopt;  // it could never be read back
-            if (cp == '&') text += "&amp;";
-            else if (cp == '<') text += "&lt;";
-            else if (cp == '>') text += "&gt;";
-            else if (cp == static_cast<unsigned char>(quote)) text += quote == '"' ? "&quot;" : "&apos;";
-            else if (cp == '\t' || cp == '\n' || cp == '\r') text += "&#" + std::to_string(cp) + ";";
-            else AppendUtf8(text, cp);
+            if (cp == '&') escaped += L"&amp;";
+            else if (cp == '<') escaped += L"&lt;";
+            else if (cp == '>') escaped += L"&gt;";
+            else if (cp == static_cast<unsigned char>(quote)) escaped += quote == '"' ? L"&quot;" : L"&apos;";
+            else if (cp == '\t' || cp == '\n' || cp == '\r') escaped += L"&#" + std::to_wstring(cp) + L";";
+            else escaped.append(value, from, i + 1 - from);
         }
+        std::string text = runtime::ToUtf8(escaped);
         if (!attr) text = " " + name + "=\"" + text + "\"";
         // a name given twice takes its last value, as setting it twice would
         auto same = std::find_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.name == name; });

@@ -260,6 +260,32 @@ TEST_F(ConfigStore, TenMegabyteFiles) {
     EXPECT_EQ(startup_test::CountEntries(dir.Path()), 1);
 }
 
+// Files declared in another encoding, and UTF-16 ones, are read and written by the system's parser.
+TEST_F(ConfigStore, FilesInOtherEncodings) {
+    std::string utf16 = "\xFF\xFE";
+    for (wchar_t c : std::wstring(L"<config><player a=\"中文\"/><skin name=\"Vista\"/></config>")) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    const struct {
+        std::string bytes;
+        const wchar_t *held, *written;
+    } files[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+         "<config><player a=\"caf\xE9\"/><skin name=\"Vista\"/></config>",
+         L"café", L"naïve"},
+        {utf16, L"中文", L"视频"},
+    };
+    for (const auto& f : files) {
+        WriteBytes(file, f.bytes);
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"a"), f.held);
+        WriteXmlAttr(file, L"player", L"b", f.written);
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"b"), f.written);
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"a"), f.held);
+        EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
+    }
+}
+
 TEST(ConfigStorePaths, PathsWithChineseAndUrlCharacters) {
     TempFolder dir;
     std::wstring sub = dir / L"播放器 #1 %20";

@@ -2,7 +2,8 @@
 // change only the value, and files of ten megabytes (a long comment, junk).
 #include <gtest/gtest.h>
 
-#include <random>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ TEST(XmlText, TellsXmlFromEverythingElse) {
         {"document type", "<!DOCTYPE c [<!ENTITY a \"x\">]><c>&a;</c>", Verdict::Broken},
         {"declaration not first", " <?xml version='1.0'?><c/>", Verdict::Broken},
         {"declaration without version", "<?xml encoding='UTF-8'?><c/>", Verdict::Broken},
+        {"declaration with a wrong version", "<?xml version='1.x'?><c/>", Verdict::Broken},
+        {"declaration with a wrong standalone", "<?xml version='1.0' standalone='maybe'?><c/>", Verdict::Broken},
+        {"reserved instruction", "<c><?XML x?></c>", Verdict::Broken},
+        {"comment ending in ---", "<c><!-- a ---></c>", Verdict::Broken},
         {"257 levels", Nested(257), Verdict::Broken},
         {"invalid UTF-8", "<c a='\xC3\x28'/>", Verdict::Broken},
         {"overlong UTF-8", "<c a='\xC0\xBC'/>", Verdict::Broken},
@@ -151,34 +156,40 @@ std::string TenMegabytes(char fill) { return std::string(10 * 1024 * 1024, fill)
 
 // The file a user met: valid XML whose comment is ten megabytes long.
 TEST(XmlText, ATenMegabyteCommentIsReadAndKept) {
-    const std::string comment = "<!--" + TenMegabytes('x') + "-->";
-    const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<config>\r\n  " + comment +
-                             "\r\n  <player ontop=\"true\" playerwnd=\"10,20,640,480\"/>\r\n  <skin name=\"Vista\"/>\r\n"
-                             "</config>\r\n";
-    const XmlText text(file);
+    std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<config>\r\n  <!--";
+    file += TenMegabytes('x');
+    file += "-->\r\n  <player ontop=\"true\" playerwnd=\"10,20,640,480\"/>\r\n  <skin name=\"Vista\"/>\r\n</config>\r\n";
+    const std::size_t size = file.size(), player = file.find("<player");
+    const XmlText text(std::move(file));
     ASSERT_EQ(text.GetVerdict(), Verdict::Utf8);
     EXPECT_EQ(text.Attribute(L"player", L"ontop"), L"true");
     EXPECT_EQ(text.Attribute(L"player", L"playerwnd"), L"10,20,640,480");
     auto written = text.WithAttributes(L"player", {{L"max", L"false"}, {L"ontop", L"false"}});
     ASSERT_TRUE(written);
-    EXPECT_EQ(written->size(), file.size() + std::string(" max=\"false\"").size() + 1);
-    EXPECT_NE(written->find(comment), std::string::npos);
-    const XmlText again(*written);
+    EXPECT_EQ(written->size(), size + std::string(" max=\"false\"").size() + 1);
+    // the comment and everything before the element stay
+    EXPECT_EQ(std::string_view(*written).substr(0, player), std::string_view(text.Bytes()).substr(0, player));
+    const XmlText again(std::move(*written));
     EXPECT_EQ(again.Attribute(L"player", L"ontop"), L"false");
+    EXPECT_EQ(again.Attribute(L"player", L"max"), L"false");
     EXPECT_EQ(again.Attribute(L"skin", L"name"), L"Vista");
 }
 
 TEST(XmlText, TenMegabytesOfJunkAreNotXml) {
-    std::mt19937 random(71);
     std::string noise = TenMegabytes(0);
-    for (char& c : noise) c = static_cast<char>(random());
-    std::string text = TenMegabytes('a');
+    std::uint64_t seed = 71;
+    for (std::size_t i = 0; i + 8 <= noise.size(); i += 8) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::memcpy(&noise[i], &seed, 8);
+    }
     std::string unclosed = "<config><player a=\"1\"/>" + TenMegabytes('z');
     std::string openTags;
     while (openTags.size() < 10 * 1024 * 1024) openTags += "<player>";
-    for (const std::string* junk : {&noise, &text, &unclosed, &openTags}) {
-        const XmlText parsed(*junk);
-        EXPECT_EQ(parsed.GetVerdict(), Verdict::Broken) << junk->substr(0, 20);
+    std::string junk[] = {std::move(noise), TenMegabytes('a'), std::move(unclosed), std::move(openTags)};
+    for (std::string& bytes : junk) {
+        const std::string start = bytes.substr(0, 20);
+        const XmlText parsed(std::move(bytes));
+        EXPECT_EQ(parsed.GetVerdict(), Verdict::Broken) << start;
         EXPECT_EQ(parsed.Attribute(L"player", L"a"), std::nullopt);
         EXPECT_EQ(parsed.WithAttributes(L"player", {{L"a", L"2"}}), std::nullopt);
     }
