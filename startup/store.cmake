@@ -43,3 +43,10 @@ if(WIN32)
 endif()
 zavflv_fuzz_target(startup_ini SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ini_fuzz.cpp LIBS zavflv_startup)
 zavflv_fuzz_target(startup_xml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xml_fuzz.cpp LIBS zavflv_startup)
+
+if(NOT WIN32 AND NOT ZAVFLV_FUZZ)
+  # Speed against libxml2 (the parser under Wine's MSXML): a program run by ./bench.sh.
+  find_package(LibXml2 REQUIRED)
+  add_executable(startup_xml_bench ${CMAKE_CURRENT_LIST_DIR}/bench/xml_bench.cpp)
+  target_link_libraries(startup_xml_bench PRIVATE zavflv_startup LibXml2::LibXml2 zavflv_options)
+endif()

@@ -199,8 +199,8 @@ XmlText::XmlText(std::string bytes) : bytes_(std::move(bytes)) {
         if (from == 0) return;
         if (s[0] == '\xEF') otherEncoding = false;  // the byte-order mark decides
     }
-    if (!(otherEncoding ? ValidControlBytes(s) : ValidUtf8Chars(s.substr(from)))) return;
-    if (!Scan(from)) {
+    // the shape first: junk fails at its first bytes
+    if (!Scan(from) || !(otherEncoding ? ValidControlBytes(s) : ValidUtf8Chars(s.substr(from)))) {
         top_.clear();
         second_.clear();
         attrs_.clear();
