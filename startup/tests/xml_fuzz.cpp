@@ -15,14 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the last bytes also serve as the value
     const std::wstring value = runtime::FromUtf8(std::string_view(bytes).substr(size / 2));
     for (const wchar_t* element : {L"player", L"skin"}) {
-        const auto old = text.Attribute(element, L"a");
         const auto written = text.WithAttributes(element, {{L"a", value}, {L"b", L"1"}});
         if (text.GetVerdict() != PubModel::XmlText::Verdict::Utf8 && written) __builtin_trap();
         if (!written || written->empty()) continue;
         const PubModel::XmlText again(*written);
         if (again.GetVerdict() != PubModel::XmlText::Verdict::Utf8) __builtin_trap();
         if (again.Attribute(element, L"a") != value || again.Attribute(element, L"b") != L"1") __builtin_trap();
-        (void)old;
     }
     return 0;
 }
