@@ -1,4 +1,5 @@
-// "Config.xml" and the skin description through the system's XML DOM (MSXML over COM).
+// "Config.xml" and the skin description: UTF-8 files as text (xml_text.h), others through the
+// system's XML DOM (MSXML over COM).
 #include <windows.h>
 #include <objbase.h>
 #include <msxml2.h>
