@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 #include "runtime/core/encoding.h"
 
@@ -214,6 +215,8 @@ bool XmlText::Scan(std::size_t i) {
     const std::size_t n = s.size();
     std::vector<Span> open;
     std::vector<std::string_view> names;  // the attribute names of one start tag, for duplicates
+    std::unordered_set<std::string_view> topNames, childNames;
+    bool keepChildren = false;
     bool rootDone = false;
     while (i < n) {
         const char c = s[i];
@@ -272,7 +275,14 @@ bool XmlText::Scan(std::size_t i) {
             el.name = {i + 1, nameEnd - i - 1};
             el.attrEnd = nameEnd;
             el.firstAttr = attrs_.size();
+            // only the first element of a name can be asked for: the others cost no memory
             const std::size_t depth = open.size();
+            const bool kept = (depth == 1 && topNames.insert(View(el.name)).second) ||
+                              (depth == 2 && keepChildren && childNames.insert(View(el.name)).second);
+            if (depth == 1) {
+                keepChildren = kept;
+                childNames.clear();
+            }
             names.clear();
             i = nameEnd;
             for (;;) {
@@ -306,14 +316,14 @@ bool XmlText::Scan(std::size_t i) {
                 attr.valueEnd = i++;
                 el.attrEnd = i;
                 names.push_back(View(attr.name));
-                if (depth == 1 || depth == 2) attrs_.push_back(attr);
+                if (kept) attrs_.push_back(attr);
             }
             std::sort(names.begin(), names.end());
             if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
             el.attrCount = attrs_.size() - el.firstAttr;
-            if (depth == 1) {
+            if (kept && depth == 1) {
                 top_.push_back(el);
-            } else if (depth == 2) {
+            } else if (kept) {
                 el.parent = top_.size() - 1;
                 second_.push_back(el);
             }

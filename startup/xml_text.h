@@ -65,7 +65,8 @@ private:
 
     std::string bytes_;
     Verdict verdict_ = Verdict::Broken;
-    std::vector<Element> top_, second_;  // the root's children and their children, in order
+    // the root's first child of each name, and the first of each name among its children, in order
+    std::vector<Element> top_, second_;
     std::vector<Attr> attrs_;
 };
 

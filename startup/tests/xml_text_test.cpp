@@ -175,6 +175,21 @@ TEST(XmlText, ATenMegabyteCommentIsReadAndKept) {
     EXPECT_EQ(again.Attribute(L"skin", L"name"), L"Vista");
 }
 
+// A megabyte of elements: the first of each name counts.
+TEST(XmlText, AMegabyteOfElements) {
+    std::string file = "<config><skin name=\"Vista\"><play pos=\"1\"/>";
+    while (file.size() < 1024 * 1024) file += "<player a=\"1\"><play pos=\"2\"/></player><play pos=\"3\"/>";
+    file += "<player a=\"last\"/></skin><player a=\"first\"/><player a=\"second\"/></config>";
+    const XmlText text(std::move(file));
+    ASSERT_EQ(text.GetVerdict(), Verdict::Utf8);
+    EXPECT_EQ(text.ChildAttribute(L"skin", L"play", L"pos"), L"1");
+    EXPECT_EQ(text.ChildAttribute(L"skin", L"player", L"a"), L"1");
+    EXPECT_EQ(text.Attribute(L"player", L"a"), L"first");
+    const XmlText again(*text.WithAttributes(L"player", {{L"a", L"changed"}}));
+    EXPECT_EQ(again.Attribute(L"player", L"a"), L"changed");
+    EXPECT_EQ(again.ChildAttribute(L"skin", L"player", L"a"), L"1");
+}
+
 TEST(XmlText, TenMegabytesOfJunkAreNotXml) {
     std::string noise = TenMegabytes(0);
     std::uint64_t seed = 71;
