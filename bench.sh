@@ -3,7 +3,7 @@
 # ./test.sh). The portable code is timed as users run it: the "bench" preset is native -O2 without
 # sanitizers; the Windows programs come from the win64 build and run under Wine.
 #   ./bench.sh            everything
-#   ./bench.sh gif|flv|http|video|inet|start|play|full|browser|download|queue|swf
+#   ./bench.sh gif|flv|http|video|inet|start|play|full|browser|download|queue|swf|config
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -44,6 +44,12 @@ fi
 if [ "$what" = all ] || [ "$what" = queue ]; then
   cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target online_queue_bench >>"$log" 2>&1 \
     || { tail -30 "$log" >&2; exit 1; }
+fi
+if [ "$what" = all ] || [ "$what" = config ]; then
+  build/bench/startup/startup_xml_bench | sed -n \
+    -e 's/^ratio ours\/libxml2: /Config.xml with a 10 MB comment read: ratio ours\/libxml2 /p' \
+    -e 's/^growth ratio: /Config.xml with a 10 MB then a 5 MB comment read: growth ratio (2 = linear) /p' \
+    -e 's/^junk ratio ours\/libxml2: /Config.xml of 10 MB of junk refused: ratio ours\/libxml2 /p'
 fi
 if [ "$what" = all ] || [ "$what" = swf ]; then
   cmake --preset win64 >>"$log" 2>&1 && cmake --build --preset win64 -j4 --target flash_swf_play_bench >>"$log" 2>&1 \

@@ -14,6 +14,7 @@ packages=(
   nginx-light microsocks tinyproxy dante-server curl
   clang libclang-rt-14-dev
   python3-html5lib libgumbo-dev  # the browser stand-in's oracle and benchmark
+  libxml2-dev  # the configuration reader's benchmark
   openssl osslsigncode  # the update tests sign their packages
 )
 missing=()

@@ -2,6 +2,7 @@
 # The text rules build everywhere and are tested natively; the rest is Windows code.
 add_library(zavflv_startup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pub_model_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xml_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/maker_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media_state.cpp)
@@ -24,6 +25,7 @@ endif()
 zavflv_test(startup text
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/text_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/ini_lines_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/maker_server_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/media_state_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/xml_text_test.cpp
   LIBS zavflv_startup)
 if(WIN32)
   enable_language(RC)
@@ -40,3 +42,11 @@ if(WIN32)
     LIBS zavflv_startup)
 endif()
 zavflv_fuzz_target(startup_ini SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ini_fuzz.cpp LIBS zavflv_startup)
+zavflv_fuzz_target(startup_xml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/xml_fuzz.cpp LIBS zavflv_startup)
+
+if(NOT WIN32 AND NOT ZAVFLV_FUZZ)
+  # Speed against libxml2 (the parser under Wine's MSXML): a program run by ./bench.sh.
+  find_package(LibXml2 REQUIRED)
+  add_executable(startup_xml_bench ${CMAKE_CURRENT_LIST_DIR}/bench/xml_bench.cpp)
+  target_link_libraries(startup_xml_bench PRIVATE zavflv_startup LibXml2::LibXml2 zavflv_options)
+endif()

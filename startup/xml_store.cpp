@@ -1,4 +1,5 @@
-// "Config.xml" and the skin description through the system's XML DOM (MSXML over COM).
+// "Config.xml" and the skin description: UTF-8 files as text (xml_text.h), others through the
+// system's XML DOM (MSXML over COM).
 #include <windows.h>
 #include <objbase.h>
 #include <msxml2.h>
@@ -6,12 +7,14 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "startup/fileio.h"
 #include "startup/pub_model.h"
+#include "startup/xml_text.h"
 
 namespace PubModel {
 
@@ -116,10 +119,13 @@ bool KeyOf(const std::wstring& file, std::wstring& key) {
 // once its bytes were seen well after that last write: a write times its file only to the file
 // system's step (two seconds on FAT), so a second write within that step could leave both unchanged.
 // Until then its bytes are read again and compared. Our own writes keep the document they changed.
+// A file that is not XML is kept too, so that junk costs one scan, not one per setting.
+// UTF-8 files are read and written as text (XmlText): the system's parser took seconds on a
+// long comment and its writer dropped the file's layout; it serves only other encodings.
 struct CachedDocument {
     std::wstring key;
-    std::string bytes;
-    Com<IXMLDOMDocument> doc;
+    std::unique_ptr<XmlText> text;
+    Com<IXMLDOMDocument> doc;  // other encodings only
     ULONGLONG size = 0, written = 0;
     bool trusted = false;  // its bytes were seen after its last write's time step had passed
     // The elements found in it so far (its elements stay while it is kept: writes only set
@@ -239,8 +245,8 @@ bool FirstChild(IXMLDOMNode* parent, const std::wstring& name, Com<IXMLDOMElemen
     return false;
 }
 
-// The parsed file: the kept document while the file is unchanged, else parsed afresh.
-IXMLDOMDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
+// The file as kept, checked anew when it may have changed; null when there is no file to read.
+CachedDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
     if (!KeyOf(file, key)) return nullptr;
     const ULONGLONG seen = Now();
     ULONGLONG size = 0, written = 0;
@@ -252,7 +258,7 @@ IXMLDOMDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
     CachedDocument* kept = nullptr;
     for (CachedDocument& c : cache)
         if (c.key == key) kept = &c;
-    if (kept && kept->trusted && kept->size == size && kept->written == written) return kept->doc.get();
+    if (kept && kept->trusted && kept->size == size && kept->written == written) return kept;
     // under the file's lock: another copy's replace of the file never meets this open
     auto bytes = [&] {
         const detail::FileLock lock(file);
@@ -263,44 +269,39 @@ IXMLDOMDocument* DocumentOf(const std::wstring& file, std::wstring& key) {
         return nullptr;
     }
     const bool trusted = TakeWrittenHere(key) || written + kTimeStep < seen;
-    if (kept && kept->bytes == *bytes) {
+    if (kept && kept->text->Bytes() == *bytes) {
         kept->size = size;
         kept->written = written;
         kept->trusted = trusted;
-        return kept->doc.get();
+        return kept;
     }
     Forget(key);
+    auto text = std::make_unique<XmlText>(std::move(*bytes));
     Com<IXMLDOMDocument> doc;
-    *doc.put() = NewDocument();
-    if (!doc || !Load(doc.get(), *bytes)) return nullptr;
+    if (text->GetVerdict() == XmlText::Verdict::Foreign) {
+        *doc.put() = NewDocument();
+        if (!doc || !Load(doc.get(), text->Bytes())) doc.reset();
+    }
     if (cache.size() >= kCachedFiles) cache.erase(cache.begin());
-    cache.push_back({key, std::move(*bytes), std::move(doc), size, written, trusted, {}});
-    return cache.back().doc.get();
+    cache.push_back({key, std::move(text), std::move(doc), size, written, trusted, {}});
+    return &cache.back();
 }
 
-// Loads the file (or takes it parsed) and finds root/element[/child].
-bool Locate(const std::wstring& file, const std::wstring& element, const std::wstring* child,
-            Com<IXMLDOMElement>& out, IXMLDOMDocument** docOut = nullptr, std::wstring* keyOut = nullptr) {
-    std::wstring key;
-    IXMLDOMDocument* doc = DocumentOf(file, key);
+// Finds root/element[/child] in a file the system's parser read.
+bool Locate(CachedDocument& kept, const std::wstring& element, const std::wstring* child, Com<IXMLDOMElement>& out) {
+    IXMLDOMDocument* doc = kept.doc.get();
     if (!doc) return false;
-    if (docOut) *docOut = doc;
-    if (keyOut) *keyOut = key;
-    CachedDocument* kept = nullptr;
-    for (CachedDocument& c : Cache())
-        if (c.key == key && c.doc.get() == doc) kept = &c;
     // no element name holds a control character
     const std::wstring path = child ? element + L'\x01' + *child : element;
     auto share = [](IXMLDOMElement* el, Com<IXMLDOMElement>& to) {
         el->AddRef();
         *to.put() = el;
     };
-    if (kept)
-        for (const CachedDocument::Found& f : kept->found)
-            if (f.path == path) {
-                share(f.element.get(), out);
-                return true;
-            }
+    for (const CachedDocument::Found& f : kept.found)
+        if (f.path == path) {
+            share(f.element.get(), out);
+            return true;
+        }
     Com<IXMLDOMElement> root;
     if (doc->get_documentElement(root.put()) != S_OK || !root) return false;
     Com<IXMLDOMElement> el;
@@ -310,10 +311,8 @@ bool Locate(const std::wstring& file, const std::wstring& element, const std::ws
         if (!FirstChild(el.get(), *child, inner)) return false;
         el = std::move(inner);
     }
-    if (kept) {
-        kept->found.push_back({path, {}});
-        share(el.get(), kept->found.back().element);
-    }
+    kept.found.push_back({path, {}});
+    share(el.get(), kept.found.back().element);
     out = std::move(el);
     return true;
 }
@@ -361,15 +360,25 @@ bool SaveToBytes(IXMLDOMDocument* doc, std::string& bytes) {
 }  // namespace
 
 std::wstring ReadXmlAttr(const std::wstring& file, const std::wstring& element, const std::wstring& attribute) {
+    std::wstring key;
+    CachedDocument* kept = DocumentOf(file, key);
+    if (!kept) return {};
+    if (kept->text->GetVerdict() == XmlText::Verdict::Utf8)
+        return kept->text->Attribute(element, attribute).value_or(std::wstring());
     Com<IXMLDOMElement> el;
-    if (!Locate(file, element, nullptr, el)) return {};
+    if (!Locate(*kept, element, nullptr, el)) return {};
     return Attribute(el.get(), attribute);
 }
 
 std::wstring ReadXmlChildAttr(const std::wstring& file, const std::wstring& element, const std::wstring& child,
                               const std::wstring& attribute) {
+    std::wstring key;
+    CachedDocument* kept = DocumentOf(file, key);
+    if (!kept) return {};
+    if (kept->text->GetVerdict() == XmlText::Verdict::Utf8)
+        return kept->text->ChildAttribute(element, child, attribute).value_or(std::wstring());
     Com<IXMLDOMElement> el;
-    if (!Locate(file, element, &child, el)) return {};
+    if (!Locate(*kept, element, &child, el)) return {};
     return Attribute(el.get(), attribute);
 }
 
@@ -383,32 +392,39 @@ void WriteXmlAttrs(const std::wstring& file, const std::wstring& element,
     // the file as it is now, changed and saved before another copy can save its own change: none
     // of the two is lost
     const detail::FileLock lock(file);
-    Com<IXMLDOMElement> el;
-    IXMLDOMDocument* doc = nullptr;
     std::wstring key;
-    if (!Locate(file, element, nullptr, el, &doc, &key)) return;
-    bool changed = false;
-    HRESULT hr = S_OK;
-    for (const auto& [attribute, value] : values) {
-        // the document is what the file holds now: a value it already has needs no save
-        if (HasAttribute(el.get(), attribute, value)) continue;
-        Bstr name(attribute);
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_BSTR;
-        v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
-        hr = el->setAttribute(name.get(), v);
-        VariantClear(&v);
-        changed = true;
-        if (FAILED(hr)) break;
-    }
-    if (!changed) return;
+    CachedDocument* kept = DocumentOf(file, key);
+    if (!kept) return;
     std::string bytes;
-    const bool saved = SUCCEEDED(hr) && SaveToBytes(doc, bytes) && detail::ReplaceFileBytes(file, bytes);
-    // the kept document now holds the change: it stays only with the bytes the file now holds
-    if (!saved) {
-        Forget(key);
-        return;
+    if (kept->text->GetVerdict() == XmlText::Verdict::Utf8) {
+        auto changed = kept->text->WithAttributes(element, values);
+        // the kept text is what the file holds now: a value it already has needs no save
+        if (!changed || changed->empty() || !detail::ReplaceFileBytes(file, *changed)) return;
+        bytes = std::move(*changed);
+    } else {
+        Com<IXMLDOMElement> el;
+        if (!Locate(*kept, element, nullptr, el)) return;
+        bool changed = false;
+        HRESULT hr = S_OK;
+        for (const auto& [attribute, value] : values) {
+            if (HasAttribute(el.get(), attribute, value)) continue;
+            Bstr name(attribute);
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_BSTR;
+            v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+            hr = el->setAttribute(name.get(), v);
+            VariantClear(&v);
+            changed = true;
+            if (FAILED(hr)) break;
+        }
+        if (!changed) return;
+        const bool saved = SUCCEEDED(hr) && SaveToBytes(kept->doc.get(), bytes) && detail::ReplaceFileBytes(file, bytes);
+        // the kept document now holds the change: it stays only with the bytes the file now holds
+        if (!saved) {
+            Forget(key);
+            return;
+        }
     }
     // the file now holds what the document holds; only a write from outside in the same instant
     // could go unnoticed, as it could have been lost to this write anyway
@@ -417,13 +433,10 @@ void WriteXmlAttrs(const std::wstring& file, const std::wstring& element,
         Forget(key);
         return;
     }
-    for (CachedDocument& c : Cache())
-        if (c.key == key) {
-            c.bytes = std::move(bytes);
-            c.size = size;
-            c.written = written;
-            c.trusted = true;
-        }
+    kept->text = std::make_unique<XmlText>(std::move(bytes));
+    kept->size = size;
+    kept->written = written;
+    kept->trusted = true;
 }
 
 void XmlFileWrittenHere(const std::wstring& file) {

@@ -232,6 +232,60 @@ TEST_F(ConfigStore, DocumentTypesAreRefused) {
     EXPECT_EQ(ReadXmlAttr(file, L"player", L"x"), L"");
 }
 
+// The files a user met: the settings after a comment of ten megabytes are honoured and the comment
+// stays; ten megabytes of junk read as no settings, and a write leaves every byte of it.
+TEST_F(ConfigStore, TenMegabyteFiles) {
+    std::string commented = kConfig;
+    const std::string comment = "<!--" + std::string(10 * 1024 * 1024, 'x') + "-->";
+    commented.insert(commented.find("  <player"), comment + "\r\n");
+    std::string junk(10 * 1024 * 1024, 'j');
+    junk.replace(0, 9, "<config>\n");
+    const startup::Settings settings(file);
+    WriteBytes(file, commented);
+    EXPECT_EQ(settings.Read(startup::Setting::Hwnd1), L"123");
+    settings.Write({{startup::Setting::OnTop, L"true"}, {startup::Setting::Hwnd1, L""}});
+    EXPECT_EQ(settings.Read(startup::Setting::OnTop), L"true");
+    EXPECT_EQ(settings.Read(startup::Setting::Hwnd1), L"");
+    EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
+    const std::string written = ReadBytes(file);
+    EXPECT_NE(written.find(comment), std::string::npos);
+    EXPECT_EQ(written.size(), commented.size() + std::string(" ontop=\"true\"").size() - 3);
+
+    WriteBytes(file, junk);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(settings.Read(startup::Setting::OnTop), L"");
+        settings.Write(startup::Setting::OnTop, L"false");
+    }
+    EXPECT_EQ(ReadBytes(file), junk);
+    EXPECT_EQ(startup_test::CountEntries(dir.Path()), 1);
+}
+
+// Files declared in another encoding, and UTF-16 ones, are read and written by the system's parser.
+TEST_F(ConfigStore, FilesInOtherEncodings) {
+    std::string utf16 = "\xFF\xFE";
+    for (wchar_t c : std::wstring(L"<config><player a=\"中文\"/><skin name=\"Vista\"/></config>")) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    const struct {
+        std::string bytes;
+        const wchar_t *held, *written;
+    } files[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+         "<config><player a=\"caf\xE9\"/><skin name=\"Vista\"/></config>",
+         L"café", L"naïve"},
+        {utf16, L"中文", L"视频"},
+    };
+    for (const auto& f : files) {
+        WriteBytes(file, f.bytes);
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"a"), f.held);
+        WriteXmlAttr(file, L"player", L"b", f.written);
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"b"), f.written);
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"a"), f.held);
+        EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
+    }
+}
+
 TEST(ConfigStorePaths, PathsWithChineseAndUrlCharacters) {
     TempFolder dir;
     std::wstring sub = dir / L"播放器 #1 %20";

@@ -1,0 +1,458 @@
+#include "startup/xml_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_set>
+
+#include "runtime/core/encoding.h"
+
+namespace PubModel {
+
+namespace {
+
+// No configuration nests so deep; the bound keeps a file of open tags cheap.
+constexpr std::size_t kMaxDepth = 256;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsNameStart(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+}
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool IsXmlChar(std::uint32_t cp) {
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+           (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// The character in UTF-8.
+std::string Utf8Of(std::uint32_t cp) {
+    std::wstring unit;
+    if (sizeof(wchar_t) == 2 && cp >= 0x10000) {
+        unit += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+        unit += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+        unit += static_cast<wchar_t>(cp);
+    }
+    return runtime::ToUtf8(unit);
+}
+
+// Every byte sequence is UTF-8 of a character XML allows.
+bool ValidUtf8Chars(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        // eight plain characters at a time: no byte of 0x80 and up, none below 0x20
+        std::uint64_t w;
+        if (n - i >= 8 && (std::memcpy(&w, s.data() + i, 8),
+                           ((w | (w - 0x2020202020202020ULL)) & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        std::uint32_t cp, min;
+        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
+        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, min = 0x800;
+        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, min = 0x10000;
+        else return false;
+        if (n - i < len) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (cp < min || !IsXmlChar(cp)) return false;
+        i += len;
+    }
+    return true;
+}
+
+// In another ASCII-based encoding only the control bytes can be told wrong here.
+bool ValidControlBytes(std::string_view s) {
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    }
+    return true;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// A reference at s[i] == '&': its end (after ';') and the text it stands for; 0 when it is none
+// that a document without a document type may hold.
+std::size_t Reference(std::string_view s, std::size_t i, std::uint32_t& cp) {
+    std::size_t j = i + 1;
+    if (j < s.size() && s[j] == '#') {
+        ++j;
+        const bool hex = j < s.size() && s[j] == 'x';
+        if (hex) ++j;
+        const std::size_t digits = j;
+        std::uint32_t value = 0;
+        for (; j < s.size() && s[j] != ';'; ++j) {
+            const char c = s[j];
+            std::uint32_t d;
+            if (c >= '0' && c <= '9') d = static_cast<std::uint32_t>(c - '0');
+            else if (hex && c >= 'a' && c <= 'f') d = static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (hex && c >= 'A' && c <= 'F') d = static_cast<std::uint32_t>(c - 'A' + 10);
+            else return 0;
+            value = value * (hex ? 16 : 10) + d;
+            if (value > 0x10FFFF) return 0;
+        }
+        if (j == digits || j >= s.size() || !IsXmlChar(value)) return 0;
+        cp = value;
+        return j + 1;
+    }
+    const std::size_t semi = s.find(';', j);
+    if (semi == std::string_view::npos || semi - j > 4) return 0;
+    const std::string_view name = s.substr(j, semi - j);
+    if (name == "amp") cp = '&';
+    else if (name == "lt") cp = '<';
+    else if (name == "gt") cp = '>';
+    else if (name == "quot") cp = '"';
+    else if (name == "apos") cp = '\'';
+    else return 0;
+    return semi + 1;
+}
+
+std::size_t NameEnd(std::string_view s, std::size_t i) {
+    if (i >= s.size() || !IsNameStart(s[i])) return i;
+    ++i;
+    while (i < s.size() && IsNameChar(s[i])) ++i;
+    return i;
+}
+
+std::size_t SkipSpace(std::string_view s, std::size_t i) {
+    while (i < s.size() && IsSpace(s[i])) ++i;
+    return i;
+}
+
+bool At(std::string_view s, std::size_t i, std::string_view lit) {
+    return i <= s.size() && s.substr(i, lit.size()) == lit;
+}
+
+// The XML declaration at s[i] ("<?xml" and a space seen): its end, and whether it names an
+// encoding other than UTF-8; 0 when it is malformed.
+std::size_t Declaration(std::string_view s, std::size_t i, bool& otherEncoding) {
+    otherEncoding = false;
+    i += 5;
+    bool version = false;
+    for (;;) {
+        const std::size_t spaced = SkipSpace(s, i);
+        if (At(s, spaced, "?>")) return version ? spaced + 2 : 0;
+        if (spaced == i) return 0;
+        const std::size_t nameEnd = NameEnd(s, spaced);
+        const std::string_view name = s.substr(spaced, nameEnd - spaced);
+        i = SkipSpace(s, nameEnd);
+        if (i >= s.size() || s[i] != '=') return 0;
+        i = SkipSpace(s, i + 1);
+        if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) return 0;
+        const std::size_t close = s.find(s[i], i + 1);
+        if (close == std::string_view::npos) return 0;
+        const std::string_view value = s.substr(i + 1, close - i - 1);
+        auto all = [&](std::size_t from, auto allowed) {
+            return value.size() > from && std::all_of(value.begin() + from, value.end(), allowed);
+        };
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (name == "version") {
+            if (version || value.substr(0, 2) != "1." || !all(2, digit)) return 0;
+            version = true;
+        } else if (name == "encoding") {
+            const bool letter = !value.empty() && ((value[0] >= 'a' && value[0] <= 'z') || (value[0] >= 'A' && value[0] <= 'Z'));
+            if (!version || !letter || !all(0, [](char c) { return IsNameChar(c) && c != ':' && static_cast<unsigned char>(c) < 0x80; }))
+                return 0;
+            otherEncoding = !EqualsNoCase(value, "utf-8") && !EqualsNoCase(value, "utf8");
+        } else if (name != "standalone" || !version || (value != "yes" && value != "no")) {
+            return 0;
+        }
+        i = close + 1;
+    }
+}
+
+}  // namespace
+
+XmlText::XmlText(std::string bytes) : bytes_(std::move(bytes)) {
+    const std::string_view s = bytes_;
+    // UTF-16 (with or without its byte-order mark): only its shape is checked here
+    const bool le = At(s, 0, "\xFF\xFE") || At(s, 0, std::string_view("<\0", 2));
+    const bool be = At(s, 0, "\xFE\xFF") || At(s, 0, std::string_view("\0<", 2));
+    if (le || be) {
+        const std::size_t skip = s[0] == '<' || s[1] == '<' ? 0 : 2;
+        if ((s.size() - skip) % 2 != 0) return;
+        XmlText shape(runtime::ToUtf8(runtime::FromUtf16(s.substr(skip), be)));
+        if (shape.verdict_ != Verdict::Broken) verdict_ = Verdict::Foreign;
+        return;
+    }
+    std::size_t from = At(s, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    bool otherEncoding = false;
+    if (At(s, from, "<?xml") && from + 5 < s.size() && IsSpace(s[from + 5])) {
+        from = Declaration(s, from, otherEncoding);
+        if (from == 0) return;
+        if (s[0] == '\xEF') otherEncoding = false;  // the byte-order mark decides
+    }
+    // the shape first: junk fails at its first bytes
+    if (!Scan(from) || !(otherEncoding ? ValidControlBytes(s) : ValidUtf8Chars(s.substr(from)))) {
+        top_.clear();
+        second_.clear();
+        attrs_.clear();
+        return;
+    }
+    verdict_ = otherEncoding ? Verdict::Foreign : Verdict::Utf8;
+}
+
+bool XmlText::Scan(std::size_t i) {
+    const std::string_view s = bytes_;
+    const std::size_t n = s.size();
+    std::vector<Span> open;
+    std::vector<std::string_view> names;  // the attribute names of one start tag, for duplicates
+    std::unordered_set<std::string_view> topNames, childNames;
+    bool keepChildren = false;
+    bool rootDone = false;
+    while (i < n) {
+        const char c = s[i];
+        if (c == '&') {
+            std::uint32_t cp;
+            if (open.empty() || (i = Reference(s, i, cp)) == 0) return false;
+            continue;
+        }
+        if (c != '<') {
+            if (open.empty()) {
+                if (!IsSpace(c)) return false;
+                ++i;
+                continue;
+            }
+            // text up to the next tag: its references and no "]]>"
+            const std::size_t next = std::min(s.find('<', i), n);
+            const std::string_view run = s.substr(i, next - i);
+            if (run.find("]]>") != std::string_view::npos) return false;
+            for (std::size_t amp = run.find('&'); amp != std::string_view::npos; amp = run.find('&', amp + 1)) {
+                std::uint32_t cp;
+                if (Reference(s, i + amp, cp) == 0) return false;
+            }
+            i = next;
+            continue;
+        }
+        if (At(s, i, "<!--")) {
+            const std::size_t dashes = s.find("--", i + 4);
+            if (dashes == std::string_view::npos || !At(s, dashes, "-->")) return false;
+            i = dashes + 3;
+        } else if (At(s, i, "<![CDATA[")) {
+            const std::size_t end = s.find("]]>", i + 9);
+            if (open.empty() || end == std::string_view::npos) return false;
+            i = end + 3;
+        } else if (At(s, i, "<!")) {
+            return false;  // a document type could declare entities that expand without end
+        } else if (At(s, i, "<?")) {
+            const std::size_t nameEnd = NameEnd(s, i + 2);
+            if (nameEnd == i + 2 || EqualsNoCase(s.substr(i + 2, nameEnd - i - 2), "xml")) return false;
+            if (!At(s, nameEnd, "?>") && (nameEnd >= n || !IsSpace(s[nameEnd]))) return false;
+            const std::size_t end = s.find("?>", nameEnd);
+            if (end == std::string_view::npos) return false;
+            i = end + 2;
+        } else if (At(s, i, "</")) {
+            const std::size_t nameEnd = NameEnd(s, i + 2);
+            if (open.empty() || View(open.back()) != s.substr(i + 2, nameEnd - i - 2)) return false;
+            i = SkipSpace(s, nameEnd);
+            if (i >= n || s[i] != '>') return false;
+            ++i;
+            open.pop_back();
+            rootDone = open.empty();
+        } else {
+            if (rootDone) return false;
+            const std::size_t nameEnd = NameEnd(s, i + 1);
+            if (nameEnd == i + 1) return false;
+            Element el;
+            el.name = {i + 1, nameEnd - i - 1};
+            el.attrEnd = nameEnd;
+            el.firstAttr = attrs_.size();
+            // only the first element of a name can be asked for: the others cost no memory
+            const std::size_t depth = open.size();
+            const bool kept = (depth == 1 && topNames.insert(View(el.name)).second) ||
+                              (depth == 2 && keepChildren && childNames.insert(View(el.name)).second);
+            if (depth == 1) {
+                keepChildren = kept;
+                childNames.clear();
+            }
+            names.clear();
+            i = nameEnd;
+            for (;;) {
+                const std::size_t spaced = SkipSpace(s, i);
+                if (spaced >= n) return false;
+                if (s[spaced] == '>' || At(s, spaced, "/>")) {
+                    i = spaced;
+                    break;
+                }
+                if (spaced == i) return false;
+                const std::size_t attrNameEnd = NameEnd(s, spaced);
+                if (attrNameEnd == spaced) return false;
+                Attr attr;
+                attr.name = {spaced, attrNameEnd - spaced};
+                i = SkipSpace(s, attrNameEnd);
+                if (i >= n || s[i] != '=') return false;
+                i = SkipSpace(s, i + 1);
+                if (i >= n || (s[i] != '"' && s[i] != '\'')) return false;
+                attr.quote = s[i];
+                attr.valueBegin = ++i;
+                while (i < n && s[i] != attr.quote) {
+                    if (s[i] == '<') return false;
+                    if (s[i] == '&') {
+                        std::uint32_t cp;
+                        if ((i = Reference(s, i, cp)) == 0) return false;
+                    } else {
+                        ++i;
+                    }
+                }
+                if (i >= n) return false;
+                attr.valueEnd = i++;
+                el.attrEnd = i;
+                names.push_back(View(attr.name));
+                if (kept) attrs_.push_back(attr);
+            }
+            std::sort(names.begin(), names.end());
+            if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
+            el.attrCount = attrs_.size() - el.firstAttr;
+            if (kept && depth == 1) {
+                top_.push_back(el);
+            } else if (kept) {
+                el.parent = top_.size() - 1;
+                second_.push_back(el);
+            }
+            if (s[i] == '/') {
+                i += 2;
+                rootDone = open.empty();
+            } else {
+                ++i;
+                open.push_back(el.name);
+                if (open.size() > kMaxDepth) return false;
+            }
+        }
+    }
+    return rootDone && open.empty();
+}
+
+const XmlText::Element* XmlText::Find(std::wstring_view element) const {
+    if (verdict_ != Verdict::Utf8) return nullptr;
+    const std::string name = runtime::ToUtf8(element);
+    for (const Element& el : top_)
+        if (View(el.name) == name) return &el;
+    return nullptr;
+}
+
+const XmlText::Element* XmlText::FindChild(const Element& parent, std::wstring_view child) const {
+    const std::string name = runtime::ToUtf8(child);
+    const std::size_t index = static_cast<std::size_t>(&parent - top_.data());
+    // the children of one element lie together, in order
+    auto first = std::lower_bound(second_.begin(), second_.end(), index,
+                                  [](const Element& el, std::size_t i) { return el.parent < i; });
+    for (auto it = first; it != second_.end() && it->parent == index; ++it)
+        if (View(it->name) == name) return &*it;
+    return nullptr;
+}
+
+const XmlText::Attr* XmlText::AttrOf(const Element& el, std::string_view name) const {
+    for (std::size_t k = 0; k < el.attrCount; ++k)
+        if (View(attrs_[el.firstAttr + k].name) == name) return &attrs_[el.firstAttr + k];
+    return nullptr;
+}
+
+std::optional<std::wstring> XmlText::ValueOf(const Element* el, std::wstring_view attribute) const {
+    if (!el) return std::nullopt;
+    const Attr* attr = AttrOf(*el, runtime::ToUtf8(attribute));
+    if (!attr) return std::nullopt;
+    // as a parser gives it: references replaced, each line break and tab one space
+    const std::string_view raw = std::string_view(bytes_).substr(attr->valueBegin, attr->valueEnd - attr->valueBegin);
+    std::string value;
+    value.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size();) {
+        const char c = raw[i];
+        if (c == '&') {
+            std::uint32_t cp = 0;
+            const std::size_t end = Reference(raw, i, cp);
+            value += Utf8Of(cp);
+            i = end;
+        } else if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+            value += ' ';
+            i += 2;
+        } else {
+            value += IsSpace(c) ? ' ' : c;
+            ++i;
+        }
+    }
+    return runtime::FromUtf8(value);
+}
+
+std::optional<std::wstring> XmlText::Attribute(std::wstring_view element, std::wstring_view attribute) const {
+    return ValueOf(Find(element), attribute);
+}
+
+std::optional<std::wstring> XmlText::ChildAttribute(std::wstring_view element, std::wstring_view child,
+                                                    std::wstring_view attribute) const {
+    const Element* el = Find(element);
+    return ValueOf(el ? FindChild(*el, child) : nullptr, attribute);
+}
+
+bool XmlText::HasElement(std::wstring_view element) const { return Find(element) != nullptr; }
+
+std::optional<std::string> XmlText::WithAttributes(
+    std::wstring_view element, const std::vector<std::pair<std::wstring, std::wstring>>& values) const {
+    const Element* el = Find(element);
+    if (!el) return std::nullopt;
+    struct Edit {
+        std::size_t at, removed;
+        std::string name, text;
+    };
+    std::vector<Edit> edits;
+    for (const auto& [attribute, value] : values) {
+        std::string name = runtime::ToUtf8(attribute);
+        if (name.empty() || NameEnd(name, 0) != name.size()) return std::nullopt;
+        const Attr* attr = AttrOf(*el, name);
+        const char quote = attr ? attr->quote : '"';
+        std::wstring escaped;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const std::size_t from = i;
+            std::uint32_t cp = static_cast<std::uint32_t>(value[i]);
+            if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp <= 0xDBFF && i + 1 < value.size() &&
+                static_cast<std::uint32_t>(value[i + 1]) >= 0xDC00 && static_cast<std::uint32_t>(value[i + 1]) <= 0xDFFF)
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(value[++i]) - 0xDC00);
+            if (!IsXmlChar(cp)) return std::nullopt;  // it could never be read back
+            if (cp == '&') escaped += L"&amp;";
+            else if (cp == '<') escaped += L"&lt;";
+            else if (cp == '>') escaped += L"&gt;";
+            else if (cp == static_cast<unsigned char>(quote)) escaped += quote == '"' ? L"&quot;" : L"&apos;";
+            else if (cp == '\t' || cp == '\n' || cp == '\r') escaped += L"&#" + std::to_wstring(cp) + L";";
+            else escaped.append(value, from, i + 1 - from);
+        }
+        std::string text = runtime::ToUtf8(escaped);
+        if (!attr) text = " " + name + "=\"" + text + "\"";
+        // a name given twice takes its last value, as setting it twice would
+        auto same = std::find_if(edits.begin(), edits.end(), [&](const Edit& e) { return e.name == name; });
+        if (same != edits.end()) edits.erase(same);
+        if (attr && ValueOf(el, attribute) == value) continue;
+        if (attr) edits.push_back({attr->valueBegin, attr->valueEnd - attr->valueBegin, std::move(name), std::move(text)});
+        else edits.push_back({el->attrEnd, 0, std::move(name), std::move(text)});
+    }
+    if (edits.empty()) return std::string();
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    std::string out;
+    out.reserve(bytes_.size() + 64);
+    std::size_t copied = 0;
+    for (const Edit& e : edits) {
+        out.append(bytes_, copied, e.at - copied);
+        out += e.text;
+        copied = e.at + e.removed;
+    }
+    out.append(bytes_, copied, std::string::npos);
+    return out;
+}
+
+}  // namespace PubModel
