@@ -58,18 +58,18 @@ void Frmmain::bNet_Click() {
     if (IsNetLoaded || netBusy_) return;
     Busy busy(netBusy_);
     for (int k = 1; k <= 6; ++k) {
-        const rules::ChannelRoot& spec = rules::kChannelRoots[static_cast<size_t>(k - 1)];
+        const rules::ChannelRoot& texts = rules::kChannelRoots[static_cast<size_t>(k - 1)];
         runtime::Node* root = runtime::StepValue<runtime::Node*>([&] { return &NetTree.Nodes().Item(k); }, nullptr);
         if (!root) continue;
-        runtime::Step([&] { root->Text(spec.fetchingText); });
+        runtime::Step([&] { root->Text(texts.fetchingText); });
         const std::wstring reply = NetRequest(rules::ChannelListPath(k));
         if (Closing()) return;
         for (const rules::ChannelRecord& r : rules::ParseChannelList(reply)) {
             // a key already in the tree is refused, and the record skipped
             runtime::Step([&] { NetTree.Nodes().Add(root, runtime::tvwChild, r.address, r.title, rules::kItemImage); });
-            runtime::Step([&] { root->Text(spec.fetchingText); });
+            runtime::Step([&] { root->Text(texts.fetchingText); });
         }
-        runtime::Step([&] { root->Text(spec.finalText); });
+        runtime::Step([&] { root->Text(texts.finalText); });
     }
     IsNetLoaded = true;
     runtime::Step([&] { NetTree.Nodes().Item(1).Expanded(true); });
@@ -87,16 +87,16 @@ void Frmmain::bSearch2_Click() {
     runtime::Node* results =
         runtime::StepValue<runtime::Node*>([&] { return &NetTree.Nodes().Item(rules::kSearchRoot); }, nullptr);
     if (!results) return;
-    const rules::ChannelRoot& spec = rules::kChannelRoots[rules::kSearchRoot - 1];
+    const rules::ChannelRoot& texts = rules::kChannelRoots[rules::kSearchRoot - 1];
     RemoveChildNodes(*results);
-    runtime::Step([&] { results->Text(spec.fetchingText); });
+    runtime::Step([&] { results->Text(texts.fetchingText); });
     const std::wstring reply = NetRequest(rules::ChannelSearchPath(TxtSearch.Text()));
     if (Closing()) return;
     for (const rules::ChannelRecord& r : rules::ParseChannelList(reply))
         runtime::Step([&] {
             NetTree.Nodes().Add(results, runtime::tvwChild, rules::SearchKey(r.address), r.title, rules::kItemImage);
         });
-    runtime::Step([&] { results->Text(spec.finalText); });
+    runtime::Step([&] { results->Text(texts.finalText); });
     runtime::Step([&] { results->Expanded(true); });
 }
 

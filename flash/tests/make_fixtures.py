@@ -68,8 +68,8 @@ def probe_flv(path):
     return "\n".join(lines) + "\n"
 
 
-def make_flv(out, name, spec):
-    video, audio, secs, extra = spec
+def make_flv(out, name, shape):
+    video, audio, secs, extra = shape
     path = os.path.join(out, name + ".flv")
     inputs, maps = [], []
     if video:
@@ -189,8 +189,8 @@ def make_adpcm(out):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for name, spec in FLVS.items():
-        make_flv(out, name, spec)
+    for name, shape in FLVS.items():
+        make_flv(out, name, shape)
     # cut short during a download
     data = open(os.path.join(out, "v_mp3_44k_stereo.flv"), "rb").read()
     open(os.path.join(out, "truncated.flv"), "wb").write(data[:len(data) * 6 // 10])
