@@ -61,6 +61,15 @@ def serve(port, fixtures):
             stats[key] += n
 
     class Handler(socketserver.BaseRequestHandler):
+        def hold(self):
+            """Keeps the connection open, answering nothing, until the client goes."""
+            try:
+                self.request.settimeout(120)
+                while self.request.recv(4096):
+                    pass
+            except OSError:
+                pass
+
         def handle(self):
             data = b""
             while b"\r\n\r\n" not in data:
@@ -85,12 +94,7 @@ def serve(port, fixtures):
             if kind == "silent":
                 # takes the connection, answers nothing, until the client goes
                 count("open", 1)
-                try:
-                    self.request.settimeout(120)
-                    while self.request.recv(4096):
-                        pass
-                except OSError:
-                    pass
+                self.hold()
                 count("open", -1)
                 return
             path = os.path.join(fixtures, os.path.basename(name))
@@ -120,11 +124,9 @@ def serve(port, fixtures):
                             count("sent", len(out))
                             out = b""
                     self.request.sendall(out)
-                    self.request.settimeout(120)
-                    while self.request.recv(4096):
-                        pass
                 except OSError:
                     pass
+                self.hold()
                 count("open", -1)
 
     class Server(socketserver.ThreadingTCPServer):
