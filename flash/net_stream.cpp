@@ -335,11 +335,21 @@ void NetStream::Freeze(double at) {
     if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Pause(true);
 }
 
+void NetStream::KeepUpWithSoundFrom(double media) {
+    const int64_t now = deps_.clock->NowMicros();
+    if (media > runMedia_ + static_cast<double>(now - runWall_) / 1e6) {
+        runMedia_ = media;
+        runWall_ = now;
+    }
+}
+
 void NetStream::StartRunning() {
     state_ = State::kPlaying;
     ForgetSoundPosition();
     runWall_ = anchorWall_ = deps_.clock->NowMicros();
     runMedia_ = anchorMedia_ = position_;
+    // sound made ready while the buffer filled starts now, from its first sample
+    if (sinkStarted_ && written_ > 0) KeepUpWithSoundFrom(sinkBase_);
     clockSpeed_ = 1;
     runFloor_ = position_;
     if (deps_.sound && deps_.sound->IsOpen() && !paused_) deps_.sound->Pause(false);
@@ -443,6 +453,9 @@ bool NetStream::DecodeAudioTag(const Tag& tag) {
 void NetStream::SubmitSound() {
     if (pending_.empty() || !deps_.sound || !deps_.sound->IsOpen()) return;
     size_t frames = pending_.size() / static_cast<size_t>(sinkFormat_.channels);
+    // a device that plays starts from its first sample at once, though it may belong a little later
+    // (an MP3's first tag at 55 ms): the clock may keep up with it from here
+    if (written_ == 0 && state_ == State::kPlaying && !paused_) KeepUpWithSoundFrom(sinkBase_);
     deps_.sound->Write(pending_.data(), frames);
     written_ += static_cast<int64_t>(frames);
     pending_.clear();

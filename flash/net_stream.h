@@ -106,6 +106,8 @@ private:
     int64_t PlayedFrames(int64_t now);
     void ForgetSoundPosition();
     void Freeze(double at);
+    // The clock's limit moves up to the sound that starts playing at `media` now.
+    void KeepUpWithSoundFrom(double media);
     void StartRunning();
     void FeedAudio(double clock);
     void PresentVideo(double clock, bool showKeyOnly = false);

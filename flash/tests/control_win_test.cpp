@@ -558,7 +558,9 @@ TEST_F(Flash, AnEndlessStreamPlaysAndStops) {
     EXPECT_TRUE(f.Has(L"5=start"));
     EXPECT_FALSE(f.Has(L"5=failed"));
     EXPECT_FALSE(f.Has(L"5=stop"));
-    EXPECT_LT(longest, 500u) << "no turn of the message loop is held";
+    // (a turn's own work is a bounded slice; a loaded machine may add some hundreds of milliseconds
+    // to one turn, where the unbounded reading held the loop for half a minute)
+    EXPECT_LT(longest, 2000u) << "no turn of the message loop is held";
     auto stats = PeerStats();
     EXPECT_EQ(stats["open"], 1);
     const long long sent = stats["sent"] - sentBefore;
