@@ -26,6 +26,7 @@
 #include "startup/pub_model.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/host_shell.h"
+#include "testsupport/steps.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 
@@ -39,19 +40,6 @@ constexpr char kUrlVar[] = "ZAVFLV_ENDLESS_URL";
 
 using flashtest::PeerStats;
 using flashtest::Ports;
-
-void XInput(const std::string& args) {
-    if (!testsupport::HostShell("xdotool " + args, 10000)) ADD_FAILURE() << "xdotool " << args << " did not end";
-}
-
-bool Until(const std::function<bool()>& done, unsigned long ms) {
-    for (const DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
-        if (done()) return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        for (MSG m; PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&m);
-    }
-    return done();
-}
 
 struct Found {
     DWORD pid;
@@ -159,30 +147,30 @@ TEST(EndlessStream, WindowAnswersAndAltF4Ends) {
     } ends{pi, logPath};
     auto ended = [&pi] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; };
     ChildSays said;
-    ASSERT_TRUE(Until([&] { return (said = ReadChild(report)).played >= 1; }, 60000)) << "the program plays the stream";
+    ASSERT_TRUE(runtime::PumpUntil([&] { return (said = ReadChild(report)).played >= 1; }, 60000)) << "the program plays the stream";
     HWND main = nullptr;
-    ASSERT_TRUE(Until([&] { return (main = VisibleWindowOf(pi.dwProcessId, L"ZavFlvForm")) != nullptr; }, 10000));
+    ASSERT_TRUE(runtime::PumpUntil([&] { return (main = VisibleWindowOf(pi.dwProcessId, L"ZavFlvForm")) != nullptr; }, 10000));
     PROCESS_MEMORY_COUNTERS early{sizeof early};
     GetProcessMemoryInfo(pi.hProcess, &early, sizeof early);
     // a press held as a hand holds it on 文件 opens its menu
     const POINT file = said.file;
-    XInput("mousemove " + std::to_string(file.x) + " " + std::to_string(file.y) + " mousedown 1 sleep 0.08 mouseup 1");
-    EXPECT_TRUE(Until([&] { return VisibleWindowOf(pi.dwProcessId, L"#32768") != nullptr; }, 3000))
+    testsupport::XInput("mousemove " + std::to_string(file.x) + " " + std::to_string(file.y) + " mousedown 1 sleep 0.08 mouseup 1");
+    EXPECT_TRUE(runtime::PumpUntil([&] { return VisibleWindowOf(pi.dwProcessId, L"#32768") != nullptr; }, 3000))
         << "文件 opened its menu during the stream";
-    XInput("key Escape");
-    EXPECT_TRUE(Until([&] { return VisibleWindowOf(pi.dwProcessId, L"#32768") == nullptr; }, 3000));
+    testsupport::XInput("key Escape");
+    EXPECT_TRUE(runtime::PumpUntil([&] { return VisibleWindowOf(pi.dwProcessId, L"#32768") == nullptr; }, 3000));
     // the stream plays on past the clip's 8 s, as a live one: the process holds no more than it did
-    EXPECT_TRUE(Until([&] { return (said = ReadChild(report)).played >= 12; }, 30000)) << "played " << said.played;
+    EXPECT_TRUE(runtime::PumpUntil([&] { return (said = ReadChild(report)).played >= 12; }, 30000)) << "played " << said.played;
     PROCESS_MEMORY_COUNTERS late{sizeof late};
     GetProcessMemoryInfo(pi.hProcess, &late, sizeof late);
     std::printf("working set %.1f MB at first, %.1f MB later (peak %.1f MB); %.1f MB sent\n", early.WorkingSetSize / 1e6,
                 late.WorkingSetSize / 1e6, late.PeakWorkingSetSize / 1e6, (PeerStats()["sent"] - sentBefore) / 1e6);
     EXPECT_LT(late.PeakWorkingSetSize, early.WorkingSetSize + (64u << 20)) << "memory stays bounded";
     // Alt+F4 ends the program, its stream and the request with it
-    XInput("key alt+F4");
-    EXPECT_TRUE(Until(ended, 10000)) << "Alt+F4 ended the process";
+    testsupport::XInput("key alt+F4");
+    EXPECT_TRUE(runtime::PumpUntil(ended, 10000)) << "Alt+F4 ended the process";
     DeleteFileW(report.c_str());
-    EXPECT_TRUE(Until([&] { return PeerStats()["open"] == 0; }, 5000)) << "the connection closed";
+    EXPECT_TRUE(runtime::PumpUntil([&] { return PeerStats()["open"] == 0; }, 5000)) << "the connection closed";
 }
 
 }  // namespace
