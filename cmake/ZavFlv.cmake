@@ -28,18 +28,21 @@ elseif(ZAVFLV_SANITIZE)
 endif()
 
 # Host-side generators (tools/) are always built by the Linux compiler, also in the cross builds, so
-# their output is ready before the Windows targets that embed it.
+# their output is ready before the Windows targets that embed it. They are the same for every preset:
+# one build of them per source tree (beside the shared fixtures), which the presets' builds share
+# under a lock, since two presets may build at once.
 function(zavflv_host_tools)
   include(ExternalProject)
-  set(dir ${CMAKE_BINARY_DIR}/hosttools)
+  set(dir ${CMAKE_SOURCE_DIR}/build/hosttools)
+  set(lock flock ${CMAKE_SOURCE_DIR}/build/hosttools.lock)
   ExternalProject_Add(hosttools
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
     BINARY_DIR ${dir}/build
     INSTALL_DIR ${dir}
-    CMAKE_ARGS -DCMAKE_INSTALL_PREFIX=${dir} -DCMAKE_BUILD_TYPE=Release
-               -DCMAKE_CXX_COMPILER=g++ -DCMAKE_TOOLCHAIN_FILE=
-               -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${dir}/bin
-    CMAKE_GENERATOR Ninja
+    CONFIGURE_COMMAND ${lock} ${CMAKE_COMMAND} -G Ninja -S <SOURCE_DIR> -B <BINARY_DIR>
+                      -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_TOOLCHAIN_FILE=
+                      -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${dir}/bin
+    BUILD_COMMAND ${lock} ${CMAKE_COMMAND} --build <BINARY_DIR>
     BUILD_ALWAYS ON
     # The build step itself writes the tools where their users look, so what depends on a tool is
     # remade in the same build that changed it.

@@ -1,9 +1,9 @@
 #!/bin/bash
 # Runs the window-shape benchmark under Wine and prints its table.
-#   controls/bench/run-transform-bench.sh [win64 build folder] [rounds]   (default build/win64, 20)
+#   controls/bench/run-transform-bench.sh [win64 build folder] [rounds]   (default build/bench-win64, 20)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/win64}" && pwd)
+build=$(cd "${1:-$root/build/bench-win64}" && pwd)
 bench=$build/controls/controls_transform_bench.exe
 [ -f "$bench" ] || { echo "build $bench first" >&2; exit 1; }
 harness="$root/cmake/wine-run.sh"

@@ -1,10 +1,10 @@
 #!/bin/bash
 # The menu form's look on the screen: runs menuskin_menu_shot under the build's Wine display,
 # captures the display with ImageMagick's import and compares the probe points it wrote.
-#   menuskin/bench/run-menu-shot.sh [BUILD_DIR]   (default build/win64; writes menu-shot.png there)
+#   menuskin/bench/run-menu-shot.sh [BUILD_DIR]   (default build/bench-win64; writes menu-shot.png there)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/win64}
+build=${1:-$root/build/bench-win64}
 exe=$build/menuskin/bench/menuskin_menu_shot.exe
 [ -f "$exe" ] || { echo "build menuskin_menu_shot first" >&2; exit 1; }
 harness=$root/cmake/wine-run.sh

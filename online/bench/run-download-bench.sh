@@ -3,10 +3,10 @@
 # 1024 and 65536) and through the plain Inet read loop of the same chunk size (the floor,
 # runtime/inet/bench/inet_bench), alternating, best of three each; checks every copy and prints
 # the throughput ratios control/floor and curl's figure for the record.
-#   online/bench/run-download-bench.sh [win64 build folder]   (default build/win64)
+#   online/bench/run-download-bench.sh [win64 build folder]   (default build/bench-win64)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/win64}" && pwd)
+build=$(cd "${1:-$root/build/bench-win64}" && pwd)
 ours=$build/online/bench/online_download_bench.exe
 floor=$build/runtime/inet/bench/inet_bench.exe
 for f in "$ours" "$floor"; do [ -f "$f" ] || { echo "build $f first" >&2; exit 1; }; done

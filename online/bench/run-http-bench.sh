@@ -2,10 +2,10 @@
 # Downloads a 200 MB file from nginx on 127.0.0.1 with DataConnection (under Wine), with a plain
 # Win32 loop of recv and WriteFile (the floor: the platform's own speed under Wine) and with curl,
 # checks every copy and prints DataConnection's throughput as a share of the floor and of curl.
-#   online/bench/run-http-bench.sh [win64 build folder]   (default build/win64)
+#   online/bench/run-http-bench.sh [win64 build folder]   (default build/bench-win64)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/win64}" && pwd)
+build=$(cd "${1:-$root/build/bench-win64}" && pwd)
 bench=$build/online/bench/online_http_bench.exe
 floor=$build/online/bench/online_http_floor.exe
 [ -f "$bench" ] && [ -f "$floor" ] || { echo "build $bench and $floor first" >&2; exit 1; }

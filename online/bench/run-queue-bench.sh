@@ -2,10 +2,10 @@
 # A queue of small files through the download manager against the same files fetched by a bare
 # download control, both under Wine from the fake sites on 127.0.0.1; prints the time ratio with
 # the manager shown and hidden (minimised).
-#   online/bench/run-queue-bench.sh [win64 build folder] [files]   (defaults build/win64, 100)
+#   online/bench/run-queue-bench.sh [win64 build folder] [files]   (defaults build/bench-win64, 100)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/win64}" && pwd)
+build=$(cd "${1:-$root/build/bench-win64}" && pwd)
 files=${2:-100}
 bench=$build/online/bench/online_queue_bench.exe
 [ -f "$bench" ] || { echo "build $bench first" >&2; exit 1; }

@@ -2,10 +2,10 @@
 # Times the start of ZavFlv.exe against its floor window (same manifest, DLLs, Config.xml) under Wine; prints both
 # medians and their ratio (the maker's server on a closed port of 127.0.0.1). With --requests it instead makes one
 # round under a window server that traces its requests and prints how many each start made up to its painted window.
-#   player/bench/run-start-bench.sh [win64 build folder] [rounds] [--requests]   (default build/win64, 10)
+#   player/bench/run-start-bench.sh [win64 build folder] [rounds] [--requests]   (default build/bench-win64, 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/win64}" && pwd)
+build=$(cd "${1:-$root/build/bench-win64}" && pwd)
 rounds=${2:-10}
 bench=$build/player/player_start_bench.exe
 [ -f "$bench" ] || { echo "build $bench first" >&2; exit 1; }

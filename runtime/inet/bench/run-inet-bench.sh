@@ -2,10 +2,10 @@
 # Downloads a 200 MB file from nginx on 127.0.0.1 with the Internet Transfer control (under Wine,
 # GetChunk(1024) written piece by piece, as the download control reads) and with curl, checks both
 # copies and prints the throughput ratio and the peak working sets.
-#   runtime/inet/bench/run-inet-bench.sh [win64 build folder]   (default build/win64)
+#   runtime/inet/bench/run-inet-bench.sh [win64 build folder]   (default build/bench-win64)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
-build=$(cd "${1:-$root/build/win64}" && pwd)
+build=$(cd "${1:-$root/build/bench-win64}" && pwd)
 bench=$build/runtime/inet/bench/inet_bench.exe
 [ -f "$bench" ] || { echo "build $bench first" >&2; exit 1; }
 . "$root/testsupport/bench_peers.sh"
