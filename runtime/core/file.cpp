@@ -67,7 +67,8 @@ bool File::Open(const std::wstring& path, Mode mode, Share share) {
     writable_ = mode != Mode::Read;
     failed_ = false;
     position_ = 0;
-    buffer_.resize(kBufferSize);
+    // not zero-filled: every open touched 256 KB, most of opening a small file
+    if (!buffer_) buffer_.reset(new unsigned char[kBufferSize]);
     bufferPos_ = bufferLen_ = 0;
     return true;
 }
@@ -79,13 +80,13 @@ int64_t File::Read(void* data, int64_t count) {
     while (done < count) {
         if (bufferPos_ < bufferLen_) {
             size_t n = static_cast<size_t>(std::min<int64_t>(count - done, bufferLen_ - bufferPos_));
-            std::memcpy(out + done, buffer_.data() + bufferPos_, n);
+            std::memcpy(out + done, buffer_.get() + bufferPos_, n);
             bufferPos_ += n;
             done += static_cast<int64_t>(n);
             continue;
         }
         int64_t want = count - done;
-        if (want >= static_cast<int64_t>(buffer_.size())) {
+        if (want >= static_cast<int64_t>(kBufferSize)) {
             // large payloads go straight to the caller
             int64_t got = ReadAll(handle_, out + done, want);
             if (got < 0) {
@@ -95,7 +96,7 @@ int64_t File::Read(void* data, int64_t count) {
             done += got;
             break;
         }
-        int64_t got = ReadAll(handle_, buffer_.data(), static_cast<int64_t>(buffer_.size()));
+        int64_t got = ReadAll(handle_, buffer_.get(), static_cast<int64_t>(kBufferSize));
         if (got < 0) {
             if (!done) return -1;
             break;
@@ -110,7 +111,7 @@ int64_t File::Read(void* data, int64_t count) {
 
 bool File::Flush() {
     if (!writable_ || bufferLen_ == 0) return !failed_;
-    if (!failed_ && !WriteAll(handle_, buffer_.data(), bufferLen_)) failed_ = true;
+    if (!failed_ && !WriteAll(handle_, buffer_.get(), bufferLen_)) failed_ = true;
     bufferLen_ = 0;
     return !failed_;
 }
@@ -119,15 +120,15 @@ bool File::Write(const void* data, size_t count) {
     if (handle_ == kNone || !writable_) return false;
     if (failed_) return false;
     if (count == 0) return true;
-    if (bufferLen_ + count > buffer_.size()) {
+    if (bufferLen_ + count > kBufferSize) {
         if (!Flush()) return false;
-        if (count >= buffer_.size()) {
+        if (count >= kBufferSize) {
             if (!WriteAll(handle_, data, count)) failed_ = true;
             if (!failed_) position_ += static_cast<int64_t>(count);
             return !failed_;
         }
     }
-    std::memcpy(buffer_.data() + bufferLen_, data, count);
+    std::memcpy(buffer_.get() + bufferLen_, data, count);
     bufferLen_ += count;
     position_ += static_cast<int64_t>(count);
     return true;

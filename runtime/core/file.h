@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ private:
     Failure failure_ = Failure::None;
     std::wstring failureText_;
     int64_t position_ = 0;  // of the next byte for the caller
-    std::vector<unsigned char> buffer_;
+    std::unique_ptr<unsigned char[]> buffer_;
     size_t bufferPos_ = 0;  // next byte to hand out (reading)
     size_t bufferLen_ = 0;  // bytes held
 };
