@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "flash/mf_h264_decoder.h"
 #include "flash/net_stream.h"
 #include "flash/tests/fakes.h"
 #include "flash/video/flv_video_file.h"
 #include "flash/win_media.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -22,8 +21,7 @@ namespace {
 using namespace flash;
 
 std::vector<uint8_t> ReadFile(const std::string& name) {
-    std::ifstream f(testsupport::BinaryDir() + "\\flash-video-fixtures\\" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
+    return testsupport::ReadBytes(testsupport::BinaryDir() + "\\flash-video-fixtures\\" + name);
 }
 
 // PSNR of the colour bytes of a picture against reference picture `ref` (both w x h BGRA).
