@@ -10,6 +10,7 @@
 #include "controls/gif/gif_lzw_dec.h"
 #include "controls/tests/gif_test_util.h"
 #include "testsupport/memory_use.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 using controls::cGIF;
@@ -610,7 +611,7 @@ TEST(GifParser, HugeAndManyImagesAreRefused) {
 
 TEST(GifParser, CutAnywhereNeverReadsPastTheEnd) {
     // Every prefix of a small animation loads (ASan watches the reads) and keeps whole frames.
-    Bytes file = ReadFile(Fixture("dispose_previous.gif"));
+    Bytes file = testsupport::ReadBytes(Fixture("dispose_previous.gif"));
     ASSERT_FALSE(file.empty());
     cGIF whole;
     ASSERT_TRUE(whole.LoadFromStream(file));
@@ -631,7 +632,7 @@ TEST(corpus, GifFilesMatchGiflib) {
     int compared = 0;
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
-        Bytes data = ReadFile(path);
+        Bytes data = testsupport::ReadBytes(path);
         cGIF g;
         bool loaded = g.LoadFromStream(data);
         bool validHeader = data.size() >= 6 && (std::memcmp(data.data(), "GIF87a", 6) == 0 ||

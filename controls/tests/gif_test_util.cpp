@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -17,11 +15,6 @@ std::string FixtureDir() {
 }
 
 std::string Fixture(const std::string& name) { return FixtureDir() + "/" + name; }
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> GifsIn(const std::string& dir) {
     std::vector<std::string> out;

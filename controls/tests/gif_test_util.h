@@ -14,7 +14,6 @@ using Bytes = std::vector<std::uint8_t>;
 // The folder of the GIFs made at test time, as this program must open it.
 std::string FixtureDir();
 std::string Fixture(const std::string& name);
-Bytes ReadFile(const std::string& path);
 // The .gif files of a folder, sorted by name.
 std::vector<std::string> GifsIn(const std::string& dir);
 // The generated GIFs and those of the folder ZAVFLV_GIF_CORPUS names, when it is set (a failure

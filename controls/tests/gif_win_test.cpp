@@ -10,6 +10,7 @@
 #include "controls/gif/gif.h"
 #include "controls/tests/gif_test_util.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 using controls::cDIB;
@@ -227,7 +228,7 @@ TEST(corpus, GifFilesDecodeAlikeOnDIB) {
     ASSERT_GT(files.size(), 20u);
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
-        Bytes data = ReadFile(path);
+        Bytes data = testsupport::ReadBytes(path);
         cGIF onDIB;
         cGIF inMemory([] { return std::make_unique<MemSurface>(); });
         bool loaded = onDIB.LoadFromStream(data);

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -24,6 +23,7 @@
 #include "flv/flv_format.h"
 #include "runtime/forms/forms.h"
 #include "runtime/inet/fetch.h"
+#include "testsupport/read_file.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
@@ -39,11 +39,7 @@ using namespace flash;
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 std::wstring Fixture(const char* name) { return Wide(testsupport::BinaryDir() + "\\flash-fixtures\\" + name); }
-
-std::vector<uint8_t> ReadAll(const std::wstring& path) {
-    std::ifstream f(std::string(path.begin(), path.end()), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
+using testsupport::ReadBytes;
 
 class FrmFlash : public FormOf<FrmFlash> {
 public:
@@ -438,8 +434,8 @@ TEST(FlashAudio, PlatformCodecsAgreeWithFfmpeg) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flv);
-        std::vector<uint8_t> flv = ReadAll(Fixture(c.flv));
-        std::vector<uint8_t> ref8 = ReadAll(Fixture(c.s16));
+        std::vector<uint8_t> flv = ReadBytes(Fixture(c.flv));
+        std::vector<uint8_t> ref8 = ReadBytes(Fixture(c.s16));
         ASSERT_GT(flv.size(), 13u);
         ASSERT_GT(ref8.size(), 1000u);
         std::vector<int16_t> ref(ref8.size() / 2);
@@ -461,7 +457,7 @@ TEST(FlashAudio, PlatformCodecsAgreeWithFfmpeg) {
 // A seek resets the AAC decoder: the configuration read at the stream's start still holds, and
 // frames before any configuration give nothing.
 TEST(FlashAudio, AacGoesOnAfterASeekAndWaitsForItsConfiguration) {
-    std::vector<uint8_t> flv = ReadAll(Fixture("sine_aac.flv"));
+    std::vector<uint8_t> flv = ReadBytes(Fixture("sine_aac.flv"));
     auto dec = MakeMfAacDecoder(AudioTagFormat{10, 3, true, true});
     ASSERT_NE(dec, nullptr);
     std::vector<int16_t> whole = DecodeAudioTags(*dec, flv);

@@ -2,14 +2,13 @@
 // of the same files (make_fixtures.py).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "flash/net_stream.h"
 #include "flash/swf_header.h"
 #include "flash/tests/fakes.h"
 #include "flash/tests/probe.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -17,11 +16,7 @@ namespace {
 using namespace flashtest;
 
 std::string Fixture(const std::string& name) { return testsupport::BinaryDir() + "/flash-fixtures/" + name; }
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
+using testsupport::ReadBytes;
 
 Probe ReadProbe(const std::string& name) { return flashtest::ReadProbe(Fixture(name + ".probe")); }
 
@@ -75,7 +70,7 @@ TEST(FlashFixtures, StreamsAgreeWithFfprobe) {
                              "pcm", "nellymoser"}) {
         SCOPED_TRACE(name);
         Probe p = ReadProbe(name);
-        std::vector<uint8_t> bytes = ReadAll(Fixture(std::string(name) + ".flv"));
+        std::vector<uint8_t> bytes = ReadBytes(Fixture(std::string(name) + ".flv"));
         ASSERT_FALSE(bytes.empty());
         Played got = Play(bytes);
         EXPECT_EQ(got.video, p.video) << "video tag times, key frames and sizes";
@@ -107,11 +102,11 @@ TEST(FlashFixtures, AdpcmSoundEqualsFfmpegDecoding) {
                  {"adpcm_5bit_mono", {11025, 1}},   {"adpcm_5bit_stereo", {44100, 2}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> ref = ReadAll(Fixture(std::string(c.name) + ".s16"));
+        std::vector<uint8_t> ref = ReadBytes(Fixture(std::string(c.name) + ".s16"));
         ASSERT_GT(ref.size(), 20000u);
         std::vector<int16_t> want(ref.size() / 2);
         for (size_t i = 0; i < want.size(); ++i) want[i] = static_cast<int16_t>(ref[2 * i] | ref[2 * i + 1] << 8);
-        Played got = Play(ReadAll(Fixture(std::string(c.name) + ".flv")));
+        Played got = Play(ReadBytes(Fixture(std::string(c.name) + ".flv")));
         EXPECT_TRUE(got.stopped);
         EXPECT_EQ(got.format, c.format);
         ASSERT_EQ(got.sound.size(), want.size());
@@ -123,7 +118,7 @@ TEST(FlashFixtures, AdpcmSoundEqualsFfmpegDecoding) {
 
 TEST(FlashFixtures, TruncatedStreamPlaysWhatItHas) {
     Probe whole = ReadProbe("v_mp3_44k_stereo");
-    Played got = Play(ReadAll(Fixture("truncated.flv")));
+    Played got = Play(ReadBytes(Fixture("truncated.flv")));
     ASSERT_FALSE(got.video.empty());
     ASSERT_LT(got.video.size(), whole.video.size());
     EXPECT_TRUE(std::equal(got.video.begin(), got.video.end(), whole.video.begin()));
@@ -134,7 +129,7 @@ TEST(FlashFixtures, SwfHeadersAgreeWithFfprobe) {
     Probe p = ReadProbe("plain");
     for (const char* name : {"plain.swf", "plain_cws.swf"}) {
         SCOPED_TRACE(name);
-        auto bytes = ReadAll(Fixture(name));
+        auto bytes = ReadBytes(Fixture(name));
         SwfInfo info = ReadSwfHeader(bytes.data(), bytes.size());
         ASSERT_TRUE(info.valid);
         EXPECT_EQ(info.frameCount, p.frames);
@@ -144,13 +139,13 @@ TEST(FlashFixtures, SwfHeadersAgreeWithFfprobe) {
         EXPECT_FALSE(IsPlayerMovie(info));
     }
     for (const char* name : {"zws.swf", "bad_cws.swf"}) {
-        auto bytes = ReadAll(Fixture(name));
+        auto bytes = ReadBytes(Fixture(name));
         EXPECT_FALSE(ReadSwfHeader(bytes.data(), bytes.size()).valid) << name;
     }
     // the fixture's movie and the one the program carries (resource 104, made by swfmake)
     for (std::string path : {Fixture("player.swf"), testsupport::BinaryDir() + "/resources/art/player.swf"}) {
         SCOPED_TRACE(path);
-        auto player = ReadAll(path);
+        auto player = ReadBytes(path);
         SwfInfo info = ReadSwfHeader(player.data(), player.size());
         EXPECT_TRUE(IsPlayerMovie(info));
         EXPECT_EQ(info.frameRate, 12);

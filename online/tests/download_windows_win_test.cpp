@@ -9,7 +9,6 @@
 
 #include <fstream>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "startup/settings.h"
 #include "testsupport/fake_sites.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/read_file.h"
 #include "testsupport/responder.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/steps.h"
@@ -461,11 +461,6 @@ TEST_F(DownLoadWindows, ALongNameInTheStatusStripStopsBeforeTheCount) {
 
 namespace {
 
-std::string ReadAll(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void WriteAll(const std::wstring& path, const std::string& bytes) {
     std::ofstream out(std::filesystem::path(path), std::ios::binary);
     out << bytes;
@@ -540,7 +535,7 @@ TEST_F(DownLoadWindows, AFileOfTheSameNameIsReplacedOnlyAfterYes) {
         EXPECT_EQ(d.Text1.Text(), L"同名");
         EXPECT_EQ(Rows(), 0);
         EXPECT_TRUE(StoredKeys(L"DownLoadList").empty());
-        EXPECT_EQ(ReadAll(same), mine);
+        EXPECT_EQ(testsupport::ReadString(same), mine);
         r.MsgBox(runtime::vbYes);
         Click(d.XpCommand2);
         EXPECT_EQ(r.Requests().size(), 2u);
@@ -575,7 +570,7 @@ TEST_F(DownLoadWindows, AFileOfTheSameNameIsReplacedOnlyAfterYes) {
     again.ShowNormal();
     ASSERT_TRUE(Until([&] { return Rows() == 1 && Row(1).SmallIcon() == online::kIconFailed; }));
     EXPECT_EQ(Row(1).SubItems(online::kColTimeLeft), online::kFileThere);
-    EXPECT_EQ(ReadAll(kept), mine);
+    EXPECT_EQ(testsupport::ReadString(kept), mine);
     ExitManager();
 }
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "startup/settings.h"
 #include "testsupport/fake_sites.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/read_file.h"
 #include "testsupport/responder.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
@@ -52,13 +52,6 @@ int Peer(const char* name) {
     return it == peers.end() ? 0 : std::stoi(it->second);
 }
 
-std::string ReadAll(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void Shot(HWND window, const char* name) {
@@ -76,7 +69,7 @@ class Update : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // the test root, trusted for this prefix's user while the tests run
-        const std::string der = ReadAll(W(PackageDir() + "\\root.der"));
+        const std::string der = testsupport::ReadString(W(PackageDir() + "\\root.der"));
         ASSERT_FALSE(der.empty()) << "no packages: the fixture update_packages did not run";
         HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
         ASSERT_TRUE(store);
@@ -296,7 +289,7 @@ TEST_F(Update, APortalAddressWithAnAmpersandIsShownAsItIs) {
 }
 
 TEST_F(Update, DownloadsDirectAndThroughEveryProxy) {
-    const std::string expected = ReadAll(W(PackageDir() + "\\signed_pub.exe"));
+    const std::string expected = testsupport::ReadString(W(PackageDir() + "\\signed_pub.exe"));
     ASSERT_FALSE(expected.empty());
     struct Case {
         const char* name;
@@ -331,7 +324,7 @@ TEST_F(Update, DownloadsDirectAndThroughEveryProxy) {
         EXPECT_FALSE(Visible(f.ProgBar1));
         EXPECT_FALSE(Visible(f.Command5));
         EXPECT_TRUE(f.Command8.Enabled());
-        EXPECT_TRUE(ReadAll(FrmUpdate::SetupPath()) == expected);
+        EXPECT_TRUE(testsupport::ReadString(FrmUpdate::SetupPath()) == expected);
         EXPECT_EQ(f.RemoteFile()->ProxyType(), c.kind);
         f.Unload();
         runtime::DoEvents();
@@ -430,7 +423,7 @@ TEST_F(Update, APackageOverTheCapFailsWithItsOwnMessage) {
         {L"nolength-1000001", -1},
         {L"nolength-1000000", 1000000},
         {L"bytes-1000000", 1000000},
-        {L"signed_pub.exe", static_cast<std::int64_t>(ReadAll(W(PackageDir() + "\\signed_pub.exe")).size())},
+        {L"signed_pub.exe", static_cast<std::int64_t>(testsupport::ReadString(W(PackageDir() + "\\signed_pub.exe")).size())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(runtime::ToUtf8(c.package));
@@ -549,12 +542,12 @@ TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
 // The default cap holds a signed package as large as our own (the program alone is about 8 MB):
 // it arrives whole and starts.
 TEST_F(Update, TheDefaultCapHoldsAPackageAsLargeAsOurs) {
-    const std::string expected = ReadAll(W(PackageDir() + "\\signed_big.exe"));
+    const std::string expected = testsupport::ReadString(W(PackageDir() + "\\signed_big.exe"));
     ASSERT_GE(expected.size(), 8u * 1024 * 1024);
     FrmUpdate& f = Checked(L"1.7", L"signed_big.exe");
     ASSERT_TRUE(Downloaded(f)) << runtime::ToUtf8(f.Label11.Caption());
     EXPECT_EQ(f.Label11.Caption(), L"升级包下载完成,请点击【立即升级】按钮完成升级！");
-    EXPECT_TRUE(ReadAll(FrmUpdate::SetupPath()) == expected);
+    EXPECT_TRUE(testsupport::ReadString(FrmUpdate::SetupPath()) == expected);
     Shot(f.hWnd(), "downloaded");
     testsupport::ScriptedResponder boxes;
     f.Command7_Click();
@@ -593,7 +586,7 @@ TEST_F(Update, RunNowStartsOnlyThePinnedPublishersPackage) {
             EXPECT_TRUE(boxes.Requests().empty());
             EXPECT_TRUE(mainUnloaded);  // the program's own exit ran first
             ASSERT_TRUE(runtime::PumpUntil([&] { return Exists(marker_); }, 30000));
-            const std::string started = ReadAll(marker_);
+            const std::string started = testsupport::ReadString(marker_);
             const std::wstring path(reinterpret_cast<const wchar_t*>(started.data()), started.size() / 2);
             EXPECT_EQ(runtime::LowerAscii(path), runtime::LowerAscii(FrmUpdate::SetupPath()));
             continue;  // every form is gone
@@ -629,7 +622,7 @@ TEST_F(Update, TheCheckedFileCannotBeReplacedBeforeItStarts) {
     f.Command7_Click();
     EXPECT_TRUE(tried);
     ASSERT_TRUE(runtime::PumpUntil([&] { return Exists(marker_); }, 30000));
-    EXPECT_EQ(ReadAll(setup), ReadAll(W(PackageDir() + "\\signed_pub.exe")));
+    EXPECT_EQ(testsupport::ReadString(setup), testsupport::ReadString(W(PackageDir() + "\\signed_pub.exe")));
     DeleteFileW(other.c_str());
 }
 

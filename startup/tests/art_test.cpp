@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "resources/player_movie_marker.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -62,8 +61,7 @@ TEST(Art, AnimationsDecodeWithGiflib) {
 }
 
 TEST(Art, PlayerMovieExpandsWithZlib) {
-    std::ifstream in(Art("player.swf"), std::ios::binary);
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> file = testsupport::ReadBytes(Art("player.swf"));
     ASSERT_GT(file.size(), 8u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 3), "CWS");
     EXPECT_EQ(file[3], 8);

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -16,6 +14,7 @@
 #include "startup/skin_carrier.h"
 #include "startup/skin_layout_fill.h"
 #include "startup/skin_layout.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 using namespace SubSkinFile;
@@ -50,8 +49,7 @@ Bytes RandomBitmap(int w, int h, unsigned seed) {
 }
 
 Bytes DefaultSkin() {
-    std::ifstream in(testsupport::HostPath(testsupport::Env("ZAVFLV_ART_DIR") + "/Vista.skn"), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return testsupport::ReadBytes(testsupport::HostPath(testsupport::Env("ZAVFLV_ART_DIR") + "/Vista.skn"));
 }
 
 TEST(SkinCarrier, PayloadBitKIsBitKMod2OfCarrierKDiv2) {

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "flash/swf/swf_movie.h"
 #include "flash/swf/swf_writer.h"
 #include "flash/swf/tests/tag_bytes.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 namespace flash::swf {
@@ -27,11 +26,7 @@ namespace {
 namespace w = writer;
 
 std::string Fixture(const std::string& name) { return testsupport::BinaryDir() + "/flash-swf-fixtures/" + name; }
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
+using testsupport::ReadBytes;
 
 double Luma(uint32_t bgra) {
     return 0.299 * ((bgra >> 16) & 0xFF) + 0.587 * ((bgra >> 8) & 0xFF) + 0.114 * (bgra & 0xFF);
@@ -73,7 +68,7 @@ TEST(SwfVideo, EmbeddedVideoEqualsFfmpegDecoding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.movie);
-        std::vector<uint8_t> file = ReadAll(Fixture(c.movie)), ref = ReadAll(Fixture(c.reference));
+        std::vector<uint8_t> file = ReadBytes(Fixture(c.movie)), ref = ReadBytes(Fixture(c.reference));
         const size_t bytes = static_cast<size_t>(c.width) * c.height * 4;
         ASSERT_GT(file.size(), 100u);
         ASSERT_GT(ref.size(), bytes * 10);
@@ -263,9 +258,9 @@ std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(SwfSound, PcmStreamAndEventSoundEqualFfmpegDecoding) {
-    std::vector<uint8_t> file = ReadAll(Fixture("pcm_stereo.swf"));
-    std::vector<int16_t> stream = Samples(ReadAll(Fixture("pcm_stereo.s16")));
-    std::vector<int16_t> event = Samples(ReadAll(Fixture("pcm_stereo.event.s16")));
+    std::vector<uint8_t> file = ReadBytes(Fixture("pcm_stereo.swf"));
+    std::vector<int16_t> stream = Samples(ReadBytes(Fixture("pcm_stereo.s16")));
+    std::vector<int16_t> event = Samples(ReadBytes(Fixture("pcm_stereo.event.s16")));
     ASSERT_GT(stream.size(), 100000u);
     ASSERT_GT(event.size(), 8000u);
     Movie m(file.data(), file.size());
@@ -284,7 +279,7 @@ TEST(SwfSound, PcmStreamAndEventSoundEqualFfmpegDecoding) {
     EXPECT_EQ(f, (PcmFormat{22050, 1}));
     EXPECT_TRUE(out == event) << out.size() << " samples against " << event.size();
     // MP3 needs the platform's codec: without one the stream stays silent
-    std::vector<uint8_t> mp3 = ReadAll(Fixture("video_qvga.swf"));
+    std::vector<uint8_t> mp3 = ReadBytes(Fixture("video_qvga.swf"));
     Movie v(mp3.data(), mp3.size());
     ASSERT_TRUE(v.StreamSound().present);
     EXPECT_EQ(v.StreamSound().format.soundFormat, kSoundMp3);
@@ -294,7 +289,7 @@ TEST(SwfSound, PcmStreamAndEventSoundEqualFfmpegDecoding) {
 // ADPCM stream blocks (ffmpeg's packets) and event sounds (one bit stream each: ffmpeg's packets joined
 // in stereo, random 5-bit codes in mono) decode as ffmpeg decodes the same movie, sample for sample.
 TEST(SwfSound, AdpcmStreamAndEventSoundsEqualFfmpegDecoding) {
-    std::vector<uint8_t> file = ReadAll(Fixture("adpcm.swf"));
+    std::vector<uint8_t> file = ReadBytes(Fixture("adpcm.swf"));
     Movie m(file.data(), file.size());
     ASSERT_TRUE(m.valid());
     ASSERT_EQ(m.StreamSound().format.soundFormat, kSoundAdpcm);
@@ -303,7 +298,7 @@ TEST(SwfSound, AdpcmStreamAndEventSoundsEqualFfmpegDecoding) {
     for (int f = 0; f < static_cast<int>(m.Root().frames.size()); ++f)
         if (const Tag* block = StreamBlockOf(m.Root(), f)) d.Decode(*block, out);
     EXPECT_EQ(d.Format(), (PcmFormat{22050, 1}));
-    std::vector<int16_t> want = Samples(ReadAll(Fixture("adpcm.s16")));
+    std::vector<int16_t> want = Samples(ReadBytes(Fixture("adpcm.s16")));
     ASSERT_GT(want.size(), 30000u);
     EXPECT_TRUE(out == want) << out.size() << " samples against " << want.size();
     const struct {
@@ -318,7 +313,7 @@ TEST(SwfSound, AdpcmStreamAndEventSoundsEqualFfmpegDecoding) {
         PcmFormat f;
         ASSERT_TRUE(DecodeEventSound(*s, nullptr, f, out));
         EXPECT_EQ(f, e.format);
-        want = Samples(ReadAll(Fixture(e.reference)));
+        want = Samples(ReadBytes(Fixture(e.reference)));
         ASSERT_GT(want.size(), 10000u);
         EXPECT_TRUE(out == want) << out.size() << " samples against " << want.size();
     }
@@ -357,9 +352,9 @@ public:
 };
 
 TEST(SwfSound, TheRootFollowsItsStreamSoundAndEventSoundsAreMixedIn) {
-    std::vector<uint8_t> file = ReadAll(Fixture("pcm_stereo.swf"));
-    std::vector<int16_t> stream = Samples(ReadAll(Fixture("pcm_stereo.s16")));
-    std::vector<int16_t> event = Samples(ReadAll(Fixture("pcm_stereo.event.s16")));
+    std::vector<uint8_t> file = ReadBytes(Fixture("pcm_stereo.swf"));
+    std::vector<int16_t> stream = Samples(ReadBytes(Fixture("pcm_stereo.s16")));
+    std::vector<int16_t> event = Samples(ReadBytes(Fixture("pcm_stereo.event.s16")));
     Movie m(file.data(), file.size());
     ASSERT_TRUE(m.valid());
     const int64_t period = 50000;  // 20 frames a second, 2205 frames of sound each

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "runtime/forms/forms.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/memory_use.h"
+#include "testsupport/read_file.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
@@ -418,8 +418,7 @@ TEST(FlashSwfOracle, MoviesInTheOracleFolderAreDrawnWithThePlatformsDecoder) {
     int drawn = 0;
     do {
         const std::wstring path = std::wstring(dir) + L"\\" + found.cFileName;
-        std::ifstream in(path.c_str(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes = testsupport::ReadBytes(path);
         flash::swf::Movie movie(bytes.data(), bytes.size(), flash::DecodeJpeg);
         ASSERT_TRUE(movie.valid()) << movie.error();
         flash::swf::Player player(movie);
@@ -436,8 +435,7 @@ TEST(FlashSwfOracle, MoviesInTheOracleFolderAreDrawnWithThePlatformsDecoder) {
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
     do {
         const std::wstring path = std::wstring(dir) + L"\\" + found.cFileName;
-        std::ifstream in(path.c_str(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes = testsupport::ReadBytes(path);
         flash::swf::Bitmap picture;
         ASSERT_TRUE(flash::DecodeJpeg(bytes.data(), bytes.size(), picture));
         SaveBmp(path.substr(0, path.size() - 4) + L"_wic.bmp", picture.width, picture.height, picture.px.data());
@@ -449,8 +447,7 @@ TEST(FlashSwfOracle, MoviesInTheOracleFolderAreDrawnWithThePlatformsDecoder) {
 // equals ffmpeg's decoding of it where the stage lies, "show all" centring the 320 x 240 stage.
 TEST_F(FlashSwf, EmbeddedVideoIsDrawnOnTheStage) {
     const std::string dir = testsupport::BinaryDir() + "\\flash-swf-fixtures\\";
-    std::ifstream in(dir + "video_qvga.bgra", std::ios::binary);
-    std::vector<uint8_t> ref(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint8_t> ref = testsupport::ReadBytes(dir + "video_qvga.bgra");
     const size_t bytes = 320 * 240 * 4;
     ASSERT_GE(ref.size(), bytes * 50);
     FrmSwf& f = FrmSwf::Get();
@@ -481,8 +478,7 @@ TEST_F(FlashSwf, EmbeddedVideoIsDrawnOnTheStage) {
 }
 
 std::vector<int16_t> ReadSamples(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint8_t> b = testsupport::ReadBytes(path);
     std::vector<int16_t> out(b.size() / 2);
     for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int16_t>(b[2 * i] | b[2 * i + 1] << 8);
     return out;
@@ -493,8 +489,7 @@ TEST(FlashSwfSound, Mp3StreamSoundEqualsFfmpegDecoding) {
     const std::string dir = testsupport::BinaryDir() + "\\flash-swf-fixtures\\";
     for (const char* name : {"video_qvga", "video_vga"}) {
         SCOPED_TRACE(name);
-        std::ifstream in(dir + name + ".swf", std::ios::binary);
-        std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
+        std::vector<uint8_t> file = testsupport::ReadBytes(dir + name + ".swf");
         std::vector<int16_t> ref = ReadSamples(dir + name + ".s16");
         ASSERT_GT(ref.size(), 20000u);
         flash::swf::Movie m(file.data(), file.size());

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "flash/video/flv_video_file.h"
 #include "flash/video/scale.h"
 #include "flash/video/tests/vector_paths.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -77,8 +76,7 @@ TEST(Convert, FlatColoursStayExact) {
 }
 
 std::vector<uint8_t> ScaleFixture(const std::string& name) {
-    std::ifstream f(testsupport::BinaryDir() + "/flash-video-fixtures/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+    return testsupport::ReadBytes(testsupport::BinaryDir() + "/flash-video-fixtures/" + name);
 }
 
 // PSNR of two BGRA pictures over their colours (alpha left out).

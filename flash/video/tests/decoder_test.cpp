@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "flash/video/flv_video_decoder.h"
 #include "flash/video/flv_video_file.h"
 #include "flash/video/h263_decoder.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -23,11 +23,7 @@ using namespace flash;
 using namespace flash::video;
 
 std::string Fixture(const std::string& name) { return testsupport::BinaryDir() + "/flash-video-fixtures/" + name; }
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
+using testsupport::ReadBytes;
 
 struct Entry {
     std::string kind, name;
@@ -95,8 +91,8 @@ TEST(FlashVideo, SorensonH263MatchesFfmpegPictureByPicture) {
     for (const Entry& e : index) {
         if (e.kind != "h263") continue;
         SCOPED_TRACE(e.name);
-        std::vector<uint8_t> file = ReadAll(Fixture(e.name + ".flv"));
-        std::vector<uint8_t> ref = ReadAll(Fixture(e.name + ".yuv"));
+        std::vector<uint8_t> file = ReadBytes(Fixture(e.name + ".flv"));
+        std::vector<uint8_t> ref = ReadBytes(Fixture(e.name + ".yuv"));
         const size_t frameSize = size_t(e.width) * e.height + 2 * size_t((e.width + 1) / 2) * ((e.height + 1) / 2);
         PsnrFigures f = CompareWithReference(file, ref, e.width, e.height);
         std::printf("%-18s %9d %7.2f %7.2f %7.2f %7.2f\n", e.name.c_str(), f.pictures, f.mean[0], f.mean[1], f.mean[2],
@@ -107,7 +103,7 @@ TEST(FlashVideo, SorensonH263MatchesFfmpegPictureByPicture) {
         ++files;
 
         // the stage's picture: ffmpeg's own BT.601 conversion of the first picture
-        std::vector<uint8_t> bgra = ReadAll(Fixture(e.name + ".bgra"));
+        std::vector<uint8_t> bgra = ReadBytes(Fixture(e.name + ".bgra"));
         FlvVideoDecoder decoder(kCodecH263, false);
         VideoFrame frame;
         for (const FlvVideoTagRef& t : ReadFlvVideoTags(file.data(), file.size()))
@@ -131,8 +127,8 @@ TEST(FlashVideo, SorensonH263MatchesFfmpegPictureByPicture) {
 // filter works on the shown picture only (filtering the reference would drift from the encoder).
 // On the coarsest file the filtered pictures are closer to what was encoded.
 TEST(FlashVideo, DeblockingBringsCoarsePicturesCloserToTheSource) {
-    std::vector<uint8_t> file = ReadAll(Fixture("sqcif_q31.flv"));
-    std::vector<uint8_t> source = ReadAll(Fixture("sqcif_q31.source.yuv"));
+    std::vector<uint8_t> file = ReadBytes(Fixture("sqcif_q31.flv"));
+    std::vector<uint8_t> source = ReadBytes(Fixture("sqcif_q31.source.yuv"));
     constexpr int w = 128, h = 96;
     constexpr size_t frameSize = w * h * 3 / 2;
     FlvVideoDecoder decoder(kCodecH263);
@@ -160,8 +156,8 @@ TEST(FlashVideo, ScreenVideoIsByteEqualToFfmpeg) {
     for (const Entry& e : Index()) {
         if (e.kind != "screen") continue;
         SCOPED_TRACE(e.name);
-        std::vector<uint8_t> file = ReadAll(Fixture(e.name + ".flv"));
-        std::vector<uint8_t> ref = ReadAll(Fixture(e.name + ".bgr"));
+        std::vector<uint8_t> file = ReadBytes(Fixture(e.name + ".flv"));
+        std::vector<uint8_t> ref = ReadBytes(Fixture(e.name + ".bgr"));
         FlvVideoDecoder decoder(kCodecScreen);
         VideoFrame frame;
         size_t at = 0;
@@ -262,7 +258,7 @@ TEST(FlashVideo, DamagedStreamsAreConcealed) {
     auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        std::vector<uint8_t> file = ReadAll(Fixture(std::string(name) + ".flv"));
+        std::vector<uint8_t> file = ReadBytes(Fixture(std::string(name) + ".flv"));
         std::vector<FlvVideoTagRef> tags = ReadFlvVideoTags(file.data(), file.size());
         ASSERT_FALSE(tags.empty());
         int concealed = 0, pictures = 0;
@@ -290,7 +286,7 @@ TEST(FlashVideo, DamagedStreamsAreConcealed) {
         EXPECT_GT(concealed, 0);
     }
     // pictures of two sizes in turn (all intra): every change reallocates
-    std::vector<uint8_t> a = ReadAll(Fixture("qcif_g1_q2.flv")), b = ReadAll(Fixture("sqcif_q31.flv"));
+    std::vector<uint8_t> a = ReadBytes(Fixture("qcif_g1_q2.flv")), b = ReadBytes(Fixture("sqcif_q31.flv"));
     std::vector<FlvVideoTagRef> ta = ReadFlvVideoTags(a.data(), a.size()), tb = ReadFlvVideoTags(b.data(), b.size());
     FlvVideoDecoder decoder(kCodecH263);
     VideoFrame frame;
@@ -312,7 +308,7 @@ TEST(FlashVideo, Corpus) {
     std::string path;
     while (std::getline(names, path)) {
         SCOPED_TRACE(path);
-        std::vector<uint8_t> file = ReadAll(path);
+        std::vector<uint8_t> file = ReadBytes(path);
         std::vector<FlvVideoTagRef> tags = ReadFlvVideoTags(file.data(), file.size());
         if (tags.empty()) continue;
         int codec = file[tags[0].offset] & 0x0F;
@@ -327,7 +323,7 @@ TEST(FlashVideo, Corpus) {
         std::string cmd = "ffmpeg -hide_banner -loglevel error -y -idct simple -i '" + path +
                           "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + yuv + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
-        PsnrFigures f = CompareWithReference(file, ReadAll(yuv), w, h);
+        PsnrFigures f = CompareWithReference(file, ReadBytes(yuv), w, h);
         std::printf("%s: %d pictures, Y %.2f U %.2f V %.2f, min %.2f dB\n", path.c_str(), f.pictures, f.mean[0],
                     f.mean[1], f.mean[2], f.low);
         for (double m : f.mean) EXPECT_GE(m, 45.0);

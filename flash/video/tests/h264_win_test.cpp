@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "flash/mf_h264_decoder.h"
 #include "flash/net_stream.h"
 #include "flash/tests/fakes.h"
 #include "flash/video/flv_video_file.h"
 #include "flash/win_media.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -22,8 +21,7 @@ namespace {
 using namespace flash;
 
 std::vector<uint8_t> ReadFile(const std::string& name) {
-    std::ifstream f(testsupport::BinaryDir() + "\\flash-video-fixtures\\" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
+    return testsupport::ReadBytes(testsupport::BinaryDir() + "\\flash-video-fixtures\\" + name);
 }
 
 // PSNR of the colour bytes of a picture against reference picture `ref` (both w x h BGRA).
@@ -116,31 +114,36 @@ TEST(FlashH264, PlatformDecoderGivesFfmpegsPicturesInOrder) {
     EXPECT_GE(Psnr(fitted, larger.data(), 480, 360), 35.0);
 }
 
-// A sound device at the fake clock's pace that keeps what it was given.
+// A sound device at the fake clock's pace that finds the click in what it was given: the first
+// frame louder than half the full scale since it was opened or flushed (-1 before one came). Each
+// write looks at its own samples only, so a long clip costs no more to watch than a short one.
 class Recorded : public flashtest::FakeSound {
 public:
     explicit Recorded(flashtest::FakeClock& clock) : FakeSound(clock, true) {}
     void Write(const int16_t* samples, size_t frames) override {
-        pcm.insert(pcm.end(), samples, samples + frames * format.channels);
+        const int channels = std::max(1, format.channels);
+        for (size_t i = 0; click < 0 && i < frames * format.channels; ++i)
+            if (std::abs(samples[i]) > 16384) click = written + int64_t(i) / channels;
+        written += int64_t(frames);
         FakeSound::Write(samples, frames);
     }
     bool Open(const PcmFormat& f) override {
-        pcm.clear();
+        Forget();
         return FakeSound::Open(f);
     }
     void Flush() override {
-        pcm.clear();
+        Forget();
         FakeSound::Flush();
     }
-    std::vector<int16_t> pcm;
-};
+    int64_t click = -1;
 
-// The first frame of `pcm` louder than half the full scale, or -1.
-int64_t Click(const std::vector<int16_t>& pcm, int channels) {
-    for (size_t i = 0; i < pcm.size(); ++i)
-        if (std::abs(pcm[i]) > 16384) return int64_t(i) / channels;
-    return -1;
-}
+private:
+    void Forget() {
+        click = -1;
+        written = 0;
+    }
+    int64_t written = 0;  // frames since opened or flushed
+};
 
 bool White(const VideoFrame& f) {
     uint64_t sum = 0, n = 0;
@@ -181,8 +184,7 @@ struct Playing {
             ++pictures;
             if (flashAt < 0 && White(*stream->Frame())) flashAt = now;
         }
-        const int64_t click = Click(sound.pcm, std::max(1, sound.format.channels));
-        if (clickAt < 0 && click >= 0 && sound.PlayedFrames() > click) clickAt = now;
+        if (clickAt < 0 && sound.click >= 0 && sound.PlayedFrames() > sound.click) clickAt = now;
     }
     void Restart() {
         flashAt = clickAt = -1;

@@ -6,14 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "flash/flash_control.h"
 #include "flash/video/flv_video_decoder.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/pump.h"
 #include "testsupport/gdicount.h"
+#include "testsupport/read_file.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
@@ -90,11 +89,7 @@ Difference Compare(const std::vector<uint32_t>& shot, int w, const std::vector<u
 }
 
 TEST(FlashVideoStage, PlayerDrawsOurPicturesOnItsStage) {
-    std::vector<uint8_t> ref;
-    {
-        std::ifstream f(Fixture("stage_qqvga_x2.bgra"), std::ios::binary);
-        ref.assign(std::istreambuf_iterator<char>(f), {});
-    }
+    const std::vector<uint8_t> ref = testsupport::ReadBytes(Fixture("stage_qqvga_x2.bgra"));
     const size_t pictureBytes = 320 * 240 * 4;
     ASSERT_EQ(ref.size() % pictureBytes, 0u);
     ASSERT_GE(ref.size() / pictureBytes, 90u);

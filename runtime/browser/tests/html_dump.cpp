@@ -6,14 +6,13 @@
 //   browser_html_dump FILE CONTENT-TYPE [FILE CONTENT-TYPE ...]
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "runtime/browser/html_document.h"
 #include "runtime/browser/page_text.h"
 #include "runtime/core/encoding.h"
+#include "testsupport/read_file.h"
 
 using runtime::browser::HtmlDocument;
 using runtime::browser::HtmlNamespace;
@@ -58,8 +57,7 @@ void Dump(const HtmlDocument& doc, int node, int depth, std::string& out) {
 int main(int argc, char** argv) {
     if (argc < 3 || argc % 2 == 0) return 2;
     for (int arg = 1; arg + 1 < argc; arg += 2) {
-        std::ifstream in(argv[arg], std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes = testsupport::ReadString(argv[arg]);
         HtmlDocument doc(runtime::browser::DecodePage(argv[arg + 1], bytes));
         std::string out;
         Dump(doc, doc.Elements().front(), 0, out);

@@ -77,9 +77,11 @@ TEST_P(Resources, AThousandLeaveNoGdiObjectBehind) {
          [&] {
              Picture p = Picture::FromBitmap(CreateCompatibleBitmap(screen, 16, 16));
              Picture copy = p;
-             Picture back = Picture::FromBytes(p.ToBytes().data(), p.ToBytes().size());
+             const std::vector<std::uint8_t> bytes = p.ToBytes();
+             Picture back = Picture::FromBytes(bytes.data(), bytes.size());
              Picture icon = Picture::FromIcon(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
-             Picture iconBack = Picture::FromBytes(icon.ToBytes().data(), icon.ToBytes().size());
+             const std::vector<std::uint8_t> iconBytes = icon.ToBytes();
+             Picture iconBack = Picture::FromBytes(iconBytes.data(), iconBytes.size());
              HDC mem = CreateCompatibleDC(screen);
              HGDIOBJ old = SelectObject(mem, back.Bitmap());
              iconBack.Draw(mem, 0, 0);
