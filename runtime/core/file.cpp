@@ -174,8 +174,7 @@ bool File::Close() {
     handle_ = kNone;
     writable_ = false;
     position_ = 0;
-    buffer_.clear();
-    buffer_.shrink_to_fit();
+    buffer_.reset();
     bufferPos_ = bufferLen_ = 0;
     return ok;
 }
