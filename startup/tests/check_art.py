@@ -38,12 +38,26 @@ rects = [("source", fields(win.get("source"))[:4]), ("split", fields(win.find("o
 for child in win:
     if child.get("pos") and child.tag not in ("center", "toolsbox"):
         rects.append((child.tag, fields(child.get("pos"))[:4]))
+# every rectangle compared in one convert (what compare -metric AE says, a line each); when that
+# fails, compare on each says why
+script = ["convert", "-respect-parentheses", skn, "-write", "mpr:skn", "+delete", sheet, "-write", "mpr:sheet",
+          "+delete"]
 for name, (x, y, w, h) in rects:
     crop = "%dx%d+%d+%d" % (w, h, x, y)
-    r = subprocess.run(["compare", "-metric", "AE", "(", skn, "-crop", crop, "+repage", ")",
-                        "(", sheet, "-crop", crop, "+repage", ")", "null:"], capture_output=True, text=True)
-    if r.stderr.strip() != "0":
-        failures.append("%s: %s pixels differ from the rendered art" % (name, r.stderr.strip()))
+    script += ["(", "mpr:skn", "-crop", crop, "+repage", ")", "(", "mpr:sheet", "-crop", crop, "+repage", ")",
+               "-metric", "AE", "-compare", "-format", "%[distortion]\n", "-write", "info:", "+delete"]
+together = subprocess.run(script + ["xc:", "null:"], capture_output=True, text=True)
+said = together.stdout.split()
+if together.returncode != 0 or len(said) != len(rects):
+    said = []
+    for name, (x, y, w, h) in rects:
+        crop = "%dx%d+%d+%d" % (w, h, x, y)
+        said.append(subprocess.run(["compare", "-metric", "AE", "(", skn, "-crop", crop, "+repage", ")",
+                                    "(", sheet, "-crop", crop, "+repage", ")", "null:"],
+                                   capture_output=True, text=True).stderr.strip())
+for (name, _), differ in zip(rects, said):
+    if differ != "0":
+        failures.append("%s: %s pixels differ from the rendered art" % (name, differ))
 
 lint = subprocess.run([os.path.join(tools, "skinpack"), "--lint", skn], capture_output=True, text=True)
 if lint.returncode != 0:
