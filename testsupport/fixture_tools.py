@@ -1,11 +1,12 @@
-"""ffmpeg and ImageMagick run for the fixture makers: many small files each in one run, since a
-start of ffmpeg (two hundred shared libraries) costs more than making such a file.
+"""ffmpeg and ImageMagick run for the fixture makers and oracles: many small files each in one
+run, since a start of ffmpeg (two hundred shared libraries) costs more than making such a file.
 
     ffmpeg_run(jobs): jobs are (inputs, output arguments); each input is the argument list that
         opens it ("-f", "lavfi", "-i", SOURCE), and "{0}", "{1}"... in the output arguments stand
         for the number of the job's first, second... input in the run.
     convert_run(jobs): jobs are convert argument lists that end in the file to write; one convert
         does them all, in order, each within its own parentheses (its settings end there).
+    compare_run(pairs, metric): what `compare -metric METRIC A B null:` says of each pair.
 """
 import os
 import re
@@ -39,3 +40,20 @@ def convert_run(jobs):
     for job in jobs:
         args += ["(", *job[:-1], "-write", job[-1], "+delete", ")"]
     subprocess.run(args + ["xc:", "null:"], check=True, env=MAGICK_ENV)  # (convert wants a picture to end with)
+
+
+def compare_run(pairs, metric, fuzz=None):
+    """What `compare -metric METRIC [-fuzz FUZZ] (A) (B) null:` says of each pair (A and B: convert
+    arguments that make the picture, e.g. a file name), in one convert; when that run fails, compare
+    on each pair, whose message then says why."""
+    fuzzed = ["-fuzz", fuzz] if fuzz else []
+    args = ["convert", "-respect-parentheses"]
+    for a, b in pairs:
+        args += ["(", "(", *a, ")", "(", *b, ")", *fuzzed, "-metric", metric, "-compare",
+                 "-format", "%[distortion]\n", "-write", "info:", "+delete", ")"]
+    together = subprocess.run(args + ["xc:", "null:"], capture_output=True, text=True, env=MAGICK_ENV)
+    said = together.stdout.split()
+    if together.returncode == 0 and len(said) == len(pairs):
+        return said
+    return [subprocess.run(["compare", *fuzzed, "-metric", metric, "(", *a, ")", "(", *b, ")", "null:"],
+                           capture_output=True, text=True, env=MAGICK_ENV).stderr.strip() for a, b in pairs]

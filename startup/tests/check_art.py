@@ -15,6 +15,9 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from fixture_tools import compare_run  # noqa: E402
+
 tools, art, desc = sys.argv[1:4]
 failures = []
 
@@ -38,23 +41,8 @@ rects = [("source", fields(win.get("source"))[:4]), ("split", fields(win.find("o
 for child in win:
     if child.get("pos") and child.tag not in ("center", "toolsbox"):
         rects.append((child.tag, fields(child.get("pos"))[:4]))
-# every rectangle compared in one convert (what compare -metric AE says, a line each); when that
-# fails, compare on each says why
-script = ["convert", "-respect-parentheses", skn, "-write", "mpr:skn", "+delete", sheet, "-write", "mpr:sheet",
-          "+delete"]
-for name, (x, y, w, h) in rects:
-    crop = "%dx%d+%d+%d" % (w, h, x, y)
-    script += ["(", "mpr:skn", "-crop", crop, "+repage", ")", "(", "mpr:sheet", "-crop", crop, "+repage", ")",
-               "-metric", "AE", "-compare", "-format", "%[distortion]\n", "-write", "info:", "+delete"]
-together = subprocess.run(script + ["xc:", "null:"], capture_output=True, text=True)
-said = together.stdout.split()
-if together.returncode != 0 or len(said) != len(rects):
-    said = []
-    for name, (x, y, w, h) in rects:
-        crop = "%dx%d+%d+%d" % (w, h, x, y)
-        said.append(subprocess.run(["compare", "-metric", "AE", "(", skn, "-crop", crop, "+repage", ")",
-                                    "(", sheet, "-crop", crop, "+repage", ")", "null:"],
-                                   capture_output=True, text=True).stderr.strip())
+said = compare_run([([skn, "-crop", c, "+repage"], [sheet, "-crop", c, "+repage"])
+                    for c in ("%dx%d+%d+%d" % (w, h, x, y) for _, (x, y, w, h) in rects)], "AE")
 for (name, _), differ in zip(rects, said):
     if differ != "0":
         failures.append("%s: %s pixels differ from the rendered art" % (name, differ))
