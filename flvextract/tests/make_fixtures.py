@@ -16,7 +16,8 @@ import subprocess
 import sys
 import tempfile
 
-FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from fixture_tools import ffmpeg_run  # noqa: E402
 
 # name, video (codec, size, rate) or None, audio (codec, sample rate, channels) or None, expected AVI
 # rate ("-" = not checked: encoder delay moves the first video time stamp)
@@ -55,36 +56,25 @@ def run(args, **kw):
     return subprocess.run(args, check=True, **kw)
 
 
-def one_run(jobs):
-    """jobs: (inputs, output arguments with "{}" for the first input's number and "{1}" for the
-    next), all done by one ffmpeg run: each start of ffmpeg costs more than these small files."""
-    args, outputs = [], []
-    for inputs, out in jobs:
-        first = len(args)
-        args += inputs
-        outputs += [a.replace("{}", str(first)).replace("{1}", str(first + 1)) for a in out]
-    run(FFMPEG + ["-filter_threads", "1"] + [a for i in args for a in i] + outputs)
-
-
 def encode(out_dir, tmp):
     """The FLVs, their MP3 sound encoded before (so that the encoder delay does not move the video
     time stamps), and the MP3s ffmpeg's stream copy takes out of them."""
     mp3s = {audio[1:]: os.path.join(tmp, "a%d_%d.mp3" % audio[1:])
             for _, _, audio, _ in FIXTURES if audio and audio[0] == "mp3"}
-    one_run([([["-f", "lavfi", "-i", f"sine=frequency=440:sample_rate={sr}:duration=2"]],
-              ["-map", "{}:a", "-ac", str(ch), "-c:a", "libmp3lame", "-b:a", "64k", "-write_xing", "0",
-               "-id3v2_version", "0", mp3]) for (sr, ch), mp3 in mp3s.items()])
+    ffmpeg_run([([["-f", "lavfi", "-i", f"sine=frequency=440:sample_rate={sr}:duration=2"]],
+                 ["-map", "{0}:a", "-ac", str(ch), "-c:a", "libmp3lame", "-b:a", "64k", "-write_xing", "0",
+                  "-id3v2_version", "0", mp3]) for (sr, ch), mp3 in mp3s.items()])
     jobs = []
     for name, video, audio, _ in FIXTURES:
         inputs, maps = [], []
         if video:
             codec, size, fps = video
             inputs.append(["-f", "lavfi", "-i", f"testsrc=size={size}:rate={fps}:duration=2"])
-            maps += ["-map", "{}:v", "-c:v", codec, "-g", "12"] + (["-pix_fmt", "yuv420p", "-preset", "ultrafast"]
-                                                                  if codec == "libx264" else [])
+            maps += ["-map", "{0}:v", "-c:v", codec, "-g", "12"] + (["-pix_fmt", "yuv420p", "-preset", "ultrafast"]
+                                                                   if codec == "libx264" else [])
         if audio:
             codec, sr, ch = audio
-            maps += ["-map", ("{1}" if video else "{}") + ":a"]
+            maps += ["-map", ("{1}" if video else "{0}") + ":a"]
             if codec == "mp3":
                 inputs.append(["-i", mp3s[(sr, ch)]])
                 maps += ["-c:a", "copy"]
@@ -92,11 +82,11 @@ def encode(out_dir, tmp):
                 inputs.append(["-f", "lavfi", "-i", f"sine=frequency=440:sample_rate={sr}:duration=2"])
                 maps += ["-c:a", codec, "-ac", str(ch), "-ar", str(sr)]
         jobs.append((inputs, maps + [os.path.join(out_dir, name + ".flv")]))
-    one_run(jobs)
-    one_run([([["-i", os.path.join(out_dir, name + ".flv")]],
-              ["-map", "{}:a", "-c", "copy", "-id3v2_version", "0", "-write_xing", "0", "-f", "mp3",
-               os.path.join(out_dir, name + ".ref.mp3")])
-             for name, _, audio, _ in FIXTURES if audio and audio[0] == "mp3"])
+    ffmpeg_run(jobs)
+    ffmpeg_run([([["-i", os.path.join(out_dir, name + ".flv")]],
+                 ["-map", "{0}:a", "-c", "copy", "-id3v2_version", "0", "-write_xing", "0", "-f", "mp3",
+                  os.path.join(out_dir, name + ".ref.mp3")])
+                for name, _, audio, _ in FIXTURES if audio and audio[0] == "mp3"])
 
 
 def probe(out_dir, fixture):
