@@ -31,7 +31,8 @@ def ffmpeg_args(jobs, first=()):
 
 
 def ffmpeg_run(jobs, first=()):
-    """One ffmpeg run for all the jobs; FIRST: global options (e.g. -cpuflags 0)."""
+    """One ffmpeg run for all the jobs; FIRST: global options (e.g. -cpuflags 0). Each input's
+    filter graph gets one thread, not one a core: these graphs are small and there are many."""
     subprocess.run(ffmpeg_args(jobs, ["-filter_threads", "1", *first]), check=True)
 
 
@@ -39,7 +40,8 @@ def convert_run(jobs):
     args = ["convert", "-respect-parentheses"]
     for job in jobs:
         args += ["(", *job[:-1], "-write", job[-1], "+delete", ")"]
-    subprocess.run(args + ["xc:", "null:"], check=True, env=MAGICK_ENV)  # (convert wants a picture to end with)
+    # (convert wants a picture to end with)
+    subprocess.run(args + ["xc:", "null:"], check=True, env=MAGICK_ENV)
 
 
 def compare_run(pairs, metric, fuzz=None):
