@@ -5,9 +5,10 @@
 
 runs COMMAND, with the ARG "{}" replaced by the folder to fill, unless OUT is current: its stamp
 (the bytes of the FROM files and of the files named before "{}", i.e. the maker and what runs it,
-and what each TOOL says of its version) is the one it was made with. Test runs of several builds
-may make the same fixtures at once: one makes them under a lock beside OUT while the others wait
-and then reuse them.
+and what each TOOL says of its version) is the one it was made with. What a tool says is kept
+beside OUT (.tool-versions/) while its program file and the package list stay the same. Test runs
+of several builds may make the same fixtures at once: one makes them under a lock beside OUT while
+the others wait and then reuse them.
 The folder is made under a temporary name and renamed to OUT only when complete, so a maker
 stopped half-way leaves nothing that looks current. PATH becomes a link to OUT, for the build's
 tests that look in the build folder; it is made under the same lock and given its place by a
@@ -25,14 +26,44 @@ import tempfile
 VERSION_FLAG = {"rsvg-convert": "--version"}
 
 
-def stamp_of(sources, tools):
+def tool_said(tool, kept_in):
+    """What TOOL says of its version, kept in the folder KEPT_IN while its program file and the
+    system's package list stay as they were: a start of ffmpeg costs half a CPU-second, and every
+    build's test run asks."""
+    path = shutil.which(tool)
+    key = b""
+    if path:
+        for p in (os.path.realpath(path), "/var/lib/dpkg/status"):
+            try:
+                st = os.stat(p)
+            except OSError:
+                continue
+            key += b"%s %d %d %d %d\n" % (p.encode(), st.st_dev, st.st_ino, st.st_size, st.st_mtime_ns)
+    kept = os.path.join(kept_in, tool)
+    try:
+        with open(kept, "rb") as f:
+            data = f.read()
+        if key and data.startswith(key + b"\0"):
+            return data[len(key) + 1:]
+    except OSError:
+        pass
+    said = subprocess.run([tool, VERSION_FLAG.get(tool, "-version")], capture_output=True, check=True).stdout
+    if key:
+        os.makedirs(kept_in, exist_ok=True)
+        tmp = "%s.%d" % (kept, os.getpid())
+        with open(tmp, "wb") as f:
+            f.write(key + b"\0" + said)
+        os.replace(tmp, kept)  # (whole for a reader: two makers may write it at once)
+    return said
+
+
+def stamp_of(sources, tools, kept_in):
     h = hashlib.sha256()
     for path in sources:
         with open(path, "rb") as f:
             h.update(hashlib.sha256(f.read()).digest())
     for tool in tools:
-        said = subprocess.run([tool, VERSION_FLAG.get(tool, "-version")], capture_output=True, check=True).stdout
-        h.update(tool.encode() + b"\0" + said)
+        h.update(tool.encode() + b"\0" + tool_said(tool, kept_in))
     return h.hexdigest()
 
 
@@ -106,7 +137,7 @@ def main():
     out = os.path.abspath(args.out)
     program = args.command[:args.command.index("{}")] if "{}" in args.command else args.command
     sources = args.sources + [a for a in program if os.path.isfile(a)]
-    stamp = stamp_of(sources, args.tools)
+    stamp = stamp_of(sources, args.tools, os.path.join(os.path.dirname(out), ".tool-versions"))
 
     def make(folder):
         subprocess.run([folder if a == "{}" else a for a in args.command], check=True)

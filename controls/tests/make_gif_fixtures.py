@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Makes the GIF test files into the folder given: ImageMagick animations and stills of many
 kinds, then hand-damaged and hand-edited copies of some of them."""
-import concurrent.futures
 import os
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from fixture_tools import convert_run  # noqa: E402
 
 out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
@@ -14,7 +15,7 @@ jobs = []
 
 
 def convert(name, *args):
-    jobs.append(["convert", *args, os.path.join(out, name)])
+    jobs.append([*args, os.path.join(out, name)])
 
 
 def path(name):
@@ -47,15 +48,13 @@ for bits in range(1, 9):
             str(1 << bits))
 convert("large_plasma.gif", "-seed", "7", "-size", "320x240", "plasma:fractal", "-colors", "256")
 convert("noise.gif", "-size", "200x150", "xc:", "+noise", "Random", "-colors", "256")
-jobs.append(["convert", "-size", "37x23", "plasma:fractal", "-colors", "16",
+jobs.append(["-size", "37x23", "plasma:fractal", "-colors", "16",
              "GIF87:" + path("version87a.gif")])
 convert("offsets_delays.gif", "-loop", "7", "-delay", "3", "-size", "50x40", "xc:white",
         "-delay", "40000", "(", "-size", "9x5", "plasma:", "-repage", "50x40+41+35", ")",
         "-delay", "5000", "(", "-size", "11x13", "plasma:", "-repage", "50x40+0+27", ")")
 
-with concurrent.futures.ThreadPoolExecutor(8) as pool:
-    for job in pool.map(lambda j: subprocess.run(j, check=True), jobs):
-        pass
+convert_run(jobs)
 
 
 def blocks(data):

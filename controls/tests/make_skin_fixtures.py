@@ -3,11 +3,12 @@
 given: button strips and the frames cut from them, form skins on silver with their masks, and
 GIFs with every frame of theirs coalesced and flattened on the test background colour. The GIF
 test files made for the decoder (second argument) are used as well."""
-import concurrent.futures
 import os
 import shutil
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from fixture_tools import convert_run  # noqa: E402
 
 out = sys.argv[1]
 gifs = sys.argv[2]
@@ -20,13 +21,11 @@ def path(name):
 
 
 def convert(*args):
-    jobs.append(["convert", *args])
+    jobs.append(list(args))
 
 
 def run_jobs():
-    with concurrent.futures.ThreadPoolExecutor(8) as pool:
-        for _ in pool.map(lambda j: subprocess.run(j, check=True), jobs):
-            pass
+    convert_run(jobs)
     jobs.clear()
 
 

@@ -13,6 +13,7 @@ other code sizes (any bits after the first two, which give the code size, are AD
 of many lengths (cut packets too); NAME.s16 is ffmpeg's decoding of NAME.flv.
 Run through testsupport/fixture_stamp.py, which keeps them while what made them stays the same.
 """
+import concurrent.futures
 import json
 import os
 import random
@@ -22,8 +23,10 @@ import subprocess
 import sys
 import zlib
 
-FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "testsupport"))
+from fixture_tools import convert_run, ffmpeg_run  # noqa: E402
+
 MARKER_H = os.path.join(HERE, "..", "..", "resources", "player_movie_marker.h")
 
 # name: (video (codec args, size, rate) or None, audio (codec, rate, channels) or None, seconds, extra)
@@ -46,10 +49,6 @@ OVERLAY_SIZES = [(320, 240), (400, 240), (200, 300)]
 OVERLAY_OPACITY = [42, 57, 71, 86, 100, 88, 77, 65, 54, 42]
 
 
-def run(args):
-    subprocess.run(args, check=True)
-
-
 def probe_flv(path):
     out = json.loads(subprocess.run(
         ["ffprobe", "-v", "error", "-show_packets", "-show_streams", "-show_format", "-of", "json", path],
@@ -68,22 +67,20 @@ def probe_flv(path):
     return "\n".join(lines) + "\n"
 
 
-def make_flv(out, name, shape):
+def flv_job(out, name, shape):
     video, audio, secs, extra = shape
-    path = os.path.join(out, name + ".flv")
     inputs, maps = [], []
     if video:
         size, fps = video
-        inputs += ["-f", "lavfi", "-i", f"testsrc=size={size}:rate={fps}:duration={secs}"]
-        maps += ["-c:v", "flv", "-g", str(int(fps) * 1 or 1), "-q:v", "8"]
+        inputs.append(["-f", "lavfi", "-i", f"testsrc=size={size}:rate={fps}:duration={secs}"])
+        maps += ["-map", "{0}:v", "-c:v", "flv", "-g", str(int(fps) * 1 or 1), "-q:v", "8"]
     if audio:
         codec, rate, ch = audio
-        inputs += ["-f", "lavfi", "-i", f"sine=frequency=1000:sample_rate={rate}:duration={secs}"]
+        maps += ["-map", "{%d}:a" % len(inputs)]
+        inputs.append(["-f", "lavfi", "-i", f"sine=frequency=1000:sample_rate={rate}:duration={secs}"])
         maps += ["-ac", str(ch), "-ar", str(rate)]
         maps += ["-c:a", "libmp3lame", "-b:a", "64k"] if codec == "mp3" else ["-c:a", codec]
-    run(FFMPEG + inputs + maps + extra + [path])
-    with open(os.path.join(out, name + ".probe"), "w") as f:
-        f.write(probe_flv(path))
+    return inputs, maps + extra + [os.path.join(out, name + ".flv")]
 
 
 def swf_body_compress(src, dst):
@@ -120,7 +117,7 @@ def player_movie(path):
     open(path, "wb").write(b"CWS\x08" + struct.pack("<I", len(body) + 8) + zlib.compress(body))
 
 
-def overlay(out, w, h, frame):
+def overlay(w, h, frame):
     s = min(w / 320, h / 240)
     ox, oy = (w - 320 * s) / 2, (h - 240 * s) / 2
 
@@ -135,8 +132,7 @@ def overlay(out, w, h, frame):
             "-fill", f"rgba(255,255,255,{a})",
             "-draw", f"rectangle {X(148.75)},{Y(114.5)} {X(156.75)},{Y(135.5)}",
             "-draw", f"rectangle {X(163.25)},{Y(114.5)} {X(171.25)},{Y(135.5)}"]
-    run(["convert", "-size", f"{w}x{h}", "xc:black"] + draw +
-        ["-type", "TrueColor", f"BMP3:{os.path.join(out, f'overlay_{w}x{h}_{frame}.bmp')}"])
+    return ["-size", f"{w}x{h}", "xc:black"] + draw + ["-type", "TrueColor"]
 
 
 def flv_audio(path, flags, payloads, rate):
@@ -162,13 +158,13 @@ def adpcm_frames(p, ch):
     return n
 
 
+ADPCM_TONES = {"adpcm_mono22": ("sine=frequency=440:sample_rate=22050:duration=1.5", 1),
+               "adpcm_stereo44": ("aevalsrc=0.5*sin(2*PI*(300+400*t)*t)|0.4*sin(2*PI*(700-200*t)*t):s=44100:d=1.2", 2)}
+
+
 def make_adpcm(out):
-    tones = {"adpcm_mono22": ("sine=frequency=440:sample_rate=22050:duration=1.5", 1),
-             "adpcm_stereo44": ("aevalsrc=0.5*sin(2*PI*(300+400*t)*t)|0.4*sin(2*PI*(700-200*t)*t):s=44100:d=1.2", 2)}
-    names = []
-    for name, (source, ch) in tones.items():
-        run(FFMPEG + ["-f", "lavfi", "-i", source, "-ac", str(ch), "-c:a", "adpcm_swf", os.path.join(out, name + ".flv")])
-        names.append(name)
+    """The FLVs of random ADPCM bytes (ffmpeg made the tones'); their names and the tones'."""
+    names = list(ADPCM_TONES)
     rnd = random.Random(41)
     for bits in (2, 3, 5):
         for ch, rate_code in ((1, 1), (2, 3)):
@@ -181,44 +177,52 @@ def make_adpcm(out):
             flv_audio(os.path.join(out, name + ".flv"), 0x10 | rate_code << 2 | 2 | (ch - 1), payloads,
                       [5512, 11025, 22050, 44100][rate_code])
             names.append(name)
-    for name in names:  # (ffmpeg says so of tags too short for a sample, and goes on)
-        run(FFMPEG + ["-loglevel", "fatal", "-i", os.path.join(out, name + ".flv"), "-f", "s16le",
-                      os.path.join(out, name + ".s16")])
+    return names
 
 
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for name, shape in FLVS.items():
-        make_flv(out, name, shape)
+    # everything ffmpeg encodes, in one run
+    jobs = [flv_job(out, name, shape) for name, shape in FLVS.items()]
+    # the ACM oracle: a sine's MP3 in an FLV (and below ffmpeg's decoding of the same MP3); the AAC
+    # oracle: the same for ffmpeg's AAC encoder (LC, 48 kHz stereo)
+    jobs += [([["-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=2"]],
+              ["-map", "{0}:a", "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", os.path.join(out, "sine.flv")]),
+             ([["-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=2"]],
+              ["-map", "{0}:a", "-ac", "2", "-c:a", "aac", "-b:a", "160k", os.path.join(out, "sine_aac.flv")])]
+    # SWF: ffmpeg's swf muxer (below its zlib form, and damaged ones)
+    plain = os.path.join(out, "plain.swf")
+    jobs.append(([["-f", "lavfi", "-i", "testsrc=size=160x120:rate=8:duration=3"]],
+                 ["-map", "{0}:v", "-c:v", "flv", "-f", "swf", plain]))
+    jobs += [([["-f", "lavfi", "-i", source]], ["-map", "{0}:a", "-ac", str(ch), "-c:a", "adpcm_swf",
+                                               os.path.join(out, name + ".flv")])
+             for name, (source, ch) in ADPCM_TONES.items()]
+    ffmpeg_run(jobs)
+    # ffprobe reads one file a run; a few at once keep the wall time short
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        probes = list(pool.map(lambda name: probe_flv(os.path.join(out, name + ".flv")), FLVS))
+        plain_probe = probe_swf(plain)
+    for name, probe in zip(FLVS, probes):
+        with open(os.path.join(out, name + ".probe"), "w") as f:
+            f.write(probe)
+    with open(os.path.join(out, "plain.probe"), "w") as f:
+        f.write(plain_probe)
     # cut short during a download
     data = open(os.path.join(out, "v_mp3_44k_stereo.flv"), "rb").read()
     open(os.path.join(out, "truncated.flv"), "wb").write(data[:len(data) * 6 // 10])
-    # the ACM oracle: a sine's MP3 in an FLV, and ffmpeg's decoding of the same MP3
-    run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=2", "-ac", "2",
-                  "-c:a", "libmp3lame", "-b:a", "128k", os.path.join(out, "sine.flv")])
-    run(FFMPEG + ["-i", os.path.join(out, "sine.flv"), "-f", "s16le", "-acodec", "pcm_s16le",
-                  os.path.join(out, "sine.s16")])
-    # the AAC oracle: the same for ffmpeg's AAC encoder (LC, 48 kHz stereo) and its decoding
-    run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=2", "-ac", "2",
-                  "-c:a", "aac", "-b:a", "160k", os.path.join(out, "sine_aac.flv")])
-    run(FFMPEG + ["-i", os.path.join(out, "sine_aac.flv"), "-f", "s16le", "-acodec", "pcm_s16le",
-                  os.path.join(out, "sine_aac.s16")])
-    # SWF: ffmpeg's swf muxer, its zlib form, and damaged ones
-    plain = os.path.join(out, "plain.swf")
-    run(FFMPEG + ["-f", "lavfi", "-i", "testsrc=size=160x120:rate=8:duration=3", "-c:v", "flv", "-f", "swf", plain])
-    with open(os.path.join(out, "plain.probe"), "w") as f:
-        f.write(probe_swf(plain))
     swf_body_compress(plain, os.path.join(out, "plain_cws.swf"))
     data = open(plain, "rb").read()
     open(os.path.join(out, "zws.swf"), "wb").write(b"ZWS" + data[3:])
     cws = open(os.path.join(out, "plain_cws.swf"), "rb").read()
     open(os.path.join(out, "bad_cws.swf"), "wb").write(cws[:8] + bytes(b ^ 0x55 for b in cws[8:40]) + cws[40:])
     player_movie(os.path.join(out, "player.swf"))
-    make_adpcm(out)
-    for w, h in OVERLAY_SIZES:
-        for frame in range(10):
-            overlay(out, w, h, frame)
+    # ffmpeg's decodings, in one run (it says so of ADPCM tags too short for a sample, and goes on)
+    ffmpeg_run([([["-i", os.path.join(out, name + ".flv")]],
+                 ["-map", "{0}:a", "-f", "s16le", "-acodec", "pcm_s16le", os.path.join(out, name + ".s16")])
+                for name in ["sine", "sine_aac"] + make_adpcm(out)], ["-loglevel", "fatal"])
+    convert_run([overlay(w, h, frame) + [f"BMP3:{os.path.join(out, f'overlay_{w}x{h}_{frame}.bmp')}"]
+                 for w, h in OVERLAY_SIZES for frame in range(10)])
 
 
 if __name__ == "__main__":

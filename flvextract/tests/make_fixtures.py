@@ -4,6 +4,9 @@ about each (the expectations of the tests).
 
     make_fixtures.py OUT_DIR
 
+NAME.ref.mp3 is ffmpeg's stream copy of NAME.flv's MP3 sound, NAME.ffprobe.json what ffprobe says
+of its streams and packets (the oracle of the extraction reads both, so the builds share them).
+
 Run through testsupport/fixture_stamp.py, which keeps them while what made them stays the same.
 """
 import concurrent.futures
@@ -13,7 +16,8 @@ import subprocess
 import sys
 import tempfile
 
-FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from fixture_tools import ffmpeg_run  # noqa: E402
 
 # name, video (codec, size, rate) or None, audio (codec, sample rate, channels) or None, expected AVI
 # rate ("-" = not checked: encoder delay moves the first video time stamp)
@@ -49,37 +53,52 @@ COLUMNS = ["name", "audio_codec_text", "audio_format_text", "mp3", "video_codec_
 
 
 def run(args, **kw):
-    subprocess.run(args, check=True, **kw)
+    return subprocess.run(args, check=True, **kw)
 
 
-def make(out_dir, fixture):
-    name, video, audio, rate = fixture
-    flv = os.path.join(out_dir, name + ".flv")
-    with tempfile.TemporaryDirectory(dir=out_dir) as tmp:
+def encode(out_dir, tmp):
+    """The FLVs, their MP3 sound encoded before (so that the encoder delay does not move the video
+    time stamps), and the MP3s ffmpeg's stream copy takes out of them."""
+    mp3s = {audio[1:]: os.path.join(tmp, "a%d_%d.mp3" % audio[1:])
+            for _, _, audio, _ in FIXTURES if audio and audio[0] == "mp3"}
+    ffmpeg_run([([["-f", "lavfi", "-i", f"sine=frequency=440:sample_rate={sr}:duration=2"]],
+                 ["-map", "{0}:a", "-ac", str(ch), "-c:a", "libmp3lame", "-b:a", "64k", "-write_xing", "0",
+                  "-id3v2_version", "0", mp3]) for (sr, ch), mp3 in mp3s.items()])
+    jobs = []
+    for name, video, audio, _ in FIXTURES:
         inputs, maps = [], []
         if video:
             codec, size, fps = video
-            inputs += ["-f", "lavfi", "-i", f"testsrc=size={size}:rate={fps}:duration=2"]
-            maps += ["-c:v", codec, "-g", "12"] + (["-pix_fmt", "yuv420p", "-preset", "ultrafast"]
-                                                    if codec == "libx264" else [])
+            inputs.append(["-f", "lavfi", "-i", f"testsrc=size={size}:rate={fps}:duration=2"])
+            maps += ["-map", "{0}:v", "-c:v", codec, "-g", "12"] + (["-pix_fmt", "yuv420p", "-preset", "ultrafast"]
+                                                                   if codec == "libx264" else [])
         if audio:
             codec, sr, ch = audio
-            src = ["-f", "lavfi", "-i", f"sine=frequency=440:sample_rate={sr}:duration=2", "-ac", str(ch)]
+            maps += ["-map", ("{1}" if video else "{0}") + ":a"]
             if codec == "mp3":
-                # encoded first, so that the encoder delay does not move the video time stamps
-                mp3 = os.path.join(tmp, "a.mp3")
-                run(FFMPEG + src + ["-c:a", "libmp3lame", "-b:a", "64k", "-write_xing", "0",
-                                    "-id3v2_version", "0", mp3])
-                inputs += ["-i", mp3]
+                inputs.append(["-i", mp3s[(sr, ch)]])
                 maps += ["-c:a", "copy"]
             else:
-                inputs += src[:-2]
+                inputs.append(["-f", "lavfi", "-i", f"sine=frequency=440:sample_rate={sr}:duration=2"])
                 maps += ["-c:a", codec, "-ac", str(ch), "-ar", str(sr)]
-        run(FFMPEG + inputs + maps + [flv])
-    probe = json.loads(subprocess.run(
-        ["ffprobe", "-v", "error", "-count_packets", "-show_entries",
-         "stream=codec_type,codec_name,width,height,sample_rate,channels,nb_read_packets", "-of", "json", flv],
-        check=True, capture_output=True, text=True).stdout)
+        jobs.append((inputs, maps + [os.path.join(out_dir, name + ".flv")]))
+    ffmpeg_run(jobs)
+    ffmpeg_run([([["-i", os.path.join(out_dir, name + ".flv")]],
+                 ["-map", "{0}:a", "-c", "copy", "-id3v2_version", "0", "-write_xing", "0", "-f", "mp3",
+                  os.path.join(out_dir, name + ".ref.mp3")])
+                for name, _, audio, _ in FIXTURES if audio and audio[0] == "mp3"])
+
+
+def probe(out_dir, fixture):
+    name, video, audio, rate = fixture
+    flv = os.path.join(out_dir, name + ".flv")
+    said = run(["ffprobe", "-v", "error", "-count_packets", "-show_entries",
+                "stream=codec_type,codec_name,codec_tag_string,width,height,r_frame_rate,nb_frames,sample_rate,"
+                "channels,nb_read_packets:packet=codec_type,flags", "-of", "json", flv],
+               capture_output=True, text=True).stdout
+    with open(os.path.join(out_dir, name + ".ffprobe.json"), "w") as f:
+        f.write(said)
+    probe = json.loads(said)
     streams = {s["codec_type"]: s for s in probe["streams"]}
     row = dict(name=name, audio_codec_text="-", audio_format_text="-", mp3="0", video_codec_text="-",
                video_format="-", avi="0", video_tags="0", audio_tags="0", key_frames="-", inter_frames="-",
@@ -97,9 +116,6 @@ def make(out_dir, fixture):
                                                        "Stereo" if ch == 2 else "Mono")
         row["mp3"] = "1" if codec == "mp3" else "0"
         row["audio_tags"] = "-" if codec == "aac" else a["nb_read_packets"]  # AAC adds a header tag
-        if codec == "mp3":
-            run(FFMPEG + ["-i", flv, "-map", "0:a", "-c", "copy", "-id3v2_version", "0", "-write_xing", "0",
-                          "-f", "mp3", os.path.join(out_dir, name + ".ref.mp3")])
     v = streams.get("video")
     if v:
         codec = v["codec_name"]
@@ -108,9 +124,7 @@ def make(out_dir, fixture):
         row["video_tags"] = "-" if codec == "h264" else v["nb_read_packets"]  # H.264 adds a header tag
         if codec == "flv1":
             row["video_format"] = "%sx%s" % (v["width"], v["height"])
-            flags = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v", "-show_entries",
-                                    "packet=flags", "-of", "csv=p=0", flv],
-                                   check=True, capture_output=True, text=True).stdout.split()
+            flags = [p["flags"] for p in probe["packets"] if p["codec_type"] == "video"]
             key = sum(1 for f in flags if f.startswith("K"))
             row["key_frames"], row["inter_frames"] = str(key), str(len(flags) - key)
     return row
@@ -120,8 +134,11 @@ def main():
     out_dir = os.path.abspath(sys.argv[1])
     os.makedirs(out_dir, exist_ok=True)
     manifest = os.path.join(out_dir, "manifest.tsv")
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
-        rows = list(pool.map(lambda fx: make(out_dir, fx), FIXTURES))
+    with tempfile.TemporaryDirectory(dir=out_dir) as tmp:
+        encode(out_dir, tmp)
+    # ffprobe reads one file a run; a few at once keep the wall time short
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        rows = list(pool.map(lambda fx: probe(out_dir, fx), FIXTURES))
     with open(manifest, "w", encoding="utf-8") as f:
         f.write("\t".join(COLUMNS) + "\n")
         for row in rows:

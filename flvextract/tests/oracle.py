@@ -8,7 +8,8 @@ An FLV that ffprobe cannot read is noted, not failed; an AVI it cannot read is a
 
     oracle.py --out DIR [--fixtures DIR] [--corpus-env NAME] [--wine] -- PROGRAM...
 
---fixtures takes the fixture folder with its manifest (expected rates); --corpus-env names an
+--fixtures takes the fixture folder with its manifest (expected rates) and, for each fixture, what
+ffprobe said and ffmpeg's stream copy of its MP3 when it was made; --corpus-env names an
 environment variable that may hold a folder whose every .flv is checked too. With --wine the
 program is a Windows program run through the given emulator and gets Z: paths.
 """
@@ -25,7 +26,7 @@ import subprocess
 import sys
 
 AVI_TAGS = {"flv1": "FLV1", "vp6f": "FLV4", "vp6a": "FLV4"}
-failures = []  # appended from several threads (list.append is atomic)
+failures = []
 notes = []
 FRAME_DATA_OFFSET = {4: 2, 5: 5}  # VP6, VP6 with alpha; 1 for every other codec
 AVI_CODECS = {2: "FLV1", 4: "FLV4", 5: "FLV4"}
@@ -123,57 +124,125 @@ def avi_index_chunks(path):
     return sum(1 for k in range(0, len(entries) - 15, 16) if entries[k:k + 4] == b"00dc")
 
 
+PROBE_ENTRIES = ("stream=codec_type,codec_name,codec_tag_string,width,height,r_frame_rate,nb_frames,"
+                 "nb_read_packets")
+
+
+def streams_of(said):
+    return {s["codec_type"]: s for s in json.loads(said).get("streams", [])}
+
+
 def probe_streams(path):
-    out = subprocess.run(["ffprobe", "-v", "error", "-count_packets", "-show_entries",
-                          "stream=codec_type,codec_name,codec_tag_string,width,height,r_frame_rate,"
-                          "nb_frames,nb_read_packets", "-of", "json", path],
-                         capture_output=True, text=True)
+    out = subprocess.run(["ffprobe", "-v", "error", "-count_packets", "-show_entries", PROBE_ENTRIES, "-of", "json",
+                          path], capture_output=True, text=True)
     if out.returncode != 0:
         return None
-    return {s["codec_type"]: s for s in json.loads(out.stdout).get("streams", [])}
+    return streams_of(out.stdout)
 
 
-def packet_hashes(path, stream):
-    out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:" + stream, "-c", "copy",
-                          "-f", "framemd5", "-"], capture_output=True, text=True)
-    if out.returncode != 0:
-        return None
+def ffmpeg_each(jobs):
+    """jobs: (input, output arguments). One ffmpeg run for them all, since each start of ffmpeg
+    costs more than these small files; when that run fails, one run each. The return codes."""
+    if not jobs:
+        return []
+    args = ["ffmpeg", "-v", "error", "-y"]
+    for path, _ in jobs:
+        args += ["-i", path]
+    for k, (_, out) in enumerate(jobs):
+        args += [a.replace("{}", str(k)) for a in out]
+    if subprocess.run(args, capture_output=True).returncode == 0:
+        return [0] * len(jobs)
+    return [subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", path] + [a.replace("{}", "0") for a in out],
+                           capture_output=True).returncode for path, out in jobs]
+
+
+def read_hashes(path):
     # size and hash only: time bases differ between FLV and AVI
-    return [tuple(c.strip() for c in line.split(",")[4:6])
-            for line in out.stdout.splitlines() if line and not line.startswith("#")]
+    with open(path) as f:
+        return [tuple(c.strip() for c in line.split(",")[4:6])
+                for line in f.read().splitlines() if line and not line.startswith("#")]
+
+
+class Job:
+    """One FLV the program read: what it reported, the folder it wrote, and what the oracles say."""
+
+    def __init__(self, path, labels, folder, fixtures):
+        self.path, self.labels, self.folder = path, labels, folder
+        self.name = os.path.relpath(path)
+        self.mp3 = os.path.join(folder, re.sub(r"(?i)\.flv", ".mp3", os.path.basename(path)))
+        self.avi = os.path.join(folder, "video.avi")
+        self.codec, self.frames = read_flv(path)
+        # the fixture maker's ffprobe answer and stream copy of a fixture, the same for every build
+        stem = os.path.join(fixtures, os.path.basename(path)[:-4]) if fixtures else None
+        self.known = stem + ".ffprobe.json" if stem and os.path.isfile(stem + ".ffprobe.json") else None
+        self.ref = stem + ".ref.mp3" if stem and os.path.isfile(stem + ".ref.mp3") else None
+        self.streams = self.avi_streams = self.hashes = None
+
+    def probe(self):
+        if self.known:
+            with open(self.known) as f:
+                self.streams = streams_of(f.read())
+        else:
+            self.streams = probe_streams(self.path)
+        if self.codec in AVI_CODECS and os.path.exists(self.avi):
+            self.avi_streams = probe_streams(self.avi)
+
+    def mp3_audio(self):
+        a = (self.streams or {}).get("audio")
+        return a is not None and a["codec_name"] == "mp3"
+
+    def avi_video(self):
+        return self.codec in AVI_CODECS and (self.avi_streams or {}).get("video")
+
+
+def take_oracles(jobs):
+    """ffprobe on each file (a few at once), then ffmpeg's stream copies of the MP3 sound and of
+    the AVIs' video packets, each kind in one run."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        list(pool.map(Job.probe, [j for j in jobs if j.labels is not None]))
+    copies = [j for j in jobs if j.labels is not None and j.mp3_audio() and not j.ref]
+    for j in copies:
+        j.ref = os.path.join(j.folder, "ffmpeg.ref.mp3")
+    for j, code in zip(copies, ffmpeg_each([(j.path, ["-map", "{}:a", "-c", "copy", "-id3v2_version", "0",
+                                                      "-write_xing", "0", "-f", "mp3", j.ref]) for j in copies])):
+        if code != 0:
+            fail(j.name, "ffmpeg could not copy the MP3 sound")
+    hashed = [j for j in jobs if j.labels is not None and j.avi_video()]
+    for j, code in zip(hashed, ffmpeg_each([(j.avi, ["-map", "{}:v", "-c", "copy", "-f", "framemd5",
+                                                     j.avi + ".framemd5"]) for j in hashed])):
+        j.hashes = read_hashes(j.avi + ".framemd5") if code == 0 else None
 
 
 def check(job, rates):
-    path, labels, folder = job
-    name = os.path.relpath(path)
-    if labels is None:
+    name, path = job.name, job.path
+    if job.labels is None:
         fail(name, "the program reported nothing")
         return
-    if labels.get("lblProgressText") != "提取完毕。":
-        fail(name, "status %r" % labels.get("lblProgressText"))
-    streams = probe_streams(path)
+    if job.labels.get("lblProgressText") != "提取完毕。":
+        fail(name, "status %r" % job.labels.get("lblProgressText"))
+    streams = job.streams
     if streams is None:
         notes.append("%s: oracle could not read the FLV; checked against the reader here" % name)
         streams = {}
-    mp3 = os.path.join(folder, re.sub(r"(?i)\.flv", ".mp3", os.path.basename(path)))
+    mp3 = job.mp3
     a = streams.get("audio")
     if a and a["codec_name"] == "mp3":
-        ref = os.path.join(folder, "ffmpeg.ref.mp3")
-        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", path, "-map", "0:a", "-c", "copy",
-                        "-id3v2_version", "0", "-write_xing", "0", "-f", "mp3", ref], check=True)
+        ref = job.ref
         if not os.path.exists(mp3):
             fail(name, "no MP3 written")
+        elif not os.path.exists(ref):
+            pass  # failed above: ffmpeg could not copy it
         elif not filecmp.cmp(ref, mp3, shallow=False):
             fail(name, "MP3 differs from ffmpeg's stream copy (%d vs %d bytes)"
                  % (os.path.getsize(mp3), os.path.getsize(ref)))
     elif os.path.exists(mp3):
         fail(name, "an MP3 was written for %s audio" % (a["codec_name"] if a else "no"))
 
-    avi = os.path.join(folder, "video.avi")
-    codec, frames = read_flv(path)
+    avi = job.avi
+    codec, frames = job.codec, job.frames
     v = streams.get("video")
     if codec in AVI_CODECS:
-        got = probe_streams(avi) if os.path.exists(avi) else None
+        got = job.avi_streams
         if os.path.exists(avi) and got is None:
             fail(name, "oracle could not read the AVI")
             return
@@ -196,7 +265,7 @@ def check(job, rates):
         for what, have, want in checks:
             if str(have) != str(want):
                 fail(name, "AVI %s %s, expected %s" % (what, have, want))
-        have = packet_hashes(avi, "v")
+        have = job.hashes
         if have is None:
             fail(name, "oracle could not read the AVI's packets")
         elif not have and filled:
@@ -255,11 +324,11 @@ def main():
         elif current is not None and "=" in line:
             k, v = line.split("=", 1)
             current[k] = v
-    jobs = [(path, results[k] if k < len(results) else None, os.path.join(out, str(k)))
+    jobs = [Job(path, results[k] if k < len(results) else None, os.path.join(out, str(k)), args.fixtures)
             for k, path in enumerate(files)]
-
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
-        list(pool.map(lambda job: check(job, rates), jobs))
+    take_oracles(jobs)
+    for job in jobs:
+        check(job, rates)
 
     for n in notes:
         print("NOTE", n)

@@ -14,10 +14,13 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "testsupport"))
+from fixture_tools import convert_run  # noqa: E402
+
 art, tools, out, skins = sys.argv[1:5]
 os.makedirs(out, exist_ok=True)
 os.makedirs(skins, exist_ok=True)
-here = os.path.dirname(os.path.abspath(__file__))
 desc = os.path.join(here, "..", "..", "resources", "skin", "vista.xml")
 sheet = os.path.join(art, "vista_sheet.png")
 
@@ -46,8 +49,7 @@ for r, (y0, y1) in enumerate(rows):
         draw += ["-fill", colours[r * 3 + c], "-draw",
                  "rectangle %d,%d %d,%d" % (sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1)]
 solid = os.path.join(out, "frame_sheet.png")
-run("convert", sheet, *draw, "-type", "TrueColor", "PNG24:" + solid)
-run(os.path.join(tools, "skinpack"), solid, desc, os.path.join(out, "Frame.skn"))
+jobs = [[sheet, *draw, "-type", "TrueColor", "PNG24:" + solid]]  # convert's, run together
 
 
 def frame(w, h, name):
@@ -57,7 +59,7 @@ def frame(w, h, name):
     right, bottom = SW - R, SH - B
     dcols = [(0, L), (L, w - right - L), (w - right, right)]
     drows = [(0, T), (T, h - bottom - T), (h - bottom, bottom)]
-    args = ["convert", "-size", "%dx%d" % (w, h), "xc:black"]
+    args = ["-size", "%dx%d" % (w, h), "xc:black"]
     for r in range(3):
         for c in range(3):
             (x0, x1), (y0, y1) = columns[c], rows[r]
@@ -67,13 +69,15 @@ def frame(w, h, name):
             args += ["(", solid, "-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, sx + x0, sy + y0), "+repage",
                      "-sample", "%dx%d!" % (dw, dh), ")", "-geometry", "+%d+%d" % (dx, dy), "-composite"]
     args += ["-type", "TrueColor", "BMP3:" + os.path.join(out, name)]
-    run(*args)
+    jobs.append(args)
 
 
 for w, h in [(520, 360), (733, 517), (1000, 700)]:
     frame(w, h, "frame_%dx%d.bmp" % (w, h))
-run("convert", sheet, "-crop", "%dx%d+%d+%d" % (SW, SH, sx, sy), "+repage", "-type", "TrueColor",
-    "BMP3:" + os.path.join(out, "vista_source.bmp"))
+jobs.append([sheet, "-crop", "%dx%d+%d+%d" % (SW, SH, sx, sy), "+repage", "-type", "TrueColor",
+             "BMP3:" + os.path.join(out, "vista_source.bmp")])
+convert_run(jobs)
+run(os.path.join(tools, "skinpack"), solid, desc, os.path.join(out, "Frame.skn"))
 for name, source in [("Frame.skn", os.path.join(out, "Frame.skn")), ("Vista.skn", os.path.join(art, "Vista.skn"))]:
     with open(source, "rb") as f, open(os.path.join(skins, name), "wb") as g:
         g.write(f.read())

@@ -16,8 +16,10 @@ in single precision) and the forms runtime's conversion to pixels (nearest, halv
 """
 import os
 import struct
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from fixture_tools import convert_run  # noqa: E402
 
 out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
@@ -35,8 +37,7 @@ def to_px(units):
     return int(round(f32(f32(units) / 15)))
 
 
-def run(*args):
-    subprocess.run(args, check=True)
+jobs = []  # convert's, run together
 
 
 # ---------------------------------------------------------------- strips
@@ -76,8 +77,7 @@ def make_strip(name, middle, middle_colour, unfilled_colour, buffer):
         f.write("P3\n%d %d\n255\n" % (width, HEIGHT))
         for row in rows:
             f.write(" ".join("%d %d %d" % c for c in row) + "\n")
-    run("convert", ppm, "-type", "TrueColor", "BMP3:" + os.path.join(out, name + ".bmp"))
-    os.remove(ppm)
+    jobs.append([ppm, "-type", "TrueColor", "BMP3:" + os.path.join(out, name + ".bmp")])
     return width
 
 
@@ -89,6 +89,10 @@ STRIPS = {
 make_strip("strip", 8, lambda x, y: (20 + 15 * y, 120, 220 - 10 * y), lambda x, y: (90, 90 + 8 * y, 40), True)
 make_strip("wide", 120, lambda x, y: ((2 * x) % 256, 60 + 8 * y, 200), lambda x, y: (30, (2 * x + 7) % 256, 100 + 6 * y),
            False)
+convert_run(jobs)
+for name in ("strip", "wide"):
+    os.remove(os.path.join(out, name + ".ppm"))
+jobs.clear()
 
 # ---------------------------------------------------------------- cases
 
@@ -144,7 +148,7 @@ def expected(case):
         last_x = xpx * 15.0
         state = 1 if thumb_left < last_x < thumb_left + T else 0
 
-    cmd = ["convert", "-size", "%dx%d" % (wpx, HEIGHT), "xc:" + BACKGROUND]
+    cmd = ["-size", "%dx%d" % (wpx, HEIGHT), "xc:" + BACKGROUND]
 
     def piece(sx, sw, dx, dw, dh):
         if dw <= 0 or dh <= 0 or sw <= 0:
@@ -175,10 +179,11 @@ def expected(case):
         cmd.extend(["(", src, "-crop", "%dx%d+%d+0" % (sw, HEIGHT, 8 + 2 * middle + sx), "+repage",
                     "-transparent", "#FF00FF", ")", "-geometry", "+%d+0" % dx, "-composite"])
     cmd.extend(["-type", "TrueColor", "BMP3:" + os.path.join(out, "expected_%s.bmp" % name)])
-    run(*cmd)
+    jobs.append(cmd)
 
 
 with open(os.path.join(out, "cases.txt"), "w") as f:
     for case in CASES:
         expected(case)
         f.write(" ".join(str(v) for v in case) + "\n")
+convert_run(jobs)

@@ -15,6 +15,9 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
+from fixture_tools import compare_run  # noqa: E402
+
 tools, art, desc = sys.argv[1:4]
 failures = []
 
@@ -38,12 +41,11 @@ rects = [("source", fields(win.get("source"))[:4]), ("split", fields(win.find("o
 for child in win:
     if child.get("pos") and child.tag not in ("center", "toolsbox"):
         rects.append((child.tag, fields(child.get("pos"))[:4]))
-for name, (x, y, w, h) in rects:
-    crop = "%dx%d+%d+%d" % (w, h, x, y)
-    r = subprocess.run(["compare", "-metric", "AE", "(", skn, "-crop", crop, "+repage", ")",
-                        "(", sheet, "-crop", crop, "+repage", ")", "null:"], capture_output=True, text=True)
-    if r.stderr.strip() != "0":
-        failures.append("%s: %s pixels differ from the rendered art" % (name, r.stderr.strip()))
+said = compare_run([([skn, "-crop", c, "+repage"], [sheet, "-crop", c, "+repage"])
+                    for c in ("%dx%d+%d+%d" % (w, h, x, y) for _, (x, y, w, h) in rects)], "AE")
+for (name, _), differ in zip(rects, said):
+    if differ != "0":
+        failures.append("%s: %s pixels differ from the rendered art" % (name, differ))
 
 lint = subprocess.run([os.path.join(tools, "skinpack"), "--lint", skn], capture_output=True, text=True)
 if lint.returncode != 0:

@@ -46,15 +46,17 @@ class FixtureStamp(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def start(self, wait=False, link=None):
+    def start(self, wait=False, link=None, tools=(), env=None):
         link = link or os.path.join(self.dir.name, "build", "fx")
         return subprocess.Popen([sys.executable, HELPER, self.out, "--from", self.source, "--link", link,
+                                 *[a for t in tools for a in ("--tool", t)],
                                  "--", sys.executable, self.maker,
                                  "{}", self.count, "wait" if wait else "go"],
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, start_new_session=True)
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, start_new_session=True,
+                                env=env)
 
-    def run_once(self):
-        p = self.start()
+    def run_once(self, **kw):
+        p = self.start(**kw)
         said, _ = p.communicate()
         self.assertEqual(p.returncode, 0, said)
         return said.splitlines()[-1].split()[0]
@@ -93,6 +95,34 @@ class FixtureStamp(unittest.TestCase):
         write(self.maker, "\n", "a")  # the maker named on the command line is an input too
         self.assertEqual(self.run_once(), "made")
         self.assertEqual(self.runs(), 3)
+
+    def test_a_tool_is_asked_its_version_again_only_when_its_program_changes(self):
+        bin_dir = os.path.join(self.dir.name, "bin")
+        os.makedirs(bin_dir)
+        tool, asked = os.path.join(bin_dir, "fakeff"), os.path.join(self.dir.name, "asked")
+
+        def install(version):  # a new program file, as an upgrade writes it
+            write(tool + ".new", "#!/bin/sh\nprintf x >> '%s'\necho 'fakeff version %s'\n" % (asked, version))
+            os.chmod(tool + ".new", 0o755)
+            os.replace(tool + ".new", tool)
+
+        def times_asked():
+            with open(asked) as f:
+                return len(f.read())
+
+        env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
+        install("1")
+        self.assertEqual(self.run_once(tools=["fakeff"], env=env), "made")
+        self.assertEqual(self.run_once(tools=["fakeff"], env=env), "reused")
+        self.assertEqual(times_asked(), 1)
+        install("1")  # the same version: asked again, the fixtures stay
+        self.assertEqual(self.run_once(tools=["fakeff"], env=env), "reused")
+        self.assertEqual(times_asked(), 2)
+        install("2")
+        self.assertEqual(self.run_once(tools=["fakeff"], env=env), "made")
+        self.assertEqual(self.run_once(tools=["fakeff"], env=env), "reused")
+        self.assertEqual(times_asked(), 3)
+        self.assertEqual(self.runs(), 2)
 
     def test_a_maker_stopped_half_way_leaves_nothing_current(self):
         self.assertEqual(self.run_once(), "made")

@@ -19,6 +19,9 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
+from fixture_tools import compare_run, convert_run  # noqa: E402
+
 W, H = 96, 64
 PICTURES = {
     # name: (ImageMagick arguments making the picture, JPEG options)
@@ -44,10 +47,10 @@ def run(args, **kw):
     return subprocess.run(args, check=True, **kw)
 
 
-def psnr(a, b):
-    r = subprocess.run(["compare", "-metric", "PSNR", a, b, "null:"], capture_output=True, text=True)
-    text = r.stderr.strip().split()[0]
-    return float("inf") if text == "inf" else float(text)
+def desc_file(path, bitmap):
+    with open(path, "w") as f:
+        f.write("stage 120 90 bg ffffff\nbitmap 9 %s\nshape 1\nfill bitmap 9 10 12\n"
+                "rect 10 12 %d %d fill 1\nend\nplace 1 1\nshow\n" % (bitmap, W, H))
 
 
 def main():
@@ -59,63 +62,65 @@ def main():
         if f.endswith(".swf") or f.endswith(".bmp") or f.endswith(".jpg"):
             os.remove(os.path.join(work, f))
     refs = {}
+    # ImageMagick's pictures, JPEG files and references, in one convert
+    magick = []
     # an alpha plane: a left-to-right ramp, opaque in its right quarter
     alpha_png = os.path.join(work, "alpha.png")
-    run(["convert", "-size", "%dx%d" % (H, W), "gradient:black-white", "-rotate", "-90", "-level", "0%,75%",
-         "-depth", "8", alpha_png])
+    magick.append(["-size", "%dx%d" % (H, W), "gradient:black-white", "-rotate", "-90", "-level", "0%,75%",
+                   "-depth", "8", alpha_png])
     alpha_raw = os.path.join(work, "alpha.gray")
-    run(["convert", alpha_png, "-depth", "8", "gray:" + alpha_raw])
+    magick.append([alpha_png, "-depth", "8", "gray:" + alpha_raw])
+    movies = []
     for name, (make, options) in PICTURES.items():
         jpg = os.path.join(work, name + ".jpg")
-        run(["convert"] + make + ["-alpha", "off"] + options + [jpg])
+        magick.append(make + ["-alpha", "off"] + options + [jpg])
         decoded = os.path.join(work, name + "_magick.png")
-        run(["convert", jpg, "-depth", "8", decoded])
+        magick.append([jpg, "-depth", "8", decoded])
         for kind in ("jpeg1", "jpeg", "jpeg3"):
             movie = "%s_%s" % (name, kind)
-            extra = " " + alpha_raw if kind == "jpeg3" else ""
-            desc = os.path.join(work, movie + ".desc")
-            with open(desc, "w") as f:
-                f.write("stage 120 90 bg ffffff\nbitmap 9 %s %s%s\nshape 1\nfill bitmap 9 10 12\n"
-                        "rect 10 12 %d %d fill 1\nend\nplace 1 1\nshow\n" % (kind, jpg, extra, W, H))
-            run([swfmake, "--movie", desc, os.path.join(work, movie + ".swf"), os.path.join(work, movie + "_")])
+            movies.append((movie, "%s %s%s" % (kind, jpg, " " + alpha_raw if kind == "jpeg3" else "")))
             ref = os.path.join(work, movie + "_ref.png")
             if kind == "jpeg3":
                 # (written as RGBA: the grey alpha plane would make the result grey)
                 rgba = os.path.join(work, movie + "_magick_rgba.png")
-                run(["convert", decoded, alpha_png, "-alpha", "off", "-compose", "CopyOpacity", "-composite",
-                     "PNG32:" + rgba])
-                run(["convert", rgba, "-background", "white", "-flatten", "-alpha", "off", "PNG24:" + ref])
+                magick.append([decoded, alpha_png, "-alpha", "off", "-compose", "CopyOpacity", "-composite",
+                               "PNG32:" + rgba])
+                magick.append([rgba, "-background", "white", "-flatten", "-alpha", "off", "PNG24:" + ref])
             else:
-                run(["convert", decoded, "-alpha", "off", ref])
+                magick.append([decoded, "-alpha", "off", ref])
             refs[movie] = (ref, BOUND if name.endswith("_444") else SUBSAMPLED_BOUND)
             if kind != "jpeg3":
                 refs[movie + " vs the platform's decode"] = (os.path.join(work, name + "_wic.png"), float("inf"))
     # a lossless picture drawn under Wine too: exact
     lossless = os.path.join(work, "lossless.png")
-    run(["convert", "-size", "%dx%d" % (W, H), "gradient:yellow-purple", "-alpha", "off", "-depth", "8", lossless])
+    magick.append(["-size", "%dx%d" % (W, H), "gradient:yellow-purple", "-alpha", "off", "-depth", "8", lossless])
     raw = os.path.join(work, "lossless.rgba")
-    run(["convert", lossless, "-depth", "8", "rgba:" + raw])
-    desc = os.path.join(work, "lossless.desc")
-    with open(desc, "w") as f:
-        f.write("stage 120 90 bg ffffff\nbitmap 9 lossless %s %d %d\nshape 1\nfill bitmap 9 10 12\n"
-                "rect 10 12 %d %d fill 1\nend\nplace 1 1\nshow\n" % (raw, W, H, W, H))
-    run([swfmake, "--movie", desc, os.path.join(work, "lossless.swf"), os.path.join(work, "lossless_")])
+    magick.append([lossless, "-depth", "8", "rgba:" + raw])
+    movies.append(("lossless", "lossless %s %d %d" % (raw, W, H)))
     refs["lossless"] = (lossless, float("inf"))
+    convert_run(magick)
+    for movie, bitmap in movies:
+        desc = os.path.join(work, movie + ".desc")
+        desc_file(desc, bitmap)
+        run([swfmake, "--movie", desc, os.path.join(work, movie + ".swf"), os.path.join(work, movie + "_")])
 
     env = dict(os.environ, ZAVFLV_SWF_ORACLE_DIR="Z:" + os.path.abspath(work).replace("/", "\\"))
     r = subprocess.run(program + ["--gtest_filter=FlashSwfOracle.*"], env=env, capture_output=True, text=True)
     if r.returncode != 0:
         print(r.stdout, r.stderr)
         return 1
-    for name in PICTURES:
-        run(["convert", os.path.join(work, name + "_wic.bmp"), "-alpha", "off", os.path.join(work, name + "_wic.png")])
+    # what the program saved as PNG, then each PSNR, in one convert each
+    magick = [[os.path.join(work, name + "_wic.bmp"), "-alpha", "off", os.path.join(work, name + "_wic.png")]
+              for name in PICTURES]
+    magick += [[os.path.join(work, movie + "_ours.bmp"), "-crop", "%dx%d+10+12" % (W, H), "+repage", "-alpha", "off",
+                os.path.join(work, movie + "_ours.png")] for movie, _ in movies]
+    convert_run(magick)
+    order = sorted(refs.items())
+    said = compare_run([([os.path.join(work, movie.split(" ")[0] + "_ours.png")], [ref]) for movie, (ref, _) in order],
+                       "PSNR")
     failed = 0
-    for movie, (ref, bound) in sorted(refs.items()):
-        frame = movie.split(" ")[0]
-        ours = os.path.join(work, frame + "_ours.png")
-        run(["convert", os.path.join(work, frame + "_ours.bmp"), "-crop", "%dx%d+10+12" % (W, H), "+repage",
-             "-alpha", "off", ours])
-        value = psnr(ours, ref)
+    for (movie, (ref, bound)), text in zip(order, said):
+        value = float("inf") if text.split()[0] == "inf" else float(text.split()[0])
         print("%s: PSNR %s dB (bound %s)" % (movie, "inf" if value == float("inf") else "%.2f" % value,
                                              "exact" if bound == float("inf") else bound))
         failed += value < bound

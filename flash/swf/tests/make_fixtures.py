@@ -20,15 +20,12 @@ Run through testsupport/fixture_stamp.py, which keeps them while what made them 
 import os
 import random
 import struct
-import subprocess
 import sys
 
-FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
+from fixture_tools import ffmpeg_run  # noqa: E402
+
 SOURCE = "testsrc2=size={size}:rate={rate}:duration={secs},scroll=h=0.013:v=0.007"
-
-
-def run(args):
-    subprocess.run(args, check=True)
 
 
 def tag(code, body):
@@ -67,13 +64,20 @@ def joined_adpcm(payloads, ch):
     return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
 
 
+ADPCM_TONES = {"mono": ("sine=frequency=440:sample_rate=22050:duration=1.5", 1),
+               "stereo": ("aevalsrc=0.5*sin(2*PI*(300+400*t)*t)|0.4*sin(2*PI*(700-200*t)*t):s=44100:d=1.2", 2)}
+
+
+def adpcm_jobs(out):
+    return [([["-f", "lavfi", "-i", source]], ["-map", "{0}:a", "-ac", str(ch), "-c:a", "adpcm_swf",
+                                              os.path.join(out, "adpcm_" + name + ".flv")])
+            for name, (source, ch) in ADPCM_TONES.items()]
+
+
 def make_adpcm(out):
-    tones = {"mono": ("sine=frequency=440:sample_rate=22050:duration=1.5", 1),
-             "stereo": ("aevalsrc=0.5*sin(2*PI*(300+400*t)*t)|0.4*sin(2*PI*(700-200*t)*t):s=44100:d=1.2", 2)}
     payloads = {}
-    for name, (source, ch) in tones.items():
+    for name in ADPCM_TONES:
         flv = os.path.join(out, "adpcm_" + name + ".flv")
-        run(FFMPEG + ["-f", "lavfi", "-i", source, "-ac", str(ch), "-c:a", "adpcm_swf", flv])
         payloads[name] = list(flv_payloads(flv, 8))
         os.remove(flv)
     flags, _ = payloads["mono"][0]
@@ -96,11 +100,15 @@ def place(first, frame):
     return tag(26, bytes([0x11]) + struct.pack("<HH", 1, frame))
 
 
+def screen_job(out, name, size):
+    return ([["-f", "lavfi", "-i", SOURCE.format(size=size, rate=10, secs=2)]],
+            ["-map", "{0}:v", "-c:v", "flashsv", "-g", "5", os.path.join(out, name + ".flv")])
+
+
 def make_screen(out, name, size):
     """NAME.swf keeps the FLV video byte before each packet, as ffmpeg's SWF reader expects of Screen
     Video; NAME_bare.swf holds the packets alone."""
     flv = os.path.join(out, name + ".flv")
-    run(FFMPEG + ["-f", "lavfi", "-i", SOURCE.format(size=size, rate=10, secs=2), "-c:v", "flashsv", "-g", "5", flv])
     packets = list(flv_payloads(flv))
     os.remove(flv)
     w, h = (int(v) for v in size.split("x"))
@@ -112,14 +120,19 @@ def make_screen(out, name, size):
         open(os.path.join(out, name + suffix + ".swf"), "wb").write(swf_file(tags, w, h, 10, len(packets)))
 
 
+def pcm_jobs(out):
+    return [([["-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100:duration=1.5"],
+               ["-f", "lavfi", "-i", "sine=frequency=550:sample_rate=44100:duration=1.5"]],
+             ["-filter_complex", "[{0}][{1}]amerge=inputs=2[merged]", "-map", "[merged]", "-f", "s16le", "-ac", "2",
+              os.path.join(out, "pcm_stereo.source.s16")]),
+            ([["-f", "lavfi", "-i", "sine=frequency=880:sample_rate=22050:duration=0.4"]],
+             ["-map", "{0}:a", "-f", "s16le", os.path.join(out, "event.source.s16")])]
+
+
 def make_pcm(out):
     """Stream sound in blocks of one frame's samples (44100 / 20 fps), an event sound at frame 3."""
     stream = os.path.join(out, "pcm_stereo.source.s16")
-    run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100:duration=1.5", "-f", "lavfi", "-i",
-                  "sine=frequency=550:sample_rate=44100:duration=1.5", "-filter_complex", "[0][1]amerge=inputs=2",
-                  "-f", "s16le", "-ac", "2", stream])
     event = os.path.join(out, "event.source.s16")
-    run(FFMPEG + ["-f", "lavfi", "-i", "sine=frequency=880:sample_rate=22050:duration=0.4", "-f", "s16le", event])
     pcm, ev = open(stream, "rb").read(), open(event, "rb").read()
     os.remove(stream)
     os.remove(event)
@@ -137,14 +150,14 @@ def make_pcm(out):
 
 
 def reference(out, name):
-    swf = os.path.join(out, name + ".swf")
-    run(FFMPEG + ["-cpuflags", "0", "-idct", "simple", "-i", swf, "-map", "0:v", "-fps_mode", "passthrough",
-                  "-f", "rawvideo", "-pix_fmt", "bgra", os.path.join(out, name + ".bgra")])
+    return ([["-idct", "simple", "-i", os.path.join(out, name + ".swf")]],
+            ["-map", "{0}:v", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgra",
+             os.path.join(out, name + ".bgra")])
 
 
 def sound_reference(out, name, stream=0, suffix=""):
-    run(FFMPEG + ["-i", os.path.join(out, name + ".swf"), "-map", f"0:a:{stream}", "-f", "s16le",
-                  os.path.join(out, name + suffix + ".s16")])
+    return ([["-i", os.path.join(out, name + ".swf")]],
+            ["-map", f"{{0}}:a:{stream}", "-f", "s16le", os.path.join(out, name + suffix + ".s16")])
 
 
 def main():
@@ -154,22 +167,25 @@ def main():
         "video_qvga": ("320x240", 2, ["-g", "12", "-q:v", "3"], ["-ar", "22050", "-ac", "1", "-b:a", "64k"], 440),
         "video_vga": ("640x480", 1, ["-g", "25", "-q:v", "4"], ["-ar", "44100", "-ac", "2", "-b:a", "128k"], 620),
     }
-    for name, (size, secs, video, audio, tone) in movies.items():
-        run(FFMPEG + ["-f", "lavfi", "-i", SOURCE.format(size=size, rate=25, secs=secs), "-f", "lavfi", "-i",
-                      f"aevalsrc=0.4*sin(2*PI*({tone}+300*t)*t)|0.3*sin(2*PI*({tone}*1.5+200*t)*t):s=44100:d={secs}",
-                      "-c:v", "flv", *video,
-                      "-c:a", "libmp3lame", *audio, os.path.join(out, name + ".swf")])
-        reference(out, name)
-        sound_reference(out, name)
+    # what ffmpeg encodes, in one run
+    jobs = [([["-f", "lavfi", "-i", SOURCE.format(size=size, rate=25, secs=secs)],
+              ["-f", "lavfi", "-i",
+               f"aevalsrc=0.4*sin(2*PI*({tone}+300*t)*t)|0.3*sin(2*PI*({tone}*1.5+200*t)*t):s=44100:d={secs}"]],
+             ["-map", "{0}:v", "-map", "{1}:a", "-c:v", "flv", *video, "-c:a", "libmp3lame", *audio,
+              os.path.join(out, name + ".swf")])
+            for name, (size, secs, video, audio, tone) in movies.items()]
+    ffmpeg_run(jobs + [screen_job(out, "screen_qvga", "320x240")] + pcm_jobs(out) + adpcm_jobs(out))
     make_screen(out, "screen_qvga", "320x240")
-    reference(out, "screen_qvga")
     make_pcm(out)
-    sound_reference(out, "pcm_stereo")
-    sound_reference(out, "pcm_stereo", 1, ".event")  # ffmpeg's reader takes DefineSound as a stream too
     make_adpcm(out)
-    sound_reference(out, "adpcm")
-    sound_reference(out, "adpcm", 1, ".event1")
-    sound_reference(out, "adpcm", 2, ".event2")
+    # the pictures by ffmpeg's C code, in one run; the sounds, in another (its decoders as they are)
+    ffmpeg_run([reference(out, name) for name in list(movies) + ["screen_qvga"]], ["-cpuflags", "0"])
+    ffmpeg_run([sound_reference(out, name) for name in movies] +
+               [sound_reference(out, "pcm_stereo"),
+                sound_reference(out, "pcm_stereo", 1, ".event"),  # ffmpeg's reader takes DefineSound as a stream too
+                sound_reference(out, "adpcm"),
+                sound_reference(out, "adpcm", 1, ".event1"),
+                sound_reference(out, "adpcm", 2, ".event2")])
 
 
 if __name__ == "__main__":

@@ -19,11 +19,11 @@ Run through testsupport/fixture_stamp.py, which keeps them while what made them 
 """
 import os
 import struct
-import subprocess
 import sys
 import zlib
 
-FFMPEG = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
+from fixture_tools import ffmpeg_run  # noqa: E402
 
 # name: size, seconds, encoder switches. A scrolling pattern moves across every edge, so vectors
 # point outside the picture; the switches reach what the encoder can emit: fixed and custom sizes
@@ -54,10 +54,6 @@ SCALE = {"scale_320x180": ("320x180", ["480x270", "1280x720", "213x120", "97x55"
          "scale_75x41": ("75x41", ["203x111", "227x41", "9x5"])}
 
 
-def run(args):
-    subprocess.run(args, check=True)
-
-
 def flv_tags(path):
     d = open(path, "rb").read()
     off = struct.unpack(">I", d[5:9])[0] + 4
@@ -68,22 +64,28 @@ def flv_tags(path):
         off += 11 + size + 4
 
 
-def reference(src, out, pix_fmt, extra=(), before=()):
-    run(FFMPEG + [*before, "-idct", "simple", "-i", src, "-fps_mode", "passthrough", *extra, "-f", "rawvideo",
-                  "-pix_fmt", pix_fmt, out])
+def decoded(src, *outputs):
+    """A job of ffmpeg's decodings of SRC (with -idct simple): each output (file, pixel format,
+    output options) is raw video of that format."""
+    out = []
+    for path, pix_fmt, extra in outputs:
+        out += ["-map", "{0}:v", "-fps_mode", "passthrough", *extra, "-f", "rawvideo", "-pix_fmt", pix_fmt, path]
+    return [["-threads", "1", "-idct", "simple", "-i", src]], out
 
 
-def make_h263(out, name, size, secs, switches):
-    path = os.path.join(out, name + ".flv")
-    src = f"testsrc2=size={size}:rate=25:duration={secs},scroll=h=0.013:v=0.007"
-    run(FFMPEG + ["-f", "lavfi", "-i", src, "-c:v", "flv", *switches, path])
-    reference(path, os.path.join(out, name + ".yuv"), "yuv420p")
-    reference(path, os.path.join(out, name + ".bgra"), "bgra", ["-frames:v", "1"], ["-cpuflags", "0"])
+def h263_source(size, secs):
+    return ["-f", "lavfi", "-i", f"testsrc2=size={size}:rate=25:duration={secs},scroll=h=0.013:v=0.007"]
+
+
+def h263_references(out, name):
+    path = os.path.join(out, name)
+    outputs = [(path + ".yuv", "yuv420p", []), (path + ".bgra", "bgra", ["-frames:v", "1"])]
     if name == "qvga_rd_mv4":
         # the first picture drawn half as large again, smoothly and by the nearest pixel
         for flags, suffix in (("bilinear", ""), ("neighbor", ".near")):
-            reference(path, os.path.join(out, f"{name}_480x360{suffix}.bgra"), "bgra",
-                      ["-frames:v", "1", "-vf", f"scale=480:360:flags={flags}"], ["-cpuflags", "0"])
+            outputs.append((f"{path}_480x360{suffix}.bgra", "bgra",
+                            ["-frames:v", "1", "-vf", f"scale=480:360:flags={flags}"]))
+    return decoded(path + ".flv", *outputs)
 
 
 def make_disposable(out, src_name, name):
@@ -104,10 +106,7 @@ def make_disposable(out, src_name, name):
         byte, shift = p + bit // 8, 7 - bit % 8
         assert (data[byte] >> (shift - 1)) & 3 == 1 if shift >= 1 else True
         data[byte] = (data[byte] & ~(3 << (shift - 1))) | (2 << (shift - 1))
-    path = os.path.join(out, name + ".flv")
-    open(path, "wb").write(data)
-    reference(path, os.path.join(out, name + ".yuv"), "yuv420p")
-    reference(path, os.path.join(out, name + ".bgra"), "bgra", ["-frames:v", "1"], ["-cpuflags", "0"])
+    open(os.path.join(out, name + ".flv"), "wb").write(data)
 
 
 def flv_file(tags):
@@ -148,73 +147,84 @@ def make_screen_own(out, name, w, h, bw, bh, pictures):
                 z = zlib.compress(block)
                 body += len(z).to_bytes(2, "big") + z
         tags.append((9, 100 * n, bytes([(0x10 if n == 0 else 0x20) | 3]) + bytes(body)))
-    path = os.path.join(out, name + ".flv")
-    open(path, "wb").write(flv_file(tags))
-    reference(path, os.path.join(out, name + ".bgr"), "bgr24")
+    open(os.path.join(out, name + ".flv"), "wb").write(flv_file(tags))
+
+
+CLICK_SOUND = "aevalsrc='0.9*sin(2*PI*1000*t)*between(t,1.52,1.535)':s=44100:d=3"
 
 
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     index = []
+    # what ffmpeg encodes, in one run
+    encode = []
     for name, (size, secs, switches) in H263.items():
-        make_h263(out, name, size, secs, switches)
+        encode.append(([h263_source(size, secs)], ["-map", "{0}:v", "-c:v", "flv", *switches,
+                                                   os.path.join(out, name + ".flv")]))
         index.append(f"h263 {name} {size.replace('x', ' ')}")
     # the stage test: every picture as ffmpeg converts it, to compare with what the stand-in draws
-    path = os.path.join(out, "stage_qqvga.flv")
-    run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4,scroll=h=0.013:v=0.007", "-c:v", "flv",
-                  "-g", "25", "-q:v", "3", path])
-    reference(path, os.path.join(out, "stage_qqvga.bgra"), "bgra", (), ["-cpuflags", "0"])
-    # and scaled bilinearly to twice the size, as the stage draws them in the test
-    reference(path, os.path.join(out, "stage_qqvga_x2.bgra"), "bgra", ["-vf", "scale=320:240:flags=bilinear"],
-              ["-cpuflags", "0"])
+    encode.append(([h263_source("160x120", 4)], ["-map", "{0}:v", "-c:v", "flv", "-g", "25", "-q:v", "3",
+                                                os.path.join(out, "stage_qqvga.flv")]))
     # H.264 for the platform's decoder: B-pictures, so composition times are not all zero
-    path = os.path.join(out, "h264_qvga.flv")
-    run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2,scroll=h=0.013:v=0.007", "-c:v",
-                  "libx264", "-preset", "fast", "-crf", "20", "-g", "25", "-bf", "2", "-pix_fmt", "yuv420p", path])
-    reference(path, os.path.join(out, "h264_qvga.bgra"), "bgra", (), ["-cpuflags", "0"])
-    reference(path, os.path.join(out, "h264_qvga_480x360.bgra"), "bgra",
-              ["-frames:v", "1", "-vf", "scale=480:360:flags=bilinear"], ["-cpuflags", "0"])
+    encode.append(([h263_source("320x240", 2)], ["-map", "{0}:v", "-c:v", "libx264", "-preset", "fast", "-crf", "20",
+                                                "-g", "25", "-bf", "2", "-pix_fmt", "yuv420p",
+                                                os.path.join(out, "h264_qvga.flv")]))
     # a white picture and a click in the sound made at the same moment (1.52 s of the source), to
     # see whether they meet: 640x480 with three B-pictures, MP3 sound
-    run(FFMPEG + ["-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=3,drawbox=x=0:y=0:w=640:h=480:"
-                  "color=white:t=fill:enable='eq(n,38)'", "-f", "lavfi", "-i",
-                  "aevalsrc='0.9*sin(2*PI*1000*t)*between(t,1.52,1.535)':s=44100:d=3", "-c:v", "libx264",
-                  "-preset", "fast", "-crf", "23", "-g", "50", "-bf", "3", "-pix_fmt", "yuv420p", "-c:a",
-                  "libmp3lame", "-b:a", "128k", os.path.join(out, "h264_flash_click.flv")])
-    # the same with AAC sound, as most H.264 files carry
-    run(FFMPEG + ["-i", os.path.join(out, "h264_flash_click.flv"), "-f", "lavfi", "-i",
-                  "aevalsrc='0.9*sin(2*PI*1000*t)*between(t,1.52,1.535)':s=44100:d=3", "-map", "0:v", "-map", "1:a",
-                  "-c:v", "copy", "-c:a", "aac", "-b:a", "128k", os.path.join(out, "h264_aac_flash_click.flv")])
+    encode.append(([["-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=3,drawbox=x=0:y=0:w=640:h=480:"
+                     "color=white:t=fill:enable='eq(n,38)'"], ["-f", "lavfi", "-i", CLICK_SOUND]],
+                   ["-map", "{0}:v", "-map", "{1}:a", "-c:v", "libx264", "-preset", "fast", "-crf", "23", "-g", "50",
+                    "-bf", "3", "-pix_fmt", "yuv420p", "-c:a", "libmp3lame", "-b:a", "128k",
+                    os.path.join(out, "h264_flash_click.flv")]))
     # the source of the coarsest file, to judge the deblocking filter by
     size, secs, _ = H263["sqcif_q31"]
-    run(FFMPEG + ["-f", "lavfi", "-i", f"testsrc2=size={size}:rate=25:duration={secs},scroll=h=0.013:v=0.007",
-                  "-f", "rawvideo", "-pix_fmt", "yuv420p", os.path.join(out, "sqcif_q31.source.yuv")])
+    encode.append(([h263_source(size, secs)], ["-map", "{0}:v", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+                                               os.path.join(out, "sqcif_q31.source.yuv")]))
+    for name, size in SCREEN_FFMPEG.items():
+        encode.append(([["-f", "lavfi", "-i", f"testsrc2=size={size}:rate=10:duration=2"]],
+                       ["-map", "{0}:v", "-c:v", "flashsv", "-g", "5", os.path.join(out, name + ".flv")]))
+    for name, (size, targets) in SCALE.items():
+        w, h = (int(v) for v in size.split("x"))
+        # (testsrc2 makes even sizes only; a source without an end keeps a run of several going)
+        encode.append(([["-f", "lavfi", "-i", f"testsrc2=size={2 * w}x{2 * h}:rate=1:duration=1"]],
+                       ["-map", "{0}:v", "-frames:v", "1", "-vf", f"scale={w}:{h}", "-f", "rawvideo", "-pix_fmt",
+                        "yuv420p", os.path.join(out, name + ".yuv")]))
+    ffmpeg_run(encode)
+    # the same with AAC sound, as most H.264 files carry
+    ffmpeg_run([([["-i", os.path.join(out, "h264_flash_click.flv")], ["-f", "lavfi", "-i", CLICK_SOUND]],
+                 ["-map", "{0}:v", "-map", "{1}:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "128k",
+                  os.path.join(out, "h264_aac_flash_click.flv")])])
     make_disposable(out, "cif_g12", "cif_disposable")
     index.append("h263 cif_disposable 352 288")
     for name, size in SCREEN_FFMPEG.items():
-        path = os.path.join(out, name + ".flv")
-        run(FFMPEG + ["-f", "lavfi", "-i", f"testsrc2=size={size}:rate=10:duration=2", "-c:v", "flashsv", "-g", "5", path])
-        reference(path, os.path.join(out, name + ".bgr"), "bgr24")
         w, h = size.split("x")
         index.append(f"screen {name} {int(w) & ~1} {int(h) & ~1}")
     for name, (w, h, bw, bh, n) in SCREEN_OWN.items():
         make_screen_own(out, name, w, h, bw, bh, n)
         index.append(f"screen {name} {w} {h}")
     open(os.path.join(out, "index.txt"), "w").write("\n".join(index) + "\n")
+    # the references, by ffmpeg's C code, in one run
+    refs = [h263_references(out, name) for name in list(H263) + ["cif_disposable"]]
+    stage = os.path.join(out, "stage_qqvga")
+    # (and scaled bilinearly to twice the size, as the stage draws them in the test)
+    refs.append(decoded(stage + ".flv", (stage + ".bgra", "bgra", []),
+                        (stage + "_x2.bgra", "bgra", ["-vf", "scale=320:240:flags=bilinear"])))
+    h264 = os.path.join(out, "h264_qvga")
+    refs.append(decoded(h264 + ".flv", (h264 + ".bgra", "bgra", []),
+                        (h264 + "_480x360.bgra", "bgra", ["-frames:v", "1", "-vf", "scale=480:360:flags=bilinear"])))
+    for name in list(SCREEN_FFMPEG) + list(SCREEN_OWN):
+        refs.append(decoded(os.path.join(out, name + ".flv"), (os.path.join(out, name + ".bgr"), "bgr24", [])))
     for name, (size, targets) in SCALE.items():
-        src = os.path.join(out, name + ".yuv")
-        w, h = (int(v) for v in size.split("x"))
-        # (testsrc2 makes even sizes only)
-        run(FFMPEG + ["-f", "lavfi", "-i", f"testsrc2=size={2 * w}x{2 * h}:rate=1", "-frames:v", "1", "-vf",
-                      f"scale={w}:{h}", "-f", "rawvideo", "-pix_fmt", "yuv420p", src])
+        outputs = []
         for t in targets:
             tw, th = t.split("x")
             for flags, suffix in (("bilinear", ""), ("neighbor", ".near")):
-                run(FFMPEG + ["-cpuflags", "0", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size, "-i", src,
-                              "-vf", f"scale={tw}:{th}:flags={flags}", "-f", "rawvideo", "-pix_fmt", "bgra",
-                              os.path.join(out, f"{name}_{t}{suffix}.bgra")])
-
+                outputs += ["-map", "{0}:v", "-vf", f"scale={tw}:{th}:flags={flags}", "-f", "rawvideo",
+                            "-pix_fmt", "bgra", os.path.join(out, f"{name}_{t}{suffix}.bgra")]
+        refs.append(([["-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size, "-i", os.path.join(out, name + ".yuv")]],
+                     outputs))
+    ffmpeg_run(refs, ["-cpuflags", "0"])
 
 
 if __name__ == "__main__":
