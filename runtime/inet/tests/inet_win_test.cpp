@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <algorithm>
 #include <atomic>
@@ -21,6 +20,7 @@
 #include "runtime/inet/fetch.h"
 #include "runtime/inet/inet.h"
 #include "testsupport/error_of.h"
+#include "testsupport/read_file.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
 #include "testsupport/window_watch.h"
@@ -53,11 +53,7 @@ std::wstring Nginx(const std::string& path) { return L"http://127.0.0.1:" + W(Pe
 std::wstring Scripted(const std::string& path) { return L"http://127.0.0.1:" + W(Peer("SCRIPTED")) + W(path); }
 
 Bytes ServedFile(const std::string& name) {
-    std::ifstream f(testsupport::HostPath(Peer("WWW") + "/files/" + name), std::ios::binary | std::ios::ate);
-    Bytes out(static_cast<size_t>(std::max<std::streamoff>(f.tellg(), 0)));
-    f.seekg(0);
-    f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return out;
+    return testsupport::ReadBytes(testsupport::HostPath(Peer("WWW") + "/files/" + name));
 }
 
 Bytes Pattern(size_t n) {
