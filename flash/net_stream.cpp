@@ -43,6 +43,9 @@ NetStream::~NetStream() { Close(); }
 void NetStream::Reset() {
     if (deps_.sound && deps_.sound->IsOpen()) deps_.sound->Close();
     source_.reset();
+    statedEnd_ = 0;
+    letGo_ = false;
+    pendingSeek_.reset();
     headerRead_ = parseEnded_ = startSent_ = metaSeen_ = hasVideoTags_ = false;
     parseAt_ = 0;
     parseBehind_ = false;
@@ -77,6 +80,7 @@ void NetStream::Reset() {
 
 void NetStream::Play(const std::wstring& url) {
     Reset();
+    url_ = url;
     if (deps_.sources) source_ = deps_.sources(url);
     if (!source_) {
         Status(L"NetStream.Play.StreamNotFound");
@@ -226,6 +230,7 @@ void NetStream::Parse() {
                 StreamMetaData meta = ReadOnMetaData(tagBytes_.data(), h.size);
                 if (meta.present) {
                     metaSeen_ = true;
+                    if (meta.duration && std::isfinite(*meta.duration) && *meta.duration > 0) statedEnd_ = *meta.duration;
                     NetStreamEvent e;
                     e.kind = NetStreamEvent::kMetaData;
                     e.metaData = std::move(meta);
@@ -249,7 +254,7 @@ void NetStream::AskForBytes() {
     if (!source_ || parseEnded_ || source_->Complete()) return;
     const size_t cursor = std::min(audioCursor_, videoCursor_);
     const int64_t head = cursor < tags_.size() ? tags_[cursor].payload : parseAt_;
-    const double at = state_ == State::kPlaying && !paused_ ? ClockNow() : position_;
+    const double at = pendingSeek_ ? *pendingSeek_ : state_ == State::kPlaying && !paused_ ? ClockNow() : position_;
     const double end = ParsedEnd(), missing = kReadAheadSeconds - (end - at);
     if (missing <= 0) return;
     // the bytes of the missing seconds at the stream's rate so far, and at least the tag begun
@@ -356,12 +361,17 @@ void NetStream::StartRunning() {
 }
 
 double NetStream::Time() {
-    if (!source_) return 0;
+    if (!source_) return letGo_ ? position_ : 0;
+    if (pendingSeek_) return *pendingSeek_;
     return ClockNow();
 }
 
 void NetStream::TogglePause() {
-    if (!source_) return;
+    if (!source_) {
+        // (a pause pair around a seek leaves the stream that comes again as it found it)
+        if (letGo_) paused_ = !paused_;
+        return;
+    }
     if (!paused_) {
         position_ = ClockNow();
         paused_ = true;
@@ -373,8 +383,17 @@ void NetStream::TogglePause() {
 }
 
 void NetStream::Seek(double seconds) {
-    if (!source_) return;
     if (!(seconds >= 0)) seconds = 0;
+    if (!source_ && letGo_) {
+        // the stream comes again from its start, and the place is taken once it has arrived
+        const bool paused = paused_;
+        Play(url_);
+        if (!source_) return;
+        paused_ = paused;
+        pendingSeek_ = seconds;
+        return;
+    }
+    if (!source_) return;
     uint32_t ms = seconds > 4e6 ? 0xFFFFFFFFu : static_cast<uint32_t>(std::llround(seconds * 1000));
     // what has arrived is read as far as the place, a bounded number of slices
     Parse();
@@ -589,6 +608,15 @@ void NetStream::Pump() {
         if (parseEnded_) state_ = State::kIdle;  // nothing to play
         return;
     }
+    if (pendingSeek_) {
+        // nothing plays until the stream that came again reaches the place asked for
+        if (parseEnded_ || (!tags_.empty() && tags_.back().timestamp / 1000.0 >= *pendingSeek_)) {
+            const double at = *pendingSeek_;
+            pendingSeek_.reset();
+            Seek(at);
+        }
+        return;
+    }
     double parsedEnd = ParsedEnd();
     if (state_ == State::kBuffering) {
         if (parseEnded_ || parsedEnd - position_ >= bufferTime_) {
@@ -602,6 +630,16 @@ void NetStream::Pump() {
     }
     if (state_ != State::kPlaying) return;
     double clock = ClockNow();
+    if (statedEnd_ > 0 && clock >= statedEnd_) {
+        // the stated length has played: whatever follows is not shown, nor fetched
+        PresentVideo(statedEnd_);
+        End(statedEnd_);
+        if (!source_->Complete()) {
+            source_.reset();
+            letGo_ = true;
+        }
+        return;
+    }
     if (!parseEnded_ && clock >= parsedEnd) {
         // the bytes ran out: wait for the buffer again
         Freeze(parsedEnd);
@@ -615,15 +653,17 @@ void NetStream::Pump() {
         PresentVideo(clock);
         if (parseEnded_ && audioCursor_ >= tags_.size() && videoCursor_ >= tags_.size()) {
             double end = EndTime();
-            if (clock >= end) {
-                Freeze(end);
-                state_ = State::kEnded;
-                Status(L"NetStream.Buffer.Flush");
-                Status(L"NetStream.Play.Stop");
-                Status(L"NetStream.Buffer.Empty");
-            }
+            if (clock >= end) End(end);
         }
     }
+}
+
+void NetStream::End(double at) {
+    Freeze(at);
+    state_ = State::kEnded;
+    Status(L"NetStream.Buffer.Flush");
+    Status(L"NetStream.Play.Stop");
+    Status(L"NetStream.Buffer.Empty");
 }
 
 std::optional<int64_t> NetStream::NextDueMicros() {

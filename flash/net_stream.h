@@ -9,7 +9,9 @@
 // However fast bytes arrive, one Pump reads and decodes a bounded slice (the window answers between
 // turns), and a source is asked for bytes only about 10 s ahead of the play head, so an endless
 // stream plays as a live one. Input with no playable tag in its first megabytes, or a source whose
-// bytes stopped coming, ends as failed.
+// bytes stopped coming, ends as failed. A stream that states its length ends there, as at its
+// natural end, however many bytes follow: the picture stands, the sound stops, and a source that
+// would bring more (an endless body) is let go; a seek asks for the stream again.
 // Portable; driven by Pump() from the control's timer.
 #pragma once
 #include <cstdint>
@@ -56,6 +58,8 @@ public:
     void Seek(double seconds);
 
     bool Open() const { return source_ != nullptr; }
+    // Ended at its stated length with its source let go (a seek opens it again).
+    bool SourceLetGo() const { return letGo_; }
     bool Paused() const { return paused_; }
     double Time();                 // seconds; 0 with no stream
     int64_t BytesLoaded() const;   // 0 with no stream
@@ -98,6 +102,8 @@ private:
 
     void Reset();
     void Parse();
+    // The end at `at`: the clock stands, the sound holds, the end is told.
+    void End(double at);
     void Fail();
     void AskForBytes();
     bool ReadAt(int64_t offset, uint8_t* dst, size_t n);
@@ -121,7 +127,11 @@ private:
 
     NetStreamDeps deps_;
     double bufferTime_ = 3.0;
+    std::wstring url_;
     std::unique_ptr<ByteSource> source_;
+    double statedEnd_ = 0;  // the length the metadata states; 0: none
+    bool letGo_ = false;
+    std::optional<double> pendingSeek_;  // asked for before the stream came again
     std::vector<NetStreamEvent> events_;
 
     // parsing

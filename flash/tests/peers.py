@@ -8,9 +8,12 @@
 The scripted server answers /nolength/NAME with the file and no Content-Length (then closes), and
 /stall/NAME with the full Content-Length, half the file, then nothing for 20 s.
 /endless/NAME sends the file's tags again and again with rising times and no length, as fast as
-the client reads; /quiet/NAME the same for 64 KB, then nothing; /silent/ takes the connection and
-answers nothing; /loop/a and /loop/b redirect to each other. /stats says the requests served (other
-than itself), the connections of those three still open and the bytes the endless ones sent.
+the client reads; /stated/NAME the same with the file's metadata first, so the stream states the
+clip's length; /chunked/NAME the same as /stated/ in HTTP/1.1 chunks, without a last chunk;
+/quiet/NAME the same as /endless/ for 64 KB, then nothing; /silent/ takes the connection and
+answers nothing; /trickle/ sends its answer's header a byte every 5 s; /loop/a and /loop/b redirect
+to each other. /stats says the requests served (other than itself), the connections of the endless,
+quiet, silent and trickling ones still open and the bytes the endless ones sent.
 """
 import os
 import signal
@@ -24,9 +27,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from local_peers import LocalPeers  # noqa: E402
 
 
-def live_tags(body):
+def live_tags(body, metadata=False):
     """The tags of an FLV file, again and again with rising times, as a live server sends them
-    (without the file's metadata: a live stream has no length)."""
+    (the file's metadata only when asked for: a live stream has no length)."""
     offset = struct.unpack(">I", body[5:9])[0] + 4
     tags, at, last = [], offset, 0
     while at + 11 <= len(body):
@@ -39,6 +42,8 @@ def live_tags(body):
         last = max(last, ts)
         at = end
     yield body[:offset]
+    if metadata:
+        yield from (tag for kind, ts, tag in tags if kind == 18)
     shift = 0
     while True:
         for kind, ts, tag in tags:
@@ -97,6 +102,16 @@ def serve(port, fixtures):
                 self.hold()
                 count("open", -1)
                 return
+            if kind == "trickle":
+                count("open", 1)
+                try:
+                    for byte in b"HTTP/1.0 200 OK\r\nContent-Type: video/x-flv\r\n\r\n":
+                        self.request.sendall(bytes([byte]))
+                        time.sleep(5)
+                except OSError:
+                    pass
+                count("open", -1)
+                return
             path = os.path.join(fixtures, os.path.basename(name))
             if not os.path.isfile(path):
                 self.request.sendall(b"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n")
@@ -108,22 +123,29 @@ def serve(port, fixtures):
                 self.request.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body) +
                                      body[:len(body) // 2])
                 time.sleep(20)
-            elif kind in ("endless", "quiet"):
+            elif kind in ("endless", "stated", "chunked", "quiet"):
                 # endless: a live stream as fast as the link takes it; quiet: its first second, then
                 # silence with the connection open
                 count("open", 1)
                 try:
-                    self.request.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: video/x-flv\r\n\r\n")
-                    out, start = b"", time.monotonic()
-                    for tag in live_tags(body):
+                    chunked = kind == "chunked"
+                    self.request.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\n"
+                                         b"Transfer-Encoding: chunked\r\n\r\n" if chunked else
+                                         b"HTTP/1.0 200 OK\r\nContent-Type: video/x-flv\r\n\r\n")
+
+                    def send(data):
+                        self.request.sendall(b"%x\r\n%s\r\n" % (len(data), data) if chunked else data)
+                        count("sent", len(data))
+
+                    out = b""
+                    for tag in live_tags(body, metadata=kind != "endless" and kind != "quiet"):
                         out += tag
                         if kind == "quiet" and len(out) > 64 * 1024:
                             break
                         if len(out) >= 64 * 1024:
-                            self.request.sendall(out)
-                            count("sent", len(out))
+                            send(out)
                             out = b""
-                    self.request.sendall(out)
+                    send(out)
                 except OSError:
                     pass
                 self.hold()
