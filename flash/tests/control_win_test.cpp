@@ -3,6 +3,7 @@
 // clock here), plain SWF frame clocks, MP3 through ACM against ffmpeg, and the pause overlay
 // against ImageMagick's drawing.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,9 @@ protected:
         ASSERT_TRUE(CopyFileW(movie.c_str(), path.c_str(), FALSE));
         swf.Movie(path);
         ASSERT_TRUE(DeleteFileW(path.c_str()));
+    }
+    static void StopVideo(FlashControl& swf) {
+        swf.CallFunction(L"<invoke name=\"stopVideo\" returntype=\"xml\"><arguments></arguments></invoke>");
     }
     testsupport::WindowWatch watch;
 };
@@ -532,39 +536,197 @@ TEST_F(Flash, DownloadsReportTheirShare) {
 
 // A live stream that never ends, sent as fast as it is read: it plays on past the clip's length,
 // the download takes only what the buffer needs, and Stop ends the request at once.
+// Streams without an end, plain or in HTTP/1.1 chunks without a last one: each plays on past the
+// clip as a live stream, read only as far as the buffer needs, the loop's turns never held; a stop
+// returns at once and closes the request.
 TEST_F(Flash, AnEndlessStreamPlaysAndStops) {
     auto ports = Ports();
     ASSERT_FALSE(ports["SCRIPTED"].empty());
+    for (const char* kind : {"endless", "chunked"}) {
+        SCOPED_TRACE(kind);
+        FrmFlash& f = FrmFlash::Get();
+        f.Show();
+        LoadPlayerMovie(f.SWF);
+        f.reports.clear();
+        const long long sentBefore = PeerStats()["sent"];
+        f.SWF.SetVariable(L"flv_url", Wide("http://127.0.0.1:" + ports["SCRIPTED"] + "/" + kind + "/long.flv"));
+        // long.flv lasts 8 s: a time past it is the second round
+        DWORD longest = 0, last = GetTickCount();
+        auto past = [&](double t) {
+            DWORD now = GetTickCount();
+            longest = std::max(longest, now - last);
+            last = now;
+            auto times = f.Of(L"1");
+            return !times.empty() && std::stod(times.back()) > t;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return past(9.0); }, 20000)) << "plays on past the clip";
+        EXPECT_TRUE(f.Has(L"5=start"));
+        EXPECT_FALSE(f.Has(L"5=failed"));
+        EXPECT_FALSE(f.Has(L"5=stop"));
+        // (a turn's own work is a bounded slice; a loaded machine may add some hundreds of
+        // milliseconds to one turn, where the unbounded reading held the loop for half a minute)
+        EXPECT_LT(longest, 2000u) << "no turn of the message loop is held";
+        auto stats = PeerStats();
+        EXPECT_EQ(stats["open"], 1);
+        const long long sent = stats["sent"] - sentBefore;
+        std::printf("%s: %.1f MB sent in 9 s of playing\n", kind, sent / 1e6);
+        // the clip is 0.3 MB: the buffer's need plus what the sockets hold, not what the link can carry
+        EXPECT_LT(sent, 32ll << 20);
+        const DWORD stopAt = GetTickCount();
+        StopVideo(f.SWF);
+        // (closing a chunked request through the system's library read the body on for ever)
+        EXPECT_LT(GetTickCount() - stopAt, 1000u) << "the stop returns at once";
+        EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 3000)) << "Stop ends the request";
+    }
+}
+
+// Spool files of this process's streams, in the temporary folder each test gives it.
+int SpoolFiles() {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    WIN32_FIND_DATAW d;
+    HANDLE h = FindFirstFileW((std::wstring(dir) + L"zfl*.tmp").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    int n = 0;
+    do ++n;
+    while (FindNextFileW(h, &d));
+    FindClose(h);
+    return n;
+}
+
+int ThreadsOfThisProcess() {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 t{sizeof t};
+    int n = 0;
+    for (BOOL ok = Thread32First(snap, &t); ok; ok = Thread32Next(snap, &t))
+        if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    CloseHandle(snap);
+    return n;
+}
+
+// A private temporary folder for the test: the spool files counted are this process's own.
+class PrivateTemp {
+public:
+    PrivateTemp() {
+        wchar_t dir[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        old_ = dir;
+        path_ = old_ + L"zavflv-flash-" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(path_.c_str(), nullptr);
+        SetEnvironmentVariableW(L"TMP", path_.c_str());
+        SetEnvironmentVariableW(L"TEMP", path_.c_str());
+    }
+    ~PrivateTemp() {
+        SetEnvironmentVariableW(L"TMP", old_.c_str());
+        SetEnvironmentVariableW(L"TEMP", old_.c_str());
+        RemoveDirectoryW(path_.c_str());
+    }
+
+private:
+    std::wstring old_, path_;
+};
+
+// A stream that states its length (a live server's clip sent again and again with its metadata,
+// plain or chunked) ends there as at its natural end: the time stands at the length, the picture
+// stands, the request is closed and its spool gone, though the server would send for ever. A seek
+// then asks for the stream again and plays from the place; the stream ends again at its length.
+TEST_F(Flash, AStreamThatStatesItsLengthEndsThere) {
+    testsupport::ExtendWatchdog(60);
+    auto ports = Ports();
+    ASSERT_FALSE(ports["SCRIPTED"].empty());
+    PrivateTemp temp;
+    SetVideoDecoderFactory(MakeProgramVideoDecoder);  // pictures that can stand
+    for (const char* kind : {"stated", "chunkedstated"}) {
+        SCOPED_TRACE(kind);
+        FrmFlash& f = FrmFlash::Get();
+        f.Show();
+        LoadPlayerMovie(f.SWF);
+        f.reports.clear();
+        f.SWF.SetVariable(L"flv_url", Wide("http://127.0.0.1:" + ports["SCRIPTED"] + "/" + kind + "/long.flv"));
+        ASSERT_TRUE(PumpUntil([&] { return f.Has(L"5=stop"); }, 20000)) << "ends at its stated length";
+        EXPECT_TRUE(f.Has(L"2=8.05"));
+        EXPECT_FALSE(f.Has(L"5=failed"));
+        EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 3000)) << "the request is closed";
+        EXPECT_TRUE(PumpUntil([&] { return SpoolFiles() == 0; }, 2000)) << "and its spool gone";
+        PlayerMovie* movie = f.SWF.Player();
+        ASSERT_NE(movie, nullptr);
+        EXPECT_TRUE(movie->Stream().SourceLetGo());
+        const uint64_t frame = movie->Stream().FrameSerial();
+        EXPECT_GT(frame, 0u) << "the last picture stands";
+        f.reports.clear();
+        PumpUntil([&] { return f.Of(L"1").size() >= 6; }, 5000);
+        for (const std::wstring& t : f.Of(L"1")) EXPECT_EQ(t, L"8.05") << "the time stands at the length";
+        EXPECT_EQ(movie->Stream().FrameSerial(), frame);
+        // a seek comes back into the stream, which plays on from there and ends at its length again
+        f.reports.clear();
+        f.SWF.CallFunction(L"<invoke name=\"seekVideo\" returntype=\"xml\"><arguments><number>5</number></arguments></invoke>");
+        ASSERT_TRUE(PumpUntil([&] {
+            auto times = f.Of(L"1");
+            return !times.empty() && std::stod(times.back()) > 5.5;
+        }, 15000)) << "plays from the place sought";
+        // (from the key frame at or before the place)
+        for (const std::wstring& t : f.Of(L"1")) EXPECT_GE(std::stod(t), 3.5);
+        EXPECT_EQ(PeerStats()["open"], 1);
+        ASSERT_TRUE(PumpUntil([&] { return f.Has(L"5=stop"); }, 10000)) << "and ends at its length again";
+        EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 3000));
+        StopVideo(f.SWF);
+    }
+    EXPECT_EQ(SpoolFiles(), 0);
+    SetVideoDecoderFactory(nullptr);
+}
+
+// Leaving an item, whatever its request is doing (waiting for a head that comes a byte every 5 s,
+// reading a body without end, paused with the read-ahead full), closes its connection and removes
+// its spool at once, and the threads it had end.
+TEST_F(Flash, LeavingAnItemEndsItsRequestInEveryState) {
+    auto ports = Ports();
+    ASSERT_FALSE(ports["SCRIPTED"].empty());
+    PrivateTemp temp;
+    const std::string base = "http://127.0.0.1:" + ports["SCRIPTED"];
     FrmFlash& f = FrmFlash::Get();
     f.Show();
     LoadPlayerMovie(f.SWF);
-    f.reports.clear();
-    const long long sentBefore = PeerStats()["sent"];
-    f.SWF.SetVariable(L"flv_url", Wide("http://127.0.0.1:" + ports["SCRIPTED"] + "/endless/long.flv"));
-    // long.flv lasts 8 s: a time past it is the second round
-    DWORD longest = 0, last = GetTickCount();
-    auto past = [&](double t) {
-        DWORD now = GetTickCount();
-        longest = std::max(longest, now - last);
-        last = now;
-        auto times = f.Of(L"1");
-        return !times.empty() && std::stod(times.back()) > t;
+    // (the system's sound makes a thread of its own at its first use, and keeps it)
+    f.SWF.SetVariable(L"flv_url", Fixture("v_mp3_44k_stereo.flv"));
+    ASSERT_TRUE(PumpUntil([&] { return f.Has(L"5=start"); }, 10000));
+    StopVideo(f.SWF);
+    struct Case {
+        const char* path;
+        bool pause;
+        bool another;  // left for another item, else stopped
+    } cases[] = {
+        {"/trickle/x.flv", false, false},
+        {"/trickle/x.flv", false, true},
+        {"/chunked/long.flv", false, true},
+        {"/endless/long.flv", true, false},
+        {"/chunkedstated/long.flv", true, true},
     };
-    ASSERT_TRUE(PumpUntil([&] { return past(9.0); }, 20000)) << "plays on past the clip";
-    EXPECT_TRUE(f.Has(L"5=start"));
-    EXPECT_FALSE(f.Has(L"5=failed"));
-    EXPECT_FALSE(f.Has(L"5=stop"));
-    // (a turn's own work is a bounded slice; a loaded machine may add some hundreds of milliseconds
-    // to one turn, where the unbounded reading held the loop for half a minute)
-    EXPECT_LT(longest, 2000u) << "no turn of the message loop is held";
-    auto stats = PeerStats();
-    EXPECT_EQ(stats["open"], 1);
-    const long long sent = stats["sent"] - sentBefore;
-    std::printf("endless: %.1f MB sent in 9 s of playing\n", sent / 1e6);
-    // the clip is 0.3 MB: the buffer's need plus what the sockets hold, not what the link can carry
-    EXPECT_LT(sent, 32ll << 20);
-    f.SWF.CallFunction(L"<invoke name=\"stopVideo\" returntype=\"xml\"><arguments></arguments></invoke>");
-    EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 3000)) << "Stop ends the request";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.pause ? " paused" : "") + (c.another ? " left for another" : " stopped"));
+        const int threads = ThreadsOfThisProcess();
+        f.reports.clear();
+        f.SWF.SetVariable(L"flv_url", Wide(base + c.path));
+        ASSERT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 1; }, 10000));
+        if (std::string(c.path).find("trickle") == std::string::npos) {
+            ASSERT_TRUE(PumpUntil([&] { return f.Has(L"5=start"); }, 10000));
+        }
+        if (c.pause) {
+            f.SWF.CallFunction(L"<invoke name=\"pauseVideo\" returntype=\"xml\"><arguments></arguments></invoke>");
+            PumpUntil([] { return false; }, 1500);  // the read-ahead fills, the reader waits
+        }
+        EXPECT_EQ(SpoolFiles(), 1);
+        if (c.another) {
+            f.SWF.SetVariable(L"flv_url", Fixture("v_mp3_44k_stereo.flv"));
+            PumpUntil([&] { return f.Has(L"5=start"); }, 10000);
+        } else {
+            StopVideo(f.SWF);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 2000)) << "the connection closes at once";
+        EXPECT_TRUE(PumpUntil([&] { return SpoolFiles() == 0; }, 2000)) << "the spool is gone";
+        StopVideo(f.SWF);
+        EXPECT_TRUE(PumpUntil([&] { return ThreadsOfThisProcess() <= threads; }, 2000))
+            << ThreadsOfThisProcess() << " threads, " << threads << " before the item";
+    }
 }
 
 // Peers that never give a stream: a redirect loop, a server that takes the connection and says
@@ -575,8 +737,10 @@ TEST_F(Flash, HostilePeersEndAsFailed) {
     ASSERT_FALSE(ports["SCRIPTED"].empty());
     const std::string base = "http://127.0.0.1:" + ports["SCRIPTED"];
     const long long requestsBefore = PeerStats()["requests"];
-    // the two slow ones run side by side
+    // the slow ones run side by side: a server that says nothing, one that sends its head a byte
+    // every 5 s (every wait short, the whole head never within the time-out)
     std::unique_ptr<ByteSource> silent = OpenByteSource(Wide(base + "/silent/x"));
+    std::unique_ptr<ByteSource> trickle = OpenByteSource(Wide(base + "/trickle/x"));
     FrmFlash& f = FrmFlash::Get();
     f.Show();
     LoadPlayerMovie(f.SWF);
@@ -584,7 +748,8 @@ TEST_F(Flash, HostilePeersEndAsFailed) {
     f.SWF.SetVariable(L"flv_url", Wide(base + "/loop/a"));
     ASSERT_TRUE(PumpUntil([&] { return f.Has(L"5=failed"); }, 10000)) << "a redirect loop fails";
     EXPECT_FALSE(f.Has(L"5=start"));
-    EXPECT_LE(PeerStats()["requests"] - requestsBefore, 1 + 1 + 10) << "the silent one, the first, ten redirects";
+    EXPECT_LE(PeerStats()["requests"] - requestsBefore, 1 + 1 + 1 + 10)
+        << "the silent one, the trickling one, the first, ten redirects";
     f.reports.clear();
     const DWORD t0 = GetTickCount();
     f.SWF.SetVariable(L"flv_url", Wide(base + "/quiet/long.flv"));
@@ -592,10 +757,12 @@ TEST_F(Flash, HostilePeersEndAsFailed) {
     const DWORD took = GetTickCount() - t0;
     EXPECT_TRUE(f.Has(L"5=start"));
     EXPECT_GE(took, kDownloadStallMs - 1000);
-    EXPECT_TRUE(PumpUntil([&] { return silent->Complete(); }, 10000)) << "no answer within the time limit";
-    EXPECT_TRUE(silent->Failed());
-    EXPECT_EQ(silent->Available(), 0);
-    EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 3000)) << "both connections closed";
+    for (ByteSource* s : {silent.get(), trickle.get()}) {
+        EXPECT_TRUE(PumpUntil([&] { return s->Complete(); }, 10000)) << "no answer within the time limit";
+        EXPECT_TRUE(s->Failed());
+        EXPECT_EQ(s->Available(), 0);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return PeerStats()["open"] == 0; }, 3000)) << "the connections closed";
 }
 
 flashtest::Probe ReadProbe(const char* name) {

@@ -9,13 +9,15 @@ The scripted server answers /nolength/NAME with the file and no Content-Length (
 /stall/NAME with the full Content-Length, half the file, then nothing for 20 s.
 /endless/NAME sends the file's tags again and again with rising times and no length, as fast as
 the client reads; /stated/NAME the same with the file's metadata first, so the stream states the
-clip's length; /chunked/NAME the same as /stated/ in HTTP/1.1 chunks, without a last chunk;
+clip's length; /chunked/NAME and /chunkedstated/NAME those two in HTTP/1.1 chunks, without a last
+chunk;
 /quiet/NAME the same as /endless/ for 64 KB, then nothing; /silent/ takes the connection and
 answers nothing; /trickle/ sends its answer's header a byte every 5 s; /loop/a and /loop/b redirect
 to each other. /stats says the requests served (other than itself), the connections of the endless,
 quiet, silent and trickling ones still open and the bytes the endless ones sent.
 """
 import os
+import select
 import signal
 import struct
 import sys
@@ -107,7 +109,9 @@ def serve(port, fixtures):
                 try:
                     for byte in b"HTTP/1.0 200 OK\r\nContent-Type: video/x-flv\r\n\r\n":
                         self.request.sendall(bytes([byte]))
-                        time.sleep(5)
+                        # 5 s to the next byte, or the client's close, seen at once
+                        if select.select([self.request], [], [], 5)[0] and not self.request.recv(4096):
+                            break
                 except OSError:
                     pass
                 count("open", -1)
@@ -123,12 +127,12 @@ def serve(port, fixtures):
                 self.request.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body) +
                                      body[:len(body) // 2])
                 time.sleep(20)
-            elif kind in ("endless", "stated", "chunked", "quiet"):
+            elif kind in ("endless", "stated", "chunked", "chunkedstated", "quiet"):
                 # endless: a live stream as fast as the link takes it; quiet: its first second, then
                 # silence with the connection open
                 count("open", 1)
                 try:
-                    chunked = kind == "chunked"
+                    chunked = kind.startswith("chunked")
                     self.request.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\n"
                                          b"Transfer-Encoding: chunked\r\n\r\n" if chunked else
                                          b"HTTP/1.0 200 OK\r\nContent-Type: video/x-flv\r\n\r\n")
@@ -138,7 +142,7 @@ def serve(port, fixtures):
                         count("sent", len(data))
 
                     out = b""
-                    for tag in live_tags(body, metadata=kind != "endless" and kind != "quiet"):
+                    for tag in live_tags(body, metadata=kind.endswith("stated")):
                         out += tag
                         if kind == "quiet" and len(out) > 64 * 1024:
                             break
