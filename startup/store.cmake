@@ -3,12 +3,14 @@
 add_library(zavflv_startup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pub_model_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xml_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/code_pages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/maker_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media_state.cpp)
 target_link_libraries(zavflv_startup PUBLIC zavflv_runtime_core zavflv_options)
 if(WIN32)
   target_sources(zavflv_startup PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/code_pages_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xml_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
@@ -20,6 +22,8 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/flv_association.cpp
     ${CMAKE_CURRENT_LIST_DIR}/maker_server_win.cpp)
   target_link_libraries(zavflv_startup PUBLIC zavflv_runtime ole32 oleaut32 uuid shell32 comctl32 advapi32 user32)
+else()
+  target_sources(zavflv_startup PRIVATE ${CMAKE_CURRENT_LIST_DIR}/code_pages_portable.cpp)
 endif()
 
 zavflv_test(startup text
