@@ -22,12 +22,15 @@ namespace PubModel {
 // ---- configuration store -------------------------------------------------------------------
 // Every call sees the file as it is now (a parsed copy is kept while the file is unchanged).
 // Element and attribute names are case-sensitive; the first direct child of the root with the
-// name counts. Missing file, element or attribute read as "".
+// name counts. Missing file, element or attribute read as "". A file keeps its encoding: UTF-8,
+// UTF-16 with its byte-order mark, or the code page its declaration names (GB2312, GBK, GB18030,
+// ISO-8859-1, windows-1252 ...); one the system cannot convert reads as "" and is never written.
 std::wstring ReadXmlAttr(const std::wstring& file, const std::wstring& element, const std::wstring& attribute);
 std::wstring ReadXmlChildAttr(const std::wstring& file, const std::wstring& element, const std::wstring& child,
                               const std::wstring& attribute);
 // Sets the attribute (adding it when missing) and saves the file at once. No element is ever
-// created; when anything fails the file keeps every byte it had.
+// created; when anything fails (a value the file's encoding cannot carry among them) the file
+// keeps every byte it had.
 void WriteXmlAttr(const std::wstring& file, const std::wstring& element, const std::wstring& attribute,
                   const std::wstring& value);
 // The same for several attributes of the element, saved once; nothing is written when the file

@@ -73,15 +73,6 @@ bool ValidUtf8Chars(std::string_view s) {
     return true;
 }
 
-// In another ASCII-based encoding only the control bytes can be told wrong here.
-bool ValidControlBytes(std::string_view s) {
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-    }
-    return true;
-}
-
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -141,10 +132,12 @@ bool At(std::string_view s, std::size_t i, std::string_view lit) {
     return i <= s.size() && s.substr(i, lit.size()) == lit;
 }
 
-// The XML declaration at s[i] ("<?xml" and a space seen): its end, and whether it names an
-// encoding other than UTF-8; 0 when it is malformed.
-std::size_t Declaration(std::string_view s, std::size_t i, bool& otherEncoding) {
-    otherEncoding = false;
+bool AtDeclaration(std::string_view s, std::size_t i) { return At(s, i, "<?xml") && i + 5 < s.size() && IsSpace(s[i + 5]); }
+
+// The XML declaration at s[i] (AtDeclaration): its end, and the encoding it names ("" for none);
+// 0 when it is malformed.
+std::size_t Declaration(std::string_view s, std::size_t i, std::string_view& encoding) {
+    encoding = {};
     i += 5;
     bool version = false;
     for (;;) {
@@ -169,9 +162,10 @@ std::size_t Declaration(std::string_view s, std::size_t i, bool& otherEncoding) 
             version = true;
         } else if (name == "encoding") {
             const bool letter = !value.empty() && ((value[0] >= 'a' && value[0] <= 'z') || (value[0] >= 'A' && value[0] <= 'Z'));
-            if (!version || !letter || !all(0, [](char c) { return IsNameChar(c) && c != ':' && static_cast<unsigned char>(c) < 0x80; }))
+            if (!version || !encoding.empty() || !letter ||
+                !all(0, [](char c) { return IsNameChar(c) && c != ':' && static_cast<unsigned char>(c) < 0x80; }))
                 return 0;
-            otherEncoding = !EqualsNoCase(value, "utf-8") && !EqualsNoCase(value, "utf8");
+            encoding = value;
         } else if (name != "standalone" || !version || (value != "yes" && value != "no")) {
             return 0;
         }
@@ -179,39 +173,77 @@ std::size_t Declaration(std::string_view s, std::size_t i, bool& otherEncoding) 
     }
 }
 
+// UTF-16 units in which every surrogate is one of a pair.
+bool PairedSurrogates(std::string_view units, bool bigEndian) {
+    auto unit = [&](std::size_t i) {
+        const auto first = static_cast<unsigned char>(units[i]), second = static_cast<unsigned char>(units[i + 1]);
+        return bigEndian ? first << 8 | second : second << 8 | first;
+    };
+    for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+        const int u = unit(i);
+        if (u < 0xD800 || u > 0xDFFF) continue;
+        if (u > 0xDBFF || i + 3 >= units.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF) return false;
+        i += 2;
+    }
+    return true;
+}
+
+// Code page 936 reads GB2312 and what editors that name GB2312 save beyond it (the system may
+// have no table of GB2312 alone).
+unsigned SystemCodePage(unsigned codePage) { return codePage == kGb2312CodePage ? kGbkCodePage : codePage; }
+
 }  // namespace
 
-XmlText::XmlText(std::string bytes) : bytes_(std::move(bytes)) {
+XmlText::XmlText(std::string bytes, const CodePages& pages) : bytes_(std::move(bytes)), pages_(&pages) {
     const std::string_view s = bytes_;
-    // UTF-16 (with or without its byte-order mark): only its shape is checked here
+    std::size_t from = 0;
+    unsigned codePage = kUtf8CodePage;
+    // UTF-16 by its byte-order mark, or by the "<" it must begin with
     const bool le = At(s, 0, "\xFF\xFE") || At(s, 0, std::string_view("<\0", 2));
     const bool be = At(s, 0, "\xFE\xFF") || At(s, 0, std::string_view("\0<", 2));
     if (le || be) {
-        const std::size_t skip = s[0] == '<' || s[1] == '<' ? 0 : 2;
-        if ((s.size() - skip) % 2 != 0) return;
-        XmlText shape(runtime::ToUtf8(runtime::FromUtf16(s.substr(skip), be)));
-        if (shape.verdict_ != Verdict::Broken) verdict_ = Verdict::Foreign;
-        return;
+        mark_ = s[0] == '<' || s[1] == '<' ? 0 : 2;
+        const std::string_view units = s.substr(mark_);
+        if (units.size() % 2 != 0 || !PairedSurrogates(units, be)) return;
+        utf8_ = runtime::ToUtf8(runtime::FromUtf16(units, be));
+        transcoded_ = true;
+        codePage = be ? kUtf16BeCodePage : kUtf16LeCodePage;
+    } else if (At(s, 0, "\xEF\xBB\xBF")) {
+        from = 3;  // the byte-order mark decides, whatever the declaration says
+    } else {
+        std::string_view encoding;
+        if (AtDeclaration(s, 0) && Declaration(s, 0, encoding) == 0) return;
+        const unsigned declared = encoding.empty() ? kUtf8CodePage : CodePageOfEncoding(encoding);
+        if (declared == 0) return;
+        // UTF-16 named over bytes that are not is read as UTF-8, as libxml2 reads it: older saves
+        // of this program left such files
+        if (declared != kUtf8CodePage && declared != kUtf16LeCodePage) {
+            auto text = pages.Decode(SystemCodePage(declared), s);
+            if (!text) return;
+            utf8_ = runtime::ToUtf8(*text);
+            transcoded_ = true;
+            codePage = declared;
+        }
     }
-    std::size_t from = At(s, 0, "\xEF\xBB\xBF") ? 3 : 0;
-    bool otherEncoding = false;
-    if (At(s, from, "<?xml") && from + 5 < s.size() && IsSpace(s[from + 5])) {
-        from = Declaration(s, from, otherEncoding);
+    const std::string_view t = Text();
+    if (AtDeclaration(t, from)) {
+        std::string_view encoding;
+        from = Declaration(t, from, encoding);
         if (from == 0) return;
-        if (s[0] == '\xEF') otherEncoding = false;  // the byte-order mark decides
     }
     // the shape first: junk fails at its first bytes
-    if (!Scan(from) || !(otherEncoding ? ValidControlBytes(s) : ValidUtf8Chars(s.substr(from)))) {
+    if (!Scan(from) || !ValidUtf8Chars(t.substr(from))) {
         top_.clear();
         second_.clear();
         attrs_.clear();
         return;
     }
-    verdict_ = otherEncoding ? Verdict::Foreign : Verdict::Utf8;
+    codePage_ = codePage;
+    verdict_ = Verdict::Xml;
 }
 
 bool XmlText::Scan(std::size_t i) {
-    const std::string_view s = bytes_;
+    const std::string_view s = Text();
     const std::size_t n = s.size();
     std::vector<Span> open;
     std::vector<std::string_view> names;  // the attribute names of one start tag, for duplicates
@@ -341,7 +373,7 @@ bool XmlText::Scan(std::size_t i) {
 }
 
 const XmlText::Element* XmlText::Find(std::wstring_view element) const {
-    if (verdict_ != Verdict::Utf8) return nullptr;
+    if (verdict_ != Verdict::Xml) return nullptr;
     const std::string name = runtime::ToUtf8(element);
     for (const Element& el : top_)
         if (View(el.name) == name) return &el;
@@ -370,7 +402,7 @@ std::optional<std::wstring> XmlText::ValueOf(const Element* el, std::wstring_vie
     const Attr* attr = AttrOf(*el, runtime::ToUtf8(attribute));
     if (!attr) return std::nullopt;
     // as a parser gives it: references replaced, each line break and tab one space
-    const std::string_view raw = std::string_view(bytes_).substr(attr->valueBegin, attr->valueEnd - attr->valueBegin);
+    const std::string_view raw = Text().substr(attr->valueBegin, attr->valueEnd - attr->valueBegin);
     std::string value;
     value.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size();) {
@@ -403,18 +435,14 @@ std::optional<std::wstring> XmlText::ChildAttribute(std::wstring_view element, s
 
 bool XmlText::HasElement(std::wstring_view element) const { return Find(element) != nullptr; }
 
-std::optional<std::string> XmlText::WithAttributes(
-    std::wstring_view element, const std::vector<std::pair<std::wstring, std::wstring>>& values) const {
+XmlText::Change XmlText::WithAttributes(std::wstring_view element,
+                                        const std::vector<std::pair<std::wstring, std::wstring>>& values) const {
     const Element* el = Find(element);
-    if (!el) return std::nullopt;
-    struct Edit {
-        std::size_t at, removed;
-        std::string name, text;
-    };
+    if (!el) return {};
     std::vector<Edit> edits;
     for (const auto& [attribute, value] : values) {
         std::string name = runtime::ToUtf8(attribute);
-        if (name.empty() || NameEnd(name, 0) != name.size()) return std::nullopt;
+        if (name.empty() || NameEnd(name, 0) != name.size()) return {};
         const Attr* attr = AttrOf(*el, name);
         const char quote = attr ? attr->quote : '"';
         std::wstring escaped;
@@ -424,7 +452,7 @@ std::optional<std::string> XmlText::WithAttributes(
             if (sizeof(wchar_t) == 2 && cp >= 0xD800 && cp <= 0xDBFF && i + 1 < value.size() &&
                 static_cast<std::uint32_t>(value[i + 1]) >= 0xDC00 && static_cast<std::uint32_t>(value[i + 1]) <= 0xDFFF)
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(value[++i]) - 0xDC00);
-            if (!IsXmlChar(cp)) return std::nullopt;  // it could never be read back
+            if (!IsXmlChar(cp)) return {};  // it could never be read back
             if (cp == '&') escaped += L"&amp;";
             else if (cp == '<') escaped += L"&lt;";
             else if (cp == '>') escaped += L"&gt;";
@@ -441,17 +469,68 @@ std::optional<std::string> XmlText::WithAttributes(
         if (attr) edits.push_back({attr->valueBegin, attr->valueEnd - attr->valueBegin, std::move(name), std::move(text)});
         else edits.push_back({el->attrEnd, 0, std::move(name), std::move(text)});
     }
-    if (edits.empty()) return std::string();
+    if (edits.empty()) return {Change::Result::Unchanged, nullptr};
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    auto bytes = Spliced(edits);
+    if (!bytes) return {};
+    // only bytes that read back as every value given may replace a file
+    auto again = std::make_unique<XmlText>(std::move(*bytes), *pages_);
+    if (again->verdict_ != Verdict::Xml || again->codePage_ != codePage_) return {};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const bool setAgain = std::any_of(values.begin() + static_cast<std::ptrdiff_t>(i) + 1, values.end(),
+                                          [&](const auto& later) { return later.first == values[i].first; });
+        if (!setAgain && again->Attribute(element, values[i].first) != values[i].second) return {};
+    }
+    return {Change::Result::Written, std::move(again)};
+}
+
+std::optional<std::string> XmlText::Encoded(std::string_view utf8) const {
+    const std::wstring text = runtime::FromUtf8(utf8);
+    if (codePage_ == kUtf16LeCodePage || codePage_ == kUtf16BeCodePage)
+        return Utf16Bytes(text, codePage_ == kUtf16BeCodePage);
+    auto bytes = pages_->Encode(SystemCodePage(codePage_), text);
+    if (bytes && codePage_ == kGb2312CodePage && !OnlyGb2312(*bytes)) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> XmlText::Spliced(const std::vector<Edit>& edits) const {
+    const std::string_view t = Text();
     std::string out;
     out.reserve(bytes_.size() + 64);
+    if (!transcoded_) {
+        std::size_t copied = 0;
+        for (const Edit& e : edits) {
+            out.append(t, copied, e.at - copied);
+            out += e.text;
+            copied = e.at + e.removed;
+        }
+        out.append(t, copied, std::string_view::npos);
+        return out;
+    }
+    // In another encoding the text between the changes is converted piece by piece, and each piece
+    // must give back the file's own bytes: so the changes land on the bytes of the old values and no
+    // other byte changes, whatever the system's tables make of a whole file.
+    out.append(bytes_, 0, mark_);
+    std::size_t at = mark_;
+    auto own = [&](std::size_t from, std::size_t to) -> std::optional<std::string> {
+        auto piece = Encoded(t.substr(from, to - from));
+        if (!piece || bytes_.compare(at, piece->size(), *piece) != 0) return std::nullopt;
+        at += piece->size();
+        return piece;
+    };
     std::size_t copied = 0;
     for (const Edit& e : edits) {
-        out.append(bytes_, copied, e.at - copied);
-        out += e.text;
+        const auto kept = own(copied, e.at);
+        const auto old = kept ? own(e.at, e.at + e.removed) : std::nullopt;
+        const auto value = Encoded(e.text);  // nothing when the encoding cannot carry it
+        if (!old || !value) return std::nullopt;
+        out += *kept;
+        out += *value;
         copied = e.at + e.removed;
     }
-    out.append(bytes_, copied, std::string::npos);
+    const auto rest = own(copied, t.size());
+    if (!rest || at != bytes_.size()) return std::nullopt;
+    out += *rest;
     return out;
 }
 

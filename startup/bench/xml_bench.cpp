@@ -1,7 +1,10 @@
-// The configuration reader's cost against libxml2 (the parser under Wine's MSXML) on the file a
-// user met: a Config.xml whose comment is 10 MB long; and the growth from 5 to 10 MB.
+// The configuration reader's cost against libxml2 on the file a user met: a Config.xml whose
+// comment is 10 MB long; and the growth from 5 to 10 MB. The same file declared GB2312 (which both
+// read through a system table: iconv's and, here, glibc's under ours) and in UTF-16.
 //   startup_xml_bench [rounds]   prints "ratio ours/libxml2: R" (below 1: faster),
-//                                "growth ratio: R" (about 2: linear) and "junk ratio ours/libxml2: R"
+//                                "growth ratio: R" (about 2: linear), "junk ratio ours/libxml2: R",
+//                                "gb2312 ratio ours/libxml2: R", "gb2312 growth ratio: R" and
+//                                "utf-16 ratio ours/libxml2: R"
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -11,15 +14,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "startup/xml_text.h"
 
 namespace {
 
-std::string Commented(std::size_t megabytes) {
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<config>\r\n  <!--";
-    s += std::string(megabytes << 20, 'x');
+std::string Commented(std::size_t megabytes, const char* encoding = "UTF-8", std::string_view fill = "x") {
+    std::string s = std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\r\n<config>\r\n  <!--";
+    while (s.size() < (megabytes << 20)) s += fill;
     s += "-->\r\n  <player ontop=\"true\"/>\r\n  <skin name=\"Vista\"/>\r\n</config>\r\n";
+    return s;
+}
+
+// The ASCII text in UTF-16 with its byte-order mark (the comment's "x" fill).
+std::string Utf16(const std::string& ascii) {
+    std::string s = "\xFF\xFE";
+    for (char c : ascii) s += {c, '\0'};
     return s;
 }
 
@@ -77,5 +88,23 @@ int main(int argc, char** argv) {
     std::printf("ratio ours/libxml2: %.2f\n", ours10 / theirs10);
     std::printf("growth ratio: %.2f\n", ours10 / ours5);
     std::printf("junk ratio ours/libxml2: %.2f\n", oursJunk / theirsJunk);
+
+    // a comment of Chinese text ("视频" in GB2312)
+    const std::string gb5 = Commented(5, "GB2312", "\xCA\xD3\xC6\xB5"), gb10 = Commented(10, "GB2312", "\xCA\xD3\xC6\xB5");
+    const std::string utf16 = Utf16(Commented(5, "UTF-16"));
+    if (!Ours(gb10) || !Theirs(gb10) || !Ours(utf16) || !Theirs(utf16)) {
+        std::fprintf(stderr, "the setting after the comment was not read in GB2312 or UTF-16\n");
+        return 1;
+    }
+    const double oursGb5 = Best(rounds, [&] { Ours(gb5); });
+    const double oursGb10 = Best(rounds, [&] { Ours(gb10); });
+    const double theirsGb10 = Best(rounds, [&] { Theirs(gb10); });
+    const double oursUtf16 = Best(rounds, [&] { Ours(utf16); });
+    const double theirsUtf16 = Best(rounds, [&] { Theirs(utf16); });
+    std::printf("GB2312 ours 10 MB %.1f ms, 5 MB %.1f ms; libxml2 10 MB %.1f ms; UTF-16 ours 10 MB %.1f ms, libxml2 %.1f ms\n",
+                oursGb10 * 1e3, oursGb5 * 1e3, theirsGb10 * 1e3, oursUtf16 * 1e3, theirsUtf16 * 1e3);
+    std::printf("gb2312 ratio ours/libxml2: %.2f\n", oursGb10 / theirsGb10);
+    std::printf("gb2312 growth ratio: %.2f\n", oursGb10 / oursGb5);
+    std::printf("utf-16 ratio ours/libxml2: %.2f\n", oursUtf16 / theirsUtf16);
     return 0;
 }

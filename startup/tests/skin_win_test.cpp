@@ -422,7 +422,7 @@ TEST(SkinLoad, FallsBackToTheDefaultSkin) {
     RemoveSkinFolder();
 }
 
-// ------------------------------------------------------------------ layout fill through MSXML
+// ------------------------------------------------------------------ layout fill from the description file
 
 TEST(SkinLayout, FillReadsTheDescriptionFile) {
     TempFolder dir;

@@ -1,25 +1,51 @@
-// The configuration text on arbitrary bytes: any text the store accepts takes a write of any value
-// and reads it back, and stays XML; what it refuses is never written.
+// The configuration text on arbitrary bytes, as they are or framed in another encoding (UTF-16 with
+// its mark, or after a declaration of GB2312, GBK, GB18030, ISO-8859-1 or windows-1251): any text
+// the store accepts takes a write of any value and reads it back, from its new bytes, in its own
+// encoding; a write it refuses or does not need leaves the text as it was.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "runtime/core/encoding.h"
+#include "startup/code_pages.h"
 #include "startup/xml_text.h"
 
+namespace {
+
+using PubModel::XmlText;
+using Result = XmlText::Change::Result;
+
+std::string Framed(std::uint8_t frame, std::string_view body) {
+    static const char* const kDeclared[] = {"GB2312", "gbk", "GB18030", "ISO-8859-1", "windows-1251"};
+    if (frame == 1 || frame == 2)  // the body's UTF-8 text in UTF-16, either order
+        return (frame == 1 ? "\xFF\xFE" : "\xFE\xFF") + PubModel::Utf16Bytes(runtime::FromUtf8(body), frame == 2);
+    if (frame >= 3 && frame < 3 + std::size(kDeclared))
+        return std::string("<?xml version=\"1.0\" encoding=\"") + kDeclared[frame - 3] + "\"?>" + std::string(body);
+    return std::string(body);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const PubModel::XmlText text(bytes);
+    if (size == 0) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const XmlText text(Framed(data[0] % 8, input));
     (void)text.ChildAttribute(L"player", L"play", L"pos");
     // the last bytes also serve as the value
-    const std::wstring value = runtime::FromUtf8(std::string_view(bytes).substr(size / 2));
+    const std::wstring value = runtime::FromUtf8(input.substr(input.size() / 2));
     for (const wchar_t* element : {L"player", L"skin"}) {
-        const auto written = text.WithAttributes(element, {{L"a", value}, {L"b", L"1"}});
-        if (text.GetVerdict() != PubModel::XmlText::Verdict::Utf8 && written) __builtin_trap();
-        if (!written || written->empty()) continue;
-        const PubModel::XmlText again(*written);
-        if (again.GetVerdict() != PubModel::XmlText::Verdict::Utf8) __builtin_trap();
+        const XmlText::Change change = text.WithAttributes(element, {{L"a", value}, {L"b", L"1"}});
+        if (text.GetVerdict() != XmlText::Verdict::Xml && change.result != Result::Refused) __builtin_trap();
+        if (change.result == Result::Unchanged &&
+            (text.Attribute(element, L"a") != value || text.Attribute(element, L"b") != L"1"))
+            __builtin_trap();
+        if (change.result != Result::Written) continue;
+        if (!change.text || change.text->Bytes() == text.Bytes()) __builtin_trap();
+        // read anew from the bytes a file would get
+        const XmlText again(change.text->Bytes());
+        if (again.GetVerdict() != XmlText::Verdict::Xml || again.CodePage() != text.CodePage()) __builtin_trap();
         if (again.Attribute(element, L"a") != value || again.Attribute(element, L"b") != L"1") __builtin_trap();
     }
     return 0;

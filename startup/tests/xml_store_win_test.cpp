@@ -1,4 +1,4 @@
-// "Config.xml" through the XML DOM: reads, writes, and files that must stay as they were.
+// "Config.xml": reads, writes, files in the encodings users save, and files that must stay as they were.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include "runtime/core/encoding.h"
 #include "startup/pub_model.h"
 #include "startup/settings.h"
+#include "startup/tests/config_encodings.h"
 #include "startup/tests/temp_folder.h"
+#include "testsupport/host_shell.h"
 #include "testsupport/testsupport.h"
 
 using namespace PubModel;
@@ -260,30 +262,120 @@ TEST_F(ConfigStore, TenMegabyteFiles) {
     EXPECT_EQ(startup_test::CountEntries(dir.Path()), 1);
 }
 
-// Files declared in another encoding, and UTF-16 ones, are read and written by the system's parser.
-TEST_F(ConfigStore, FilesInOtherEncodings) {
-    std::string utf16 = "\xFF\xFE";
-    for (wchar_t c : std::wstring(L"<config><player a=\"中文\"/><skin name=\"Vista\"/></config>")) {
-        utf16 += static_cast<char>(c & 0xFF);
-        utf16 += static_cast<char>(c >> 8);
+// ---- files in the encodings users' editors save (config_encodings.py makes them) ----
+
+std::wstring Host(const std::string& unixPath) { return runtime::FromUtf8(testsupport::HostPath(unixPath)); }
+
+// A folder of this process under the tests' work folder, which Linux reaches by the same name.
+class EncodedConfigFiles : public ::testing::Test {
+protected:
+    const std::string fixtures = testsupport::Env("ZAVFLV_XML_FIXTURES");
+    const std::vector<startup_test::EncodedConfig> cases =
+        startup_test::EncodedConfigs(ReadBytes(Host(fixtures + "/cases.tsv")));
+    const std::string work = testsupport::Env("ZAVFLV_XML_WORK") + "/" + std::to_string(GetCurrentProcessId());
+    std::vector<std::string> made;
+
+    void SetUp() override {
+        ASSERT_GE(cases.size(), 8u) << fixtures;
+        CreateDirectoryW(Host(testsupport::Env("ZAVFLV_XML_WORK")).c_str(), nullptr);
+        CreateDirectoryW(Host(work).c_str(), nullptr);
     }
-    const struct {
-        std::string bytes;
-        const wchar_t *held, *written;
-    } files[] = {
-        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-         "<config><player a=\"caf\xE9\"/><skin name=\"Vista\"/></config>",
-         L"café", L"naïve"},
-        {utf16, L"中文", L"视频"},
-    };
-    for (const auto& f : files) {
-        WriteBytes(file, f.bytes);
-        EXPECT_EQ(ReadXmlAttr(file, L"player", L"a"), f.held);
-        WriteXmlAttr(file, L"player", L"b", f.written);
-        EXPECT_EQ(ReadXmlAttr(file, L"player", L"b"), f.written);
-        EXPECT_EQ(ReadXmlAttr(file, L"player", L"a"), f.held);
+    void TearDown() override {
+        for (const std::string& name : made) DeleteFileW(Host(work + "/" + name).c_str());
+        RemoveDirectoryW(Host(work).c_str());
+    }
+    // The fixture copied into the work folder; its name there.
+    std::wstring Copy(const std::string& name) {
+        const std::wstring file = Host(work + "/" + name + ".xml");
+        WriteBytes(file, ReadBytes(Host(fixtures + "/" + name + ".xml")));
+        made.push_back(name + ".xml");
+        return file;
+    }
+    std::string Expected(const std::string& name) { return ReadBytes(Host(fixtures + "/" + name + ".expected.xml")); }
+    // What the oracle reads in the work folder's files.
+    startup_test::OracleAttributes Oracle() {
+        std::string command = "/usr/bin/python3 '" + testsupport::Env("ZAVFLV_XML_ORACLE") + "' read";
+        for (const std::string& name : made) command += " '" + work + "/" + name + "'";
+        return startup_test::ParseOracle(testsupport::HostShell(command).value_or(""));
+    }
+};
+
+// Read, an attribute changed and one added: the bytes Python writes for them (the mark, the
+// declaration, the line breaks and every other byte kept), which the oracle parses in their
+// encoding; a value the encoding cannot carry leaves every byte.
+TEST_F(EncodedConfigFiles, AreReadAndWrittenInTheirOwnEncoding) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring file = Copy(c.name);
+        if (!startup_test::SystemConverts(CodePageOfEncoding(c.encoding))) {
+            const std::string original = ReadBytes(file);
+            EXPECT_EQ(ReadXmlAttr(file, L"player", L"lastfolder"), L"");
+            WriteXmlAttr(file, L"player", L"lastfolder", c.written);
+            EXPECT_EQ(ReadBytes(file), original);
+            continue;
+        }
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"lastfolder"), c.held);
         EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), L"Vista");
+        WriteXmlAttr(file, L"player", L"lastfolder", c.written);
+        WriteXmlAttr(file, L"player", L"search", c.added);
+        const std::string expected = Expected(c.name);
+        EXPECT_EQ(ReadBytes(file), expected);
+        for (const wchar_t* attribute : {L"lastfolder", L"new"}) {
+            WriteXmlAttr(file, L"player", attribute, c.refused);
+            EXPECT_EQ(ReadBytes(file), expected) << attribute;
+        }
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"lastfolder"), c.written);
+        EXPECT_EQ(ReadXmlAttr(file, L"player", L"search"), c.added);
     }
+    const auto oracle = Oracle();
+    for (const auto& c : cases) {
+        const std::string file = c.name + ".xml";
+        auto said = [&](const char* element, const char* attribute) {
+            return startup_test::OracleValue(oracle, file, element, attribute);
+        };
+        const bool converted = startup_test::SystemConverts(CodePageOfEncoding(c.encoding));
+        EXPECT_EQ(said("ERROR", ""), L"(missing)") << file;
+        EXPECT_EQ(said("player", "lastfolder"), converted ? c.written : c.held) << file;
+        EXPECT_EQ(said("player", "search"), converted ? c.added : L"(missing)") << file;
+        EXPECT_EQ(said("player", "max"), L"false") << file;
+        EXPECT_EQ(said("skin", "name"), L"Vista") << file;
+    }
+}
+
+// What the main window saves through its settings in a run (its hand-over windows at start, its
+// place at close, the hand-over withdrawn), twice, on Notepad's "Unicode" file: it stays UTF-16 with
+// its mark and CRLF line breaks, the oracle reads every value, and the second run reads the first's.
+TEST_F(EncodedConfigFiles, TheSavesOfTwoRunsKeepAUtf16File) {
+    const std::wstring file = Copy("utf16le-bom-crlf");
+    const std::string before = ReadBytes(file);
+    const startup::Settings settings(file);
+    using startup::Setting;
+    for (const wchar_t* place : {L"10,20,640,480", L"30,40,800,600"}) {
+        settings.Write({{Setting::Hwnd1, L"1234"}, {Setting::Hwnd2, L"5678"}});
+        EXPECT_EQ(settings.Read(Setting::Hwnd1), L"1234");
+        settings.Write({{Setting::Max, L"false"}, {Setting::PlayerWnd, place}});
+        settings.Write({{Setting::Hwnd1, L""}, {Setting::Hwnd2, L""}});
+        EXPECT_EQ(settings.Read(Setting::PlayerWnd), place);
+        EXPECT_EQ(settings.Read(Setting::LastFolder), L"D:\\视频\\");
+    }
+    const std::string after = ReadBytes(file);
+    EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
+    auto lines = [](const std::string& bytes) {
+        std::size_t n = 0;
+        for (std::size_t at = bytes.find(std::string("\r\0\n\0", 4)); at != std::string::npos;
+             at = bytes.find(std::string("\r\0\n\0", 4), at + 4))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(lines(after), lines(before));
+    const auto oracle = Oracle();
+    auto said = [&](const char* attribute) {
+        return startup_test::OracleValue(oracle, "utf16le-bom-crlf.xml", "player", attribute);
+    };
+    EXPECT_EQ(said("playerwnd"), L"30,40,800,600");
+    EXPECT_EQ(said("max"), L"false");
+    EXPECT_EQ(said("hwnd1"), L"");
+    EXPECT_EQ(said("lastfolder"), L"D:\\视频\\");
 }
 
 TEST(ConfigStorePaths, PathsWithChineseAndUrlCharacters) {
