@@ -50,7 +50,10 @@ if [ "$what" = all ] || [ "$what" = config ]; then
   build/bench/startup/startup_xml_bench | sed -n \
     -e 's/^ratio ours\/libxml2: /Config.xml with a 10 MB comment read: ratio ours\/libxml2 /p' \
     -e 's/^growth ratio: /Config.xml with a 10 MB then a 5 MB comment read: growth ratio (2 = linear) /p' \
-    -e 's/^junk ratio ours\/libxml2: /Config.xml of 10 MB of junk refused: ratio ours\/libxml2 /p'
+    -e 's/^junk ratio ours\/libxml2: /Config.xml of 10 MB of junk refused: ratio ours\/libxml2 /p' \
+    -e 's/^gb2312 ratio ours\/libxml2: /Config.xml declared GB2312 with a 10 MB comment read: ratio ours\/libxml2 /p' \
+    -e 's/^gb2312 growth ratio: /Config.xml declared GB2312 with a 10 MB then a 5 MB comment read: growth ratio (2 = linear) /p' \
+    -e 's/^utf-16 ratio ours\/libxml2: /Config.xml in UTF-16 with a 10 MB comment read: ratio ours\/libxml2 /p'
 fi
 if [ "$what" = all ] || [ "$what" = swf ]; then
   cmake --preset bench-win64 >>"$log" 2>&1 && cmake --build --preset bench-win64 -j4 --target flash_swf_play_bench >>"$log" 2>&1 \

@@ -1,6 +1,6 @@
 // The skin description as the packer sees it: the attributes of player_window and of its child
 // elements (the first of each name), read from the XML text, and the checks a skin must pass
-// before it is packed. Host-side only; the program reads descriptions through MSXML.
+// before it is packed. Host-side only; the program reads descriptions with its own XML store.
 #pragma once
 #include <cstdint>
 #include <map>
