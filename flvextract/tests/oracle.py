@@ -163,6 +163,34 @@ def read_hashes(path):
                 for line in f.read().splitlines() if line and not line.startswith("#")]
 
 
+def same_bytes(a, b):
+    if os.path.getsize(a) != os.path.getsize(b):
+        return False
+    digests = []
+    for p in (a, b):
+        h = hashlib.sha256()
+        with open(p, "rb") as f:
+            for block in iter(lambda: f.read(1 << 20), b""):
+                h.update(block)
+        digests.append(h.digest())
+    return digests[0] == digests[1]
+
+
+def kept_answers(path, fixtures):
+    """The fixture maker's ffprobe answer and stream copy of a fixture, the same for every build:
+    for the fixture itself only (its own path, or a file with its bytes). Any other file is probed
+    afresh, whatever its name."""
+    if not fixtures:
+        return None, None
+    fixture = os.path.join(fixtures, os.path.basename(path))
+    if not os.path.isfile(fixture) or (os.path.realpath(fixture) != os.path.realpath(path)
+                                       and not same_bytes(fixture, path)):
+        return None, None
+    stem = fixture[:-4]
+    known, ref = stem + ".ffprobe.json", stem + ".ref.mp3"
+    return (known if os.path.isfile(known) else None), (ref if os.path.isfile(ref) else None)
+
+
 class Job:
     """One FLV the program read: what it reported, the folder it wrote, and what the oracles say."""
 
@@ -172,10 +200,7 @@ class Job:
         self.mp3 = os.path.join(folder, re.sub(r"(?i)\.flv", ".mp3", os.path.basename(path)))
         self.avi = os.path.join(folder, "video.avi")
         self.codec, self.frames = read_flv(path)
-        # the fixture maker's ffprobe answer and stream copy of a fixture, the same for every build
-        stem = os.path.join(fixtures, os.path.basename(path)[:-4]) if fixtures else None
-        self.known = stem + ".ffprobe.json" if stem and os.path.isfile(stem + ".ffprobe.json") else None
-        self.ref = stem + ".ref.mp3" if stem and os.path.isfile(stem + ".ref.mp3") else None
+        self.known, self.ref = kept_answers(path, fixtures)
         self.streams = self.avi_streams = self.hashes = None
 
     def probe(self):
