@@ -4,6 +4,8 @@
 
 #include "runtime/inet/fetch.h"
 
+#include <thread>
+
 #include "runtime/core/encoding.h"
 
 namespace runtime::inet {
@@ -450,18 +452,31 @@ long Fetch::ReadSome(void* dst, DWORD size) {
 
 void Fetch::Cancel() {
     bool closeNow;
+    HINTERNET handles[3];
     {
         std::lock_guard<std::mutex> lock(m_);
         cancelled_ = true;
-        if (request_) InternetCloseHandle(request_);
-        if (connect_) InternetCloseHandle(connect_);
-        if (open_) InternetCloseHandle(open_);
+        handles[0] = request_;
+        handles[1] = connect_;
+        handles[2] = open_;
         request_ = connect_ = open_ = nullptr;
         if (cancelEvent_) SetEvent(cancelEvent_);
         closeNow = !busy_;
     }
     // a call on the socket closes it as it returns
     if (closeNow) CloseSocket();
+    if (!handles[0] && !handles[1] && !handles[2]) return;
+    // Closing may wait inside WinINet (under Wine it reads a chunked body to its end first): never
+    // on the caller's thread, which may be the one the windows need.
+    auto close = [handles] {
+        for (HINTERNET h : handles)
+            if (h) InternetCloseHandle(h);
+    };
+    try {
+        std::thread(close).detach();
+    } catch (...) {
+        close();
+    }
 }
 
 }  // namespace runtime::inet

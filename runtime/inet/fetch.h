@@ -9,9 +9,10 @@
 // go, and closing a chunked reply made it read the rest of the body, for ever when it never ends.
 // https:// still goes through WinINet, which holds the TLS.
 // Redirects are followed here: at most kMaxRedirects, to http and https addresses only.
-// Cancel, from any thread, ends the request: a call waiting on the socket returns at once, every
-// later call fails and no further redirect is followed; the socket is closed by the thread that
-// used it, at once. (A WinINet call already blocked returns at its time-out under Wine.)
+// Cancel, from any thread, ends the request and never waits: a call waiting on the socket returns
+// at once, every later call fails and no further redirect is followed; the socket is closed by the
+// thread that used it, at once. (WinINet's handles are closed on a thread of their own; a call
+// blocked in WinINet returns at its time-out under Wine.)
 #pragma once
 #include <windows.h>
 #include <wininet.h>

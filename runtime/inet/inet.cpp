@@ -259,13 +259,7 @@ void Inet::Abandon() {
         running = !t->ended && !t->failed;
     }
     t->room.notify_all();
-    if (!running) return;
-    // closing ends a blocked read on Windows; it may itself wait inside WinINet, so not here
-    try {
-        std::thread([t] { inet::CloseHandles(*t); }).detach();
-    } catch (...) {
-        // the worker still ends by its own time-outs
-    }
+    if (running) inet::CloseHandles(*t);
 }
 
 void Inet::Fail(long number, const std::wstring& text) {
