@@ -95,14 +95,13 @@ protected:
         return out;
     }
     // The paths of the requests the sites saw since `from` (a count of log lines) that hold `part`
-    // (other test programs use the sites at the same time); with `ended`, those of the hostile
-    // servers' connections that the client closed instead.
-    static std::vector<std::string> PathsSince(std::size_t from, const std::string& part, bool ended = false) {
+    // (other test programs use the sites at the same time).
+    static std::vector<std::string> PathsSince(std::size_t from, const std::string& part) {
         std::vector<std::string> out;
         std::vector<std::string> log = testsupport::FakeSitesLog();
         for (std::size_t i = from; i < log.size(); ++i) {
             const std::string& line = log[i];
-            if ((line.find("\"method\": \"END\"") != std::string::npos) != ended) continue;
+            if (line.find("\"method\": \"END\"") != std::string::npos) continue;  // no request
             std::size_t p = line.find("\"path\": \"");
             if (p == std::string::npos) continue;
             p += 9;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "online/tests/hostile_closed.h"
 #include "online/tests/search_fixture.h"
 #include "runtime/forms/pump.h"
 #include "runtime/forms/timer.h"
@@ -108,7 +109,7 @@ TEST_F(SearchTest, PagesThatNeverEndEndTheSearch) {
         EXPECT_EQ(hostileRequests, c.requests);
         EXPECT_LT(testsupport::WorkingSet().peak, memory + (96u << 20)) << "the most the process held";
         if (kind == "endless" || kind == "chunked" || kind == "trickle") {
-            EXPECT_TRUE(runtime::PumpUntil([&] { return !PathsSince(before, keyword, true).empty(); }, 2000))
+            EXPECT_TRUE(runtime::PumpUntil([&] { return online_test::HostileClosed(before, keyword); }, 2000))
                 << "the page's connection is closed";
         }
     }

@@ -15,6 +15,7 @@
 
 #include "online/frm_update.h"
 #include "online/onlineforms.h"
+#include "online/tests/hostile_closed.h"
 #include "runtime/controls/canvas.h"
 #include "runtime/core/encoding.h"
 #include "runtime/core/text.h"
@@ -458,19 +459,6 @@ TEST_F(Update, APackageOverTheCapFailsWithItsOwnMessage) {
     }
 }
 
-namespace {
-
-// Whether the fake sites logged, since `from`, that the client closed the connection of a hostile
-// server's request whose path holds `part`.
-bool HostileClosed(std::size_t from, const std::string& part) {
-    std::vector<std::string> log = testsupport::FakeSitesLog();
-    for (std::size_t i = from; i < log.size(); ++i)
-        if (log[i].find("\"END\"") != std::string::npos && log[i].find(part) != std::string::npos) return true;
-    return false;
-}
-
-}  // namespace
-
 // The hostile servers, for the check's files and for the package: a redirect loop (ten
 // redirections followed), a server that takes the request and never answers, one that sends its
 // head a byte at a time, and a body without end, plain or in chunks. The check ends with its error
@@ -510,7 +498,7 @@ TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
             EXPECT_GE(ticks, 5) << "the window's messages ran while the check waited";
         }
         if (std::wstring(server) != L"/loop/a" && std::wstring(server) != L"/silent") {
-            EXPECT_TRUE(runtime::PumpUntil([&] { return HostileClosed(before, runtime::ToUtf8(server) + "/"); }, 2000))
+            EXPECT_TRUE(runtime::PumpUntil([&] { return online_test::HostileClosed(before, runtime::ToUtf8(server) + "/"); }, 2000))
                 << "the connection is closed";
         }
         ASSERT_EQ(boxes.Requests().size(), 1u);
@@ -551,7 +539,7 @@ TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
             EXPECT_FALSE(Exists(FrmUpdate::SetupPath())) << "the piece that arrived is not kept";
         }
         if (package == L"endless" || package == L"chunked" || package == L"trickle") {
-            EXPECT_TRUE(runtime::PumpUntil([&] { return HostileClosed(before, "/UpdateSetup.exe"); }, 2000))
+            EXPECT_TRUE(runtime::PumpUntil([&] { return online_test::HostileClosed(before, "/UpdateSetup.exe"); }, 2000))
                 << "the connection is closed";
         }
         if (std::wstring(c.package) == L"loop") {
