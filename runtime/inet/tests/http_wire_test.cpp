@@ -363,13 +363,14 @@ TEST(HttpWire, ChunkedBodies) {
     EXPECT_EQ(r.used, std::string("2\r\nab\r\n0\r\n\r\n").size());
 }
 
-// Cut at every point, read into an output of one byte: the same bytes and the same verdict.
+// Cut at every point, read into an output of one byte, or fed a byte at a time: the same bytes and
+// the same verdict.
 TEST(HttpWire, ChunkedBodiesCutAnywhere) {
     for (const ChunkCase& c : ChunkCases()) {
-        if (c.encoded.size() > 600) continue;  // (the long ones cost quadratic time for nothing new)
         SCOPED_TRACE(c.name);
         const std::string_view all = c.encoded;
-        for (std::size_t cut = 0; cut <= all.size(); ++cut) {
+        // (every cut of the long ones costs quadratic time for nothing new)
+        for (std::size_t cut = 0; all.size() <= 600 && cut <= all.size(); ++cut) {
             for (std::size_t room : {std::size_t{1}, std::size_t{3}, std::size_t{65536}}) {
                 const BodyRead r = Decode({all.substr(0, cut), all.substr(cut)}, room);
                 ASSERT_EQ(r.body, c.body) << "cut at " << cut << ", room " << room;
@@ -378,20 +379,8 @@ TEST(HttpWire, ChunkedBodiesCutAnywhere) {
                 ASSERT_FALSE(r.stuck) << "cut at " << cut << ", room " << room;
             }
         }
-        // and a byte at a time
         std::vector<std::string_view> bytes;
         for (std::size_t i = 0; i < all.size(); ++i) bytes.push_back(all.substr(i, 1));
-        const BodyRead r = Decode(bytes, 1);
-        EXPECT_EQ(r.body, c.body);
-        EXPECT_EQ(r.ended, c.ended);
-        EXPECT_EQ(r.broken, c.broken);
-    }
-    // the long ones a byte at a time
-    for (const ChunkCase& c : ChunkCases()) {
-        if (c.encoded.size() <= 600) continue;
-        SCOPED_TRACE(c.name);
-        std::vector<std::string_view> bytes;
-        for (std::size_t i = 0; i < c.encoded.size(); ++i) bytes.push_back(std::string_view(c.encoded).substr(i, 1));
         const BodyRead r = Decode(bytes, 1);
         EXPECT_EQ(r.body, c.body);
         EXPECT_EQ(r.ended, c.ended);
