@@ -65,10 +65,10 @@ def host(req):
 
 # ---- hostile answers over a bare socket (the channel lists' and the Inet control's peers use them too) ----
 
-def endless_body(sock, content_type, first, block, chunked=False, stopping=None):
-    """A reply of 200 whose body never ends: `first`, then `block` again and again, until the client
-    goes (or `stopping` is set). Plain, it has no length; chunked, it is HTTP/1.1 chunks and never
-    the last one. Returns the bytes sent."""
+def endless_body(sock, content_type, first, block, chunked=False, stopping=None, pause=0):
+    """A reply of 200 whose body never ends: `first`, then `block` again and again (`pause` seconds
+    apart), until the client goes (or `stopping` is set). Plain, it has no length; chunked, it is
+    HTTP/1.1 chunks and never the last one. Returns the bytes sent."""
     if chunked:
         head = "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nTransfer-Encoding: chunked\r\n\r\n" % content_type
         first = b"%x;n=1\r\n%s\r\n" % (len(first), first) if first else b""
@@ -82,6 +82,8 @@ def endless_body(sock, content_type, first, block, chunked=False, stopping=None)
         while stopping is None or not stopping.is_set():
             sock.sendall(block)
             sent += len(block)
+            if pause:
+                time.sleep(pause)
     except OSError:
         pass
     return sent

@@ -10,18 +10,20 @@ UP answers /flvplayer/php/getflash.php?classid=1..6 with the lists below (GBK an
 duplicates inside and across categories, odd records, an empty reply, an error page) and ?word=W
 with the search results for W (the first one titled "搜:" followed by W as Python decodes it);
 /swf/NAME.swf is a plain SWF movie of 3 frames. SLOW takes a request and never answers it. ENDLESS
-answers 200 without a length and sends channel records for as long as the client reads; CHUNKED
-does the same in chunks and never sends the last one; TRICKLE sends a head that never ends, a byte
-every half second. LOOP redirects every path to "<path>~", and that back. DOWN is a port nothing
-listens on. Every request is logged as "<MODE> <target>" to LOG, before its answer goes out, and
-the client's close of a connection that SLOW, ENDLESS, CHUNKED or TRICKLE held as "<MODE> closed
-<bytes sent>".
+answers 200 without a length and sends channel records, 45 KB every 5 ms, for as long as the client
+reads; CHUNKED does the same in chunks and never sends the last one; TRICKLE sends a head that never
+ends, a byte every half second. LOOP redirects every path to "<path>~", and that back, 50 ms after
+the request. (So the lists of each take seconds: a hand can press while they load.) DOWN is a port
+nothing listens on. Every request is logged as "<MODE> <target>" to LOG, before its answer goes
+out, and the client's close of a connection that SLOW, ENDLESS, CHUNKED or TRICKLE held as
+"<MODE> closed <bytes sent>".
 """
 import glob
 import os
 import subprocess
 import sys
 import threading
+import time
 from urllib.parse import quote, parse_qs, urlsplit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -75,6 +77,7 @@ def serving(mode, port, log_path):
         with log_lock, open(log_path, "a", encoding="latin-1") as log:
             log.write(f"{mode} {target}\n")
         if mode == "LOOP":
+            time.sleep(0.05)
             path = target[:-1] if target.endswith("~") else target + "~"
             reply(sock, "302 Found", b"", [f"Location: {path}"])
             return
@@ -84,7 +87,7 @@ def serving(mode, port, log_path):
                 sent = trickled_head(sock)
             elif mode != "SLOW":
                 record = f"无尽##{base}/swf/e.swf####".encode("utf-8")
-                sent = endless_body(sock, "text/plain; charset=utf-8", b"", record * 1000, mode == "CHUNKED")
+                sent = endless_body(sock, "text/plain; charset=utf-8", b"", record * 1000, mode == "CHUNKED", pause=0.005)
             else:
                 sock.settimeout(300)
                 try:
