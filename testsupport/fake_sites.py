@@ -34,10 +34,9 @@ FLV_HEAD = b"FLV\x01\x05\x00\x00\x00\x09\x00\x00\x00\x00"
 
 class Reply:
     def __init__(self, body=b"", status=200, content_type="text/html", length=True, rate=None, hang=False,
-                 headers=(), endless=None):
+                 headers=()):
         self.body = body if isinstance(body, bytes) else body.encode("gbk")
         self.headers = headers  # more header lines: (name, value)
-        self.endless = endless  # bytes sent again and again after the body, until the client goes
         self.status = status
         self.content_type = content_type
         self.length = length  # send Content-Length
@@ -62,6 +61,51 @@ def keyword_of(raw):
 
 def host(req):
     return "http://" + req.headers.get("Host", "127.0.0.1")
+
+
+# ---- hostile answers over a bare socket (the channel lists' and the Inet control's peers use them too) ----
+
+def endless_body(sock, content_type, first, block, chunked=False, stopping=None, pause=0):
+    """A reply of 200 whose body never ends: `first`, then `block` again and again (`pause` seconds
+    apart), until the client goes (or `stopping` is set). Plain, it has no length; chunked, it is
+    HTTP/1.1 chunks and never the last one. Returns the bytes sent."""
+    if chunked:
+        head = "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nTransfer-Encoding: chunked\r\n\r\n" % content_type
+        first = b"%x;n=1\r\n%s\r\n" % (len(first), first) if first else b""
+        block = b"%X\r\n%s\r\n" % (len(block), block)
+    else:
+        head = "HTTP/1.0 200 OK\r\nContent-Type: %s\r\n\r\n" % content_type
+    sent = 0
+    try:
+        sock.sendall(head.encode("latin-1") + first)
+        sent += len(head) + len(first)
+        while stopping is None or not stopping.is_set():
+            sock.sendall(block)
+            sent += len(block)
+            if pause:
+                time.sleep(pause)
+    except OSError:
+        pass
+    return sent
+
+
+def trickled_head(sock, gap=0.5, stopping=None):
+    """A reply head that never ends, one byte every `gap` seconds, until the client goes (seen at
+    once: the socket turns readable and reads nothing). Returns the bytes sent."""
+    import select
+    status, field = b"HTTP/1.1 200 OK\r\n", b"X-Wait: a byte at a time\r\n"
+    sent = 0
+    try:
+        while stopping is None or not stopping.is_set():
+            at = sent - len(status)
+            sock.sendall(status[sent:sent + 1] if at < 0 else field[at % len(field):][:1])
+            sent += 1
+            readable, _, _ = select.select([sock], [], [], gap)
+            if readable and not sock.recv(4096):
+                break
+    except OSError:
+        pass
+    return sent
 
 
 # ---- search result pages ----
@@ -292,8 +336,9 @@ def search_big(req, m):
 def search_hostile(req, m):
     """酷6 网 result pages under the keywords hostile_KIND (page 1 is the fault) and hostile2_KIND
     (page 1 has three rows and links to page 2, the fault): KIND endless (a page of text with a video
-    link now and then that never ends), loop (redirects to the same address with "~" added or
-    taken away) or silent (takes the request and never answers)."""
+    link now and then that never ends), chunked (the same in chunks, never the last one), trickle
+    (a head that never ends, a byte every half second), loop (redirects to the same address with "~"
+    added or taken away) or silent (takes the request and never answers)."""
     later, kind, tilde, p = m.group(1) == "2", m.group(2), m.group(3) or m.group(5), m.group(4)
     h = host(req)
     if later and p is None:
@@ -306,11 +351,12 @@ def search_hostile(req, m):
     if kind == "silent":
         return Reply(hang=True)
     filler = "<p>" + "无尽的页面 " * 300 + "</p>"
-    return Reply("<html><body>", endless=("%s<a href=\"%s/show/endless.html\">endless</a>\n" % (filler, h)).encode("gbk"))
+    return hostile(req, kind, "text/html", b"<html><body>",
+                   ("%s<a href=\"%s/show/endless.html\">endless</a>\n" % (filler, h)).encode("gbk"))
 
 
 SEARCH_ROUTES = [
-    ("GET", r"/video_do@key_hostile(2?)_(endless|loop|silent)(~?)(?:&p=(\d+))?(~?)$", search_hostile),
+    ("GET", r"/video_do@key_hostile(2?)_(endless|chunked|trickle|loop|silent)(~?)(?:&p=(\d+))?(~?)$", search_hostile),
     ("GET", r"/video_do@key_big(\d+)(?:&p=(\d+))?$", search_big),
 ]
 # ahead of the sites' own search pages, whose patterns take every keyword
@@ -377,7 +423,9 @@ DOWNLOAD_ROUTES = [
 # Hostile servers, under any path below their prefix (so a whole server address can point there):
 # /loop/a/... and /loop/b/... redirect to each other for ever; /silent/... takes the request and
 # never answers; /endless/... answers 200 without a length and sends an FLV header and then bytes
-# as fast as the client takes them, and logs {"method": "END", "path", "sent"} when the client goes.
+# as fast as the client takes them; /chunked/... does the same in chunks and never sends the last
+# one; /trickle/... sends a head that never ends, a byte every half second. The last three log
+# {"method": "END", "path", "kind", "sent"} when the client goes.
 
 HOSTILE_ORIGIN = r"(?:http://[^/]+)?"
 
@@ -392,29 +440,31 @@ def loop(req, m):
     return None
 
 
-def endless(req, m):
+def hostile(req, kind, content_type, first, block):
+    """Answers the request as the hostile server KIND (endless, chunked or trickle: see above) until
+    the client goes, then logs the END line."""
     import io
-    sent = 0
-    block = flv(64 * 1024)
-    try:
-        req.wfile.write(b"HTTP/1.0 200 OK\r\nContent-Type: video/x-flv\r\n\r\n")
-        while not req.server.stopping.is_set():
-            req.wfile.write(block)
-            sent += len(block)
-    except (BrokenPipeError, ConnectionResetError):
-        pass
+    if kind == "trickle":
+        sent = trickled_head(req.connection, stopping=req.server.stopping)
+    else:
+        req.wfile.flush()
+        sent = endless_body(req.connection, content_type, first, block, kind == "chunked", req.server.stopping)
     req.close_connection = True
     req.wfile = io.BytesIO()
     if Handler.log_path:
         with Handler.log_lock, open(Handler.log_path, "a", encoding="utf-8") as f:
-            f.write(json.dumps({"method": "END", "path": req.path, "sent": sent}) + "\n")
+            f.write(json.dumps({"method": "END", "path": req.path, "kind": kind, "sent": sent}) + "\n")
     return None
+
+
+def manager_hostile(req, m):
+    return hostile(req, m.group(1), "video/x-flv", b"", flv(64 * 1024))
 
 
 MANAGER_ROUTES = [
     ("GET", HOSTILE_ORIGIN + r"/loop/(a|b)(/.*)?$", loop),
     ("GET", HOSTILE_ORIGIN + r"/silent(/.*)?$", never),
-    ("GET", HOSTILE_ORIGIN + r"/endless(/.*)?$", endless),
+    ("GET", HOSTILE_ORIGIN + r"/(endless|chunked|trickle)(/.*)?$", manager_hostile),
 ]
 
 
@@ -423,8 +473,8 @@ MANAGER_ROUTES = [
 # with that version text ("fail": 404) and a package address: PACKAGE names a file of
 # DIR/update/ (the tests' signed packages), "bytes-N" N bytes, "slow-N" N bytes at 64 KiB/s,
 # "nolength-N" N bytes without a Content-Length (the end of the body is the connection's), or
-# "notweb" (an address that is not the web's), or "loop", "silent", "endless" (a hostile server of
-# the download manager's section); with the package "lfnotes" the notes' lines end with
+# "notweb" (an address that is not the web's), or "loop", "silent", "endless", "chunked", "trickle"
+# (a hostile server of the download manager's section); with the package "lfnotes" the notes' lines end with
 # LF alone (and one with CR alone).
 
 UPDATE_NOTES = "修正了播放列表的问题\r\n增加了在线升级功能"
@@ -447,7 +497,7 @@ def update_list(req, m):
     package = m.group(2)
     if package == "notweb":
         return Reply("file:///c:/windows/system32/calc.exe", content_type="text/plain")
-    if package in ("loop", "silent", "endless"):  # the hostile servers of the download manager's section
+    if package in ("loop", "silent", "endless", "chunked", "trickle"):  # the hostile servers of the download manager's section
         return Reply(host(req) + "/%s%s/UpdateSetup.exe" % (package, "/a" if package == "loop" else ""),
                      content_type="text/plain")
     return Reply(host(req) + "/updpkg/" + package, content_type="text/plain")
@@ -572,7 +622,7 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Type", reply.content_type)
         for name, value in reply.headers:
             self.send_header(name, value)
-        if reply.length and reply.endless is None:
+        if reply.length:
             self.send_header("Content-Length", str(len(reply.body)))
         self.end_headers()
         if method == "HEAD":
@@ -586,8 +636,6 @@ class Handler(BaseHTTPRequestHandler):
                     time.sleep(0.1)
             else:
                 self.wfile.write(reply.body)
-            while reply.endless is not None and not self.server.stopping.is_set():
-                self.wfile.write(reply.endless)
         except (BrokenPipeError, ConnectionResetError):
             pass
 

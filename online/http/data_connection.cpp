@@ -294,6 +294,9 @@ void DataConnection::OnConnect(int error, Guard& g) {
     liveSocket_ = sock;
     isConnected_ = true;
     Touch();
+    // the whole answer's head within the idle limit: a server that sends it a byte at a time is
+    // never idle
+    headDeadline_ = idleTimeout_ > 0 ? GetTickCount64() + static_cast<ULONGLONG>(idleTimeout_) : 0;
     StopTimer();
     if (idleTimeout_ > 0) {
         SetTimer(window_, kTimer, static_cast<UINT>(std::clamp(idleTimeout_ / 4, 50, 1000)), nullptr);
@@ -403,6 +406,7 @@ void DataConnection::SyncFromCore() {
 }
 
 bool DataConnection::ApplyHeader(Guard& g) {
+    headDeadline_ = 0;
     SyncFromCore();
     if (!core_.UseResume()) useResume_ = false;
     if (downloadType_ == 0 && file_.IsOpen()) {
@@ -554,7 +558,9 @@ void DataConnection::OnTimer() {
         StopTimer();
         return;
     }
-    if (idleTimeout_ > 0 && now - lastActivity_ >= static_cast<ULONGLONG>(idleTimeout_)) EndWithFailure(kClosedEarly, g);
+    if ((idleTimeout_ > 0 && now - lastActivity_ >= static_cast<ULONGLONG>(idleTimeout_)) ||
+        (headDeadline_ && now >= headDeadline_))
+        EndWithFailure(kClosedEarly, g);
 }
 
 void DataConnection::CloseSocket() {

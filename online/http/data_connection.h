@@ -80,7 +80,8 @@ public:
     std::intptr_t SocketHandle() const { return socketHandle_; }
 
     // Time limits in milliseconds (0: none): the connection must stand within ConnectTimeout, and
-    // a transfer in which nothing arrives or leaves for IdleTimeout ends with failure 0.
+    // a transfer in which nothing arrives or leaves for IdleTimeout, or whose answer's head is not
+    // in within IdleTimeout of the connection, ends with failure 0.
     std::int32_t ConnectTimeout() const { return connectTimeout_; }
     void SetConnectTimeout(std::int32_t ms) { connectTimeout_ = ms < 0 ? 0 : ms; }
     std::int32_t IdleTimeout() const { return idleTimeout_; }
@@ -192,6 +193,7 @@ private:
     bool readFailed_ = false;        // a read ended in an error (a reset) rather than an orderly close
     std::vector<char> readBuffer_;
     ULONGLONG lastActivity_ = 0;
+    ULONGLONG headDeadline_ = 0;     // the answer's head must be in by then (0: no limit, or it is in)
     std::uint32_t generation_ = 0;   // bumped whenever a fetch starts or ends
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool timerActive_ = false;

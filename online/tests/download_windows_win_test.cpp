@@ -18,6 +18,7 @@
 #include "online/frm_down_load.h"
 #include "online/frm_new_down.h"
 #include "online/onlineforms.h"
+#include "online/tests/hostile_closed.h"
 #include "runtime/controls/canvas.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/core/encoding.h"
@@ -576,8 +577,7 @@ TEST_F(DownLoadWindows, AFileOfTheSameNameIsReplacedOnlyAfterYes) {
 
 namespace {
 
-// The fake sites' requests since `from` whose path holds `part`, and whether an endless body's
-// connection has been closed by the client (its "END" line).
+// The fake sites' requests since `from` whose path holds `part`.
 std::size_t Requests(std::size_t from, const std::string& part) {
     std::vector<std::string> log = testsupport::FakeSitesLog();
     std::size_t n = 0;
@@ -585,19 +585,13 @@ std::size_t Requests(std::size_t from, const std::string& part) {
         if (log[i].find("\"GET\"") != std::string::npos && log[i].find(part) != std::string::npos) ++n;
     return n;
 }
-bool EndlessClosed(std::size_t from) {
-    std::vector<std::string> log = testsupport::FakeSitesLog();
-    for (std::size_t i = from; i < log.size(); ++i)
-        if (log[i].find("\"END\"") != std::string::npos) return true;
-    return false;
-}
 
 }  // namespace
 
 // The hostile servers as download tasks: a redirect loop (ten redirections followed, then the
-// task fails), a server that takes the request and never answers and one that stops sending
-// mid-way (both fail at the time limit), and an endless body without a length (refused at its
-// header). Each task is marked failed with
+// task fails), a server that takes the request and never answers, one that sends its head a byte
+// at a time and one that stops sending mid-way (all fail at the time limit), and an endless body
+// without a length, plain or in chunks (refused at its header). Each task is marked failed with
 // its reason, the next one runs, and no connection stays open once its task has failed.
 TEST_F(DownLoadWindows, HostileServersFailTheirTasksAndTheNextRuns) {
     FrmDownLoad& m = FrmDownLoad::Get();
@@ -610,33 +604,37 @@ TEST_F(DownLoadWindows, HostileServersFailTheirTasksAndTheNextRuns) {
     Add(m, L"stalled", L"/dl/stalled.flv?size=300000&stall=100000");
     Add(m, L"ok", L"/flv/ok.flv?size=5000");
     Add(m, L"endless", L"/endless/v.flv");
+    Add(m, L"chunked", L"/chunked/v.flv");
+    Add(m, L"trickle", L"/trickle/v.flv");
     m.ShowNormal();
     const ULONGLONG t0 = GetTickCount64();
     m.Timer1.Enabled(true);
     auto allFailed = [&] {
-        if (Rows() != 4 || m.Queue().Busy()) return false;
-        for (int i = 1; i <= 4; ++i)
+        if (Rows() != 6 || m.Queue().Busy()) return false;
+        for (int i = 1; i <= 6; ++i)
             if (Row(i).SmallIcon() != online::kIconFailed) return false;
         return true;
     };
-    ASSERT_TRUE(Until(allFailed, 30000)) << Rows();
-    EXPECT_LT(GetTickCount64() - t0, 20000u);
+    ASSERT_TRUE(Until(allFailed, 40000)) << Rows();
+    EXPECT_LT(GetTickCount64() - t0, 25000u);
     EXPECT_EQ(FileSize(folder + L"\\ok.flv"), 5000);
-    const wchar_t* names[] = {L"loop", L"silent", L"stalled", L"endless"};
-    for (int i = 1; i <= 4; ++i) {
+    const wchar_t* names[] = {L"loop", L"silent", L"stalled", L"endless", L"chunked", L"trickle"};
+    for (int i = 1; i <= 6; ++i) {
         EXPECT_EQ(Row(i).Text(), names[i - 1]);
         EXPECT_NE(Row(i).SubItems(online::kColTimeLeft), L"99:99:99") << "the reason is shown";
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder + L"\\" + names[i - 1] + L".flv")));
     }
     EXPECT_EQ(Requests(before, "/loop/"), 11u) << "the first request and ten redirections";
-    EXPECT_TRUE(Until([&] { return EndlessClosed(before); }, 10000)) << "the endless body's connection is closed";
+    for (const char* part : {"/endless/", "/chunked/", "/trickle/"})
+        EXPECT_TRUE(Until([&] { return online_test::HostileClosed(before, part); }, 2000)) << part << ": the connection is closed";
     Shot(m.hWnd(), "download_hostile");
     ExitManager();
 }
 
-// The new-download dialog resolving a page on the three hostile servers: each resolution ends
-// (the address stays the page's, OK is offered again) within the time limit, the dialog's
-// messages run meanwhile, the loop is followed ten times at most and the endless page is cut off.
+// The new-download dialog resolving a page on the hostile servers: each resolution ends (the
+// address stays the page's, OK is offered again) within the time limit, the dialog's messages run
+// meanwhile, the loop is followed ten times at most, the endless page (plain or in chunks) is cut
+// off, and the connections of the endless pages and the trickled head are closed.
 TEST_F(DownLoadWindows, ResolvingOnHostileServersEndsAndTheDialogAnswers) {
     FrmNewDown& d = FrmNewDown::Get();
     EXPECT_EQ(d.Inet1.RequestTimeout(), 30);
@@ -646,7 +644,8 @@ TEST_F(DownLoadWindows, ResolvingOnHostileServersEndsAndTheDialogAnswers) {
         const wchar_t* path;
         const char* part;
     } cases[] = {{L"/loop/a/v_show/id_x.html", "/loop/"}, {L"/silent/v_show/id_x.html", "/silent/"},
-                 {L"/endless/v_show/id_x.html", "/endless/"}};
+                 {L"/endless/v_show/id_x.html", "/endless/"}, {L"/chunked/v_show/id_x.html", "/chunked/"},
+                 {L"/trickle/v_show/id_x.html", "/trickle/"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(runtime::ToUtf8(c.path));
         const std::size_t before = testsupport::FakeSitesLog().size();
@@ -662,7 +661,8 @@ TEST_F(DownLoadWindows, ResolvingOnHostileServersEndsAndTheDialogAnswers) {
         const ULONGLONG took = GetTickCount64() - t0;
         KillTimer(nullptr, tick);
         EXPECT_LT(took, 15000u);
-        if (std::string(c.part) == "/silent/") {
+        const std::string part = c.part;
+        if (part == "/silent/" || part == "/trickle/") {
             EXPECT_GT(answered, 0) << "the dialog's messages ran while it waited";
         }
         EXPECT_FALSE(d.Resolved());
@@ -670,8 +670,8 @@ TEST_F(DownLoadWindows, ResolvingOnHostileServersEndsAndTheDialogAnswers) {
         EXPECT_TRUE(d.XpCommand2.Enabled());
         EXPECT_EQ(d.Label3.Caption(), L"点击 确定 将下载任务添加到列表");
         EXPECT_LE(Requests(before, c.part), 11u);
-        if (std::string(c.part) == "/endless/") {
-            EXPECT_TRUE(Until([&] { return EndlessClosed(before); }, 10000)) << "the endless page's connection is closed";
+        if (part != "/loop/" && part != "/silent/") {
+            EXPECT_TRUE(Until([&] { return online_test::HostileClosed(before, part); }, 2000)) << "the page's connection is closed";
         }
     }
     d.Unload();

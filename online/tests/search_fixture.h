@@ -101,6 +101,7 @@ protected:
         std::vector<std::string> log = testsupport::FakeSitesLog();
         for (std::size_t i = from; i < log.size(); ++i) {
             const std::string& line = log[i];
+            if (line.find("\"method\": \"END\"") != std::string::npos) continue;  // no request
             std::size_t p = line.find("\"path\": \"");
             if (p == std::string::npos) continue;
             p += 9;

@@ -1,8 +1,10 @@
 // The search window against result pages that never end by themselves, on the fake sites: a page
-// that never ends, a redirect loop and a silent server, as the first result page and as the second.
-// Each search ends within bounded time, requests and memory with the finish line (the rows of the
-// pages before it, and of what came of an endless page), and the window answers a press of 停止
-// held as a hand holds it while the silent server is waited on.
+// that never ends (plain, and in chunks without the last one), a redirect loop, a silent server
+// and one that sends its head a byte at a time, as the first result page and as the second. Each
+// search ends within bounded time, requests and memory with the finish line (the rows of the pages
+// before it, and of what came of an endless page), the endless and trickled pages' connections are
+// closed, and the window answers a press of 停止 held as a hand holds it while the silent or
+// trickling server is waited on.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "online/tests/hostile_closed.h"
 #include "online/tests/search_fixture.h"
 #include "runtime/forms/pump.h"
 #include "runtime/forms/timer.h"
@@ -37,8 +40,10 @@ TEST_F(SearchTest, PagesThatNeverEndEndTheSearch) {
         std::size_t requests;  // of the hostile page
         long rowsBefore;       // of the good page before it
     } cases[] = {
-        {"hostile_silent", 1, 0}, {"hostile_loop", 11, 0}, {"hostile_endless", 1, 0},
-        {"hostile2_silent", 1, 3}, {"hostile2_loop", 11, 3}, {"hostile2_endless", 1, 3},
+        {"hostile_silent", 1, 0},   {"hostile_loop", 11, 0},    {"hostile_endless", 1, 0},
+        {"hostile_chunked", 1, 0},  {"hostile_trickle", 1, 0},  {"hostile2_silent", 1, 3},
+        {"hostile2_loop", 11, 3},   {"hostile2_endless", 1, 3}, {"hostile2_chunked", 1, 3},
+        {"hostile2_trickle", 1, 3},
     };
     online::FrmSearch& s = Open();
     // the silent server's wait in seconds rather than half a minute
@@ -50,7 +55,9 @@ TEST_F(SearchTest, PagesThatNeverEndEndTheSearch) {
         const std::size_t before = testsupport::FakeSitesLog().size();
         const std::size_t memory = testsupport::WorkingSet().now;
         ASSERT_GT(memory, 0u);
-        const bool silent = keyword.find("silent") != std::string::npos;
+        const std::string kind = keyword.substr(keyword.find('_') + 1);
+        // the servers that keep the page from coming: its wait is the idle limit
+        const bool silent = kind == "silent" || kind == "trickle";
 
         // while the silent page is waited on, 停止 takes a press at once
         bool pressed = false, stopShown = false, searchBackWhileLoading = false;
@@ -59,7 +66,7 @@ TEST_F(SearchTest, PagesThatNeverEndEndTheSearch) {
         runtime::Timer hand;
         hand.Interval(10);
         hand.onTimer = [&] {
-            const std::vector<std::string> asked = PathsSince(before, "silent");
+            const std::vector<std::string> asked = PathsSince(before, kind);
             if (!silent || searchBackWhileLoading || asked.size() < (c.rowsBefore ? 2u : 1u)) return;
             if (!pressed) {
                 stopShown = s.XpCommand4.Visible();
@@ -90,7 +97,7 @@ TEST_F(SearchTest, PagesThatNeverEndEndTheSearch) {
         EXPECT_TRUE(s.XpCommand1.Visible());
         EXPECT_FALSE(s.XpCommand4.Visible());
         const long rows = s.ListView1.ListItems().Count();
-        if (keyword.find("endless") != std::string::npos) {
+        if (kind == "endless" || kind == "chunked") {
             // what came of the endless page before its cut: a link every few kilobytes of 8 MiB
             EXPECT_GT(rows, c.rowsBefore + 1000);
             EXPECT_LT(rows, c.rowsBefore + 3000);
@@ -101,5 +108,9 @@ TEST_F(SearchTest, PagesThatNeverEndEndTheSearch) {
         const std::size_t hostileRequests = PathsSince(before, "hostile").size() - (c.rowsBefore ? 1 : 0);
         EXPECT_EQ(hostileRequests, c.requests);
         EXPECT_LT(testsupport::WorkingSet().peak, memory + (96u << 20)) << "the most the process held";
+        if (kind == "endless" || kind == "chunked" || kind == "trickle") {
+            EXPECT_TRUE(runtime::PumpUntil([&] { return online_test::HostileClosed(before, keyword); }, 2000))
+                << "the page's connection is closed";
+        }
     }
 }

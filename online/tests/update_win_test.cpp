@@ -15,6 +15,7 @@
 
 #include "online/frm_update.h"
 #include "online/onlineforms.h"
+#include "online/tests/hostile_closed.h"
 #include "runtime/controls/canvas.h"
 #include "runtime/core/encoding.h"
 #include "runtime/core/text.h"
@@ -458,11 +459,13 @@ TEST_F(Update, APackageOverTheCapFailsWithItsOwnMessage) {
     }
 }
 
-// The three hostile servers, for the check's files and for the package: a redirect loop (ten
-// redirections followed), a server that takes the request and never answers, and an endless body.
-// The check ends with its error and can be started again; the download ends with the warning and
-// its code (the loop 4, the silence 0) or, for the endless body, with the cap's message, and start
-// update is offered again. Every wait ends within the time limits (shortened here).
+// The hostile servers, for the check's files and for the package: a redirect loop (ten
+// redirections followed), a server that takes the request and never answers, one that sends its
+// head a byte at a time, and a body without end, plain or in chunks. The check ends with its error
+// and can be started again; the download ends with the warning and its code (the loop and the
+// chunked reply, refused at its head, 4; the silence and the trickled head 0) or, for the plain
+// endless body, with the cap's message, and start update is offered again. Every wait ends within
+// the time limits (shortened here), and the connections of the servers that never end are closed.
 TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
     {
         FrmUpdate& f = FrmUpdate::Get();
@@ -473,8 +476,9 @@ TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
         f.Unload();
         runtime::DoEvents();
     }
-    for (const wchar_t* server : {L"/loop/a", L"/silent", L"/endless"}) {
+    for (const wchar_t* server : {L"/loop/a", L"/silent", L"/endless", L"/chunked", L"/trickle"}) {
         SCOPED_TRACE(runtime::ToUtf8(server));
+        const std::size_t before = testsupport::FakeSitesLog().size();
         testsupport::ScriptedResponder boxes;
         boxes.MsgBox(runtime::vbOK);
         SetEnvironmentVariableW(L"ZAVFLV_SERVER", (L"http://" + W(testsupport::FakeSitesHost()) + server).c_str());
@@ -490,8 +494,12 @@ TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
         const ULONGLONG took = GetTickCount64() - t0;
         KillTimer(nullptr, tick);
         EXPECT_LT(took, 15000u);
-        if (std::wstring(server) == L"/silent") {
+        if (std::wstring(server) == L"/silent" || std::wstring(server) == L"/trickle") {
             EXPECT_GE(ticks, 5) << "the window's messages ran while the check waited";
+        }
+        if (std::wstring(server) != L"/loop/a" && std::wstring(server) != L"/silent") {
+            EXPECT_TRUE(runtime::PumpUntil([&] { return online_test::HostileClosed(before, runtime::ToUtf8(server) + "/"); }, 2000))
+                << "the connection is closed";
         }
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_EQ(boxes.Requests()[0].prompt, L"检测新版本时发生错误,请稍后再试！");
@@ -508,6 +516,8 @@ TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
         {L"loop", L"下载升级包时出错... 代号： 4"},
         {L"silent", L"下载升级包时出错... 代号： 0"},
         {L"endless", online::OverCapMessage(cap)},
+        {L"chunked", L"下载升级包时出错... 代号： 4"},
+        {L"trickle", L"下载升级包时出错... 代号： 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(runtime::ToUtf8(c.package));
@@ -524,8 +534,13 @@ TEST_F(Update, HostileServersEndTheCheckAndTheDownload) {
         EXPECT_EQ(boxes.Requests()[0].prompt, c.message);
         EXPECT_TRUE(Visible(f.Command5) && f.Command5.Enabled()) << "start update is offered again";
         EXPECT_FALSE(Visible(f.Command7));
-        if (std::wstring(c.package) == L"endless") {
+        const std::wstring package = c.package;
+        if (package == L"endless") {
             EXPECT_FALSE(Exists(FrmUpdate::SetupPath())) << "the piece that arrived is not kept";
+        }
+        if (package == L"endless" || package == L"chunked" || package == L"trickle") {
+            EXPECT_TRUE(runtime::PumpUntil([&] { return online_test::HostileClosed(before, "/UpdateSetup.exe"); }, 2000))
+                << "the connection is closed";
         }
         if (std::wstring(c.package) == L"loop") {
             std::size_t requests = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The maker's channel-list script for the channel tree's tests, on 127.0.0.1.
 
-  getflash_peer.py start DIR   start the peers; write DIR/ports.env (UP, SLOW, ENDLESS, LOOP, DOWN, LOG)
+  getflash_peer.py start DIR   start the peers; write DIR/ports.env (UP, SLOW, ENDLESS, CHUNKED, TRICKLE,
+                               LOOP, DOWN, LOG)
   getflash_peer.py stop DIR    stop them; turn the screenshots DIR/shots/*.bmp into PNG files
   getflash_peer.py OUT         (run by start) serve until SIGTERM, write KEY=VALUE lines to OUT
 
@@ -9,22 +10,27 @@ UP answers /flvplayer/php/getflash.php?classid=1..6 with the lists below (GBK an
 duplicates inside and across categories, odd records, an empty reply, an error page) and ?word=W
 with the search results for W (the first one titled "搜:" followed by W as Python decodes it);
 /swf/NAME.swf is a plain SWF movie of 3 frames. SLOW takes a request and never answers it. ENDLESS
-answers 200 without a length and sends channel records for as long as the client reads (the bytes
-sent are counted in DIR/endless.sent). LOOP redirects every path to "<path>~", and that back. DOWN is
-a port nothing listens on. Every request is logged as "<MODE> <target>" to LOG, before its answer
-goes out.
+answers 200 without a length and sends channel records, 45 KB every 5 ms, for as long as the client
+reads; CHUNKED does the same in chunks and never sends the last one; TRICKLE sends a head that never
+ends, a byte every half second. LOOP redirects every path to "<path>~", and that back, 50 ms after
+the request. (So the lists of each take seconds: a hand can press while they load.) DOWN is a port
+nothing listens on. Every request is logged as "<MODE> <target>" to LOG, before its answer goes
+out, and the client's close of a connection that SLOW, ENDLESS, CHUNKED or TRICKLE held as
+"<MODE> closed <bytes sent>".
 """
 import glob
 import os
 import subprocess
 import sys
 import threading
+import time
 from urllib.parse import quote, parse_qs, urlsplit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testsupport"))
 import local_peers  # noqa: E402
 from local_peers import Server, handler_for, read_request, reply  # noqa: E402
+from fake_sites import endless_body, trickled_head  # noqa: E402
 
 log_lock = threading.Lock()
 
@@ -70,28 +76,27 @@ def serving(mode, port, log_path):
             return
         with log_lock, open(log_path, "a", encoding="latin-1") as log:
             log.write(f"{mode} {target}\n")
-        if mode == "ENDLESS":
-            record = f"无尽##{base}/swf/e.swf####".encode("utf-8")
-            sock.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n")
-            sent = 0
-            try:
-                while True:
-                    sock.sendall(record * 1000)
-                    sent += len(record) * 1000
-            finally:
-                with log_lock, open(os.path.join(os.path.dirname(log_path), "endless.sent"), "a") as f:
-                    f.write(f"{sent}\n")
         if mode == "LOOP":
+            time.sleep(0.05)
             path = target[:-1] if target.endswith("~") else target + "~"
             reply(sock, "302 Found", b"", [f"Location: {path}"])
             return
-        if mode == "SLOW":
-            sock.settimeout(300)
-            try:
-                while sock.recv(4096):
+        if mode in ("SLOW", "ENDLESS", "CHUNKED", "TRICKLE"):
+            sent = 0
+            if mode == "TRICKLE":
+                sent = trickled_head(sock)
+            elif mode != "SLOW":
+                record = f"无尽##{base}/swf/e.swf####".encode("utf-8")
+                sent = endless_body(sock, "text/plain; charset=utf-8", b"", record * 1000, mode == "CHUNKED", pause=0.005)
+            else:
+                sock.settimeout(300)
+                try:
+                    while sock.recv(4096):
+                        pass
+                except OSError:
                     pass
-            except OSError:
-                pass
+            with log_lock, open(log_path, "a", encoding="latin-1") as log:
+                log.write(f"{mode} closed {sent}\n")
             return
         parts = urlsplit(target)
         query = {k: v[-1] for k, v in parse_qs(parts.query, keep_blank_values=True).items()}
@@ -118,7 +123,7 @@ def serve_main(out):
     log_path = os.path.join(os.path.dirname(os.path.abspath(out)), "requests.log")
     open(log_path, "w").close()
     servers = {}
-    for mode in ("UP", "SLOW", "ENDLESS", "LOOP"):
+    for mode in ("UP", "SLOW", "ENDLESS", "CHUNKED", "TRICKLE", "LOOP"):
         server = Server(("127.0.0.1", 0), None)
         server.RequestHandlerClass = handler_for(serving(mode, server.server_address[1], log_path))
         servers[mode] = server

@@ -1,8 +1,9 @@
 // The channel tree against the servers that never end a request by themselves, played on 127.0.0.1
-// by getflash_peer.py: SLOW takes the request and says nothing, ENDLESS sends channel records for
-// ever, LOOP redirects in a loop. The six lists and a search each end within bounded time, requests
-// and memory, as failed requests (empty categories, final texts), while the window answers a press
-// held as a hand holds it.
+// by getflash_peer.py: SLOW takes the request and says nothing, TRICKLE sends its head a byte at a
+// time, ENDLESS sends channel records for ever (CHUNKED the same in chunks, never the last one),
+// LOOP redirects in a loop. The six lists and a search each end within bounded time, requests and
+// memory, as failed requests (empty categories, final texts), with every connection closed, while
+// the window answers a press held as a hand holds it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -37,14 +38,17 @@ std::string Peer(const std::string& key) {
     return it == peers.end() ? "1" : it->second;
 }
 
-// The channel-list requests the peer `mode` logged so far.
-int ListRequests(const std::string& mode) {
+// The lines of the peers' log so far that begin with `prefix`.
+int Logged(const std::string& prefix) {
     std::ifstream in(testsupport::HostPath(Peer("LOG")));
     int n = 0;
     for (std::string line; std::getline(in, line);)
-        if (line.rfind(mode + " /flvplayer/php/getflash.php", 0) == 0) ++n;
+        if (line.rfind(prefix, 0) == 0) ++n;
     return n;
 }
+
+// The channel-list requests the peer `mode` logged so far.
+int ListRequests(const std::string& mode) { return Logged(mode + " /flvplayer/php/getflash.php"); }
 
 POINT CentreOf(HWND window) {
     RECT r{};
@@ -93,7 +97,7 @@ struct Hostile {
 }  // namespace
 
 TEST(NetTreeHostile, EveryRequestEndsAsAFailureWhileTheWindowAnswers) {
-    const Hostile cases[] = {{"SLOW", 6}, {"ENDLESS", 6}, {"LOOP", 6 * 11}};
+    const Hostile cases[] = {{"SLOW", 6}, {"TRICKLE", 6}, {"ENDLESS", 6}, {"CHUNKED", 6}, {"LOOP", 6 * 11}};
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.mode);
         startup_test::TempFolder tmp;
@@ -107,6 +111,7 @@ TEST(NetTreeHostile, EveryRequestEndsAsAFailureWhileTheWindowAnswers) {
         EXPECT_EQ(f.Inet2.RequestTimeout(), 180);
         f.Inet2.IdleLimit(1);
         const int before = ListRequests(c.mode);
+        const int closedBefore = Logged(std::string(c.mode) + " closed");
         const size_t memory = testsupport::WorkingSet().now;
         ASSERT_GT(memory, 0u);
 
@@ -140,6 +145,10 @@ TEST(NetTreeHostile, EveryRequestEndsAsAFailureWhileTheWindowAnswers) {
         EXPECT_EQ(f.NetTree.Nodes().Item(7).Children(), 0);
         EXPECT_EQ(ListRequests(c.mode) - before, c.listRequests * 7 / 6);
         EXPECT_LT(testsupport::WorkingSet().peak, memory + (64u << 20)) << "the most the process held";
+        if (std::string(c.mode) != "LOOP") {
+            EXPECT_TRUE(runtime::PumpUntil([&] { return Logged(std::string(c.mode) + " closed") - closedBefore == 7; }, 2000))
+                << "every connection is closed: " << Logged(std::string(c.mode) + " closed") - closedBefore << " of 7";
+        }
         f.Unload();
         runtime::DoEvents();
     }

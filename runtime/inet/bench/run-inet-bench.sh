@@ -8,6 +8,8 @@ root=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "${1:-$root/build/bench-win64}" && pwd)
 bench=$build/runtime/inet/bench/inet_bench.exe
 [ -f "$bench" ] || { echo "build $bench first" >&2; exit 1; }
+# the figures alone on the program's output, also when run by hand (Wine's errors would come first)
+export ZAVFLV_WINEDEBUG=${ZAVFLV_WINEDEBUG:--all}
 . "$root/testsupport/bench_peers.sh"
 bench_peers_start "$root" "$build" inet-bench
 

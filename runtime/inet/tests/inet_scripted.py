@@ -16,12 +16,25 @@ Paths:
                            K = 0: "arrived"; requests are counted by I
   /hops?id=I               how many /hop requests of I came
   /away?to=URL             302 to URL
-  /endless?id=I            200 without a length, then bytes for as long as the client reads
+  /chunked?n=N[&bad=B]     N bytes in HTTP/1.1 chunks of odd sizes (hex in both letter cases,
+                           extensions, a trailer), sent in odd pieces; B junk: junk instead of
+                           the CR LF after the fourth chunk, B size: a size that is no number
+                           after the data; either then sends nothing until the client goes
+  /continue                100 Continue, then the answer
+  /auth?id=I&user=U&password=P  200 when the request carries Basic credentials U:P, else 401 asking
+                           for them; each request's Authorization ("-" for none) is kept under I
+  /auths?id=I              those values of I, separated by "|"
   /loop?id=I[&side=b]      302 to the other side of the pair, for ever (counted by I like /hop)
-  /held?id=I               reads the request, then sends nothing until the client goes
-  /peer?id=I               what the client of /endless or /held of I did: "open" or "closed", a
-                           space and the bytes sent
+  The servers that never end a request by themselves, watched under I:
+  /endless?id=I            200 without a length, then bytes for as long as the client reads
+  /endless-chunked?id=I    the same in chunks, never the last one
+  /trickle?id=I[&gap=S]    a head that never ends, a byte every S (0.5) seconds
+  /held?id=I[&body=1]      reads the request, then sends nothing (with body=1: a head of 1000 bytes
+                           and 100 of them) until the client goes
+  /peer?id=I               what the client of one of those did: "open" or "closed", a space and
+                           the bytes sent
 """
+import base64
 import os
 import sys
 import threading
@@ -29,12 +42,14 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
 from local_peers import PATTERN, Server, handler_for, read_request, reply, serve_until_stopped, target_of  # noqa: E402
+from fake_sites import endless_body, trickled_head  # noqa: E402
 
 TEXT = "中文标题 Title\r\n第二行"
 counter = 0
 counter_lock = threading.Lock()
 hops = {}
-peers = {}  # id -> [state, bytes sent] of /endless and /held
+peers = {}  # id -> [state, bytes sent] of the servers that never end
+auths = {}  # id -> the Authorization values of /auth
 
 
 def body_of(sock, request):
@@ -61,25 +76,63 @@ def hold(sock):
         pass
 
 
-def watch(key, sock, endless):
+def watch(key, sock, kind, query):
     with counter_lock:
         peers[key] = ["open", 0]
+    sent = 0
     try:
-        if endless:
-            sock.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n")
-            while True:
-                sock.sendall(PATTERN)
-                with counter_lock:
-                    peers[key][1] += len(PATTERN)
+        if kind in ("endless", "endless-chunked"):
+            # (an odd block: chunk sizes of every length cross the reader's pieces)
+            sent = endless_body(sock, "text/html", b"", PATTERN[:4093], kind == "endless-chunked")
+        elif kind == "trickle":
+            sent = trickled_head(sock, float(query.get("gap", 0.5)))
         else:
-            sock.settimeout(120)
-            while sock.recv(4096):
-                pass
+            if query.get("body"):
+                head = b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n"
+                sock.sendall(head + PATTERN[:100])
+                sent = len(head) + 100
+            hold(sock)
     except OSError:
         pass
     finally:
         with counter_lock:
-            peers[key][0] = "closed"
+            peers[key] = ["closed", sent]
+
+
+def field_of(request, name):
+    for line in request.partition(b"\r\n\r\n")[0].split(b"\r\n")[1:]:
+        key, _, value = line.partition(b":")
+        if key.strip().lower() == name:
+            return value.strip().decode("latin-1")
+    return None
+
+
+def chunked(sock, n, bad):
+    body = pattern(n)
+    sizes = [1, 7, 0x1F, 255, 4099, 65537, 10]
+    out = bytearray(b"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n\r\n")
+    at = i = 0
+    while at < n:
+        size = min(sizes[i % len(sizes)], n - at)
+        digits = ("%x" if i % 2 else "%X") % size
+        ext = ";piece=%d;odd" % i if i % 3 == 0 else ""
+        out += ("%s%s\r\n" % (digits, ext)).encode() + body[at:at + size] + b"\r\n"
+        at += size
+        i += 1
+        if bad == "junk" and i == 4:
+            out[-2:] = b"XY"
+            break
+    if bad == "size":
+        out += b"zz\r\n"
+    elif not bad:
+        out += b"0;end=1\r\nX-Sum: %d\r\nX-Other: two words\r\n\r\n" % n
+    cuts, at, i = [1, 2, 3, 1000, 70001], 0, 0
+    while at < len(out):
+        sock.sendall(out[at:at + cuts[i % len(cuts)]])
+        at += cuts[i % len(cuts)]
+        i += 1
+    if bad:
+        hold(sock)  # a reader that waited for more would wait here
 
 
 def pattern(n):
@@ -118,8 +171,25 @@ def serve(sock):
             hops[key] = hops.get(key, 0) + 1
         other = "a" if query.get("side") == "b" else "b"
         reply(sock, "302 Moved", b"", [f"Location: /loop?id={key}&side={other}"])
-    elif path in ("/endless", "/held"):
-        watch(query.get("id", ""), sock, path == "/endless")
+    elif path in ("/endless", "/endless-chunked", "/trickle", "/held"):
+        watch(query.get("id", ""), sock, path[1:], query)
+    elif path == "/chunked":
+        chunked(sock, int(query.get("n", 0)), query.get("bad"))
+    elif path == "/continue":
+        sock.sendall(b"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 14\r\n\r\nafter continue")
+    elif path == "/auth":
+        key, given = query.get("id", ""), field_of(request, b"authorization")
+        with counter_lock:
+            auths.setdefault(key, []).append(given or "-")
+        wanted = "Basic " + base64.b64encode(("%s:%s" % (query.get("user", ""), query.get("password", ""))).encode()).decode()
+        if given == wanted:
+            reply(sock, "200 OK", b"welcome")
+        else:
+            reply(sock, "401 Unauthorized", b"who are you", ['WWW-Authenticate: Basic realm="zavflv"'])
+    elif path == "/auths":
+        with counter_lock:
+            seen = auths.get(query.get("id", ""), [])
+        reply(sock, "200 OK", "|".join(seen).encode())
     elif path == "/peer":
         with counter_lock:
             state, sent = peers.get(query.get("id", ""), ["none", 0])

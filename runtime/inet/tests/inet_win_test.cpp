@@ -63,6 +63,52 @@ Bytes Pattern(size_t n) {
 }
 
 using testsupport::ErrorOf;
+using runtime::inet::Fetch;
+
+Fetch::Request RequestOf(const std::wstring& url, DWORD timeoutMs = 0) {
+    Fetch::Request r;
+    r.url = *runtime::inet::ParseUrl(url);
+    r.timeoutMs = timeoutMs;
+    return r;
+}
+
+std::string BodyOf(Fetch& f) {
+    std::string body;
+    char buf[4096];
+    for (long n; (n = f.ReadSome(buf, sizeof buf)) > 0;) body.append(buf, static_cast<size_t>(n));
+    return body;
+}
+
+// The body of a GET of the scripted peer's `path`, "" when it failed.
+std::string Ask(const std::string& path) {
+    Fetch f;
+    return f.Send(RequestOf(Scripted(path), 10000)) ? BodyOf(f) : std::string();
+}
+
+// What the scripted peer saw of the client of a server that never ends (/endless, /held, ...)
+// `id`: "open" or "closed", and the bytes it sent.
+std::pair<std::string, long long> PeerOf(const std::string& id) {
+    const std::string reply = Ask("/peer?id=" + id);
+    const size_t space = reply.find(' ');
+    if (space == std::string::npos) return {"", 0};
+    return {reply.substr(0, space), std::stoll(reply.substr(space + 1))};
+}
+
+// The /hop or /loop requests of `id`.
+int Hops(const std::string& id) {
+    const std::string n = Ask("/hops?id=" + id);
+    return n.empty() ? -1 : std::stoi(n);
+}
+
+bool ClosedWithin(const std::string& id, unsigned long ms) {
+    return PumpUntil([&] { return PeerOf(id).first == "closed"; }, ms);
+}
+
+// Ids unique to this run: the peer keeps what it saw for as long as it lives, across runs.
+std::string RunId(const std::string& name) {
+    static const std::string run = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
+    return name + "-" + run;
+}
 
 Bytes ReadAll(runtime::Inet& net, long chunk) {
     Bytes all;
@@ -305,49 +351,42 @@ TEST_F(Inet, WaitsKeepTheFormWorking) {
     EXPECT_FALSE(FrmNet::Get().Inet1.OpenURL(Scripted("/counter")).empty());
 }
 
-// What the scripted peer saw of the client of /endless or /held `id`: "open" or "closed", and
-// the bytes it sent.
-std::pair<std::string, long long> PeerOf(const std::string& id) {
-    std::string reply = N(FrmNet::Get().Inet2.OpenURL(Scripted("/peer?id=" + id)));
-    const size_t space = reply.find(' ');
-    return {reply.substr(0, space), std::stoll(reply.substr(space + 1))};
-}
-
-bool ClosedWithin(const std::string& id, unsigned long ms) {
-    return PumpUntil([&] { return PeerOf(id).first == "closed"; }, ms);
-}
-
-// The three servers that never end a request by themselves (one that says nothing, one whose body
-// never ends, one that redirects in a loop), through OpenURL and Execute, with the time-outs the
-// program's windows set (180 s for the channel lists, 0 for none): each request ends within the
-// idle limit, 11 requests or the OpenURL cap, raises or reports its error, and its connection is
-// closed.
+// The servers that never end a request by themselves (one that says nothing, one that sends its
+// head a byte every half second, bodies that never end, plain and in chunks, and one that
+// redirects in a loop), through OpenURL and Execute, with the time-outs the program's windows set
+// (180 s for the channel lists, 0 for none): each request ends within the idle limit (for the
+// trickled head, although no single wait is that long), 11 requests or the OpenURL cap, raises or
+// reports its error, its connection is closed at once (an endless body's long before the idle
+// limit), and the form's timer ticks all the while.
 TEST_F(Inet, HostileServersEndTheirRequestsAndConnections) {
     FrmNet& f = FrmNet::Get();
     runtime::Inet& net = f.Inet1;
     EXPECT_EQ(net.IdleLimit(), 30);
-    net.IdleLimit(2);
     struct Case {
         const char* server;  // path without the id
         long timeout;        // RequestTimeout
         bool execute;        // Execute and GetChunk, else OpenURL
         long error;
+        long idle;           // IdleLimit
     } cases[] = {
-        {"/held", 180, false, inet::errTimeout},
-        {"/held", 0, false, inet::errTimeout},
-        {"/held", 0, true, inet::errTimeout},
-        {"/endless", 180, false, inet::errTooLarge},
-        {"/endless", 0, false, inet::errTooLarge},
-        {"/loop", 0, false, ERROR_HTTP_REDIRECT_FAILED},
-        {"/loop", 180, true, ERROR_HTTP_REDIRECT_FAILED},
+        {"/held", 180, false, inet::errTimeout, 2},
+        {"/held", 0, false, inet::errTimeout, 2},
+        {"/held", 0, true, inet::errTimeout, 2},
+        {"/trickle", 180, false, inet::errTimeout, 2},
+        {"/trickle", 0, true, inet::errTimeout, 2},
+        {"/endless", 180, false, inet::errTooLarge, 30},
+        {"/endless", 0, false, inet::errTooLarge, 30},
+        {"/endless-chunked", 180, false, inet::errTooLarge, 30},
+        {"/endless-chunked", 0, false, inet::errTooLarge, 30},
+        {"/loop", 0, false, ERROR_HTTP_REDIRECT_FAILED, 2},
+        {"/loop", 180, true, ERROR_HTTP_REDIRECT_FAILED, 2},
     };
-    // ids of this run: the peer counts for as long as it lives, across runs of the program
-    const std::string run = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
     int n = 0;
     for (const Case& c : cases) {
-        const std::string id = "hostile" + std::to_string(++n) + "-" + run;
+        const std::string id = RunId("hostile" + std::to_string(++n));
         SCOPED_TRACE(std::string(c.server) + " timeout " + std::to_string(c.timeout) + (c.execute ? " Execute" : " OpenURL"));
         net.RequestTimeout(c.timeout);
+        net.IdleLimit(c.idle);
         const std::wstring url = Scripted(std::string(c.server) + "?id=" + id);
         const int ticks = f.ticks;
         const ULONGLONG start = GetTickCount64();
@@ -367,10 +406,9 @@ TEST_F(Inet, HostileServersEndTheirRequestsAndConnections) {
         }
         EXPECT_GE(f.ticks - ticks, static_cast<int>(took / 50 / 4)) << "the form's timer ticked meanwhile";
         if (std::string(c.server) == "/loop") {
-            EXPECT_EQ(N(f.Inet2.OpenURL(Scripted("/hops?id=" + id))), "11");
+            EXPECT_EQ(Hops(id), 11);
         } else {
-            // the worker gives the connection up by its own time-out at the latest
-            EXPECT_TRUE(ClosedWithin(id, 10000));
+            EXPECT_TRUE(ClosedWithin(id, 2000));
             if (c.error == inet::errTooLarge) {
                 EXPECT_LT(PeerOf(id).second, 16ll << 20) << "bytes sent";
             }
@@ -379,6 +417,7 @@ TEST_F(Inet, HostileServersEndTheirRequestsAndConnections) {
 
     // a body that stops in mid-way, nothing bounding the wait but the idle limit
     net.RequestTimeout(0);
+    net.IdleLimit(2);
     f.states1.clear();
     net.Execute(Scripted("/stall"));
     ASSERT_TRUE(WaitState(f.states1));
@@ -388,45 +427,96 @@ TEST_F(Inet, HostileServersEndTheirRequestsAndConnections) {
     EXPECT_GE(GetTickCount64() - start, 1900u);
     EXPECT_LT(GetTickCount64() - start, 8000u);
 
-    // an endless body read by chunks, then given up: the connection closes and the sending stops
-    f.states1.clear();
-    const std::string givenUp = "given-up-" + run;
-    net.Execute(Scripted("/endless?id=" + givenUp));
-    ASSERT_TRUE(WaitState(f.states1));
-    for (size_t got = 0, n = 1; got < (1u << 20) && n > 0; got += n) n = net.GetChunkBytes(65536).size();
-    net.Cancel();
-    EXPECT_TRUE(ClosedWithin(givenUp, 10000));
-    EXPECT_LT(PeerOf(givenUp).second, 16ll << 20);
-    EXPECT_EQ(ErrorOf([&] { net.IdleLimit(0); }), 380);
+    // an endless body read by chunks, then given up: the connection closes at once and the
+    // sending stops
     net.IdleLimit(inet::kIdleLimitSeconds);
+    for (const char* server : {"/endless", "/endless-chunked"}) {
+        SCOPED_TRACE(server);
+        f.states1.clear();
+        const std::string givenUp = RunId(std::string("given-up") + server);
+        net.Execute(Scripted(std::string(server) + "?id=" + givenUp));
+        ASSERT_TRUE(WaitState(f.states1));
+        const int ticks = f.ticks;
+        const ULONGLONG read = GetTickCount64();
+        for (size_t got = 0, n = 1; got < (1u << 20) && n > 0; got += n) n = net.GetChunkBytes(65536).size();
+        EXPECT_GE(f.ticks - ticks, static_cast<int>((GetTickCount64() - read) / 50 / 4)) << "the form's timer ticked meanwhile";
+        net.Cancel();
+        EXPECT_TRUE(ClosedWithin(givenUp, 2000));
+        EXPECT_LT(PeerOf(givenUp).second, 16ll << 20);
+    }
+    EXPECT_EQ(ErrorOf([&] { net.IdleLimit(0); }), 380);
     net.RequestTimeout(60);
+}
+
+// Chunked bodies with extensions, trailers and chunks of odd sizes, sent in odd pieces, arrive as
+// they were sent through every reader; broken framing fails with the server's invalid answer at
+// once, while the server still holds the connection; a 100 Continue before the answer is skipped.
+TEST_F(Inet, ChunkedBodiesAndInterimAnswers) {
+    FrmNet& f = FrmNet::Get();
+    runtime::Inet& net = f.Inet1;
+    enum class Reader { kFetch, kOpenUrl, kGetChunk };
+    // The body through `reader` of the scripted peer's `path`, or the error that ended it.
+    auto read = [&](Reader reader, const std::string& path, long& error) {
+        error = 0;
+        Bytes body;
+        if (reader == Reader::kFetch) {
+            Fetch fetch;
+            if (!fetch.Send(RequestOf(Scripted(path), 30000))) {
+                error = static_cast<long>(fetch.Error());
+                return body;
+            }
+            char buf[1000];
+            long n;
+            while ((n = fetch.ReadSome(buf, sizeof buf)) > 0) body.insert(body.end(), buf, buf + n);
+            if (n < 0) error = static_cast<long>(fetch.Error());
+        } else if (reader == Reader::kOpenUrl) {
+            error = ErrorOf([&] { body = net.OpenURLBytes(Scripted(path)); });
+        } else {
+            f.states1.clear();
+            net.Execute(Scripted(path));
+            if (!WaitState(f.states1) || f.states1 != std::vector<int>{icResponseCompleted}) {
+                error = -1;
+                return body;
+            }
+            error = ErrorOf([&] { body = ReadAll(net, 777); });
+        }
+        return body;
+    };
+    const struct {
+        const char* name;
+        Reader reader;
+    } readers[] = {{"Fetch", Reader::kFetch}, {"OpenURL", Reader::kOpenUrl}, {"GetChunk", Reader::kGetChunk}};
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.name);
+        for (size_t size : {0u, 1u, 300000u}) {
+            long error = 0;
+            EXPECT_TRUE(read(r.reader, "/chunked?n=" + std::to_string(size), error) == Pattern(size)) << size;
+            EXPECT_EQ(error, 0) << size;
+            if (r.reader != Reader::kFetch) {
+                EXPECT_EQ(N(net.GetHeader(L"Transfer-Encoding")), "chunked");
+                EXPECT_EQ(N(net.GetHeader(L"Content-Length")), "");
+            }
+        }
+        for (const char* bad : {"junk", "size"}) {
+            const ULONGLONG start = GetTickCount64();
+            long error = 0;
+            read(r.reader, std::string("/chunked?n=300000&bad=") + bad, error);
+            EXPECT_EQ(error, ERROR_HTTP_INVALID_SERVER_RESPONSE) << bad;
+            EXPECT_LT(GetTickCount64() - start, 2000u) << bad;
+        }
+        long error = 0;
+        const Bytes after = read(r.reader, "/continue", error);
+        EXPECT_EQ(std::string(after.begin(), after.end()), "after continue");
+        EXPECT_EQ(error, 0);
+        if (r.reader != Reader::kFetch) {
+            EXPECT_EQ(N(net.GetHeader().substr(0, 15)), "HTTP/1.1 200 OK");
+        }
+    }
 }
 
 }  // namespace
 
 namespace fetch_tests {
-
-using runtime::inet::Fetch;
-
-Fetch::Request RequestOf(const std::wstring& url, DWORD timeoutMs = 0) {
-    Fetch::Request r;
-    r.url = *runtime::inet::ParseUrl(url);
-    r.timeoutMs = timeoutMs;
-    return r;
-}
-
-std::string BodyOf(Fetch& f) {
-    std::string body;
-    char buf[4096];
-    for (long n; (n = f.ReadSome(buf, sizeof buf)) > 0;) body.append(buf, static_cast<size_t>(n));
-    return body;
-}
-
-int Hops(const std::string& id) {
-    Fetch f;
-    if (!f.Send(RequestOf(Scripted("/hops?id=" + id)))) return -1;
-    return std::stoi(BodyOf(f));
-}
 
 // Redirects are followed by us, ten at most, relative or to another server; a loop ends after
 // eleven requests, a POST sent on by 303 arrives as a GET.
@@ -471,26 +561,141 @@ TEST(Fetch, RedirectsAreFollowedTenTimesAtMost) {
     }
 }
 
-// A server that takes the connection and says nothing, or stops in mid-body, is given up at the
-// time-out with ERROR_INTERNET_TIMEOUT.
+// A server that takes the connection and says nothing, sends its head a byte at a time, or stops
+// in mid-body, is given up at the time-out with ERROR_INTERNET_TIMEOUT: the whole head must come
+// within it, though each of its bytes comes well within it.
 TEST(Fetch, SilenceEndsAtTheTimeOut) {
-    {
-        Fetch f;
+    const struct {
+        const char* name;
+        const char* path;
+        bool headComes;
+    } cases[] = {
+        {"nothing said", "/held?id=", false},
+        {"a head a byte every 0.3 s", "/trickle?gap=0.3&id=", false},
+        {"a body that stops", "/held?body=1&id=", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = RunId(std::string("silence-") + c.name);
         const ULONGLONG start = GetTickCount64();
-        EXPECT_FALSE(f.Send(RequestOf(Scripted("/noheader"), 1500)));
-        EXPECT_EQ(f.Error(), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
-        EXPECT_GE(GetTickCount64() - start, 1400u);
+        {
+            Fetch f;
+            ASSERT_EQ(f.Send(RequestOf(Scripted(c.path + id), 1500)), c.headComes) << f.Error();
+            if (c.headComes) {
+                char buf[4096];
+                long got = 0;
+                for (long n; got < 100 && (n = f.ReadSome(buf, sizeof buf)) > 0;) got += n;
+                EXPECT_EQ(got, 100);
+                EXPECT_EQ(f.ReadSome(buf, sizeof buf), -1);
+            }
+            EXPECT_EQ(f.Error(), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+            EXPECT_GE(GetTickCount64() - start, 1400u);
+            EXPECT_LT(GetTickCount64() - start, 4000u);
+        }
+        EXPECT_TRUE(ClosedWithin(id, 2000));
     }
-    {
+}
+
+// Cancel from another thread while the request waits for its head, while it waits for body bytes,
+// and while no call runs: the call waiting returns at once, the connection closes at once, and
+// every later call fails.
+TEST(Fetch, CancelClosesTheConnectionAtOnce) {
+    const struct {
+        const char* name;
+        const char* path;
+        bool headComes;  // the head comes and the first 100 bytes are read before the cancel
+        bool waiting;    // a call waits in another thread when the cancel comes
+    } cases[] = {
+        {"waiting for the head", "/held?id=", false, true},
+        {"waiting for body bytes", "/held?body=1&id=", true, true},
+        {"no call running", "/held?body=1&id=", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = RunId(std::string("cancel-") + c.name);
         Fetch f;
-        ASSERT_TRUE(f.Send(RequestOf(Scripted("/stall"), 1500))) << f.Error();
-        char buf[4096];
-        long got = 0;
-        for (long n; got < 100 && (n = f.ReadSome(buf, sizeof buf)) > 0;) got += n;
-        EXPECT_EQ(got, 100);
+        std::atomic<bool> done{false};
+        long result = 1;
+        std::thread caller;
+        const Fetch::Request request = RequestOf(Scripted(c.path + id));  // no time-out: only the cancel ends it
+        if (!c.headComes) {
+            caller = std::thread([&] {
+                result = f.Send(request) ? 1 : -1;
+                done = true;
+            });
+        } else {
+            ASSERT_TRUE(f.Send(request)) << f.Error();
+            char buf[1000];
+            long got = 0;
+            for (long n; got < 100 && (n = f.ReadSome(buf, sizeof buf)) > 0;) got += n;
+            ASSERT_EQ(got, 100);
+            if (c.waiting) {
+                caller = std::thread([&] {
+                    char more[1000];
+                    result = f.ReadSome(more, sizeof more);
+                    done = true;
+                });
+            }
+        }
+        ASSERT_TRUE(PumpUntil([&] { return PeerOf(id).first == "open"; }, 5000));
+        if (c.waiting) {
+            EXPECT_FALSE(PumpUntil([&] { return done.load(); }, 200)) << "the call waits";
+        }
+        const ULONGLONG start = GetTickCount64();
+        std::thread([&] { f.Cancel(); }).join();
+        if (caller.joinable()) {
+            EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 2000));
+            caller.join();
+            EXPECT_EQ(result, -1);
+        }
+        EXPECT_TRUE(ClosedWithin(id, 1000));
+        EXPECT_LT(GetTickCount64() - start, 1000u);
+        EXPECT_EQ(f.Error(), c.waiting ? static_cast<DWORD>(ERROR_INTERNET_CONNECTION_ABORTED) : 0u);
+        char buf[100];
         EXPECT_EQ(f.ReadSome(buf, sizeof buf), -1);
-        EXPECT_EQ(f.Error(), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+        EXPECT_EQ(f.Error(), static_cast<DWORD>(ERROR_INTERNET_CONNECTION_ABORTED));
     }
+}
+
+// The credentials of an address are sent only when its server asks for them (401), once, and to
+// no other server after a redirect; the same server keeps them across a redirect.
+TEST(Fetch, CredentialsGoOnlyToTheServerThatAsks) {
+    const std::string port = Peer("SCRIPTED");
+    const std::string basic = "Basic dXNlcjpwYXNz";  // user:pass
+    const struct {
+        const char* name;
+        std::string url;  // {} stands for the /auth target of the case's id, escaped after /away?to=
+        DWORD status;
+        std::string seen;  // the Authorization of each request to /auth
+    } cases[] = {
+        {"asked once", "http://user:pass@127.0.0.1:" + port + "{}", 200, "-|" + basic},
+        {"wrong password: asked once, answered once", "http://user:wrong@127.0.0.1:" + port + "{}", 401,
+         "-|Basic dXNlcjp3cm9uZw=="},
+        {"no credentials", "http://127.0.0.1:" + port + "{}", 401, "-"},
+        {"the same server after a redirect", "http://user:pass@127.0.0.1:" + port + "/away?to={}", 200, "-|" + basic},
+        {"another server after a redirect", "http://user:pass@127.0.0.1:" + port + "/away?to=http://localhost:" + port + "{}",
+         401, "-"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = RunId("auth" + std::to_string(++n));
+        const bool escaped = c.url.find("/away?to=") != std::string::npos;
+        const std::string target = escaped ? "/auth%3Fid%3D" + id + "%26user%3Duser%26password%3Dpass"
+                                           : "/auth?id=" + id + "&user=user&password=pass";
+        std::string url = c.url;
+        url.replace(url.find("{}"), 2, target);
+        Fetch f;
+        ASSERT_TRUE(f.Send(RequestOf(W(url), 10000))) << f.Error();
+        EXPECT_EQ(f.Query(HTTP_QUERY_STATUS_CODE), std::to_wstring(c.status));
+        EXPECT_EQ(Ask("/auths?id=" + id), c.seen);
+    }
+    // the control's requests are the same requests
+    FrmNet& form = FrmNet::Get();
+    const std::string id = RunId("auth-control");
+    EXPECT_EQ(N(form.Inet1.OpenURL(W("http://user:pass@127.0.0.1:" + port + "/auth?id=" + id + "&user=user&password=pass"))),
+              "welcome");
+    EXPECT_EQ(Ask("/auths?id=" + id), "-|" + basic);
 }
 
 // Cancel in the middle of a chain of slow redirects: no further request goes out.
