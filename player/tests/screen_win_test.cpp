@@ -960,6 +960,46 @@ TEST_F(ScreenTest, TheTrayIconBringsTheWindowBackWhereItWas) {
     }
 }
 
+#ifdef ZAVFLV_MANAGED_SCREEN
+// A stored place that no monitor shows (a hand edit, or a monitor gone since) gives the window the
+// skin's minimum size in the middle of the screen, where the window manager shows it and a press
+// on its caption strip reaches it; a place on the screen is kept as stored.
+TEST_F(ScreenTest, AStoredPlaceNoMonitorShowsGivesTheCentredWindow) {
+    const int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    struct Row {
+        const char* place;
+        bool kept;
+    } rows[] = {{"3000,2000,520,360", false}, {"-2000,-2000,640,480", false}, {"140,220,640,480", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.place);
+        Frmmain& f = Start("hint=\"false\"", row.place);
+        const long minW = f.skinLayout.MinWidth, minH = f.skinLayout.MinHeight;
+        RECT want{};
+        if (row.kept) {
+            long l = 0, t = 0, w = 0, h = 0;
+            ASSERT_EQ(std::sscanf(row.place, "%ld,%ld,%ld,%ld", &l, &t, &w, &h), 4);
+            want = {l, t, l + w, t + h};
+        } else {
+            // centred as twips are, then pixels
+            const long l = ((W - minW) * 15 / 2 + 7) / 15, t = ((H - minH) * 15 / 2 + 7) / 15;
+            want = {l, t, l + minW, t + minH};
+        }
+        Steps hand;
+        hand.UntilShown(f.hWnd());
+        EXPECT_TRUE(hand.Run()) << "the X server shows the window where Wine has it";
+        RECT r{};
+        GetWindowRect(f.hWnd(), &r);
+        EXPECT_TRUE(EqualRect(&r, &want)) << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+        EXPECT_TRUE(IsWindowVisible(f.hWnd()) && !IsIconic(f.hWnd()));
+        const POINT grab = FreeCaptionPlace(f);
+        EXPECT_TRUE(grab.x >= 0 && grab.y >= 0 && grab.x < W && grab.y < H) << "its caption strip on the screen";
+        if (!row.kept) ShotOfScreen("stored_place_off_screen");
+        f.Unload();
+        runtime::DoEvents();
+    }
+}
+#endif
+
 
 bool Within(HWND window, HWND h) { return h && (h == window || IsChild(window, h)); }
 
