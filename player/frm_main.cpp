@@ -85,7 +85,7 @@ public:
     void LeaveFullScreen() override { f_.LeaveFullScreen(); }
     void Minimise() override { f_.WindowState(runtime::vbMinimized); }
     void Hide() override { f_.Hide(); }
-    void Show() override { f_.Show(); }
+    void Show() override { f_.ShowAgain(); }
     void ShowAgain() override {
         // the boss key's hiding is the boss key's to end
         HWND hwnd = f_.hWnd();

@@ -1000,6 +1000,51 @@ TEST_F(ScreenTest, AStoredPlaceNoMonitorShowsGivesTheCentredWindow) {
 }
 #endif
 
+#ifdef ZAVFLV_MANAGED_SCREEN
+// Closed while minimised, or hidden after a minimise (the boss key, 隐藏界面), the window keeps its
+// normal place for the next start: never the place the system gives a minimised window.
+TEST_F(ScreenTest, ClosedWhileMinimisedTheWindowKeepsItsNormalPlace) {
+    struct Row {
+        const char* how;
+        std::function<void(Steps&, Frmmain&)> away;
+    } rows[] = {
+        {"its minimise button", [](Steps& hand, Frmmain& f) { hand.Click(CentreOf(f.bMini.hWnd())); }},
+        {"the window manager's iconify",
+         [](Steps& hand, Frmmain& f) {
+             hand.Do([&f] { XInput("windowminimize " + std::to_string(reinterpret_cast<UINT_PTR>(GetPropW(f.hWnd(), L"__wine_x11_whole_window")))); });
+         }},
+        {"minimised, then the boss key",
+         [](Steps& hand, Frmmain& f) {
+             hand.Click(CentreOf(f.bMini.hWnd())).Until([&f] { return IsIconic(f.hWnd()) != FALSE; });
+             BossKeyAgain(hand, f).Until([&f] { return f.IsBossMode && !IsWindowVisible(f.hWnd()); });
+         }},
+        {"minimised, then 隐藏界面",
+         [](Steps& hand, Frmmain& f) {
+             hand.Click(CentreOf(f.bMini.hWnd())).Until([&f] { return IsIconic(f.hWnd()) != FALSE; }).Do([] {
+                 commands::FrmMenu::Get().mHideWin2.Click();
+             });
+             hand.Until([&f] { return !IsWindowVisible(f.hWnd()); });
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        Frmmain& f = Start("hint=\"false\" bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"",
+                           "140,220,640,480");
+        Steps hand;
+        hand.UntilShown(f.hWnd());
+        row.away(hand, f);
+        hand.Until([&f] { return IsIconic(f.hWnd()) != FALSE; });
+        EXPECT_TRUE(hand.Run());
+        RECT r{};
+        GetWindowRect(f.hWnd(), &r);
+        std::printf("%s: rect %ld,%ld %ldx%ld\n", row.how, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        f.Unload();
+        runtime::DoEvents();
+        EXPECT_EQ(runtime::ToUtf8(startup::Settings(tmp / L"Config.xml").Read(startup::Setting::PlayerWnd)), "140,220,640,480");
+    }
+}
+#endif
+
 
 bool Within(HWND window, HWND h) { return h && (h == window || IsChild(window, h)); }
 
