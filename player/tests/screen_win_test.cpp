@@ -1451,7 +1451,9 @@ TEST_P(StateTest, FullScreenAndBackFromEveryWindowStateKeepTheLayout) {
 #endif
     commands::FrmMenu& menu = commands::FrmMenu::Get();
     ASSERT_GE(TrayIcon().x, 0) << "Wine's tray window";
-    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_640x480.flv"), L"", L"640x480", L"0", 0, L"", L"");
+    // A clip that plays on through both rounds: a one-second card ended at a moment of its own, and
+    // its end, in the second round, showed the bar's play button, whose window was then made.
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/clip_3min.flv"), L"", L"640x480", L"0", 0, L"", L"");
     f.PlayList.Play(1);
     ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
     if (c.maximised) f.ToggleMaximised();
