@@ -32,20 +32,19 @@ namespace {
 
 using startup::Setting;
 
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO mi{sizeof mi};
+    if (GetMonitorInfoW(monitor, &mi)) {
+        const RECT& w = mi.rcWork;
+        reinterpret_cast<std::vector<rules::ScreenArea>*>(list)->push_back({w.left, w.top, w.right, w.bottom});
+    }
+    return TRUE;
+}
+
 // Every monitor's work area, in desktop pixels (the primary screen's when they cannot be listed).
 std::vector<rules::ScreenArea> MonitorWorkAreas() {
     std::vector<rules::ScreenArea> areas;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
-            MONITORINFO mi{sizeof mi};
-            if (GetMonitorInfoW(monitor, &mi)) {
-                const RECT& w = mi.rcWork;
-                reinterpret_cast<std::vector<rules::ScreenArea>*>(list)->push_back({w.left, w.top, w.right, w.bottom});
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&areas));
+    EnumDisplayMonitors(nullptr, nullptr, &AddWorkArea, reinterpret_cast<LPARAM>(&areas));
     if (areas.empty()) areas.push_back({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
     return areas;
 }
