@@ -54,6 +54,10 @@ std::wstring JoinEntry(const Entry& entry) {
     return line;
 }
 
+bool UsableAddress(std::wstring_view address) { return address.size() <= kMaxAddressChars; }
+
+bool KeptInRecentPlays(std::wstring_view key) { return key.size() <= kMaxAddressChars; }
+
 std::vector<Entry> RecentEntries(const std::vector<std::wstring>& keysInFileOrder) {
     std::vector<Entry> out;
     for (auto it = keysInFileOrder.rbegin(); it != keysInFileOrder.rend() && out.size() < 10; ++it)

@@ -3,6 +3,7 @@
 // the recent-plays submenu, the pop-up menus' kinds and names, the Flash window's class. No
 // <windows.h>: tested natively.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,15 @@ struct Entry {
 Entry SplitEntry(std::wstring_view line);
 // The line of an entry as written: CR and LF (which would end it) become blanks.
 std::wstring JoinEntry(const Entry& entry);
+
+// The most characters of a path or address Windows can use (a "\\?\" path's). A row whose address
+// is longer cannot be played: it fails before it reaches the player movie.
+constexpr std::size_t kMaxAddressChars = 32767;
+bool UsableAddress(std::wstring_view address);
+// A recent entry ("RecPlayList" key: title "|" address) that the recent plays keep: no longer than
+// an address may be. A longer one (a playlist file's broken line) would make InfoList.dat, and
+// every later start, megabytes larger.
+bool KeptInRecentPlays(std::wstring_view key);
 
 // The recent-plays submenu built from the keys of "RecPlayList" in file order: at most ten
 // entries, the newest (last key) first.

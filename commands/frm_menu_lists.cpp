@@ -52,7 +52,9 @@ void FrmMenu::LoadRec(const std::wstring& s, const std::wstring& file) {
     PubModel::GetIniKeys(keys, s, file);
     const long n = PubModel::SafeUBound(keys);
     List1.Clear();
-    for (long i = 1; i <= n; ++i) List1.AddItem(keys[static_cast<size_t>(i)]);
+    // (one written before the recent plays kept such entries out stays out of the menus)
+    for (long i = 1; i <= n; ++i)
+        if (rules::KeptInRecentPlays(keys[static_cast<size_t>(i)])) List1.AddItem(keys[static_cast<size_t>(i)]);
 
     mNewList(0).Visible(true);
     for (int k = 1; k <= 10; ++k) mNewList(k).Visible(false);

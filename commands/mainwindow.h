@@ -61,6 +61,7 @@ public:
     virtual void ShowPlayList() = 0;
     virtual void Minimise() = 0;
     virtual void Hide() = 0;
+    // Shown and in front (显示界面); one hidden while minimised comes back to its place.
     virtual void Show() = 0;
     // A minimised or hidden window shown again where it was (maximised or full screen included); a
     // window that shows stays as it is.

@@ -32,6 +32,23 @@ namespace {
 
 using startup::Setting;
 
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO mi{sizeof mi};
+    if (GetMonitorInfoW(monitor, &mi)) {
+        const RECT& w = mi.rcWork;
+        reinterpret_cast<std::vector<rules::ScreenArea>*>(list)->push_back({w.left, w.top, w.right, w.bottom});
+    }
+    return TRUE;
+}
+
+// Every monitor's work area, in desktop pixels (the primary screen's when they cannot be listed).
+std::vector<rules::ScreenArea> MonitorWorkAreas() {
+    std::vector<rules::ScreenArea> areas;
+    EnumDisplayMonitors(nullptr, nullptr, &AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+    if (areas.empty()) areas.push_back({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    return areas;
+}
+
 }  // namespace
 
 // ---- the main window as the commands reach it ----------------------------------------------------
@@ -67,7 +84,7 @@ public:
     void LeaveFullScreen() override { f_.LeaveFullScreen(); }
     void Minimise() override { f_.WindowState(runtime::vbMinimized); }
     void Hide() override { f_.Hide(); }
-    void Show() override { f_.Show(); }
+    void Show() override { f_.ShowAgain(); }
     void ShowAgain() override {
         // the boss key's hiding is the boss key's to end
         HWND hwnd = f_.hWnd();
@@ -274,7 +291,7 @@ void Frmmain::RestorePlacement() {
     const long screenH = static_cast<long>(runtime::Screen.Height());
     rules::StartPlacement p =
         rules::StartPlacementOf(settings.Read(Setting::Max), settings.Read(Setting::PlayerWnd), skinLayout.MinWidth,
-                                skinLayout.MinHeight, screenW, screenH, PubModel::GetTaskbarHeight());
+                                skinLayout.MinHeight, screenW, screenH, PubModel::GetTaskbarHeight(), MonitorWorkAreas());
     if (p.maximised) Restore = p.restore;
     Move(static_cast<float>(p.rect.left), static_cast<float>(p.rect.top), static_cast<float>(p.rect.width),
          static_cast<float>(p.rect.height));

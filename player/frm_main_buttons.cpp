@@ -128,7 +128,8 @@ void Frmmain::CoverScreen() {
 void Frmmain::ShowAgain() {
     HWND hwnd = hWnd();
     WindowState(runtime::vbNormal);
-    // hidden while minimised: shown alone, it would show minimised
+    // Hidden while minimised: shown alone, it would show minimised, and a window manager maps a
+    // window shown so where it likes (IceWM at 0,0), where its restore then leaves it.
     if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
     Show();
 }

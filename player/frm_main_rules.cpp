@@ -1,5 +1,6 @@
 #include "player/frm_main_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -224,10 +225,25 @@ std::optional<WinRect> StoredPlacement(std::wstring_view playerWnd) {
     return WinRect{v[0], v[1], v[2], v[3]};
 }
 
+bool ShownOnAMonitor(const WinRect& r, const std::vector<ScreenArea>& workAreas) {
+    constexpr long kSeen = 40 * 15;
+    // (in wide numbers: a hand-edited place may lie near the ends of a long)
+    const long long right = static_cast<long long>(r.left) + r.width, bottom = static_cast<long long>(r.top) + r.height;
+    for (const ScreenArea& a : workAreas) {
+        const long long w = std::min<long long>(right, a.right * 15LL) - std::max<long long>(r.left, a.left * 15LL);
+        const long long h = std::min<long long>(bottom, a.bottom * 15LL) - std::max<long long>(r.top, a.top * 15LL);
+        if (w >= kSeen && h >= kSeen) return true;
+    }
+    return false;
+}
+
 StartPlacement StartPlacementOf(std::wstring_view maxText, std::wstring_view playerWnd, long minWidthPx,
-                                long minHeightPx, long screenWidthTw, long screenHeightTw, long taskbarHeightPx) {
+                                long minHeightPx, long screenWidthTw, long screenHeightTw, long taskbarHeightPx,
+                                const std::vector<ScreenArea>& workAreas) {
     StartPlacement s;
-    const std::optional<WinRect> stored = StoredPlacement(playerWnd);
+    std::optional<WinRect> stored = StoredPlacement(playerWnd);
+    // a window no monitor shows could be neither seen nor reached, and its restore would bring it back there
+    if (stored && !ShownOnAMonitor(*stored, workAreas)) stored.reset();
     const long minW = minWidthPx * 15, minH = minHeightPx * 15;
     const WinRect centred{(screenWidthTw - minW) / 2, (screenHeightTw - minH) / 2, minW, minH};
     if (maxText == L"true") {

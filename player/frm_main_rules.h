@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "online/update_rules.h"
 #include "startup/skin_layout.h"
@@ -106,15 +107,26 @@ struct WinRect {
 WinRect ToggleMaximised(bool& maximised, WinRect& restore, const WinRect& current, long screenWidthTw,
                         long screenHeightTw, long taskbarHeightPx);
 
+// A monitor's work area in pixels of the whole desktop (right and bottom outside it); a monitor
+// left of or above the primary one has negative coordinates.
+struct ScreenArea {
+    long left = 0, top = 0, right = 0, bottom = 0;
+};
+// Some monitor shows at least 40 x 40 pixels of the rectangle (twips): enough to take it by its
+// caption strip and bring it back.
+bool ShownOnAMonitor(const WinRect& rect, const std::vector<ScreenArea>& workAreas);
+
 struct StartPlacement {
     WinRect rect;
     bool maximised = false;
     WinRect restore;  // set when maximised
 };
-// player.max, player.playerwnd and the skin's minimum size (pixels) on a screen of the given
-// twips; a player.playerwnd that is not four numbers is unset.
+// player.max, player.playerwnd and the skin's minimum size (pixels) on a primary screen of the
+// given twips with the monitors' work areas; a player.playerwnd that is not four numbers, or that
+// no monitor shows (a hand edit, a monitor gone since), is unset.
 StartPlacement StartPlacementOf(std::wstring_view maxText, std::wstring_view playerWnd, long minWidthPx,
-                                long minHeightPx, long screenWidthTw, long screenHeightTw, long taskbarHeightPx);
+                                long minHeightPx, long screenWidthTw, long screenHeightTw, long taskbarHeightPx,
+                                const std::vector<ScreenArea>& workAreas);
 // player.playerwnd's four numbers, or nothing.
 std::optional<WinRect> StoredPlacement(std::wstring_view playerWnd);
 // The rectangle (twips) as player.playerwnd writes it: pixels, half to even, joined by ",".

@@ -147,7 +147,8 @@ void Frmmain::HotKey2_HotkeyPressed() {
         SysTrayDel();
         if (bPause.Visible()) Controller().Pause();
     } else {
-        Show();
+        // (a window the key took away minimised comes back at its place, as from the tray)
+        ShowAgain();
         PubModel::gTaskbarCreatedMsg = RegisterWindowMessageW(L"TaskbarCreated");
         PubModel::HookTrayWindow(hWnd());
         SysTrayAdd();

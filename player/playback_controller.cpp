@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "commands/command_rules.h"
 #include "startup/media_state.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error.h"
@@ -105,6 +106,12 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
     backwards_ = stepBack_;
     NewItemReset();
     const std::wstring kind = MediaKindOf(Filename);
+    // Too long for Windows (a playlist file's broken line): no use handing it to the movie, which
+    // would keep a copy, nor to the recent plays.
+    if (!commands::rules::UsableAddress(Filename)) {
+        ItemFailed();
+        return;
+    }
     if (kind.empty()) {
         // the channel tree loads its movie itself, whatever its address ends with
         if (IsSwf() && startup::gCurrentMedia == Filename) {
@@ -125,7 +132,8 @@ void PlaybackController::RePlay(const std::wstring& Filename) {
     auto history = [&] {
         Step([&] {
             list_.GetData(list_.Playing);
-            host_.RecordPlay(list_.gTitle + L"|" + Filename);
+            const std::wstring key = list_.gTitle + L"|" + Filename;
+            if (commands::rules::KeptInRecentPlays(key)) host_.RecordPlay(key);
         });
     };
     auto shown = [&] {

@@ -19,6 +19,16 @@ using runtime::vbRightButton;
 constexpr int kMaxPart = PlayListModel::kTrackImageHeight;
 int PartSize(int v) { return std::clamp(v, 0, kMaxPart); }
 
+// A row's field copied into a public variable. A string keeps its buffer when a shorter text is
+// assigned, so a broken row's megabytes would stay after the next row's were copied: a buffer
+// much larger than the text goes.
+void CopyText(std::wstring& to, const std::wstring& from) {
+    if (to.capacity() > 1024 && to.capacity() / 2 > from.size())
+        std::wstring(from).swap(to);
+    else
+        to = from;
+}
+
 TextStyle Fore(Color fore) {
     TextStyle s;
     s.ForeColor = fore;
@@ -283,11 +293,7 @@ void PlayListModel::Clear() {
     shpsB_.Visible = false;
     ListCount = Selected = Playing = 0;
     LegaDrsnika();
-    gFileName.clear();
-    gFileName2.clear();
-    gTitle.clear();
-    gGS.clear();
-    gSongName.clear();
+    for (std::wstring* field : {&gFileName, &gFileName2, &gTitle, &gGS, &gSongName}) CopyText(*field, {});
     gTime = L"0";
     gTimeInSeconds = 0;
     ViewContent();
@@ -450,24 +456,19 @@ void PlayListModel::NoMS() {
 
 void PlayListModel::GetData(std::int32_t Index) {
     if (Index <= 0) {
-        gFileName.clear();
-        gFileName2.clear();
-        gTitle.clear();
-        gTime.clear();
+        for (std::wstring* field : {&gFileName, &gFileName2, &gTitle, &gTime, &gGS, &gSongName}) CopyText(*field, {});
         gTimeInSeconds = 0;
-        gGS.clear();
-        gSongName.clear();
         return;
     }
     CheckRow(Index);
     const PlayListItem& it = Item(Index);
-    gFileName = it.Filename;
-    gFileName2 = it.FileName2;
-    gTitle = it.Title;
-    gTime = it.Time;
+    CopyText(gFileName, it.Filename);
+    CopyText(gFileName2, it.FileName2);
+    CopyText(gTitle, it.Title);
+    CopyText(gTime, it.Time);
     gTimeInSeconds = it.TimeInSeconds;
-    gGS = it.Gs;
-    gSongName = it.SongName;
+    CopyText(gGS, it.Gs);
+    CopyText(gSongName, it.SongName);
 }
 
 void PlayListModel::RefreshTime(std::int32_t NewTimeInSeconds, const std::wstring& NewTime, std::int32_t Index) {

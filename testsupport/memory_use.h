@@ -2,7 +2,7 @@
 // the scope began, while it lives, counted through the sanitizers' allocation hooks (Measures() is
 // false without them): what a reader of outside data allocates, which the process's resident size
 // would hide among the sanitizers' own bookkeeping. Under Windows, WorkingSet: the process's memory
-// now and at its peak, as the system counts it.
+// now and at its peak, as the system counts it; PrivateBytes: what it holds of its own.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -86,6 +86,15 @@ inline WorkingSetBytes WorkingSet() {
     c.cb = sizeof c;
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c)) return {};
     return {c.WorkingSetSize, c.PeakWorkingSetSize};
+}
+
+// The process's private bytes: what it holds of its own, whether in memory or paged out.
+inline long long PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX c{};
+    c.cb = sizeof c;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof c)) return 0;
+    // Wine leaves PrivateUsage 0; the page-file figure is the same quantity on Windows
+    return static_cast<long long>(c.PrivateUsage ? c.PrivateUsage : c.PagefileUsage);
 }
 #endif
 

@@ -271,7 +271,11 @@ TEST_F(Commands, RecentPlaysHistory) {
         std::wstring title = i == 11 ? L"a|b 标题" : i == 12 ? L"" : L"t" + std::to_wstring(i);
         PubModel::WriteIniValue(L"RecPlayList", title + L"|C:\\v\\" + std::to_wstring(i) + L".flv", L"1", file);
     }
+    // an entry longer than an address may be, written before such entries were kept out, stays
+    // out of the menus (newest, it would lead them)
+    PubModel::WriteIniValue(L"RecPlayList", L"long|C:\\" + std::wstring(40000, L'a') + L".flv", L"1", file);
     menu->LoadRec(L"RecPlayList", file);
+    EXPECT_EQ(menu->List1.ListCount(), 12);
     EXPECT_FALSE(menu->mNewList(0).Visible());
     EXPECT_EQ(menu->mNewList(1).Caption(), L"");
     EXPECT_EQ(menu->mNewList(1).Tag, L"C:\\v\\12.flv");

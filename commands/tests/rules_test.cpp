@@ -139,6 +139,19 @@ TEST(CommandRules, RecentEntriesAreTheLastTenNewestFirst) {
     EXPECT_EQ(one[0].title, L"a|b");
 }
 
+// An address Windows can use has at most 32,767 characters; a recent entry is kept no longer.
+TEST(CommandRules, AddressesAndRecentEntriesWindowsCanUse) {
+    struct Case {
+        size_t length;
+        bool kept;
+    } cases[] = {{0, true}, {260, true}, {32767, true}, {32768, false}, {10u << 20, false}};
+    for (const Case& c : cases) {
+        const std::wstring text(c.length, L'a');
+        EXPECT_EQ(rules::UsableAddress(text), c.kept) << c.length;
+        EXPECT_EQ(rules::KeptInRecentPlays(text), c.kept) << c.length;
+    }
+}
+
 TEST(CommandRules, ContextMenuKindsNamesAndFlashClasses) {
     struct Kind {
         const wchar_t* address;

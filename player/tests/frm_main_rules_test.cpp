@@ -272,6 +272,7 @@ TEST(PlayerRules, MaximiseRoundTrip) {
 TEST(PlayerRules, StartPlacement) {
     const long sw = 1024 * 15, sh = 768 * 15;
     const WinRect centred{(sw - 520 * 15) / 2, (sh - 360 * 15) / 2, 520 * 15, 360 * 15};
+    const std::vector<ScreenArea> screen{{0, 0, 1024, 738}};
     struct Case {
         const wchar_t *max, *wnd;
         bool maximised;
@@ -283,10 +284,13 @@ TEST(PlayerRules, StartPlacement) {
         {L"false", L"", false, centred, {}},
         {L"false", L"10,20", false, centred, {}},
         {L"false", L"a,b,c,d", false, centred, {}},
-        {L"false", L"-2000,-2000,640,480", false, {-30000, -30000, 9600, 7200}, {}},
+        // a place no monitor shows is unset, the restore of a maximised window's too
+        {L"false", L"-2000,-2000,640,480", false, centred, {}},
+        {L"false", L"3000,2000,520,360", false, centred, {}},
+        {L"true", L"3000,2000,520,360", true, {0, 0, sw, sh - 30 * 15}, centred},
     };
     for (const Case& c : cases) {
-        const StartPlacement p = StartPlacementOf(c.max, c.wnd, 520, 360, sw, sh, 30);
+        const StartPlacement p = StartPlacementOf(c.max, c.wnd, 520, 360, sw, sh, 30, screen);
         EXPECT_EQ(p.maximised, c.maximised) << c.wnd;
         EXPECT_EQ(p.rect, c.rect) << c.wnd;
         if (c.maximised) {
@@ -295,6 +299,48 @@ TEST(PlayerRules, StartPlacement) {
     }
     EXPECT_EQ(PlacementText({1800, 1200, 9600, 7200}), L"120,80,640,480");
     EXPECT_EQ(PlacementText({-30000, 22, 9600, 7}), L"-2000,1,640,0");  // 22/15 and 7/15 to the nearest
+}
+
+// Whether a stored place shows on the monitors there are: 40 x 40 pixels of it on one monitor's
+// work area keep it as stored.
+TEST(PlayerRules, StoredPlaceOnTheMonitors) {
+    const ScreenArea primary{0, 0, 1280, 994};     // a taskbar of 30 below
+    const ScreenArea leftOf{-1920, 0, 0, 1050};    // a monitor left of the primary one
+    const ScreenArea above{0, -1024, 1280, 0};     // and one above it
+    const ScreenArea secondRight{1280, 0, 2560, 1024};
+    auto px = [](long l, long t, long w, long h) { return WinRect{l * 15, t * 15, w * 15, h * 15}; };
+    struct Case {
+        const char* what;
+        WinRect place;
+        std::vector<ScreenArea> monitors;
+        bool shown;
+    } cases[] = {
+        {"on the primary monitor", px(120, 80, 640, 480), {primary}, true},
+        {"half off its right edge", px(1000, 300, 640, 480), {primary}, true},
+        {"below its work area (on the taskbar)", px(100, 994, 640, 480), {primary}, false},
+        {"far off", px(3000, 2000, 520, 360), {primary}, false},
+        {"left of it, no monitor there", px(-2000, -2000, 640, 480), {primary}, false},
+        {"on a monitor left of it", px(-1500, 100, 640, 480), {primary, leftOf}, true},
+        {"on a monitor above it", px(200, -700, 640, 480), {primary, above}, true},
+        {"exactly 40 x 40 showing at the top left", px(-600, -440, 640, 480), {primary}, true},
+        {"39 x 40 showing at the top left", px(-601, -440, 640, 480), {primary}, false},
+        {"40 x 39 showing at the bottom right", px(1240, 955, 640, 480), {primary}, false},
+        {"exactly 40 x 40 showing at the bottom right", px(1240, 954, 640, 480), {primary}, true},
+        {"on a second monitor", px(1500, 200, 640, 480), {primary, secondRight}, true},
+        {"on a second monitor gone since", px(1500, 200, 640, 480), {primary}, false},
+        // 20 and 20 on two monitors make no 40 on one
+        {"astride two monitors, 20 on each", px(1260, 200, 40, 480), {primary, secondRight}, false},
+        {"no monitor at all", px(120, 80, 640, 480), {}, false},
+        {"near the ends of the numbers", WinRect{2147483000L, 2147483000L, 2147483000L, 2147483000L}, {primary}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShownOnAMonitor(c.place, c.monitors), c.shown) << c.what;
+
+    // on a monitor left of the primary one, negative coordinates stay as stored
+    const long sw = 1280 * 15, sh = 1024 * 15;
+    const StartPlacement left = StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, sw, sh, 30, {primary, leftOf});
+    EXPECT_EQ(left.rect, px(-1500, 100, 640, 480));
+    const StartPlacement gone = StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, sw, sh, 30, {primary});
+    EXPECT_EQ(gone.rect, (WinRect{(sw - 520 * 15) / 2, (sh - 360 * 15) / 2, 520 * 15, 360 * 15}));
 }
 
 TEST(PlayerRules, VersionTexts) {

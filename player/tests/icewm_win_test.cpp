@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "commands/frm_menu.h"
 #include "online/frm_search.h"
 #include "player/frm_main.h"
 #include "player/tests/start_main.h"
 #include "runtime/forms/forms.h"
+#include "runtime/core/encoding.h"
 #include "runtime/forms/pump.h"
 #include "startup/media_state.h"
+#include "startup/settings.h"
 #include "startup/tests/temp_folder.h"
 #include "testsupport/host_shell.h"
 
@@ -58,6 +61,21 @@ void ClickAt(POINT p) {
 
 bool Until(const std::function<bool()>& done, unsigned long ms = 10000) { return runtime::PumpUntil(done, ms); }
 
+// The X server shows the window where Wine has it, and mapped.
+bool XShows(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    const std::string said = Sh("xwininfo -id " + XidOf(hwnd) + " | sed -n 's/^ *Absolute upper-left \\([XY]\\): *//p; s/^ *Map State: *//p'");
+    return said == std::to_string(r.left) + "\n" + std::to_string(r.top) + "\nIsViewable\n";
+}
+
+// The boss key's press, as the system gives the hot key (Wine takes no key while none of its
+// windows has the X focus, as after the window went to its icon).
+void PressBossKey(Frmmain& f) {
+    PostMessageW(f.HotKey2.hwnd(), WM_HOTKEY, static_cast<WPARAM>(f.HotKey2.hAtom()),
+                 MAKELPARAM(MOD_CONTROL | MOD_SHIFT, f.HotKey2.VKey()));
+}
+
 // 视频搜索 open over the main window, the main window raised by the taskbar's request (what its
 // button asks IceWM): the search window stays above it, and its site list and 返回 take real clicks.
 TEST(IceWMScreen, WindowsTheMainWindowOwnsStayAboveItWhenTheTaskbarRaisesIt) {
@@ -99,6 +117,48 @@ TEST(IceWMScreen, WindowsTheMainWindowOwnsStayAboveItWhenTheTaskbarRaisesIt) {
     runtime::DoEvents();
     startup::gMediaKind.clear();
     startup::gCurrentMedia.clear();
+}
+
+// Minimised, then hidden by the boss key or 隐藏界面 and brought back by its second press or
+// 显示界面: the window comes back at its place, as the tray icon brings it, and keeps that place
+// for the next start. (Shown again minimised, IceWM mapped it at 0,0, where its restore left it.)
+TEST(IceWMScreen, AWindowHiddenWhileMinimisedComesBackWhereItWas) {
+    struct Row {
+        const char* how;
+        void (*hide)(Frmmain&);
+        void (*back)(Frmmain&);
+    } rows[] = {
+        {"the boss key", &PressBossKey, &PressBossKey},
+        {"隐藏界面 and 显示界面", [](Frmmain&) { commands::FrmMenu::Get().mHideWin2.Click(); },
+         [](Frmmain&) { commands::FrmMenu::Get().mShowWin.Click(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        startup_test::TempFolder tmp;
+        Frmmain& f = player_test::StartMainWindow(
+            tmp, "hint=\"false\" playerwnd=\"380,332,520,360\" bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"");
+        const HWND h = f.hWnd();
+        ASSERT_TRUE(Until([&] { return XShows(h); }));
+        ClickAt(CentreOf(f.bMini.hWnd()));
+        ASSERT_TRUE(Until([&] { return IsIconic(h) != FALSE; })) << "its minimise button took the click";
+        row.hide(f);
+        ASSERT_TRUE(Until([&] { return !IsWindowVisible(h); }));
+        row.back(f);
+        ASSERT_TRUE(Until([&] { return IsWindowVisible(h) != FALSE; }));
+        // the window manager's restore (its taskbar button's) where the window came back minimised
+        if (IsIconic(h)) Sh("xdotool windowactivate " + XidOf(h));
+        EXPECT_TRUE(Until([&] { return !IsIconic(h) && XShows(h); }));
+        RECT r{};
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r.left, 380);
+        EXPECT_EQ(r.top, 332);
+        Sh("[ ${#ZAVFLV_SHOTS} -gt 0 ] && import -window root $ZAVFLV_SHOTS/icewm_back_after_minimise.png; true");
+        f.Unload();
+        runtime::DoEvents();
+        EXPECT_EQ(runtime::ToUtf8(startup::Settings(tmp / L"Config.xml").Read(startup::Setting::PlayerWnd)), "380,332,520,360");
+        startup::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+    }
 }
 
 }  // namespace

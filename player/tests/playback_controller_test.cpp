@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_rules.h"
 #include "startup/media_state.h"
 #include "player/playback_controller.h"
 
@@ -928,6 +929,42 @@ TEST_F(Playback, AnItemThatCannotBePlayedFailsAndTheListGoesOn) {
     c.FramePoll();
     EXPECT_EQ(list.Playing, 2);
     EXPECT_EQ(startup::gCurrentMedia, L"C:\\d.flv");
+}
+
+// A row whose address is longer than Windows can use (a playlist file's broken line) fails before
+// the movie gets it, stays out of the recent plays, and the list goes on; a row one character
+// shorter plays. A long title alone is played, and kept out of the recent plays.
+TEST_F(Playback, ARowTooLongForWindowsFailsAndStaysOutOfTheRecentPlays) {
+    const std::wstring longest = L"C:\\" + std::wstring(commands::rules::kMaxAddressChars - 7, L'a') + L".flv";
+    const std::wstring tooLong = L"C:\\" + std::wstring(commands::rules::kMaxAddressChars - 6, L'a') + L".flv";
+    ASSERT_EQ(longest.size(), commands::rules::kMaxAddressChars);
+    list.AddItem(tooLong, L"", L"long", L"0", 0, L"", L"");
+    Rows({L"C:\\d.flv"});
+    list.Play(1);
+    EXPECT_EQ(list.Playing, 2) << "the list went on";
+    EXPECT_EQ(log, (std::vector<std::wstring>{kMovie, L"flv_url=C:\\d.flv"}));
+    EXPECT_EQ(host.history, (std::vector<std::wstring>{L"d|C:\\d.flv"}));
+    // alone it stays failed
+    list.Clear();
+    host.history.clear();
+    list.AddItem(tooLong, L"", L"long", L"0", 0, L"", L"");
+    Start(1);
+    EXPECT_EQ(labStatus.text, L"播放失败  long");
+    PlayingLookIs(false);
+    EXPECT_TRUE(host.history.empty());
+    // as long as Windows takes: played; kept while the entry, title and all, is no longer
+    for (const std::wstring& title : {std::wstring(), std::wstring(L"t")}) {
+        list.Clear();
+        host.history.clear();
+        list.AddItem(longest.substr(1), L"", title, L"0", 0, L"", L"");
+        list.Play(1);
+        EXPECT_EQ(startup::gCurrentMedia, longest.substr(1));
+        EXPECT_EQ(host.history.size(), title.empty() ? 1u : 0u);
+    }
+    list.Clear();
+    list.AddItem(longest, L"", L"t", L"0", 0, L"", L"");
+    list.Play(1);
+    EXPECT_EQ(startup::gCurrentMedia, longest);
 }
 
 // A double click on the seek bar near the end of a: its first click's seek ends a and starts b

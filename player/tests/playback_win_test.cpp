@@ -39,6 +39,7 @@
 #include "testsupport/gdicount.h"
 #include "testsupport/memory_use.h"
 #include "testsupport/pointer.h"
+#include "testsupport/responder.h"
 #include "testsupport/popup.h"
 #include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
@@ -634,6 +635,66 @@ TEST_F(PlaybackWinTest, AMovieThatInflatesToAGigabyteFailsAndTheMemoryStaysLow) 
     f.PlayList.Play(1);
     EXPECT_TRUE(Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); }))
         << runtime::ToUtf8(f.LabTime.Caption());
+}
+
+// A playlist file whose line is 10 MB (its address far longer than Windows can use), opened by
+// 打开播放列表: alone, its row fails with "播放失败"; before another row, the list goes on to it.
+// Neither the recent plays (InfoList.dat) nor the process keep the megabytes once the row is left:
+// the process's private bytes come back to what they were after a round of a plain row.
+TEST_F(PlaybackWinTest, APlaylistRowTooLongForWindowsFailsAndLeavesNothingBehind) {
+    Frmmain& f = Start();
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    const std::string clipA = "clipA|" + runtime::ToUtf8(Media("clipA.flv")) + "\r\n";
+    const std::string longRow = "长行|C:\\" + std::string(10u << 20, 'a') + ".flv\r\n";
+    const std::wstring plain = tmp / L"plain.plf", lone = tmp / L"lone.plf", before = tmp / L"before.plf";
+    startup_test::WriteBytes(plain, "\xEF\xBB\xBF" + clipA);
+    startup_test::WriteBytes(lone, "\xEF\xBB\xBF" + longRow);
+    startup_test::WriteBytes(before, "\xEF\xBB\xBF" + longRow + clipA);
+    auto open = [&](const std::wstring& plf) {
+        menu.mClearList.Click();
+        testsupport::TestResponder r;
+        r.OpenFile({plf});
+        menu.mOpenPlListFile.Click();
+    };
+    auto clipAPlays = [&] {
+        return Until([&] { return StartsWith(f.LabTime.Caption(), L"播放中 00:01/00:04  clipA"); });
+    };
+    // what a plain row's round leaves: the player movie and its stream made once
+    open(plain);
+    ASSERT_TRUE(clipAPlays());
+    f.bStop.onClick();
+    menu.mClearList.Click();
+    runtime::DoEvents();
+    const long long held = testsupport::PrivateBytes();
+    ASSERT_GT(held, 0);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        open(lone);
+        ASSERT_EQ(f.PlayList.ListCount, 1);
+        EXPECT_TRUE(Until([&] { return f.LabStatus.Visible() && f.LabStatus.Caption() == L"播放失败  长行"; }))
+            << runtime::ToUtf8(f.LabStatus.Caption().substr(0, 40));
+        EXPECT_TRUE(f.bPlay.Visible() && !f.bPause.Visible());
+        EXPECT_EQ(startup::gCurrentMedia, L"");
+        if (round == 1) Shot(f.hWnd(), "playback_row_too_long");
+        open(before);
+        ASSERT_EQ(f.PlayList.ListCount, 2);
+        EXPECT_TRUE(clipAPlays()) << runtime::ToUtf8(f.LabStatus.Caption().substr(0, 40));
+        EXPECT_EQ(f.PlayList.Playing, 2);
+        f.bStop.onClick();
+        menu.mClearList.Click();
+        runtime::DoEvents();
+        const long long now = testsupport::PrivateBytes();
+        std::printf("round %d: private bytes %.1f MB, %.1f MB after the plain row\n", round, now / 1e6, held / 1e6);
+        EXPECT_LT(now - held, 20ll << 20) << "the row's megabytes stay with the process";
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(history.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_LT(data.nFileSizeLow, 4096u);
+    EXPECT_EQ(data.nFileSizeHigh, 0u);
+    std::vector<std::wstring> recent;
+    PubModel::GetIniKeys(recent, L"RecPlayList", history);
+    EXPECT_EQ(recent, (std::vector<std::wstring>{L"", L"clipA|" + Media("clipA.flv")})) << "only the row that played";
+    for (int k = 1; k <= 10; ++k) EXPECT_LE(menu.mNewList(k).Tag.size(), 1000u);
 }
 
 // A press on the seek bar near the end of the first of three clips, as a hand presses: the second

@@ -960,6 +960,91 @@ TEST_F(ScreenTest, TheTrayIconBringsTheWindowBackWhereItWas) {
     }
 }
 
+#ifdef ZAVFLV_MANAGED_SCREEN
+// A stored place that no monitor shows (a hand edit, or a monitor gone since) gives the window the
+// skin's minimum size in the middle of the screen, where the window manager shows it and a press
+// on its caption strip reaches it; a place on the screen is kept as stored.
+TEST_F(ScreenTest, AStoredPlaceNoMonitorShowsGivesTheCentredWindow) {
+    const int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    struct Row {
+        const char* place;
+        bool kept;
+    } rows[] = {{"3000,2000,520,360", false}, {"-2000,-2000,640,480", false}, {"140,220,640,480", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.place);
+        Frmmain& f = Start("hint=\"false\"", row.place);
+        const long minW = f.skinLayout.MinWidth, minH = f.skinLayout.MinHeight;
+        RECT want{};
+        if (row.kept) {
+            long l = 0, t = 0, w = 0, h = 0;
+            ASSERT_EQ(std::sscanf(row.place, "%ld,%ld,%ld,%ld", &l, &t, &w, &h), 4);
+            want = {l, t, l + w, t + h};
+        } else {
+            // centred as twips are, then pixels
+            const long l = ((W - minW) * 15 / 2 + 7) / 15, t = ((H - minH) * 15 / 2 + 7) / 15;
+            want = {l, t, l + minW, t + minH};
+        }
+        Steps hand;
+        hand.UntilShown(f.hWnd());
+        EXPECT_TRUE(hand.Run()) << "the X server shows the window where Wine has it";
+        RECT r{};
+        GetWindowRect(f.hWnd(), &r);
+        EXPECT_TRUE(EqualRect(&r, &want)) << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+        EXPECT_TRUE(IsWindowVisible(f.hWnd()) && !IsIconic(f.hWnd()));
+        const POINT grab = FreeCaptionPlace(f);
+        EXPECT_TRUE(grab.x >= 0 && grab.y >= 0 && grab.x < W && grab.y < H) << "its caption strip on the screen";
+        if (!row.kept) ShotOfScreen("stored_place_off_screen");
+        f.Unload();
+        runtime::DoEvents();
+    }
+}
+#endif
+
+#ifdef ZAVFLV_MANAGED_SCREEN
+// Closed while minimised, or hidden after a minimise (the boss key, 隐藏界面), the window keeps its
+// normal place for the next start: never the place the system gives a minimised window.
+TEST_F(ScreenTest, ClosedWhileMinimisedTheWindowKeepsItsNormalPlace) {
+    struct Row {
+        const char* how;
+        std::function<void(Steps&, Frmmain&)> away;
+    } rows[] = {
+        {"its minimise button", [](Steps& hand, Frmmain& f) { hand.Click(CentreOf(f.bMini.hWnd())); }},
+        {"the window manager's iconify",
+         [](Steps& hand, Frmmain& f) {
+             hand.Do([&f] { XInput("windowminimize " + std::to_string(reinterpret_cast<UINT_PTR>(GetPropW(f.hWnd(), L"__wine_x11_whole_window")))); });
+         }},
+        {"minimised, then the boss key",
+         [](Steps& hand, Frmmain& f) {
+             hand.Click(CentreOf(f.bMini.hWnd())).Until([&f] { return IsIconic(f.hWnd()) != FALSE; });
+             BossKeyAgain(hand, f).Until([&f] { return f.IsBossMode && !IsWindowVisible(f.hWnd()); });
+         }},
+        {"minimised, then 隐藏界面",
+         [](Steps& hand, Frmmain& f) {
+             hand.Click(CentreOf(f.bMini.hWnd())).Until([&f] { return IsIconic(f.hWnd()) != FALSE; }).Do([] {
+                 commands::FrmMenu::Get().mHideWin2.Click();
+             });
+             hand.Until([&f] { return !IsWindowVisible(f.hWnd()); });
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        Frmmain& f = Start("hint=\"false\" bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"",
+                           "140,220,640,480");
+        Steps hand;
+        hand.UntilShown(f.hWnd());
+        row.away(hand, f);
+        hand.Until([&f] { return IsIconic(f.hWnd()) != FALSE; });
+        EXPECT_TRUE(hand.Run());
+        RECT r{};
+        GetWindowRect(f.hWnd(), &r);
+        std::printf("%s: rect %ld,%ld %ldx%ld\n", row.how, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        f.Unload();
+        runtime::DoEvents();
+        EXPECT_EQ(runtime::ToUtf8(startup::Settings(tmp / L"Config.xml").Read(startup::Setting::PlayerWnd)), "140,220,640,480");
+    }
+}
+#endif
+
 
 bool Within(HWND window, HWND h) { return h && (h == window || IsChild(window, h)); }
 
@@ -1366,7 +1451,9 @@ TEST_P(StateTest, FullScreenAndBackFromEveryWindowStateKeepTheLayout) {
 #endif
     commands::FrmMenu& menu = commands::FrmMenu::Get();
     ASSERT_GE(TrayIcon().x, 0) << "Wine's tray window";
-    f.PlayList.AddItem(WinPath(FixtureDir() + "/card_640x480.flv"), L"", L"640x480", L"0", 0, L"", L"");
+    // A clip that plays on through both rounds: a one-second card ended at a moment of its own, and
+    // its end, in the second round, showed the bar's play button, whose window was then made.
+    f.PlayList.AddItem(WinPath(FixtureDir() + "/clip_3min.flv"), L"", L"640x480", L"0", 0, L"", L"");
     f.PlayList.Play(1);
     ASSERT_TRUE(Until([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; }));
     if (c.maximised) f.ToggleMaximised();

@@ -9,7 +9,6 @@
 // the larger runs (its columns then read 0).
 #include <windows.h>
 #include <commctrl.h>
-#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "playlist/play_list.h"
 #include "runtime/controls/controls.h"
 #include "runtime/forms/forms.h"
+#include "testsupport/memory_use.h"
 #include "testsupport/test_window.h"
 
 using namespace runtime;
@@ -39,14 +39,6 @@ double Seconds() {
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&c);
     return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-long long PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
-    // Wine leaves PrivateUsage 0; the page-file figure is the same quantity on Windows
-    return static_cast<long long>(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage);
 }
 
 std::wstring Title(int i) {
@@ -70,14 +62,14 @@ void SetKeys(bool ctrl) {
 Times RunPlayList(playlist::PlayList& l, int n) {
     Times t;
     HWND h = l.hWnd();
-    long long before = PrivateBytes();
+    long long before = testsupport::PrivateBytes();
     double s = Seconds();
     for (int i = 1; i <= n; ++i) {
         l.AddItem(L"C:\\videos\\" + std::to_wstring(i) + L".flv", L"", Title(i), L"0", 0, L"", L"");
         UpdateWindow(h);
     }
     t.add = Seconds() - s;
-    t.bytes = PrivateBytes() - before;
+    t.bytes = testsupport::PrivateBytes() - before;
     s = Seconds();
     for (int i = 1; i <= n; ++i) {
         l.SelectIndex(i);
@@ -101,7 +93,7 @@ Times RunPlayList(playlist::PlayList& l, int n) {
 
 Times RunListView(HWND lv, int n) {
     Times t;
-    long long before = PrivateBytes();
+    long long before = testsupport::PrivateBytes();
     double s = Seconds();
     for (int i = 0; i < n; ++i) {
         std::wstring number = std::to_wstring(i + 1) + L". ", title = Title(i + 1), time = L"0";
@@ -120,7 +112,7 @@ Times RunListView(HWND lv, int n) {
         UpdateWindow(lv);
     }
     t.add = Seconds() - s;
-    t.bytes = PrivateBytes() - before;
+    t.bytes = testsupport::PrivateBytes() - before;
     s = Seconds();
     for (int i = 0; i < n; ++i) {
         LVITEMW state{};

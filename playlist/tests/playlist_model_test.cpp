@@ -113,6 +113,22 @@ TEST(PlayListRows, AddRemoveClearEventsTotalsAndNumbers) {
     l.GetData(1);
     EXPECT_EQ(l.gFileName, L"a.flv");
     EXPECT_EQ(l.gTimeInSeconds, 30);
+    // a broken row's megabytes copied into the public fields go when a short row's replace them,
+    // and when the list is cleared
+    l.AddItem(L"C:\\" + std::wstring(1u << 20, L'a') + L".flv", L"", std::wstring(1u << 20, L't'), L"0", 0, L"", L"");
+    l.GetData(3);
+    EXPECT_EQ(l.gFileName.size(), (1u << 20) + 7);
+    l.GetData(2);
+    EXPECT_EQ(l.gFileName, L"b.flv");
+    EXPECT_LT(l.gFileName.capacity() + l.gTitle.capacity(), 4096u);
+    l.GetData(3);
+    l.GetData(0);
+    EXPECT_LT(l.gFileName.capacity() + l.gTitle.capacity(), 4096u);
+    l.GetData(3);
+    l.Clear();
+    EXPECT_LT(l.gFileName.capacity() + l.gTitle.capacity(), 4096u);
+    l.AddItem(L"a.flv", L"", L"A", L"0", 30, L"", L"");
+    l.AddItem(L"b.flv", L"", L"B", L"0", 0, L"", L"");
     std::vector<std::int32_t> durations;
     l.onDurationChange = [&](std::int32_t d) { durations.push_back(d); };
     l.Remove(1);
