@@ -130,12 +130,13 @@ TEST_F(Flash, PlayerMoviePlaysAFileAfterTheMovieFileIsGone) {
         last = v;
     }
     EXPECT_NEAR(last, 4.05, 0.2);
-    // 12 time reports a second at most (never a burst); on a busy machine frames are dropped, so
-    // the exact pace is the fake-clock test's (120 in 10 s)
+    // 12 time reports a second at most (never a burst): one a frame, the first at once, and the
+    // time at the end before the stop; on a busy machine frames are dropped, so the exact pace is
+    // the fake-clock test's (120 in 10 s)
     double rate = times.size() * 1000.0 / took;
     std::printf("time reports: %.2f a second over %.1f s\n", rate, took / 1000.0);
     EXPECT_GT(rate, 3.0);
-    EXPECT_LT(rate, 12.5);
+    EXPECT_LE(static_cast<double>(times.size()), 12.0 * took / 1000.0 + 2.0);
     EXPECT_EQ(f.SWF.TotalFrames(), 1);
 }
 

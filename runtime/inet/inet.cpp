@@ -329,6 +329,8 @@ void Inet::WaitFor(const std::shared_ptr<Transfer>& t, Ready&& ready, unsigned l
     Pin pin(form_);
     std::shared_ptr<bool> alive = alive_;
     for (;;) {
+        // (a cancel from a handler wins over what its closing made of the request meanwhile)
+        if (current_ != t) Fail(inet::errCancelled, L"The request was cancelled");
         bool isReady;
         {
             std::lock_guard<std::mutex> lock(t->m);
