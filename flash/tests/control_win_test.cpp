@@ -26,6 +26,7 @@
 #include "runtime/inet/fetch.h"
 #include "testsupport/read_file.h"
 #include "testsupport/screen_shot.h"
+#include "testsupport/temp_files.h"
 #include "testsupport/test_window.h"
 #include "testsupport/testsupport.h"
 #include "testsupport/watchdog.h"
@@ -585,14 +586,7 @@ TEST_F(Flash, AnEndlessStreamPlaysAndStops) {
 int SpoolFiles() {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
-    WIN32_FIND_DATAW d;
-    HANDLE h = FindFirstFileW((std::wstring(dir) + L"zfl*.tmp").c_str(), &d);
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    int n = 0;
-    do ++n;
-    while (FindNextFileW(h, &d));
-    FindClose(h);
-    return n;
+    return testsupport::FilesNamed(dir, L"zfl", L".tmp");
 }
 
 int ThreadsOfThisProcess() {

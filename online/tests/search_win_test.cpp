@@ -13,6 +13,7 @@
 #include "startup/pub_model.h"
 #include "testsupport/gdicount.h"
 #include "testsupport/responder.h"
+#include "testsupport/temp_files.h"
 
 using namespace search_test;
 using testsupport::TestResponder;
@@ -23,16 +24,7 @@ const wchar_t kDog[] = L"小狗";  // %D0%A1%B9%B7 in GBK: no other test program
 const char kDogSent[] = "%D0%A1%B9%B7";
 
 // Temporary files of the search window's animation now in the user's temporary folder.
-int AnimationCopies() {
-    WIN32_FIND_DATAW found{};
-    HANDLE f = FindFirstFileW((PubModel::GetTempDir() + L"zfs*.tmp").c_str(), &found);
-    if (f == INVALID_HANDLE_VALUE) return 0;
-    int n = 0;
-    do ++n;
-    while (FindNextFileW(f, &found));
-    FindClose(f);
-    return n;
-}
+int AnimationCopies() { return testsupport::FilesNamed(PubModel::GetTempDir(), L"zfs", L".tmp"); }
 
 }  // namespace
 
