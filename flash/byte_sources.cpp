@@ -118,9 +118,9 @@ private:
 // The download runs on a thread of its own and spools to a delete-on-close file. A body of unknown
 // or very large size is read only as far as the reader wants it: the thread then stops reading the
 // socket, so the connection slows the sender, and the spool is a ring, so an endless stream holds a
-// bounded stretch of disk. Cancelling closes the handles, which ends a blocked read on Windows;
-// where a read stays blocked anyway (Wine), the thread is left to end by itself within the
-// time-out, holding only what it uses.
+// bounded stretch of disk. Cancelling ends the request at once, in whatever wait it is (http); the
+// thread then ends by itself and lets the spool go. One blocked where a cancel cannot reach (a
+// name lookup, WinINet's https) ends by its own time-out, holding only what it uses.
 class HttpSource : public ByteSource {
 public:
     explicit HttpSource(const std::wstring& url) : s_(std::make_shared<Shared>()) {
@@ -146,7 +146,7 @@ public:
         s_->wake.notify_all();
         s_->fetch.Cancel();
         if (!worker_.joinable()) return;
-        // nobody waits for a call that WinINet keeps blocked: the thread ends on its own
+        // nobody waits for a call a cancel cannot reach: the thread ends on its own
         if (s_->done) worker_.join();
         else worker_.detach();
     }

@@ -329,7 +329,7 @@ void Inet::WaitFor(const std::shared_ptr<Transfer>& t, Ready&& ready, unsigned l
     Pin pin(form_);
     std::shared_ptr<bool> alive = alive_;
     for (;;) {
-        // (a cancel from a handler wins over what its closing made of the request meanwhile)
+        // a cancel from a handler wins over what its closing made of the request meanwhile
         if (current_ != t) Fail(inet::errCancelled, L"The request was cancelled");
         bool isReady;
         {
@@ -340,7 +340,6 @@ void Inet::WaitFor(const std::shared_ptr<Transfer>& t, Ready&& ready, unsigned l
         // a body that arrives as fast as it is read still gives the windows their turns
         if (isReady && !DoEventsIfPending()) return;
         if (!*alive) Raise(inet::errCancelled, L"Inet", L"The control was destroyed");
-        if (current_ != t) Fail(inet::errCancelled, L"The request was cancelled");
         if (form_ && form_->Closing()) {
             Abandon();
             Fail(inet::errCancelled, L"The form was unloaded");
