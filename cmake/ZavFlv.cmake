@@ -187,7 +187,7 @@ endfunction()
 # which any other test's window may take: they carry the label "desktop", run apart, one at a time.
 # MANAGED: under Windows the tests run on the screen that openbox manages (its own Wine prefix).
 # SCREEN <window manager>: on a screen of their own that this window manager manages (its own
-# prefix; for what one window manager alone shows).
+# prefix; for what one window manager alone shows); SCREEN dual: two monitors that openbox manages.
 set(ZAVFLV_BATCH_SUITES 24)
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
@@ -238,7 +238,13 @@ function(zavflv_test folder name)
   if(WIN32 AND T_SCREEN)
     set(state ${CMAKE_BINARY_DIR}/wine-${T_SCREEN})
     if(NOT TEST harness.${T_SCREEN}.start)
-      file(WRITE ${state}/window-manager "${T_SCREEN}\n")
+      # "dual": two monitors side by side under openbox
+      if(T_SCREEN STREQUAL "dual")
+        file(WRITE ${state}/window-manager "openbox\n")
+        file(WRITE ${state}/monitors "2\n")
+      else()
+        file(WRITE ${state}/window-manager "${T_SCREEN}\n")
+      endif()
       add_test(NAME harness.${T_SCREEN}.start COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${state} --start)
       set_tests_properties(harness.${T_SCREEN}.start PROPERTIES FIXTURES_SETUP wine_${T_SCREEN} LABELS desktop)
       add_test(NAME harness.${T_SCREEN}.stop COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${state} --stop)

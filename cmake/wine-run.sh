@@ -28,12 +28,55 @@ server=/usr/lib/wine/wineserver64
 # Wine itself.
 wm=
 [ -f "$state/window-manager" ] && read -r wm < "$state/window-manager"
+# A state folder whose file "monitors" says 2 has two monitors of 1280 x 1024 side by side, the
+# second right of the primary: Xvfb gives no second head Wine sees, so Xorg runs its dummy driver.
+monitors=1
+[ -f "$state/monitors" ] && read -r monitors < "$state/monitors"
 
 alive() {
   local pid
   [ -f "$state/$1.pid" ] && read -r pid < "$state/$1.pid" && kill -0 "$pid" 2>/dev/null
 }
 xvfb_alive() { alive xvfb && { [ -z "$wm" ] || alive wm; }; }
+
+start_xorg() {
+  cat > "$state/xorg.conf" <<'CONF'
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 2560 1024
+  EndSubSection
+EndSection
+CONF
+  Xorg -displayfd 8 -config "$state/xorg.conf" -logfile "$state/xorg.log" -noreset -nolisten tcp \
+    8>"$state/display.tmp" </dev/null >/dev/null 2>&1 9>&- &
+  echo $! > "$state/xvfb.pid"
+}
+
+# Both outputs at 1280 x 1024, the second right of the primary. The plain query at the end probes
+# the outputs: before it the second stays "disconnected" to Wine, which then lists one monitor.
+second_monitor() {
+  local d=$1
+  DISPLAY=$d xrandr --output DUMMY0 --mode 1280x1024 &&
+    DISPLAY=$d xrandr --addmode DUMMY1 1280x1024 &&
+    DISPLAY=$d xrandr --output DUMMY1 --mode 1280x1024 --right-of DUMMY0 &&
+    DISPLAY=$d xrandr >/dev/null &&
+    DISPLAY=$d xrandr --listmonitors | grep -q '^Monitors: 2'
+} </dev/null 2>/dev/null 8>&- 9>&-
 
 # All that ensure_ready makes is there: the display of this state folder (or the user's), the
 # prefix with its settings and the locale. The prefix's mark is made last, under the lock: the
@@ -66,12 +109,21 @@ ensure_ready() {
     screen=1024x768x24
     [ -n "$wm" ] && screen=1280x1024x24
     # Nothing started here may keep the lock or CTest's output pipe open.
-    Xvfb -displayfd 8 -screen 0 $screen -nolisten tcp 8>"$state/display.tmp" </dev/null >/dev/null 2>&1 9>&- &
-    echo $! > "$state/xvfb.pid"
+    # (xvfb.pid holds the X server's id, Xvfb's or Xorg's)
+    if [ "$monitors" = 2 ]; then
+      start_xorg
+    else
+      Xvfb -displayfd 8 -screen 0 $screen -nolisten tcp 8>"$state/display.tmp" </dev/null >/dev/null 2>&1 9>&- &
+      echo $! > "$state/xvfb.pid"
+    fi
     # (a loaded machine may take seconds; without a display number nothing below can work)
     for _ in $(seq 600); do [ -s "$state/display.tmp" ] && break; sleep 0.05; done
     if [ ! -s "$state/display.tmp" ]; then
-      echo "wine-run: Xvfb gave no display number within 30 s" >&2
+      echo "wine-run: the X server gave no display number within 30 s" >&2
+      exit 1
+    fi
+    if [ "$monitors" = 2 ] && ! second_monitor ":$(tr -dc 0-9 < "$state/display.tmp")"; then
+      echo "wine-run: the X server did not show a second monitor (see $state/xorg.log)" >&2
       exit 1
     fi
     if [ -n "$wm" ]; then

@@ -32,21 +32,14 @@ namespace {
 
 using startup::Setting;
 
-BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
     MONITORINFO mi{sizeof mi};
     if (GetMonitorInfoW(monitor, &mi)) {
-        const RECT& w = mi.rcWork;
-        reinterpret_cast<std::vector<rules::ScreenArea>*>(list)->push_back({w.left, w.top, w.right, w.bottom});
+        const RECT &m = mi.rcMonitor, &w = mi.rcWork;
+        reinterpret_cast<std::vector<rules::Monitor>*>(list)->push_back(
+            {{m.left, m.top, m.right, m.bottom}, {w.left, w.top, w.right, w.bottom}});
     }
     return TRUE;
-}
-
-// Every monitor's work area, in desktop pixels (the primary screen's when they cannot be listed).
-std::vector<rules::ScreenArea> MonitorWorkAreas() {
-    std::vector<rules::ScreenArea> areas;
-    EnumDisplayMonitors(nullptr, nullptr, &AddWorkArea, reinterpret_cast<LPARAM>(&areas));
-    if (areas.empty()) areas.push_back({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
-    return areas;
 }
 
 }  // namespace
@@ -286,12 +279,21 @@ void Frmmain::ArmBossKey() {
     for (runtime::ComboBox* c : {&Combo10, &Combo11, &Combo12, &Combo13}) c->Enabled(on);
 }
 
+// Every monitor, in desktop pixels (the primary screen alone when they cannot be listed).
+std::vector<rules::Monitor> Frmmain::Monitors() {
+    std::vector<rules::Monitor> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    if (monitors.empty()) {
+        const rules::ScreenArea screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        monitors.push_back({screen, screen});
+    }
+    return monitors;
+}
+
 void Frmmain::RestorePlacement() {
-    const long screenW = static_cast<long>(runtime::Screen.Width());
-    const long screenH = static_cast<long>(runtime::Screen.Height());
     rules::StartPlacement p =
         rules::StartPlacementOf(settings.Read(Setting::Max), settings.Read(Setting::PlayerWnd), skinLayout.MinWidth,
-                                skinLayout.MinHeight, screenW, screenH, PubModel::GetTaskbarHeight(), MonitorWorkAreas());
+                                skinLayout.MinHeight, Monitors(), PubModel::GetTaskbarHeight());
     if (p.maximised) Restore = p.restore;
     Move(static_cast<float>(p.rect.left), static_cast<float>(p.rect.top), static_cast<float>(p.rect.width),
          static_cast<float>(p.rect.height));

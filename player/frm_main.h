@@ -276,6 +276,7 @@ private:
     void RestoreOnTop();
     void ArmBossKey();
     void RestorePlacement();
+    static std::vector<rules::Monitor> Monitors();
     void LoadBusyAnimation();
     void CheckForUpdate();
     void LoadBossKeySettings();
@@ -340,6 +341,8 @@ private:
     // In full screen: every layout (a restore from minimised too) lays the picture over the screen,
     // without the window's shape.
     bool coversScreen_ = false;
+    // the monitor full screen covers (twips), the one that held the window when it went
+    rules::WinRect fullScreenArea_;
     void CoverScreen();
     Seam* seam_ = nullptr;
 };

@@ -104,14 +104,15 @@ void Frmmain::EnterFullScreen() {
     picSplitter.Visible(false);
     // before the size change: the resize handling lays the picture over the screen from now on
     coversScreen_ = true;
-    Move(0, 0, runtime::Screen.Width(), runtime::Screen.Height());
+    fullScreenArea_ = rules::WholeMonitor(rules::MonitorOf(fullScreenReturn_.window, Monitors()));
+    MoveTo(*this, fullScreenArea_);
     CoverScreen();
     frameKeptForShow_ = false;
 }
 
 void Frmmain::CoverScreen() {
-    const float widthPx = runtime::Screen.Width() / runtime::TwipsPerPixel;
-    const float heightPx = runtime::Screen.Height() / runtime::TwipsPerPixel;
+    const float widthPx = static_cast<float>(fullScreenArea_.width) / runtime::TwipsPerPixel;
+    const float heightPx = static_cast<float>(fullScreenArea_.height) / runtime::TwipsPerPixel;
     PicBox.Move(0, 0, widthPx, heightPx);
     PicShow.Move(0, 0, widthPx, heightPx);
     SWF.Width(widthPx * runtime::TwipsPerPixel);

@@ -250,8 +250,7 @@ void Frmmain::ToggleMaximised() {
                                  static_cast<long>(std::nearbyint(Width())),
                                  static_cast<long>(std::nearbyint(Height()))};
     const rules::WinRect r =
-        rules::ToggleMaximised(Maximized, Restore, current, static_cast<long>(runtime::Screen.Width()),
-                               static_cast<long>(runtime::Screen.Height()), PubModel::GetTaskbarHeight());
+        rules::ToggleMaximised(Maximized, Restore, current, Monitors(), PubModel::GetTaskbarHeight());
     Move(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
          static_cast<float>(r.height));
 }

@@ -201,15 +201,56 @@ BorderCursor BorderCursorAt(double x, double y, double W, double H) {
     return c;
 }
 
-WinRect ToggleMaximised(bool& maximised, WinRect& restore, const WinRect& current, long screenWidthTw,
-                        long screenHeightTw, long taskbarHeightPx) {
+const Monitor& PrimaryMonitor(const std::vector<Monitor>& monitors) {
+    for (const Monitor& m : monitors)
+        if (m.whole.left == 0 && m.whole.top == 0) return m;
+    return monitors.front();
+}
+
+const Monitor& MonitorOf(const WinRect& r, const std::vector<Monitor>& monitors) {
+    // in wide numbers: a hand-edited place may lie near the ends of a long
+    const long long left = r.left, top = r.top, right = left + r.width, bottom = top + r.height;
+    const Monitor* primary = &PrimaryMonitor(monitors);
+    const Monitor* best = nullptr;
+    long long bestArea = 0, bestGap = 0;
+    for (const Monitor& m : monitors) {
+        const long long ml = m.whole.left * 15LL, mt = m.whole.top * 15LL, mr = m.whole.right * 15LL,
+                        mb = m.whole.bottom * 15LL;
+        const long long w = std::min(right, mr) - std::max(left, ml), h = std::min(bottom, mb) - std::max(top, mt);
+        const long long area = w > 0 && h > 0 ? w * h : 0;
+        // apart from it: the gaps between the two rectangles, across and down
+        const long long gap = std::max({ml - right, left - mr, 0LL}) + std::max({mt - bottom, top - mb, 0LL});
+        const bool better = !best || area > bestArea || (area == bestArea && (gap < bestGap || (gap == bestGap && &m == primary)));
+        if (better) best = &m, bestArea = area, bestGap = gap;
+    }
+    return *best;
+}
+
+WinRect MaximisedPlace(const Monitor& m, long taskbarHeightPx) {
+    if (m.whole.left == 0 && m.whole.top == 0)
+        return {0, 0, m.whole.right * 15, m.whole.bottom * 15 - 15 * taskbarHeightPx};
+    return {m.work.left * 15, m.work.top * 15, (m.work.right - m.work.left) * 15, (m.work.bottom - m.work.top) * 15};
+}
+
+WinRect WholeMonitor(const Monitor& m) {
+    return {m.whole.left * 15, m.whole.top * 15, (m.whole.right - m.whole.left) * 15,
+            (m.whole.bottom - m.whole.top) * 15};
+}
+
+WinRect CentredOn(const Monitor& m, long widthTw, long heightTw) {
+    const WinRect whole = WholeMonitor(m);
+    return {whole.left + (whole.width - widthTw) / 2, whole.top + (whole.height - heightTw) / 2, widthTw, heightTw};
+}
+
+WinRect ToggleMaximised(bool& maximised, WinRect& restore, const WinRect& current,
+                        const std::vector<Monitor>& monitors, long taskbarHeightPx) {
     if (maximised) {
         maximised = false;
         return restore;
     }
     restore = current;
     maximised = true;
-    return {0, 0, screenWidthTw, screenHeightTw - 15 * taskbarHeightPx};
+    return MaximisedPlace(MonitorOf(current, monitors), taskbarHeightPx);
 }
 
 std::optional<WinRect> StoredPlacement(std::wstring_view playerWnd) {
@@ -238,17 +279,17 @@ bool ShownOnAMonitor(const WinRect& r, const std::vector<ScreenArea>& workAreas)
 }
 
 StartPlacement StartPlacementOf(std::wstring_view maxText, std::wstring_view playerWnd, long minWidthPx,
-                                long minHeightPx, long screenWidthTw, long screenHeightTw, long taskbarHeightPx,
-                                const std::vector<ScreenArea>& workAreas) {
+                                long minHeightPx, const std::vector<Monitor>& monitors, long taskbarHeightPx) {
     StartPlacement s;
     std::optional<WinRect> stored = StoredPlacement(playerWnd);
+    std::vector<ScreenArea> workAreas;
+    for (const Monitor& m : monitors) workAreas.push_back(m.work);
     // a window no monitor shows could be neither seen nor reached, and its restore would bring it back there
     if (stored && !ShownOnAMonitor(*stored, workAreas)) stored.reset();
-    const long minW = minWidthPx * 15, minH = minHeightPx * 15;
-    const WinRect centred{(screenWidthTw - minW) / 2, (screenHeightTw - minH) / 2, minW, minH};
+    const WinRect centred = CentredOn(PrimaryMonitor(monitors), minWidthPx * 15, minHeightPx * 15);
     if (maxText == L"true") {
         s.restore = stored ? *stored : centred;
-        s.rect = {0, 0, screenWidthTw, screenHeightTw - 15 * taskbarHeightPx};
+        s.rect = MaximisedPlace(MonitorOf(s.restore, monitors), taskbarHeightPx);
         s.maximised = true;
     } else {
         s.rect = stored ? *stored : centred;

@@ -102,16 +102,35 @@ struct WinRect {
     long left = 0, top = 0, width = 0, height = 0;  // twips
     bool operator==(const WinRect&) const = default;
 };
-// The program's own maximise toggle: returns the rectangle to take; flips `maximised` and keeps
-// `restore` (the rectangle to return to).
-WinRect ToggleMaximised(bool& maximised, WinRect& restore, const WinRect& current, long screenWidthTw,
-                        long screenHeightTw, long taskbarHeightPx);
 
-// A monitor's work area in pixels of the whole desktop (right and bottom outside it); a monitor
-// left of or above the primary one has negative coordinates.
+// A rectangle in pixels of the whole desktop (right and bottom outside it); a monitor left of or
+// above the primary one has negative coordinates.
 struct ScreenArea {
     long left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ScreenArea&) const = default;
 };
+// A monitor: the whole of it and its work area (what taskbars and panels leave). The primary one
+// stands at 0,0.
+struct Monitor {
+    ScreenArea whole, work;
+    bool operator==(const Monitor&) const = default;
+};
+// The monitor that holds the rectangle (twips): the one it overlaps most, else the nearest; on a
+// tie the primary, then the first listed. The list is never empty.
+const Monitor& MonitorOf(const WinRect& rect, const std::vector<Monitor>& monitors);
+// The primary monitor of the list (the first when none stands at 0,0).
+const Monitor& PrimaryMonitor(const std::vector<Monitor>& monitors);
+// The program's own maximised place on a monitor: on the primary one the screen above the
+// taskbar, as ever; on another its work area.
+WinRect MaximisedPlace(const Monitor& monitor, long taskbarHeightPx);
+// The whole monitor (twips): where full screen goes.
+WinRect WholeMonitor(const Monitor& monitor);
+// A w x h window (twips) centred on a monitor's whole area.
+WinRect CentredOn(const Monitor& monitor, long widthTw, long heightTw);
+// The program's own maximise toggle: returns the rectangle to take; flips `maximised` and keeps
+// `restore` (the rectangle to return to). The window fills the monitor that holds it.
+WinRect ToggleMaximised(bool& maximised, WinRect& restore, const WinRect& current,
+                        const std::vector<Monitor>& monitors, long taskbarHeightPx);
 // Some monitor shows at least 40 x 40 pixels of the rectangle (twips): enough to take it by its
 // caption strip and bring it back.
 bool ShownOnAMonitor(const WinRect& rect, const std::vector<ScreenArea>& workAreas);
@@ -121,12 +140,12 @@ struct StartPlacement {
     bool maximised = false;
     WinRect restore;  // set when maximised
 };
-// player.max, player.playerwnd and the skin's minimum size (pixels) on a primary screen of the
-// given twips with the monitors' work areas; a player.playerwnd that is not four numbers, or that
-// no monitor shows (a hand edit, a monitor gone since), is unset.
+// player.max, player.playerwnd and the skin's minimum size (pixels) on the monitors there are; a
+// player.playerwnd that is not four numbers, or that no monitor shows (a hand edit, a monitor gone
+// since), is unset, and the window then takes the minimum size centred on the primary monitor. A
+// maximised start fills the monitor of the place it restores to.
 StartPlacement StartPlacementOf(std::wstring_view maxText, std::wstring_view playerWnd, long minWidthPx,
-                                long minHeightPx, long screenWidthTw, long screenHeightTw, long taskbarHeightPx,
-                                const std::vector<ScreenArea>& workAreas);
+                                long minHeightPx, const std::vector<Monitor>& monitors, long taskbarHeightPx);
 // player.playerwnd's four numbers, or nothing.
 std::optional<WinRect> StoredPlacement(std::wstring_view playerWnd);
 // The rectangle (twips) as player.playerwnd writes it: pixels, half to even, joined by ",".

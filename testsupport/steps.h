@@ -100,9 +100,12 @@ inline bool XAgrees(HWND hwnd) {
     const std::string where = "X=" + std::to_string(r.left) + "\nY=" + std::to_string(r.top) + "\nWIDTH=" +
                               std::to_string(r.right - r.left) + "\nHEIGHT=" + std::to_string(r.bottom - r.top) + "\n";
     const size_t first = said ? said->find(where) : std::string::npos;
-    // a window that covers the screen is full screen for the window manager (Wine asks for it)
-    const bool covers = r.left <= 0 && r.top <= 0 && r.right >= GetSystemMetrics(SM_CXSCREEN) &&
-                        r.bottom >= GetSystemMetrics(SM_CYSCREEN) && IsWindowVisible(hwnd);
+    // a window that covers its monitor is full screen for the window manager (Wine asks for it)
+    MONITORINFO mi{sizeof mi};
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const RECT& m = mi.rcMonitor;
+    const bool covers = r.left <= m.left && r.top <= m.top && r.right >= m.right && r.bottom >= m.bottom &&
+                        IsWindowVisible(hwnd);
     return first != std::string::npos && said->find(where, first + where.size()) != std::string::npos &&
            (said->find("_NET_WM_STATE_FULLSCREEN") != std::string::npos) == covers;
 }

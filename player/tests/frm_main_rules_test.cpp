@@ -262,17 +262,18 @@ TEST(PlayerRules, MaximiseRoundTrip) {
     bool max = false;
     WinRect restore;
     const WinRect start{1500, 1200, 9600, 7200};
-    const WinRect big = ToggleMaximised(max, restore, start, 15360, 11520, 30);
+    const std::vector<Monitor> one{{{0, 0, 1024, 768}, {0, 0, 1024, 738}}};
+    const WinRect big = ToggleMaximised(max, restore, start, one, 30);
     EXPECT_TRUE(max);
     EXPECT_EQ(big, (WinRect{0, 0, 15360, 11520 - 450}));
-    EXPECT_EQ(ToggleMaximised(max, restore, big, 15360, 11520, 30), start);
+    EXPECT_EQ(ToggleMaximised(max, restore, big, one, 30), start);
     EXPECT_FALSE(max);
 }
 
 TEST(PlayerRules, StartPlacement) {
     const long sw = 1024 * 15, sh = 768 * 15;
     const WinRect centred{(sw - 520 * 15) / 2, (sh - 360 * 15) / 2, 520 * 15, 360 * 15};
-    const std::vector<ScreenArea> screen{{0, 0, 1024, 738}};
+    const std::vector<Monitor> screen{{{0, 0, 1024, 768}, {0, 0, 1024, 738}}};
     struct Case {
         const wchar_t *max, *wnd;
         bool maximised;
@@ -290,7 +291,7 @@ TEST(PlayerRules, StartPlacement) {
         {L"true", L"3000,2000,520,360", true, {0, 0, sw, sh - 30 * 15}, centred},
     };
     for (const Case& c : cases) {
-        const StartPlacement p = StartPlacementOf(c.max, c.wnd, 520, 360, sw, sh, 30, screen);
+        const StartPlacement p = StartPlacementOf(c.max, c.wnd, 520, 360, screen, 30);
         EXPECT_EQ(p.maximised, c.maximised) << c.wnd;
         EXPECT_EQ(p.rect, c.rect) << c.wnd;
         if (c.maximised) {
@@ -337,10 +338,96 @@ TEST(PlayerRules, StoredPlaceOnTheMonitors) {
 
     // on a monitor left of the primary one, negative coordinates stay as stored
     const long sw = 1280 * 15, sh = 1024 * 15;
-    const StartPlacement left = StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, sw, sh, 30, {primary, leftOf});
+    const Monitor primaryMonitor{{0, 0, 1280, 1024}, primary}, leftMonitor{leftOf, leftOf};
+    const StartPlacement left =
+        StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, {primaryMonitor, leftMonitor}, 30);
     EXPECT_EQ(left.rect, px(-1500, 100, 640, 480));
-    const StartPlacement gone = StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, sw, sh, 30, {primary});
+    const StartPlacement gone = StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, {primaryMonitor}, 30);
     EXPECT_EQ(gone.rect, (WinRect{(sw - 520 * 15) / 2, (sh - 360 * 15) / 2, 520 * 15, 360 * 15}));
+}
+
+// Where the window maximises, goes full screen and centres on layouts of several monitors: on the
+// monitor that holds it, filling that monitor's work area (the primary's screen above the taskbar,
+// as on one monitor) or, in full screen, the whole monitor.
+TEST(PlayerRules, PlacesOnTheWindowsMonitor) {
+    auto px = [](long l, long t, long w, long h) { return WinRect{l * 15, t * 15, w * 15, h * 15}; };
+    // taskbars and panels leave work areas smaller than their monitors, on any side
+    const Monitor primary{{0, 0, 1280, 1024}, {0, 0, 1280, 994}};
+    const Monitor right{{1280, 0, 2560, 1024}, {1280, 0, 2560, 1000}};
+    const Monitor leftOf{{-1920, 0, 0, 1080}, {-1880, 0, 0, 1080}};  // a panel on its left
+    const Monitor above{{0, -900, 1600, 0}, {0, -870, 1600, 0}};      // a panel on its top
+    const Monitor below{{200, 1024, 1000, 1624}, {200, 1024, 1000, 1624}};
+    struct Case {
+        const char* what;
+        std::vector<Monitor> monitors;
+        WinRect window;
+        Monitor holds;
+        WinRect maximised, full, centred;  // centred: a 400 x 300 dialog
+    } cases[] = {
+        {"one monitor", {primary}, px(100, 100, 640, 480), primary, px(0, 0, 1280, 994), px(0, 0, 1280, 1024),
+         px(440, 362, 400, 300)},
+        {"one monitor, the window off it", {primary}, px(3000, 3000, 640, 480), primary, px(0, 0, 1280, 994),
+         px(0, 0, 1280, 1024), px(440, 362, 400, 300)},
+        {"on the second, right of the primary", {primary, right}, px(1500, 200, 640, 480), right,
+         px(1280, 0, 1280, 1000), px(1280, 0, 1280, 1024), px(1720, 362, 400, 300)},
+        {"the second listed first", {right, primary}, px(1500, 200, 640, 480), right, px(1280, 0, 1280, 1000),
+         px(1280, 0, 1280, 1024), px(1720, 362, 400, 300)},
+        {"on the primary with a second", {right, primary}, px(100, 100, 640, 480), primary, px(0, 0, 1280, 994),
+         px(0, 0, 1280, 1024), px(440, 362, 400, 300)},
+        {"left of the primary, negative places", {primary, leftOf}, px(-1500, 100, 640, 480), leftOf,
+         px(-1880, 0, 1880, 1080), px(-1920, 0, 1920, 1080), px(-1160, 390, 400, 300)},
+        {"above the primary", {primary, above}, px(200, -700, 640, 480), above, px(0, -870, 1600, 870),
+         px(0, -900, 1600, 900), px(600, -600, 400, 300)},
+        {"below, smaller than the primary", {primary, below}, px(300, 1100, 640, 480), below,
+         px(200, 1024, 800, 600), px(200, 1024, 800, 600), px(400, 1174, 400, 300)},
+        {"astride, mostly on the second", {primary, right}, px(1000, 200, 640, 480), right, px(1280, 0, 1280, 1000),
+         px(1280, 0, 1280, 1024), px(1720, 362, 400, 300)},
+        {"astride, mostly on the primary", {primary, right}, px(800, 200, 640, 480), primary, px(0, 0, 1280, 994),
+         px(0, 0, 1280, 1024), px(440, 362, 400, 300)},
+        {"astride, half on each", {right, primary}, px(960, 200, 640, 480), primary, px(0, 0, 1280, 994),
+         px(0, 0, 1280, 1024), px(440, 362, 400, 300)},
+        {"on none, nearest the left one", {primary, leftOf, right}, px(-3000, 100, 640, 480), leftOf,
+         px(-1880, 0, 1880, 1080), px(-1920, 0, 1920, 1080), px(-1160, 390, 400, 300)},
+        {"on none, nearest the second", {primary, right}, px(2700, 100, 640, 480), right, px(1280, 0, 1280, 1000),
+         px(1280, 0, 1280, 1024), px(1720, 362, 400, 300)},
+        {"near the ends of the numbers", {primary, right}, WinRect{2147483000L, 0, 2147483000L, 9000}, right,
+         px(1280, 0, 1280, 1000), px(1280, 0, 1280, 1024), px(1720, 362, 400, 300)},
+    };
+    for (const Case& c : cases) {
+        const Monitor& m = MonitorOf(c.window, c.monitors);
+        EXPECT_EQ(m, c.holds) << c.what;
+        EXPECT_EQ(MaximisedPlace(m, 30), c.maximised) << c.what;
+        EXPECT_EQ(WholeMonitor(m), c.full) << c.what;
+        EXPECT_EQ(CentredOn(m, 400 * 15, 300 * 15), c.centred) << c.what;
+        // the toggle fills the same place and comes back to the window's own
+        bool max = false;
+        WinRect restore;
+        EXPECT_EQ(ToggleMaximised(max, restore, c.window, c.monitors, 30), c.maximised) << c.what;
+        EXPECT_EQ(ToggleMaximised(max, restore, c.maximised, c.monitors, 30), c.window) << c.what;
+    }
+    // the primary monitor keeps its screen above the taskbar whatever its work area says
+    EXPECT_EQ(MaximisedPlace({{0, 0, 1280, 1024}, {60, 0, 1280, 1024}}, 40), px(0, 0, 1280, 984));
+
+    // a maximised start fills the monitor of its restore place, which stays as stored
+    const std::vector<Monitor> two{primary, right}, four{primary, leftOf, above, right};
+    struct Start {
+        const wchar_t* wnd;
+        std::vector<Monitor> monitors;
+        WinRect rect, restore;
+    } starts[] = {
+        {L"1500,200,640,480", two, px(1280, 0, 1280, 1000), px(1500, 200, 640, 480)},
+        {L"100,100,640,480", two, px(0, 0, 1280, 994), px(100, 100, 640, 480)},
+        {L"-1500,100,640,480", four, px(-1880, 0, 1880, 1080), px(-1500, 100, 640, 480)},
+        {L"200,-700,640,480", four, px(0, -870, 1600, 870), px(200, -700, 640, 480)},
+        // the second monitor gone since: centred on the primary, maximised there
+        {L"1500,200,640,480", {primary}, px(0, 0, 1280, 994), px(380, 332, 520, 360)},
+    };
+    for (const Start& s : starts) {
+        const StartPlacement p = StartPlacementOf(L"true", s.wnd, 520, 360, s.monitors, 30);
+        EXPECT_TRUE(p.maximised) << s.wnd;
+        EXPECT_EQ(p.rect, s.rect) << s.wnd;
+        EXPECT_EQ(p.restore, s.restore) << s.wnd;
+    }
 }
 
 TEST(PlayerRules, VersionTexts) {

@@ -310,7 +310,13 @@ void Form::Show(int modal) {
         if (startUpPosition_ == vbStartUpScreen || startUpPosition_ == vbStartUpOwner) {
             RECT r = WindowRectPx();
             int w = r.right - r.left, h = r.bottom - r.top;
-            SetRect((GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0,
+            // on the monitor the user looks at, the main window's (the primary one before it has one)
+            RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            MONITORINFO mi{sizeof mi};
+            if (g_mainForm && g_mainForm != this && g_mainForm->hwnd_ &&
+                GetMonitorInfoW(MonitorFromWindow(g_mainForm->hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi))
+                area = mi.rcMonitor;
+            SetRect(area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2, 0, 0,
                     SWP_NOSIZE);
         }
         if (!resizedSinceLoad_) RaiseResize();

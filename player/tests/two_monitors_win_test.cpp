@@ -1,0 +1,301 @@
+// The player on two monitors side by side that openbox manages, with the X server's own pointer
+// and keys: standing on the second monitor, the window maximises there (its button, a double
+// click on its caption strip, a maximised start), goes full screen there (a double click on the
+// picture, 查看 and the tray menu), and the windows it opens come up centred there.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/frm_menu.h"
+#include "flash/mf_h264_decoder.h"
+#include "online/frm_down_load.h"
+#include "online/frm_search.h"
+#include "player/frm_main.h"
+#include "player/tests/start_main.h"
+#include "player/tray_rules.h"
+#include "runtime/core/encoding.h"
+#include "runtime/forms/forms.h"
+#include "runtime/forms/pump.h"
+#include "startup/media_state.h"
+#include "startup/pub_model.h"
+#include "startup/tests/temp_folder.h"
+#include "testsupport/host_shell.h"
+#include "testsupport/popup.h"
+#include "testsupport/steps.h"
+#include "testsupport/testsupport.h"
+
+namespace {
+
+using player::Frmmain;
+using testsupport::CentreOf;
+using testsupport::Steps;
+
+// The second monitor: right of the primary one, as the screen of this test is made.
+MONITORINFO SecondMonitor() {
+    MONITORINFO mi{sizeof mi};
+    GetMonitorInfoW(MonitorFromPoint({1280 + 640, 512}, MONITOR_DEFAULTTONULL), &mi);
+    return mi;
+}
+
+bool HasRect(HWND hwnd, const RECT& want) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return EqualRect(&r, &want) != FALSE;
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+std::string WindowText(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return Text(r);
+}
+
+// Both monitors for the eye, when ZAVFLV_SHOTS names a folder.
+void ShotOfBoth(const std::string& name) {
+    testsupport::HostShell("[ ${#ZAVFLV_SHOTS} -gt 0 ] && import -window root $ZAVFLV_SHOTS/two_monitors_" + name +
+                               ".png; true",
+                           20000, [] { runtime::DoEvents(); });
+}
+
+// The X server shows the inside of `hwnd` where Wine has it: the window manager has placed the
+// window (it frames a window with a caption itself, around the inside).
+bool XShowsInside(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    const std::string id = std::to_string(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window")));
+    const std::string said = testsupport::HostShell("xwininfo -id " + id +
+                                                        " | sed -n 's/^ *Absolute upper-left [XY]: *//p; "
+                                                        "s/^ *Width: *//p; s/^ *Height: *//p'",
+                                                    10000)
+                                 .value_or("");
+    return said == std::to_string(r.left) + "\n" + std::to_string(r.top) + "\n" + std::to_string(r.right - r.left) +
+                       "\n" + std::to_string(r.bottom - r.top) + "\n";
+}
+
+// A place of the caption strip that no button or label covers, on the screen.
+POINT FreeCaptionPlace(Frmmain& f) {
+    RECT strip = f.Image1.PixelRect(), label = f.Label1.PixelRect();
+    for (int x = (strip.left + strip.right) / 2; x > strip.left + 4; x -= 7) {
+        POINT p{x, (strip.top + strip.bottom) / 2};
+        POINT at = p;
+        ClientToScreen(f.hWnd(), &at);
+        if (WindowFromPoint(at) == f.hWnd() && !PtInRect(&label, p)) return at;
+    }
+    return {-1, -1};
+}
+
+POINT ItemCentre(const runtime::MenuItem& item) {
+    HWND popup = testsupport::OwnPopupMenu();
+    HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, 0x01E1 /* MN_GETHMENU */, 0, 0)) : nullptr;
+    for (int i = 0, n = menu ? GetMenuItemCount(menu) : 0; i < n; ++i) {
+        RECT r{};
+        if (GetMenuItemID(menu, i) == item.CommandId() && GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
+            return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    ADD_FAILURE() << "no item " << runtime::ToUtf8(item.Caption()) << " in the open menu";
+    return {0, 0};
+}
+
+class DoubleClickTime {
+public:
+    explicit DoubleClickTime(UINT ms) : was_(GetDoubleClickTime()) { SetDoubleClickTime(ms); }
+    ~DoubleClickTime() { SetDoubleClickTime(was_); }
+
+private:
+    UINT was_;
+};
+
+class TwoMonitors : public ::testing::Test {
+protected:
+    startup_test::TempFolder tmp;
+    // where the window stands on the second monitor
+    const RECT place{1600, 200, 1600 + 640, 200 + 480};
+
+    void SetUp() override {
+        ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2) << "the screen shows Wine two monitors";
+        const MONITORINFO second = SecondMonitor();
+        ASSERT_EQ(Text(second.rcMonitor), "1280,0 1280x1024");
+    }
+    Frmmain& Start(const std::string& player = "") {
+        DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
+        // the program's decoders, as its entry installs them
+        flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
+        Frmmain& f = player_test::StartMainWindow(tmp, "hint=\"false\" playerwnd=\"1600,200,640,480\" " + player);
+        SetForegroundWindow(f.hWnd());
+        runtime::DoEvents();
+        return f;
+    }
+    void TearDown() override {
+        flash::SetVideoDecoderFactory(nullptr);
+        if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
+        for (runtime::Form* form : runtime::Forms())
+            if (form != Frmmain::Instance()) form->Unload();
+        if (Frmmain* f = Frmmain::Instance()) f->Unload();
+        runtime::DoEvents();
+        startup::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+        startup::gStopped = false;
+    }
+};
+
+// The maximise button and a double click on the caption strip fill the second monitor's work area
+// while the window stands there, and bring it back to its place there.
+TEST_F(TwoMonitors, TheWindowMaximisesOnTheMonitorThatHoldsIt) {
+    Frmmain& f = Start();
+    const DoubleClickTime slowHand(2000);
+    ASSERT_TRUE(HasRect(f.hWnd(), place)) << WindowText(f.hWnd());
+    const RECT work = SecondMonitor().rcWork;
+    auto maximised = [&] { return f.Maximized && HasRect(f.hWnd(), work); };
+    auto restored = [&] { return !f.Maximized && HasRect(f.hWnd(), place); };
+    auto centre = [](runtime::Control& c) { return [&c] { return CentreOf(c.hWnd()); }; };
+    {
+        Steps hand;
+        hand.UntilShown(f.hWnd()).ClickAt(centre(f.bMax)).Until(maximised).UntilShown(f.hWnd());
+        hand.Do([] { ShotOfBoth("maximised"); });
+        hand.ClickAt(centre(f.bMax)).Until(restored).UntilShown(f.hWnd());
+        EXPECT_TRUE(hand.Run()) << "the maximise button: " << WindowText(f.hWnd()) << ", the work area " << Text(work);
+    }
+    {
+        Steps hand;
+        hand.CaptionDoubleClickAt([&f] { return FreeCaptionPlace(f); }).Until(maximised).UntilShown(f.hWnd());
+        // (a press on the maximised window's strip moves nothing)
+        hand.DoubleClickAt([&f] { return FreeCaptionPlace(f); }).Until(restored).UntilShown(f.hWnd());
+        EXPECT_TRUE(hand.Run()) << "the caption's double click: " << WindowText(f.hWnd());
+    }
+}
+
+// A start with max="true" and a place on the second monitor fills that monitor; the maximise
+// button brings the window to its place there.
+TEST_F(TwoMonitors, AMaximisedStartFillsTheMonitorOfItsPlace) {
+    Frmmain& f = Start("max=\"true\"");
+    const RECT work = SecondMonitor().rcWork;
+    Steps hand;
+    hand.Until([&] { return f.Maximized && HasRect(f.hWnd(), work); }).UntilShown(f.hWnd());
+    hand.ClickAt([&f] { return CentreOf(f.bMax.hWnd()); })
+        .Until([&] { return !f.Maximized && HasRect(f.hWnd(), place); })
+        .UntilShown(f.hWnd());
+    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << Text(work);
+}
+
+// Full screen, from a double click on the picture, 查看 > 全屏显示 and the tray menu's 全屏显示,
+// covers the whole second monitor with the picture; Esc, the double click and 退出全屏 bring the
+// window back to its place there.
+TEST_F(TwoMonitors, FullScreenCoversTheMonitorThatHoldsTheWindow) {
+    Frmmain& f = Start();
+    const std::wstring clip = runtime::FromUtf8(
+        testsupport::HostPath(testsupport::Env("ZAVFLV_PICTURE_FIXTURES") + "/clip_3min.flv"));
+    f.PlayList.AddItem(clip, L"", L"640x480", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(runtime::PumpUntil([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; },
+                                   20000)) << runtime::ToUtf8(clip) << " " << (f.SWF.Player() != nullptr) << " " << runtime::ToUtf8(startup::gCurrentMedia);
+    const RECT whole = SecondMonitor().rcMonitor;
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    auto full = [&] {
+        RECT picture{};
+        GetWindowRect(f.SWF.hWnd(), &picture);
+        return commands::gFullScreen && HasRect(f.hWnd(), whole) && EqualRect(&picture, &whole);
+    };
+    auto back = [&] { return !commands::gFullScreen && HasRect(f.hWnd(), place); };
+    auto menuOpen = [] { return testsupport::OwnPopupMenu() != nullptr; };
+    auto menuClosed = [] { return testsupport::OwnPopupMenu() == nullptr; };
+    auto swf = [&f] { return CentreOf(f.SWF.hWnd()); };
+    {
+        Steps hand;
+        hand.UntilShown(f.hWnd()).DoubleClickAt(swf).Until(full).UntilShown(f.hWnd());
+        hand.Do([] { ShotOfBoth("full_screen"); });
+        hand.Key(VK_ESCAPE).Until(back).UntilShown(f.hWnd());
+        EXPECT_TRUE(hand.Run()) << "the picture's double click, then Esc: " << WindowText(f.hWnd());
+    }
+    {
+        Steps hand;
+        hand.ClickAt([&f] { return CentreOf(f.mView.hWnd()); })
+            .Until(menuOpen)
+            .ClickAt([&] { return ItemCentre(menu.mFullScreen2); })
+            .Until(menuClosed)
+            .Until(full)
+            .UntilShown(f.hWnd());
+        hand.DoubleClickAt(swf).Until(back).UntilShown(f.hWnd());
+        EXPECT_TRUE(hand.Run()) << "查看 > 全屏显示, then the double click: " << WindowText(f.hWnd());
+    }
+    {
+        // the tray icon's menu, as its right click gives it (Wine's tray window stands on the primary)
+        Steps hand;
+        hand.Do([&f] { PostMessageW(f.hWnd(), player::tray::kTrayMessage, 0, WM_RBUTTONUP); })
+            .Until(menuOpen)
+            .ClickAt([&] { return ItemCentre(menu.mFullScreen); })
+            .Until(menuClosed)
+            .Until(full)
+            .UntilShown(f.hWnd());
+        hand.RightClickAt(swf).Until(menuOpen).ClickAt([&] { return ItemCentre(menu.mNormalWin); });
+        hand.Until(menuClosed).Until(back).UntilShown(f.hWnd());
+        EXPECT_TRUE(hand.Run()) << "the tray menu's 全屏显示, then 退出全屏: " << WindowText(f.hWnd());
+    }
+}
+
+// The windows the program opens come up centred on the main window's monitor: the second one.
+TEST_F(TwoMonitors, TheProgramsWindowsOpenCentredOnTheMainWindowsMonitor) {
+    Frmmain& f = Start();
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    const RECT whole = SecondMonitor().rcMonitor;
+    struct Row {
+        const char* name;
+        runtime::MenuItem* item;  // null: the search button
+        const wchar_t* caption;
+        controls::Command* menuButton;  // opened by real clicks through this menu (a modal one)
+    } rows[] = {
+        {"定时", &menu.mSetTime, L"定时", nullptr},
+        {"老板键", &menu.mBossKey, L"老板键设置", nullptr},
+        {"音频提取", &menu.mTiQuMp3, L"Flv音频提取", nullptr},
+        {"视频搜索", nullptr, L"视频搜索", nullptr},
+        {"下载管理", &menu.mManageDown, L"视频下载管理器", &f.mFile},
+        {"播放URL", &menu.mAddUrl, L"播放URL", &f.mFile},
+        {"在线升级", &menu.mUpdate, L"在线升级", &f.mHelp},
+    };
+    auto shownForm = [&f](const wchar_t* caption) -> HWND {
+        for (runtime::Form* form : runtime::Forms())
+            if (form->hWnd() && form->hWnd() != f.hWnd() && IsWindowVisible(form->hWnd()) && form->Caption() == caption)
+                return form->hWnd();
+        return nullptr;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Steps hand;
+        HWND form = nullptr;
+        if (row.menuButton) {
+            hand.ClickAt([&row] { return CentreOf(row.menuButton->hWnd()); })
+                .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+                .ClickAt([&] { return ItemCentre(*row.item); });
+        } else {
+            hand.Do([&] {
+                if (row.item)
+                    row.item->Click();
+                else
+                    f.bSearch.onClick();
+            });
+        }
+        hand.Until([&] { return (form = shownForm(row.caption)) != nullptr; });
+        hand.Until([&] { return XShowsInside(form); });
+        hand.Do([&] {
+            RECT r{};
+            GetWindowRect(form, &r);
+            const LONG w = r.right - r.left, h = r.bottom - r.top;
+            EXPECT_EQ(r.left, whole.left + (whole.right - whole.left - w) / 2) << WindowText(form);
+            EXPECT_EQ(r.top, whole.top + (whole.bottom - whole.top - h) / 2) << WindowText(form);
+            ShotOfBoth(std::string("opened_") + std::to_string(&row - rows));
+        });
+        hand.Do([&] { runtime::Form::FromHandle(form)->Unload(); }).Until([&] { return !IsWindow(form); });
+        EXPECT_TRUE(hand.Run());
+    }
+}
+
+}  // namespace
