@@ -81,7 +81,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 // A reference at s[i] == '&': its end (after ';') and the text it stands for; 0 when it is none
-// that a document without a document type may hold.
+// that a document without declarations of entities may hold.
 std::size_t Reference(std::string_view s, std::size_t i, std::uint32_t& cp) {
     std::size_t j = i + 1;
     if (j < s.size() && s[j] == '#') {
@@ -173,6 +173,37 @@ std::size_t Declaration(std::string_view s, std::size_t i, std::string_view& enc
     }
 }
 
+// The document type at s[i] ("<!DOCTYPE"): its end; 0 when it is malformed or declares anything
+// itself (a "[...]" part). Its SYSTEM or PUBLIC file is never read: a tool may name one, and
+// nothing in it could be used here (an entity it declared is refused as undeclared).
+std::size_t DocumentType(std::string_view s, std::size_t i) {
+    i += 9;
+    const std::size_t nameStart = SkipSpace(s, i);
+    const std::size_t nameEnd = NameEnd(s, nameStart);
+    if (nameStart == i || nameEnd == nameStart) return 0;
+    i = SkipSpace(s, nameEnd);
+    int literals = 0;
+    bool publicId = false;
+    if (i > nameEnd && At(s, i, "SYSTEM")) literals = 1;
+    else if (i > nameEnd && At(s, i, "PUBLIC")) literals = 2, publicId = true;
+    if (literals) i += 6;
+    for (; literals > 0; --literals, publicId = false) {
+        const std::size_t quote = SkipSpace(s, i);
+        if (quote == i || quote >= s.size() || (s[quote] != '"' && s[quote] != '\'')) return 0;
+        const std::size_t close = s.find(s[quote], quote + 1);
+        if (close == std::string_view::npos) return 0;
+        const std::string_view id = s.substr(quote + 1, close - quote - 1);
+        auto pubidChar = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   std::string_view(" \r\n-'()+,./:=?;!*#@$_%").find(c) != std::string_view::npos;
+        };
+        if (publicId && !std::all_of(id.begin(), id.end(), pubidChar)) return 0;
+        i = close + 1;
+    }
+    i = SkipSpace(s, i);
+    return i < s.size() && s[i] == '>' ? i + 1 : 0;
+}
+
 // UTF-16 units in which every surrogate is one of a pair.
 bool PairedSurrogates(std::string_view units, bool bigEndian) {
     auto unit = [&](std::size_t i) {
@@ -250,6 +281,7 @@ bool XmlText::Scan(std::size_t i) {
     std::unordered_set<std::string_view> topNames, childNames;
     bool keepChildren = false;
     bool rootDone = false;
+    bool documentType = false;
     while (i < n) {
         const char c = s[i];
         if (c == '&') {
@@ -282,8 +314,13 @@ bool XmlText::Scan(std::size_t i) {
             const std::size_t end = s.find("]]>", i + 9);
             if (open.empty() || end == std::string_view::npos) return false;
             i = end + 3;
+        } else if (At(s, i, "<!DOCTYPE")) {
+            // once, before the root; one with declarations of its own (entities that could expand
+            // without end) is refused
+            if (documentType || !open.empty() || rootDone || (i = DocumentType(s, i)) == 0) return false;
+            documentType = true;
         } else if (At(s, i, "<!")) {
-            return false;  // a document type could declare entities that expand without end
+            return false;
         } else if (At(s, i, "<?")) {
             const std::size_t nameEnd = NameEnd(s, i + 2);
             if (nameEnd == i + 2 || EqualsNoCase(s.substr(i + 2, nameEnd - i - 2), "xml")) return false;

@@ -1,6 +1,7 @@
 // "Config.xml" and the skin description as text. One pass over the bytes tells well-formed XML
 // from anything else and finds the root's children, their children and the attributes of both, so
-// a file of many megabytes costs one linear scan and junk is refused at its first wrong byte.
+// a file of many megabytes costs one linear scan and junk is refused at its first wrong byte. A
+// document type line is kept as it is; one that declares anything itself is refused.
 // Writes splice the new values into the bytes: comments, layout and quoting stay as the user left
 // them. Files in UTF-16 (by its byte-order mark or its first "<") and in the code page their
 // declaration names (GB2312, GBK, GB18030, ISO-8859-1, windows-1252 ...) are scanned as their UTF-8
@@ -23,8 +24,9 @@ class XmlText {
 public:
     enum class Verdict {
         Xml,     // well-formed, in an encoding read and written here
-        Broken,  // not XML, XML this store refuses (a document type, nesting past 256), an encoding
-                 // the system has no code page for, or bytes that are no text in the file's encoding
+        Broken,  // not XML, XML this store refuses (a document type that declares anything itself,
+                 // nesting past 256), an encoding the system has no code page for, or bytes that are
+                 // no text in the file's encoding
     };
 
     // `pages` converts the code pages (the system's, or a test's); it must outlive the text.

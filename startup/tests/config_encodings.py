@@ -9,6 +9,9 @@ as it must be after the player set `lastfolder` to the written value and added `
 last attribute (nothing else changed), and DIR/cases.tsv with one line per case:
     case  declared encoding  held  written  added  refused
 (`refused` is a value the encoding cannot carry: its write must leave the file as it was).
+Some cases carry a document type line after the declaration (<encoding case>.<document type>);
+those whose document type declares an entity, which the store refuses, are listed in
+DIR/refused.tsv instead: they read as no settings and are never written.
 read parses each file in the encoding its byte-order mark or declaration names (expat, or for the
 multi-byte encodings expat does not know, Python's strict codec first) and prints one line per
 attribute of the root's children, "FILE<TAB>element<TAB>attribute<TAB>value", or
@@ -38,17 +41,32 @@ CASES = [
      "Привет", "Мир", "4", "é"),
     ("utf8-bom", "utf-8", codecs.BOM_UTF8, "\n", "UTF-8", "设置",
      "中文", "视频", "5", "\x01"),
+    ("utf8", "utf-8", b"", "\r\n", "UTF-8", "设置",
+     "D:\\视频\\", "E:\\电影\\", "6", "\x01"),
 ]
+
+# Document types a tool may write: (name, line, read by the store). The ids name files that are
+# never fetched (the address is a closed port of this machine); a ">" or "[" inside quotes ends
+# nothing. One with declarations of its own is refused, although a parser (this one) reads it.
+DOCTYPES = [
+    ("doctype", "<!DOCTYPE config>", True),
+    ("doctype-system", '<!DOCTYPE config SYSTEM "config.dtd">', True),
+    ("doctype-public", "<!DOCTYPE config PUBLIC '-//ZavFlv//DTD Config//EN' 'http://127.0.0.1:9/a>b[1].dtd'>", True),
+    ("doctype-subset", '<!DOCTYPE config [<!ENTITY folder "D:\\下载\\">]>', False),
+    ("doctype-system-subset", '<!DOCTYPE config SYSTEM "config.dtd" [ ]>', False),
+]
+DOCTYPE_ENCODINGS = ["utf8", "utf8-bom", "utf16le-bom-crlf", "utf16be-bom", "gb2312"]
 
 
 def escaped(value):
     return value.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
 
 
-def document(case, lastfolder, extra):
+def document(case, lastfolder, extra, doctype=None):
     name, codec, bom, nl, declared, comment = case[:6]
     text = nl.join([
         '<?xml version="1.0" encoding="%s"?>' % declared,
+        *([doctype] if doctype else []),
         "<config>",
         "  <!-- %s -->" % comment,
         '  <player lastfolder="%s" max="false"%s/>' % (escaped(lastfolder), extra),
@@ -61,16 +79,24 @@ def document(case, lastfolder, extra):
 
 def make(folder):
     os.makedirs(folder, exist_ok=True)
-    lines = []
-    for case in CASES:
-        name, declared, held, written, added, refused = case[0], case[4], *case[6:]
+    lines, refusals = [], []
+    by_name = {case[0]: case for case in CASES}
+    typed = [(by_name[e][0] + "." + t[0], by_name[e], *t[1:]) for t in DOCTYPES for e in DOCTYPE_ENCODINGS]
+    for name, case, doctype, read in [(case[0], case, None, True) for case in CASES] + typed:
+        declared, held, written, added, refused = case[4], *case[6:]
         with open(os.path.join(folder, name + ".xml"), "wb") as f:
-            f.write(document(case, held, ""))
+            # a file the store refuses holds what a parser reads only through its declarations
+            f.write(document(case, held, "" if read else ' downloads="&folder;"', doctype))
+        if not read:
+            refusals.append(name)
+            continue
         with open(os.path.join(folder, name + ".expected.xml"), "wb") as f:
-            f.write(document(case, written, ' search="%s"' % escaped(added)))
+            f.write(document(case, written, ' search="%s"' % escaped(added), doctype))
         lines.append("\t".join([name, declared, held, written, added, refused]))
     with open(os.path.join(folder, "cases.tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
+    with open(os.path.join(folder, "refused.tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(refusals) + "\n")
 
 
 def parse(data):

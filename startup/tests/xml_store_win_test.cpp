@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <string_view>
 
 #include "runtime/core/encoding.h"
 #include "startup/pub_model.h"
@@ -376,6 +377,37 @@ TEST_F(EncodedConfigFiles, TheSavesOfTwoRunsKeepAUtf16File) {
     EXPECT_EQ(said("max"), L"false");
     EXPECT_EQ(said("hwnd1"), L"");
     EXPECT_EQ(said("lastfolder"), L"D:\\视频\\");
+}
+
+// A Config.xml whose tool wrote a document type line (UTF-8 as the user met it, GB2312 naming a DTD
+// on a closed port of this machine): the main window's saves of a run read the settings and keep
+// the line and every other byte, and the oracle reads the values. One whose document type declares
+// an entity reads as no settings and keeps every byte.
+TEST_F(EncodedConfigFiles, TheSavesOfARunKeepADocumentTypeLine) {
+    using startup::Setting;
+    for (const char* name : {"utf8.doctype", "gb2312.doctype-public", "utf16le-bom-crlf.doctype-subset"}) {
+        SCOPED_TRACE(name);
+        const std::wstring file = Copy(name);
+        const bool declares = std::string_view(name).ends_with("-subset");
+        const std::string before = ReadBytes(file);
+        const startup::Settings settings(file);
+        EXPECT_EQ(settings.Read(Setting::LastFolder), declares ? L"" : L"D:\\视频\\");
+        EXPECT_EQ(ReadXmlAttr(file, L"skin", L"name"), declares ? L"" : L"Vista");
+        settings.Write({{Setting::Hwnd1, L"1234"}, {Setting::Hwnd2, L"5678"}});
+        settings.Write({{Setting::Max, L"false"}, {Setting::PlayerWnd, L"30,40,800,600"}});
+        settings.Write({{Setting::Hwnd1, L""}, {Setting::Hwnd2, L""}});
+        const std::string end = "max=\"false\"/>";
+        std::string want = before;
+        if (!declares)
+            want.replace(want.find(end), end.size(), "max=\"false\" hwnd1=\"\" hwnd2=\"\" playerwnd=\"30,40,800,600\"/>");
+        EXPECT_EQ(ReadBytes(file), want);
+        EXPECT_EQ(settings.Read(Setting::PlayerWnd), declares ? L"" : L"30,40,800,600");
+    }
+    const auto oracle = Oracle();
+    for (const char* file : {"utf8.doctype.xml", "gb2312.doctype-public.xml"}) {
+        EXPECT_EQ(startup_test::OracleValue(oracle, file, "player", "playerwnd"), L"30,40,800,600") << file;
+        EXPECT_EQ(startup_test::OracleValue(oracle, file, "player", "lastfolder"), L"D:\\视频\\") << file;
+    }
 }
 
 TEST(ConfigStorePaths, PathsWithChineseAndUrlCharacters) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,113 @@ TEST(XmlTextFiles, EncodingsUsersSaveAreReadAndKept) {
         EXPECT_EQ(said("skin", "name"), L"Vista") << file;
     }
     fs::remove_all(work);
+}
+
+// A document type line, where expat (the oracle) reads the file, is read here too and kept byte for
+// byte by a write, unless it declares anything itself or the file needs what it would declare:
+// nothing is expanded and no file it names is read.
+TEST(XmlTextFiles, DocumentTypesAreReadAsAParserReadsThemWhenTheyDeclareNothing) {
+    namespace fs = std::filesystem;
+    const std::string body = "<config><player a='1'/></config>";
+    const std::string decl = "<?xml version='1.0'?>";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool declares;  // read by a parser only through its declarations
+    } cases[] = {
+        {"lone", "<!DOCTYPE config>" + body, false},
+        {"lone after the declaration", decl + "<!DOCTYPE config>\n" + body, false},
+        {"SYSTEM id", "<!DOCTYPE config SYSTEM \"config.dtd\">" + body, false},
+        {"SYSTEM id in ' holding a \"", "<!DOCTYPE config SYSTEM 'a\"b.dtd'>" + body, false},
+        {"PUBLIC ids", "<!DOCTYPE config PUBLIC \"-//X//Y\" \"z.dtd\">" + body, false},
+        {"PUBLIC ids in ', space before >", "<!DOCTYPE config PUBLIC '-//X//Y' 'z.dtd' >" + body, false},
+        {"a public id holding a '", "<!DOCTYPE config PUBLIC \"a'b\" \"z.dtd\">" + body, false},
+        {"a system id holding > and [", "<!DOCTYPE config PUBLIC \"-//X//Y\" \"a>b[c].dtd\">" + body, false},
+        {"line breaks and tabs between its parts", "<!DOCTYPE\r\nconfig\tSYSTEM\n'x'\n>" + body, false},
+        {"comments, instructions and space around",
+         decl + "\n<!-- a -->\n<?p x?>\n<!DOCTYPE config>\n<!-- b --><?q?>\n" + body + "\n<!-- c -->", false},
+        {"a name other than the root's", "<!DOCTYPE other>" + body, false},
+        {"an id beyond ASCII", "<!DOCTYPE config SYSTEM '\xE8\xA7\x86\xE9\xA2\x91.dtd'>" + body, false},
+        {"an internal subset", "<!DOCTYPE config [<!ENTITY v \"1\">]><config><player a='&v;'/></config>", true},
+        {"an empty internal subset", "<!DOCTYPE config []>" + body, true},
+        {"an id and an internal subset", "<!DOCTYPE config SYSTEM 'c.dtd' [<!ATTLIST player b CDATA '2'>]>" + body,
+         true},
+        {"an entity only the id's file would declare",
+         "<!DOCTYPE config SYSTEM 'c.dtd'><config><player a='1' b='&v;'/></config>", true},
+        {"two", "<!DOCTYPE config><!DOCTYPE config>" + body, false},
+        {"after the root", body + "<!DOCTYPE config>", false},
+        {"before the declaration", "<!DOCTYPE config>" + decl + body, false},
+        {"inside the root", "<config><!DOCTYPE config><player a='1'/></config>", false},
+        {"in lower case", "<!doctype config>" + body, false},
+        {"a lower-case keyword", "<!DOCTYPE config system 'x'>" + body, false},
+        {"no name", "<!DOCTYPE>" + body, false},
+        {"no space before the name", "<!DOCTYPEconfig>" + body, false},
+        {"junk after the name", "<!DOCTYPE config x>" + body, false},
+        {"PUBLIC without a system id", "<!DOCTYPE config PUBLIC '-//X//Y'>" + body, false},
+        {"a character no public id holds", "<!DOCTYPE config PUBLIC '-//X//[' 'z'>" + body, false},
+        {"ids run together", "<!DOCTYPE config PUBLIC 'p''z'>" + body, false},
+        {"an id right after its keyword", "<!DOCTYPE config SYSTEM'z'>" + body, false},
+        {"an unclosed id", "<!DOCTYPE config SYSTEM \"z>" + body, false},
+        {"unclosed", "<!DOCTYPE config" + body, false},
+    };
+    const fs::path work = fs::path(testsupport::Env("ZAVFLV_XML_WORK")) / "document-types";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::string files;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const fs::path file = work / ("case" + std::to_string(i) + ".xml");
+        std::ofstream(file, std::ios::binary) << cases[i].bytes;
+        files += " '" + file.string() + "'";
+    }
+    const auto oracle =
+        startup_test::ParseOracle(Said("/usr/bin/python3 '" + testsupport::Env("ZAVFLV_XML_ORACLE") + "' read" + files));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        auto said = [&](const char* element, const char* attribute) {
+            return startup_test::OracleValue(oracle, "case" + std::to_string(i) + ".xml", element, attribute);
+        };
+        const bool parsed = said("ERROR", "") == L"(missing)";
+        ASSERT_NE(parsed ? said("player", "a") : said("ERROR", ""), L"(missing)") << "the oracle said nothing";
+        const XmlText text(c.bytes);
+        EXPECT_EQ(text.GetVerdict(), parsed && !c.declares ? Verdict::Xml : Verdict::Broken);
+        if (text.GetVerdict() != Verdict::Xml) {
+            EXPECT_EQ(Written(text, L"player", {{L"a", L"2"}}), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(text.Attribute(L"player", L"a"), said("player", "a"));
+        std::string want = c.bytes;
+        want.replace(want.find("a='1'"), 5, "a='2'");
+        EXPECT_EQ(Written(text, L"player", {{L"a", L"2"}}), want);
+    }
+    fs::remove_all(work);
+}
+
+// What a parser reads through a document type's declarations, in every encoding kept: no settings,
+// and a write leaves every byte.
+TEST(XmlTextFiles, DocumentTypesThatDeclareEntitiesAreRefusedInEveryEncoding) {
+    namespace fs = std::filesystem;
+    const fs::path fixtures = testsupport::Env("ZAVFLV_XML_FIXTURES");
+    std::string files;
+    std::vector<std::string> names;
+    for (const std::string& name : startup_test::SplitText(testsupport::ReadString(fixtures / "refused.tsv"), '\n')) {
+        if (name.empty()) continue;
+        names.push_back(name);
+        files += " '" + (fixtures / (name + ".xml")).string() + "'";
+    }
+    ASSERT_GE(names.size(), 10u) << fixtures;
+    const auto oracle =
+        startup_test::ParseOracle(Said("/usr/bin/python3 '" + testsupport::Env("ZAVFLV_XML_ORACLE") + "' read" + files));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        // XML all the same: the oracle reads it
+        EXPECT_EQ(startup_test::OracleValue(oracle, name + ".xml", "ERROR", ""), L"(missing)");
+        EXPECT_EQ(startup_test::OracleValue(oracle, name + ".xml", "skin", "name"), L"Vista");
+        const XmlText text(testsupport::ReadString(fixtures / (name + ".xml")));
+        EXPECT_EQ(text.GetVerdict(), Verdict::Broken);
+        EXPECT_EQ(text.Attribute(L"skin", L"name"), std::nullopt);
+        EXPECT_EQ(Written(text, L"player", {{L"lastfolder", L"C:\\"}}), std::nullopt);
+    }
 }
 
 #endif
