@@ -475,7 +475,8 @@ MANAGER_ROUTES = [
 # "nolength-N" N bytes without a Content-Length (the end of the body is the connection's), or
 # "notweb" (an address that is not the web's), or "loop", "silent", "endless", "chunked", "trickle"
 # (a hostile server of the download manager's section); with the package "lfnotes" the notes' lines end with
-# LF alone (and one with CR alone).
+# LF alone (and one with CR alone); "u8-PACKAGE" gives PACKAGE's address through /u8abs/ (the
+# redirects to raw bytes below).
 
 UPDATE_NOTES = "修正了播放列表的问题\r\n增加了在线升级功能"
 
@@ -500,6 +501,8 @@ def update_list(req, m):
     if package in ("loop", "silent", "endless", "chunked", "trickle"):  # the hostile servers of the download manager's section
         return Reply(host(req) + "/%s%s/UpdateSetup.exe" % (package, "/a" if package == "loop" else ""),
                      content_type="text/plain")
+    if package.startswith("u8-"):
+        return Reply(host(req) + "/u8abs/updpkg/" + package[3:], content_type="text/plain")
     return Reply(host(req) + "/updpkg/" + package, content_type="text/plain")
 
 
@@ -566,7 +569,44 @@ BROWSER_ROUTES = [
 ROUTES[:0] = BROWSER_ROUTES
 
 
-ROUTES += SEARCH_ROUTES + DOWNLOAD_ROUTES + MANAGER_ROUTES + UPDATE_ROUTES
+# --- redirects to raw bytes ---
+# /u8go/PATH answers 302 with the Location /u8/视频/片.flv/PATH in raw UTF-8 bytes, as many servers
+# send it; /u8abs/PATH the same as a whole address; /u8gbk/PATH the Location /gbk/视频/片.flv/PATH in
+# raw GBK bytes. /u8/NAME/PATH (/gbk/NAME/PATH) answers as PATH does when NAME came percent-encoded
+# (ASCII alone, which Python's own unquote turns into that name's UTF-8 (GBK) bytes), else 404: raw
+# bytes in a request are never taken.
+
+RAW_NAME = "视频/片.flv"
+RAW_ENCODINGS = {"u8": "utf-8", "gbk": "gbk"}
+
+
+def raw_redirect(req, m):
+    kind, rest = m.group(1), m.group(2)
+    folder = "gbk" if kind == "gbk" else "u8"
+    name = RAW_NAME.encode(RAW_ENCODINGS[folder])
+    origin = "http://%s:%d" % req.server.server_address[:2] if kind == "abs" else ""
+    # send_header writes latin-1: each byte goes out as it is
+    return Reply(status=302, headers=[("Location", origin + "/%s/%s%s" % (folder, name.decode("latin-1"), rest))])
+
+
+def raw_arrival(req, m):
+    folder, path = m.group(1), m.group(2)
+    parts = path.split("/", 2)
+    encoded = all("!" <= c <= "~" for c in path)
+    name = urllib.parse.unquote_to_bytes("/".join(parts[:2]))
+    if not encoded or len(parts) < 3 or name != RAW_NAME.encode(RAW_ENCODINGS[folder]):
+        return Reply("<html><body>not found</body></html>", status=404)
+    handler, inner = route(req.command, "/" + parts[2])
+    return handler(req, inner) if handler else Reply("<html><body>not found</body></html>", status=404)
+
+
+RAW_ROUTES = [
+    ("GET", HOSTILE_ORIGIN + r"/u8(go|gbk|abs)(/.*)$", raw_redirect),
+    ("GET", HOSTILE_ORIGIN + r"/(u8|gbk)/(.*)$", raw_arrival),
+]
+
+
+ROUTES += SEARCH_ROUTES + DOWNLOAD_ROUTES + MANAGER_ROUTES + UPDATE_ROUTES + RAW_ROUTES
 
 # The fixed pages for the HTML oracle: (file name, path).
 PAGES = [

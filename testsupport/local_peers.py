@@ -3,7 +3,8 @@
 peers, and the bookkeeping that stops exactly the processes it started.
 
   local_peers.py start DIR [--big]   nginx serving DIR/www/files (0b, 1b, 1mb, 50mb; --big adds
-                                     200mb); writes DIR/ports.env (NGINX, WWW, SHA_*, SIZE_*)
+                                     200mb) and the files of the redirects to raw bytes (below);
+                                     writes DIR/ports.env (NGINX, WWW, SHA_*, SIZE_*)
   local_peers.py stop DIR            stops what "start" started for DIR
 
 Folders with more peers (proxies, scripted servers) subclass LocalPeers. Only 127.0.0.1 is bound;
@@ -23,6 +24,49 @@ from urllib.parse import parse_qs, urlsplit
 
 FILES = {"0b.bin": 0, "1b.bin": 1, "1mb.bin": 1 << 20, "50mb.bin": 50 << 20}
 BIG = {"200mb.bin": 200 << 20}
+
+# Redirects whose Location holds raw bytes outside ASCII, as many servers send them, to files named
+# by those bytes: under www/utf8/, 视频/片.flv in UTF-8 (SHA_UTF8, twin UTF8.bin) and the same name
+# in GBK bytes (SHA_GBK, twin GBK.bin). nginx sends the bytes of its configuration as they are and finds a file by the bytes
+# of its percent-decoded path; a request that sends them raw instead is refused (400).
+#   /moved-utf8       302 to /utf8/视频/片.flv
+#   /moved-utf8-abs   the same with scheme, host and port
+#   /utf8/from/here   302 to ../视频/片.flv
+#   /moved-gbk        302 to the GBK bytes' path
+RAW_NAMES = {"UTF8": "视频/片.flv".encode("utf-8"), "GBK": "视频/片.flv".encode("gbk")}
+RAW_SIZE = 200 * 1024 + 7
+
+
+def raw_path_locations():
+    """nginx's lines of those redirects and the refusal of raw bytes, in a server whose root holds
+    utf8/ (make_raw_path_files)."""
+    utf8 = RAW_NAMES["UTF8"].decode("utf-8")
+    # written back byte for byte (nginx() writes the configuration with surrogateescape)
+    gbk = RAW_NAMES["GBK"].decode("utf-8", "surrogateescape")
+    return f"""    location = /moved-utf8 {{ absolute_redirect off; return 302 "/utf8/{utf8}"; }}
+    location = /moved-utf8-abs {{ return 302 "/utf8/{utf8}"; }}
+    location = /utf8/from/here {{ absolute_redirect off; return 302 "../{utf8}"; }}
+    location = /moved-gbk {{ absolute_redirect off; return 302 "/utf8/{gbk}"; }}
+    location /utf8/ {{ if ($request_uri ~ "[^!-~]") {{ return 400; }} }}
+"""
+
+
+def make_raw_path_files(www, sources=None):
+    """The files of raw_path_locations() under www/utf8/: random bytes, or copies of the files
+    `sources` gives by key (UTF8, GBK), each with a twin of a plain name that a test under Wine
+    can open (www/utf8/UTF8.bin, GBK.bin); returns their SHA_ and SIZE_ values."""
+    env = {}
+    for key, name in RAW_NAMES.items():
+        path = os.path.join(www, "utf8", os.fsdecode(name))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if sources:
+            shutil.copyfile(sources[key], path)
+        else:
+            make_file(path, RAW_SIZE + len(key))
+        shutil.copyfile(path, os.path.join(www, "utf8", key + ".bin"))
+        env["SHA_" + key] = sha256(path)
+        env["SIZE_" + key] = str(os.path.getsize(path))
+    return env
 
 
 def free_port():
@@ -189,13 +233,14 @@ class LocalPeers:
 
     # ---- the servers ----
 
-    # what the nginx peer serves: this folder's www/ with two redirects and a refused folder
+    # what the nginx peer serves: this folder's www/ with two redirects, a refused folder and the
+    # redirects to raw bytes
     def www_server(self):
         return f"""    root {self.www};
     location = /moved-abs {{ return 301 /files/1mb.bin; }}
     location = /moved-path {{ absolute_redirect off; return 301 /files/1mb.bin; }}
     location /forbidden/ {{ deny all; }}
-"""
+""" + raw_path_locations()
 
     def nginx(self, server=None):
         """nginx on a free port of 127.0.0.1 with `server` (lines of its server block; the www
@@ -206,7 +251,7 @@ class LocalPeers:
 
         def args(port):
             conf = os.path.join(self.root, "nginx.conf")
-            with open(conf, "w") as f:
+            with open(conf, "w", encoding="utf-8", errors="surrogateescape") as f:
                 f.write(f"""daemon off;
 master_process off;
 worker_processes 1;
@@ -261,6 +306,7 @@ http {{
             key = name.split(".")[0].upper()
             env["SHA_" + key] = sha256(path)
             env["SIZE_" + key] = str(size)
+        env.update(make_raw_path_files(self.www))
         return env
 
     def write_env(self, env):

@@ -536,6 +536,41 @@ TEST_F(Flash, DownloadsReportTheirShare) {
 }
 
 
+// A stream redirected to a Location of raw bytes outside ASCII, as many servers send it (nginx sends
+// its configuration's bytes as they are): UTF-8 and GBK bytes, a path, a whole address and a
+// relative one. nginx serves the clip only where the request sent those bytes percent-encoded; the
+// stream holds the clip's bytes, and the player movie plays it.
+TEST_F(Flash, AStreamRedirectedToALocationOfRawBytesGetsTheClipNamedByThem) {
+    auto ports = Ports();
+    ASSERT_FALSE(ports["NGINX"].empty());
+    const std::string base = "http://127.0.0.1:" + ports["NGINX"];
+    struct Case {
+        const char* path;
+        const char* clip;  // the fixture the peers serve there
+    } cases[] = {{"/moved-utf8", "v_mp3_22k_mono.flv"}, {"/moved-utf8-abs", "v_mp3_22k_mono.flv"},
+                 {"/utf8/from/here", "v_mp3_22k_mono.flv"}, {"/moved-gbk", "tiny.flv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::vector<uint8_t> clip = ReadBytes(Fixture(c.clip));
+        ASSERT_FALSE(clip.empty());
+        std::unique_ptr<ByteSource> s = OpenByteSource(Wide(base + c.path));
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(PumpUntil([&] { return s->Complete(); }, 10000));
+        EXPECT_FALSE(s->Failed());
+        std::vector<uint8_t> got(static_cast<size_t>(s->Available()));
+        got.resize(s->Read(0, got.data(), got.size()));
+        EXPECT_TRUE(got == clip) << got.size() << " bytes of " << clip.size();
+    }
+    FrmFlash& f = FrmFlash::Get();
+    f.Show();
+    LoadPlayerMovie(f.SWF);
+    f.reports.clear();
+    f.SWF.SetVariable(L"flv_url", Wide(base + "/moved-utf8"));
+    EXPECT_TRUE(PumpUntil([&] { return f.Has(L"5=start"); }, 10000));
+    EXPECT_FALSE(f.Has(L"5=failed"));
+    StopVideo(f.SWF);
+}
+
 // A live stream that never ends, sent as fast as it is read: it plays on past the clip's length,
 // the download takes only what the buffer needs, and Stop ends the request at once.
 // Streams without an end, plain or in HTTP/1.1 chunks without a last one: each plays on past the

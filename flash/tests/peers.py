@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """HTTP peers on 127.0.0.1 for the Flash stand-in's downloads.
 
-  peers.py start DIR FIXTURES   nginx serving FIXTURES under /slow/ with a rate limit, and a
-                                scripted server; writes DIR/ports.env (NGINX=port, SCRIPTED=port)
+  peers.py start DIR FIXTURES   nginx serving FIXTURES under /slow/ with a rate limit and the
+                                redirects to raw bytes of local_peers.py (its files copies of
+                                v_mp3_22k_mono.flv and tiny.flv), and a scripted server; writes
+                                DIR/ports.env (NGINX=port, SCRIPTED=port, WWW, SHA_UTF8, SHA_GBK ...)
   peers.py stop DIR             stops both
 
 The scripted server answers /nolength/NAME with the file and no Content-Length (then closes), and
@@ -26,7 +28,7 @@ import time
 RATE = "20k"
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testsupport"))
-from local_peers import LocalPeers  # noqa: E402
+from local_peers import LocalPeers, make_raw_path_files, raw_path_locations  # noqa: E402
 
 
 def live_tags(body, metadata=False):
@@ -168,7 +170,11 @@ class FlashPeers(LocalPeers):
     def start(self, fixtures):
         self.stop()
         os.makedirs(self.logs, exist_ok=True)
-        env = {"NGINX": self.nginx(f"    location /slow/ {{ alias {fixtures}/; limit_rate {RATE}; }}\n")}
+        env = make_raw_path_files(self.www, {"UTF8": os.path.join(fixtures, "v_mp3_22k_mono.flv"),
+                                             "GBK": os.path.join(fixtures, "tiny.flv")})
+        env["WWW"] = self.www
+        env["NGINX"] = self.nginx(f"    root {self.www};\n    location /slow/ {{ alias {fixtures}/; limit_rate {RATE}; }}\n" +
+                                  raw_path_locations())
         env["SCRIPTED"] = self.start_with_port(
             "scripted", lambda port: [sys.executable, os.path.abspath(__file__), "serve", str(port), fixtures])
         self.write_env(env)

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "runtime/core/text.h"
+#include "runtime/inet/http_wire.h"
 
 namespace online::http {
 
@@ -218,9 +219,11 @@ ReplyHeader ParseReplyHeader(std::string_view header) {
     return h;
 }
 
-std::optional<RedirectTarget> ResolveLocation(std::string_view location, std::string_view currentTarget,
+std::optional<RedirectTarget> ResolveLocation(std::string_view rawLocation, std::string_view currentTarget,
                                               std::string_view host, int port, int proxyType) {
-    if (location.empty() || !LineSafe(location)) return std::nullopt;
+    if (rawLocation.empty() || !LineSafe(rawLocation)) return std::nullopt;
+    const std::string escaped = runtime::inet::EscapeLocation(rawLocation);
+    const std::string_view location = escaped;
     std::string absolute;
     if (location.substr(0, 2) == "//") {
         absolute = "http:" + std::string(location);

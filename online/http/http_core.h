@@ -83,7 +83,9 @@ struct ReplyHeader {
 ReplyHeader ParseReplyHeader(std::string_view header);
 
 // Where a Location sends the next request, or nothing when it cannot be followed (not http, odd
-// characters). A path stays a path unless an HTTP proxy needs the whole address.
+// characters). A path stays a path unless an HTTP proxy needs the whole address. The Location's
+// bytes outside ASCII and its blanks go out percent-encoded as they came (runtime::inet::
+// EscapeLocation): the target is ASCII, whatever the system's code page.
 struct RedirectTarget {
     std::string target;
     std::string host;

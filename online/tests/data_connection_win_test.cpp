@@ -395,6 +395,34 @@ TEST(httpNginx, ErrorsAndRedirects) {
     }
 }
 
+// Redirects whose Location holds raw bytes outside ASCII, as many servers send it (nginx sends its
+// configuration's bytes as they are): UTF-8 and GBK bytes, a path, a whole address and a relative
+// one, straight and through an HTTP proxy. nginx serves the file only where the request sent those
+// bytes percent-encoded.
+TEST(httpNginx, RedirectsToALocationOfRawBytesGetTheFileNamedByThem) {
+    struct Case {
+        const wchar_t* path;
+        const char* key;
+    } cases[] = {{L"/moved-utf8", "UTF8"}, {L"/moved-utf8-abs", "UTF8"}, {L"/utf8/from/here", "UTF8"}, {L"/moved-gbk", "GBK"}};
+    for (bool proxy : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.path, c.path + wcslen(c.path)) + (proxy ? " through tinyproxy" : ""));
+            Fetch f;
+            if (proxy) {
+                f.c.SetProxyType(1);
+                f.c.SetProxyHostname(L"127.0.0.1");
+                f.c.SetProxyPort(PortOf("TINYPROXY"));
+            }
+            ASSERT_TRUE(f.Run(Base("NGINX") + c.path));
+            EXPECT_EQ(f.w.failure, -1);
+            EXPECT_EQ(f.c.HTTPReply(), 200);
+            std::string got = f.Memory();
+            EXPECT_EQ(got.size(), std::stoull(Peer(std::string("SIZE_") + c.key)));
+            EXPECT_EQ(Sha256(got.data(), got.size()), Peer(std::string("SHA_") + c.key));
+        }
+    }
+}
+
 TEST(httpNginx, MaxDownload) {
     const std::string whole = ReadAll(ServedFile("1mb.bin"));
     for (std::int64_t cap : {std::int64_t{1000}, std::int64_t{0}, std::int64_t{1} << 20, std::int64_t{5} << 20}) {

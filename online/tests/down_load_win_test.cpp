@@ -151,6 +151,26 @@ TEST_F(DownLoadWin, FetchesWithAndWithoutALength) {
     EXPECT_EQ(ReadAll(target), Flv(70000));
 }
 
+// A file behind a redirect whose Location holds raw bytes outside ASCII, as many servers send it
+// (UTF-8 or GBK, a path or a whole address): the site serves it only where the request sent those
+// bytes percent-encoded, and the whole file arrives.
+TEST_F(DownLoadWin, ARedirectToALocationOfRawBytesGetsTheFileNamedByThem) {
+    online::DownLoad& dl = DL();
+    for (const wchar_t* redirect : {L"/u8go", L"/u8gbk", L"/u8abs"}) {
+        SCOPED_TRACE(runtime::ToUtf8(redirect));
+        DeleteFileW(target.c_str());
+        Recorder r(dl);
+        dl.Url(Site() + redirect + L"/dl/raw.flv?size=300000");
+        dl.SaveLocation(target);
+        dl.GetFileInformation();
+        EXPECT_EQ(dl.FileSize(), 300000);
+        dl.DownLoad_();
+        EXPECT_TRUE(r.Has(L"DLComplete"));
+        const std::string got = ReadAll(target);
+        EXPECT_TRUE(got == Flv(300000)) << got.size() << " bytes";
+    }
+}
+
 TEST_F(DownLoadWin, StatusAnswersSaveNothing) {
     const struct {
         const wchar_t* status;

@@ -24,6 +24,7 @@
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/pump.h"
+#include "runtime/inet/fetch.h"
 #include "startup/pub_model.h"
 #include "startup/pub_model_flat.h"
 #include "startup/settings.h"
@@ -320,6 +321,49 @@ TEST_F(DownLoadWindows, NewDownLoadDialogChecksAndQueues) {
     EXPECT_EQ(row.Text(), L"_.._talk");
     EXPECT_EQ(row.SubItems(online::kColSavePath), sub + L"\\_.._talk.flv");
     EXPECT_EQ(StoredKeys(L"DownLoadFolder"), std::vector<std::wstring>{sub});
+    ExitManager();
+}
+
+// Redirects whose Location holds raw bytes outside ASCII, as many servers send it: the dialog
+// resolves a page behind one (UTF-8), and the task it queues downloads a file behind another (GBK).
+// The site serves either only where the request sent those bytes percent-encoded.
+TEST_F(DownLoadWindows, TheDialogAndItsTaskFollowARedirectToALocationOfRawBytes) {
+    std::filesystem::path config = std::filesystem::path(folder) / L"Config.xml";
+    {
+        std::ofstream out(config, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><player/><sites youtube=\""
+            << testsupport::FakeSitesHost() << "\"/></config>\n";
+    }
+    configFile = config.wstring();
+    testsupport::TestResponder r;
+
+    online::Online().NewDownLoad(L"页面", Site() + L"/u8go/watch?v=raw", L"YouTube");
+    FrmNewDown& d = FrmNewDown::Get();
+    EXPECT_TRUE(d.Resolved());
+    EXPECT_NE(d.Text2.Text().find(L"video_id=raw"), std::wstring::npos) << runtime::ToUtf8(d.Text2.Text());
+    Click(d.XpCommand3);  // Cancel
+    EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
+
+    FrmDownLoad::Get().ShowNormal();
+    const std::wstring file = L"/flv/raw.flv";
+    online::Online().NewDownLoad(L"原始字节", Site() + L"/u8gbk" + file, L"Local");
+    FrmNewDown& again = FrmNewDown::Get();
+    again.Combo1.Text(folder);
+    Click(again.XpCommand2);
+    EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }));
+    // the task leaves the list when its file has arrived, and stays marked when it failed
+    ASSERT_TRUE(Until([&] { return Rows() == 0 || Row(1).SmallIcon() == online::kIconFailed; }));
+    ASSERT_EQ(Rows(), 0) << runtime::ToUtf8(Row(1).SubItems(online::kColTimeLeft));
+    // the file as the site serves it at its plain address
+    runtime::inet::Fetch direct;
+    runtime::inet::Fetch::Request plain;
+    plain.url = *runtime::inet::ParseUrl(Site() + file);
+    ASSERT_TRUE(direct.Send(plain));
+    std::string served;
+    char buf[4096];
+    for (long n; (n = direct.ReadSome(buf, sizeof buf)) > 0;) served.append(buf, static_cast<std::size_t>(n));
+    EXPECT_EQ(served.size(), 4096u);
+    EXPECT_TRUE(testsupport::ReadString(folder + L"\\原始字节.flv") == served);
     ExitManager();
 }
 

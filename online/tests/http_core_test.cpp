@@ -312,6 +312,54 @@ TEST(httpCoreReply, RedirectTargets) {
     EXPECT_EQ(withPort->target, "http://h:8080/p");
 }
 
+// A Location with raw bytes, as many servers send it: the next request line carries what is
+// outside ASCII percent-encoded byte for byte (UTF-8 stays UTF-8, other bytes stay those bytes),
+// blanks as %20, and what was already percent-encoded as it was.
+TEST(httpCoreFetch, RedirectsSendTheLocationsBytesPercentEncoded) {
+    struct Case {
+        std::string location;
+        const char* line;  // the next request's first line; nullptr: not followed
+    } cases[] = {
+        {"/ok/视频/片.flv", "GET /ok/%E8%A7%86%E9%A2%91/%E7%89%87.flv HTTP/1.0"},
+        {"/ok/v.flv?name=视频&t=片.flv", "GET /ok/v.flv?name=%E8%A7%86%E9%A2%91&t=%E7%89%87.flv HTTP/1.0"},
+        {"/ok/%E8%A7%86%e9%a2%91/a%2Fb.flv?q=%20%25", "GET /ok/%E8%A7%86%e9%a2%91/a%2Fb.flv?q=%20%25 HTTP/1.0"},
+        {"/ok/视频/%E7%89%87 2.flv?片=%E7", "GET /ok/%E8%A7%86%E9%A2%91/%E7%89%87%202.flv?%E7%89%87=%E7 HTTP/1.0"},
+        // 视频/片 in GBK, a UTF-8 sequence cut short, a lone continuation byte, a byte no UTF-8 has
+        {"/ok/\xCA\xD3\xC6\xB5/\xC6\xAC.flv", "GET /ok/%CA%D3%C6%B5/%C6%AC.flv HTTP/1.0"},
+        {"/ok/\xE8\xA7.flv?\x80\xFF", "GET /ok/%E8%A7.flv?%80%FF HTTP/1.0"},
+        {"/ok/a b.flv?q=c d", "GET /ok/a%20b.flv?q=c%20d HTTP/1.0"},
+        {"http://127.0.0.2:81/视频/片.flv", "GET http://127.0.0.2:81/%E8%A7%86%E9%A2%91/%E7%89%87.flv HTTP/1.0"},
+        {"视频/片.flv", "GET /ok/%E8%A7%86%E9%A2%91/%E7%89%87.flv HTTP/1.0"},
+        {"?片=1", "GET /ok/start.flv?%E7%89%87=1 HTTP/1.0"},
+        // still refused: control characters, a host outside ASCII, schemes not fetched
+        {"/ok/\x01片.flv", nullptr},
+        {"/ok/片\x7F.flv", nullptr},
+        {"http://视频.example/a", nullptr},
+        {"https://127.0.0.1/片.flv", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        FetchCore core;
+        core.Begin(Plain("http://127.0.0.1:8080/ok/start.flv?x=1"));
+        Trace t = Drive(core, {"HTTP/1.0 302 Found\r\nLocation: " + c.location + "\r\n\r\n"});
+        if (!c.line) {
+            EXPECT_EQ(t.steps.back(), "failed:4");
+            continue;
+        }
+        ASSERT_EQ(t.steps.size(), 2u);
+        ASSERT_EQ(t.steps[1].substr(0, 9), "redirect:");
+        // the next fetch, as the connection starts it with the redirect's target
+        FetchSettings next = Plain(t.redirect.target);
+        next.host = t.redirect.host;
+        next.port = t.redirect.port;
+        FetchCore again;
+        again.Begin(next);
+        Trace second = Drive(again, {}, End::Open);
+        ASSERT_EQ(second.sent.size(), 1u);
+        EXPECT_EQ(second.sent[0].substr(0, second.sent[0].find("\r\n")), c.line);
+    }
+}
+
 TEST(httpCoreReply, FailureTexts) {
     EXPECT_STREQ(FailureText(0), "The connection with the proxy or host has been closed, before downloading the entire file.");
     EXPECT_STREQ(FailureText(3), "Unable to send data to the host or proxy");

@@ -332,6 +332,27 @@ TEST_F(Update, DownloadsDirectAndThroughEveryProxy) {
     }
 }
 
+// The maker's server and the package behind redirects whose Location holds raw bytes outside
+// ASCII, as many servers send it (a UTF-8 path for the check's files, a whole address for the
+// package): the site serves each only where the request sent those bytes percent-encoded. The
+// check offers the package, which arrives whole and may start.
+TEST_F(Update, TheCheckAndThePackageFollowARedirectToALocationOfRawBytes) {
+    const std::string expected = testsupport::ReadString(W(PackageDir() + "\\signed_pub.exe"));
+    ASSERT_FALSE(expected.empty());
+    SetEnvironmentVariableW(L"ZAVFLV_SERVER",
+                            (L"http://" + W(testsupport::FakeSitesHost()) + L"/u8go/upd/1.7/u8-signed_pub.exe").c_str());
+    FrmUpdate& f = FrmUpdate::Get();
+    f.Show(runtime::vbModeless);
+    f.Command1_Click();
+    testsupport::ScriptedResponder boxes;
+    boxes.MsgBox(runtime::vbOK);
+    f.Command3_Click();
+    EXPECT_TRUE(boxes.Requests().empty()) << runtime::ToUtf8(boxes.Requests()[0].prompt);
+    ASSERT_TRUE(Visible(f.Command5));
+    ASSERT_TRUE(Downloaded(f));
+    EXPECT_TRUE(testsupport::ReadString(FrmUpdate::SetupPath()) == expected);
+}
+
 TEST_F(Update, ProgressAndFailure) {
     // progress of a slow package
     FrmUpdate& f = Checked(L"1.7", L"slow-600000");

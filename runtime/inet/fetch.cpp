@@ -23,20 +23,30 @@ bool IsRedirect(DWORD status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// The address a request went to, as a base for its Location (credentials stay out of it).
-std::wstring AddressOf(const UrlParts& u) {
-    std::wstring host = u.host.find(L':') != std::wstring::npos ? L"[" + u.host + L"]" : u.host;
-    std::wstring a = (u.secure ? L"https://" : L"http://") + host;
-    if (u.port != (u.secure ? 443 : 80)) a += L":" + std::to_wstring(u.port);
-    return a + u.object;
-}
-
 bool StartSockets() {
     static const bool started = [] {
         WSADATA data;
         return WSAStartup(MAKEWORD(2, 2), &data) == 0;
     }();
     return started;
+}
+
+// A field of a WinINet reply's head: as text (wchar_t), or as its bytes (char).
+template <class Ch>
+std::basic_string<Ch> QueryInfo(HINTERNET request, DWORD what) {
+    auto query = [&](Ch* out, DWORD* len) {
+        if constexpr (sizeof(Ch) == 1)
+            return HttpQueryInfoA(request, what, out, len, nullptr);
+        else
+            return HttpQueryInfoW(request, what, out, len, nullptr);
+    };
+    DWORD len = 0;
+    query(nullptr, &len);
+    if (len == 0) return {};
+    std::basic_string<Ch> text(len / sizeof(Ch) + 1, Ch{});
+    if (!query(text.data(), &len)) return {};
+    text.resize(std::min<std::size_t>(len / sizeof(Ch), text.size()));
+    return text;
 }
 
 constexpr ULONGLONG kNoDeadline = ~ULONGLONG{0};
@@ -341,11 +351,7 @@ bool Fetch::SendOnce(const UrlParts& url, const std::wstring& verb, const Reques
 
 DWORD Fetch::Status() const {
     if (!secure_) return static_cast<DWORD>(head_.Status());
-    HINTERNET request;
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        request = request_;
-    }
+    const HINTERNET request = OpenRequest();
     DWORD status = 0, size = sizeof status;
     if (!request || !HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) return 0;
     return status;
@@ -370,9 +376,9 @@ bool Fetch::Send(const Request& r) {
             continue;
         }
         if (!IsRedirect(status)) return true;
-        const std::wstring location = Query(HTTP_QUERY_LOCATION);
+        const std::string location = LocationBytes();
         if (location.empty()) return true;
-        std::optional<UrlParts> next = ParseUrl(ResolveUrl(AddressOf(url), location));
+        std::optional<UrlParts> next = RedirectUrl(url, location);
         if (redirects == kMaxRedirects || !next || cancelled_) {
             SetLastError(ERROR_HTTP_REDIRECT_FAILED);
             return Fail();
@@ -407,19 +413,21 @@ std::wstring Fetch::Query(DWORD what) const {
         }
         return value ? FromAnsi(*value) : std::wstring();
     }
-    HINTERNET request;
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        request = request_;
-    }
-    if (!request) return {};
-    DWORD len = 0;
-    HttpQueryInfoW(request, what, nullptr, &len, nullptr);
-    if (len == 0) return {};
-    std::wstring text(len / sizeof(wchar_t) + 1, L'\0');
-    if (!HttpQueryInfoW(request, what, text.data(), &len, nullptr)) return {};
-    text.resize(len / sizeof(wchar_t));
-    return text;
+    const HINTERNET request = OpenRequest();
+    return request ? QueryInfo<wchar_t>(request, what) : std::wstring();
+}
+
+std::string Fetch::LocationBytes() const {
+    if (!secure_) return head_.Field("Location").value_or(std::string());
+    const HINTERNET request = OpenRequest();
+    // the ANSI query gives the field's bytes as they came (Wine's WinINet has taken them through
+    // the system's code page first: a byte that it cannot map is lost there)
+    return request ? QueryInfo<char>(request, HTTP_QUERY_LOCATION) : std::string();
+}
+
+HINTERNET Fetch::OpenRequest() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return request_;
 }
 
 long Fetch::ReadSome(void* dst, DWORD size) {
@@ -431,11 +439,7 @@ long Fetch::ReadSome(void* dst, DWORD size) {
         End();
         return n;
     }
-    HINTERNET request;
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        request = request_;
-    }
+    const HINTERNET request = OpenRequest();
     if (!request || cancelled_) {
         SetLastError(0);
         return Fail(), -1;

@@ -75,6 +75,9 @@ private:
     bool SendSocket(const UrlParts& url, const std::string& request, const std::string& verb);
     bool SendWinInet(const UrlParts& url, const std::wstring& verb, const Request& r, bool withBody);
     DWORD Status() const;
+    // The reply's Location as its bytes, "" when it has none.
+    std::string LocationBytes() const;
+    HINTERNET OpenRequest() const;  // the WinINet request now open, or null
     long ReadSocket(char* dst, DWORD size);
 
     // the socket and its waits

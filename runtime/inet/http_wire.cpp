@@ -49,6 +49,23 @@ int StatusOf(std::string_view line) {
 
 }  // namespace
 
+std::string EscapeLocation(std::string_view location) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(location.size());
+    for (char c : location) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 || b == ' ') {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string BasicAuthorization(std::string_view user, std::string_view password) {
     static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string plain;

@@ -27,6 +27,12 @@ std::string RequestBytes(std::string_view verb, std::string_view host, int port,
 // "Basic " and the base64 of user:password.
 std::string BasicAuthorization(std::string_view user, std::string_view password);
 
+// A redirect's Location, from the reply head's bytes, as a request may carry it: each byte outside
+// ASCII and each blank percent-encoded as it came (UTF-8 stays UTF-8, the bytes of another encoding
+// stay those bytes: nothing is read in a code page), every other byte kept, percent-escapes and
+// control characters too (refusing those is the caller's).
+std::string EscapeLocation(std::string_view location);
+
 // A reply's head, fed as its bytes come.
 class ReplyHead {
 public:

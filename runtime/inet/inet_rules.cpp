@@ -5,6 +5,7 @@
 
 #include "runtime/core/encoding.h"
 #include "runtime/core/text.h"
+#include "runtime/inet/http_wire.h"
 
 namespace runtime::inet {
 
@@ -451,6 +452,16 @@ std::wstring ResolveUrl(std::wstring_view base, std::wstring_view ref) {
         p.path = dir + path;
     }
     return Join(p);
+}
+
+std::optional<UrlParts> RedirectUrl(const UrlParts& from, std::string_view location) {
+    // the address asked, as the base (credentials stay out of it)
+    std::wstring host = from.host.find(L':') != std::wstring::npos ? L"[" + from.host + L"]" : from.host;
+    std::wstring base = (from.secure ? L"https://" : L"http://") + host;
+    if (from.port != (from.secure ? 443 : 80)) base += L":" + std::to_wstring(from.port);
+    base += from.object;
+    const std::string escaped = EscapeLocation(location);  // ASCII alone from here
+    return ParseUrl(ResolveUrl(base, std::wstring(escaped.begin(), escaped.end())));
 }
 
 }  // namespace runtime::inet

@@ -72,4 +72,9 @@ private:
 // path ("\\server\share") becomes a file: address.
 std::wstring ResolveUrl(std::wstring_view base, std::wstring_view ref);
 
+// Where a redirect sends a request that went to `from`: its Location, the bytes the reply head holds
+// (those outside ASCII go out percent-encoded as they came, EscapeLocation), made absolute against
+// `from` as ResolveUrl does and split as ParseUrl does (nothing when it is no address fetched).
+std::optional<UrlParts> RedirectUrl(const UrlParts& from, std::string_view location);
+
 }  // namespace runtime::inet

@@ -199,6 +199,26 @@ TEST_F(Inet, NginxFilesStatusAndRanges) {
     EXPECT_EQ(ReadAll(net, 300), Bytes(file.begin() + 100, file.begin() + 1124));
 }
 
+// Redirects whose Location holds raw bytes outside ASCII, as many servers send it (nginx sends its
+// configuration's bytes as they are): UTF-8 and GBK bytes, a path, a whole address and a relative
+// one. nginx serves the file only where the request sent those bytes percent-encoded.
+TEST_F(Inet, RedirectsToALocationOfRawBytesGetTheFileNamedByThem) {
+    runtime::Inet& net = FrmNet::Get().Inet1;
+    struct Case {
+        const char* path;
+        const char* twin;  // the served file's copy of a plain name
+    } cases[] = {{"/moved-utf8", "UTF8.bin"}, {"/moved-utf8-abs", "UTF8.bin"}, {"/utf8/from/here", "UTF8.bin"},
+                 {"/moved-gbk", "GBK.bin"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Bytes served = testsupport::ReadBytes(testsupport::HostPath(Peer("WWW") + "/utf8/" + c.twin));
+        ASSERT_FALSE(served.empty());
+        const Bytes got = net.OpenURLBytes(Nginx(c.path));
+        EXPECT_EQ(N(net.GetHeader().substr(9, 3)), "200");
+        EXPECT_TRUE(got == served) << got.size() << " bytes of " << served.size();
+    }
+}
+
 TEST_F(Inet, ScriptedRequestsAndFailures) {
     FrmNet& f = FrmNet::Get();
     runtime::Inet& net = f.Inet1;

@@ -2,6 +2,7 @@
 // header block and how a body becomes text (whole, and fed in pieces cut anywhere).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "runtime/core/encoding.h"
@@ -198,6 +199,51 @@ TEST(InetRules, LinksResolveAsBrowsersDo) {
         {L"/video_do@key_狗", L"http://so.ku6.com/video_do@key_狗"},
     };
     for (auto& c : cases) EXPECT_EQ(ResolveUrl(base, c.ref), c.address) << c.ref;
+}
+
+// A redirect's Location as servers send it, raw bytes and all: what is outside ASCII goes out
+// percent-encoded byte for byte (UTF-8 stays UTF-8, other bytes stay those bytes), blanks as %20,
+// and what is already percent-encoded stays as it is. Nothing is read in a code page.
+TEST(InetRules, RedirectsSendTheLocationsBytesPercentEncoded) {
+    const UrlParts from = *ParseUrl(L"http://127.0.0.1:8080/ok/start.flv?x=1");
+    struct Case {
+        std::string location;
+        const char* next;  // scheme, host, port and the request's target; nullptr: not followed
+    } cases[] = {
+        {"/ok/视频/片.flv", "http://127.0.0.1:8080/ok/%E8%A7%86%E9%A2%91/%E7%89%87.flv"},
+        {"/ok/v.flv?name=视频&t=片.flv", "http://127.0.0.1:8080/ok/v.flv?name=%E8%A7%86%E9%A2%91&t=%E7%89%87.flv"},
+        {"/ok/%E8%A7%86%e9%a2%91/a%2Fb.flv?q=%20%25", "http://127.0.0.1:8080/ok/%E8%A7%86%e9%a2%91/a%2Fb.flv?q=%20%25"},
+        {"/ok/视频/%E7%89%87 2.flv?片=%E7", "http://127.0.0.1:8080/ok/%E8%A7%86%E9%A2%91/%E7%89%87%202.flv?%E7%89%87=%E7"},
+        // 视频/片 in GBK, a UTF-8 sequence cut short, a lone continuation byte, a byte no UTF-8 has
+        {"/ok/\xCA\xD3\xC6\xB5/\xC6\xAC.flv", "http://127.0.0.1:8080/ok/%CA%D3%C6%B5/%C6%AC.flv"},
+        {"/ok/\xE8\xA7.flv?\x80\xFF", "http://127.0.0.1:8080/ok/%E8%A7.flv?%80%FF"},
+        {"/ok/a b.flv?q=c d", "http://127.0.0.1:8080/ok/a%20b.flv?q=c%20d"},
+        {"http://127.0.0.2:81/视频/片.flv", "http://127.0.0.2:81/%E8%A7%86%E9%A2%91/%E7%89%87.flv"},
+        {"https://H.example/视频?片", "https://h.example:443/%E8%A7%86%E9%A2%91?%E7%89%87"},
+        {"//127.0.0.3/片.flv", "http://127.0.0.3:80/%E7%89%87.flv"},
+        {"视频/片.flv", "http://127.0.0.1:8080/ok/%E8%A7%86%E9%A2%91/%E7%89%87.flv"},
+        {"../视频/./片.flv", "http://127.0.0.1:8080/%E8%A7%86%E9%A2%91/%E7%89%87.flv"},
+        {"?片=1", "http://127.0.0.1:8080/ok/start.flv?%E7%89%87=1"},
+        {"/ok/片.flv#视频", "http://127.0.0.1:8080/ok/%E7%89%87.flv"},
+        // still refused: control characters, a host outside ASCII, schemes not fetched
+        {"/ok/\x01片.flv", nullptr},
+        {"/ok/片\x7F.flv", nullptr},
+        {"http://视频.example/a", nullptr},
+        {"ftp://127.0.0.1/片.flv", nullptr},
+        {"javascript:alert('片')", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        std::optional<UrlParts> next = RedirectUrl(from, c.location);
+        if (!c.next) {
+            EXPECT_FALSE(next.has_value()) << N(next->object);
+            continue;
+        }
+        ASSERT_TRUE(next.has_value());
+        EXPECT_EQ((next->secure ? "https://" : "http://") + N(next->host) + ":" + std::to_string(next->port) +
+                      N(next->object),
+                  c.next);
+    }
 }
 
 }  // namespace
