@@ -27,6 +27,7 @@
 #include "commands/frm_set_time.h"
 #include "player/frm_main.h"
 #include "player/playback_controller.h"
+#include "player/tests/screen_hand.h"
 #include "player/tests/start_main.h"
 #include "player/tray_rules.h"
 #include "startup/media_state.h"
@@ -63,6 +64,10 @@
 namespace {
 
 using player::Frmmain;
+using player_test::DoubleClickTime;
+using player_test::FreeCaptionPlace;
+using player_test::ItemCentre;
+using player_test::ShownForm;
 using testsupport::CentreOf;
 using testsupport::MouseWatch;
 using testsupport::ShotOfScreen;
@@ -314,17 +319,6 @@ TEST_F(ScreenTest, EverySizeShowsWholeInEveryWindowState) {
 }
 #endif
 
-// A double-click time of its own while it lives, for the managed screen's slow X input (Wine
-// starts a program for each step of it).
-class DoubleClickTime {
-public:
-    explicit DoubleClickTime(UINT ms) : was_(GetDoubleClickTime()) { SetDoubleClickTime(ms); }
-    ~DoubleClickTime() { SetDoubleClickTime(was_); }
-
-private:
-    UINT was_;
-};
-
 // The boss key's second press (Ctrl+Shift and the key): on the managed screen as the system gives
 // the hot key, since Wine takes keys only through a window of its own with the X focus and the
 // first press hid them all.
@@ -337,18 +331,6 @@ Steps& BossKeyAgain(Steps& hand, Frmmain& f) {
 #else
     return hand.Chord({VK_CONTROL, VK_SHIFT, static_cast<WORD>(f.HotKey2.VKey())});
 #endif
-}
-
-// A place of the caption strip that no button or label covers, on the screen; x -1 when none.
-POINT FreeCaptionPlace(Frmmain& f) {
-    RECT strip = f.Image1.PixelRect(), label = f.Label1.PixelRect();
-    for (int x = (strip.left + strip.right) / 2; x > strip.left + 4; x -= 7) {
-        POINT p{x, (strip.top + strip.bottom) / 2};
-        POINT at = p;
-        ClientToScreen(f.hWnd(), &at);
-        if (WindowFromPoint(at) == f.hWnd() && !PtInRect(&label, p)) return at;
-    }
-    return {-1, -1};
 }
 
 // An instant click on the caption strip moves nothing; after the window was moved by its caption
@@ -567,18 +549,6 @@ bool Shows(HWND window, POINT at) {
 }
 
 // The centre of `item` in the menu now open.
-POINT ItemCentre(const runtime::MenuItem& item) {
-    HWND popup = testsupport::OwnPopupMenu();
-    HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, 0x01E1 /* MN_GETHMENU */, 0, 0)) : nullptr;
-    for (int i = 0, n = menu ? GetMenuItemCount(menu) : 0; i < n; ++i) {
-        RECT r{};
-        if (GetMenuItemID(menu, i) == item.CommandId() && GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
-            return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-    ADD_FAILURE() << "no item " << runtime::ToUtf8(item.Caption()) << " in the open menu";
-    return {0, 0};
-}
-
 // The tray icon in the window Wine gives the icons when the display has no tray (the first icon:
 // this program's), shown for real clicks.
 POINT TrayIcon() {
@@ -1049,12 +1019,6 @@ TEST_F(ScreenTest, ClosedWhileMinimisedTheWindowKeepsItsNormalPlace) {
 bool Within(HWND window, HWND h) { return h && (h == window || IsChild(window, h)); }
 
 // The visible form of the program with this caption, or null.
-HWND ShownForm(const std::wstring& caption) {
-    for (runtime::Form* form : runtime::Forms())
-        if (form->Visible() && form->Caption() == caption) return form->hWnd();
-    return nullptr;
-}
-
 // A place that `upper` (itself or its list) shows on the screen inside `lower`'s rectangle.
 POINT PlaceOver(HWND upper, HWND lower) {
     RECT u{}, l{}, both{};
@@ -1924,18 +1888,7 @@ TEST_F(ScreenTest, WindowsOpenedWhileOnTopComeAboveTheMainWindow) {
         Steps hand;
         HWND form = nullptr;
         POINT at{-1, -1};
-        if (row.menuButton) {
-            hand.Click(CentreOf(row.menuButton->hWnd()))
-                .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
-                .ClickAt([&] { return ItemCentre(*row.item); });
-        } else {
-            hand.Do([&] {
-                if (row.item)
-                    row.item->Click();
-                else
-                    f.bSearch.onClick();
-            });
-        }
+        player_test::OpenWindow(hand, f, row.menuButton, row.item);
         hand.Until([&] { return (form = ShownForm(row.caption)) != nullptr; });
         // above and clicked, with 窗口置顶 on, off, and on again
         for (const bool on : {true, false, true}) {

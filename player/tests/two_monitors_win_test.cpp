@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "online/frm_down_load.h"
 #include "online/frm_search.h"
 #include "player/frm_main.h"
+#include "player/tests/screen_hand.h"
 #include "player/tests/start_main.h"
 #include "player/tray_rules.h"
 #include "runtime/core/encoding.h"
@@ -32,6 +31,10 @@
 namespace {
 
 using player::Frmmain;
+using player_test::DoubleClickTime;
+using player_test::FreeCaptionPlace;
+using player_test::ItemCentre;
+using player_test::ShownForm;
 using testsupport::CentreOf;
 using testsupport::Steps;
 
@@ -81,39 +84,6 @@ bool XShowsInside(HWND hwnd) {
     return said == std::to_string(r.left) + "\n" + std::to_string(r.top) + "\n" + std::to_string(r.right - r.left) +
                        "\n" + std::to_string(r.bottom - r.top) + "\n";
 }
-
-// A place of the caption strip that no button or label covers, on the screen.
-POINT FreeCaptionPlace(Frmmain& f) {
-    RECT strip = f.Image1.PixelRect(), label = f.Label1.PixelRect();
-    for (int x = (strip.left + strip.right) / 2; x > strip.left + 4; x -= 7) {
-        POINT p{x, (strip.top + strip.bottom) / 2};
-        POINT at = p;
-        ClientToScreen(f.hWnd(), &at);
-        if (WindowFromPoint(at) == f.hWnd() && !PtInRect(&label, p)) return at;
-    }
-    return {-1, -1};
-}
-
-POINT ItemCentre(const runtime::MenuItem& item) {
-    HWND popup = testsupport::OwnPopupMenu();
-    HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, 0x01E1 /* MN_GETHMENU */, 0, 0)) : nullptr;
-    for (int i = 0, n = menu ? GetMenuItemCount(menu) : 0; i < n; ++i) {
-        RECT r{};
-        if (GetMenuItemID(menu, i) == item.CommandId() && GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
-            return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-    ADD_FAILURE() << "no item " << runtime::ToUtf8(item.Caption()) << " in the open menu";
-    return {0, 0};
-}
-
-class DoubleClickTime {
-public:
-    explicit DoubleClickTime(UINT ms) : was_(GetDoubleClickTime()) { SetDoubleClickTime(ms); }
-    ~DoubleClickTime() { SetDoubleClickTime(was_); }
-
-private:
-    UINT was_;
-};
 
 class TwoMonitors : public ::testing::Test {
 protected:
@@ -261,29 +231,12 @@ TEST_F(TwoMonitors, TheProgramsWindowsOpenCentredOnTheMainWindowsMonitor) {
         {"播放URL", &menu.mAddUrl, L"播放URL", &f.mFile},
         {"在线升级", &menu.mUpdate, L"在线升级", &f.mHelp},
     };
-    auto shownForm = [&f](const wchar_t* caption) -> HWND {
-        for (runtime::Form* form : runtime::Forms())
-            if (form->hWnd() && form->hWnd() != f.hWnd() && IsWindowVisible(form->hWnd()) && form->Caption() == caption)
-                return form->hWnd();
-        return nullptr;
-    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Steps hand;
         HWND form = nullptr;
-        if (row.menuButton) {
-            hand.ClickAt([&row] { return CentreOf(row.menuButton->hWnd()); })
-                .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
-                .ClickAt([&] { return ItemCentre(*row.item); });
-        } else {
-            hand.Do([&] {
-                if (row.item)
-                    row.item->Click();
-                else
-                    f.bSearch.onClick();
-            });
-        }
-        hand.Until([&] { return (form = shownForm(row.caption)) != nullptr; });
+        player_test::OpenWindow(hand, f, row.menuButton, row.item);
+        hand.Until([&] { return (form = ShownForm(row.caption)) != nullptr; });
         hand.Until([&] { return XShowsInside(form); });
         hand.Do([&] {
             RECT r{};

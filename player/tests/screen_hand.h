@@ -1,0 +1,81 @@
+// What the tests of the real screen aim a hand's input at: a free place of the main window's
+// caption strip, an item of the open menu, the windows the program opens, and the double-click time
+// the slow X input needs.
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "player/frm_main.h"
+#include "runtime/core/encoding.h"
+#include "runtime/forms/forms.h"
+#include "runtime/forms/menu.h"
+#include "testsupport/popup.h"
+#include "testsupport/steps.h"
+
+namespace player_test {
+
+// A double-click time of its own while it lives, for the managed screen's slow X input (Wine
+// starts a program for each step of it).
+class DoubleClickTime {
+public:
+    explicit DoubleClickTime(UINT ms) : was_(GetDoubleClickTime()) { SetDoubleClickTime(ms); }
+    ~DoubleClickTime() { SetDoubleClickTime(was_); }
+    DoubleClickTime(const DoubleClickTime&) = delete;
+    DoubleClickTime& operator=(const DoubleClickTime&) = delete;
+
+private:
+    UINT was_;
+};
+
+// A place of the caption strip that no button or label covers, on the screen; x -1 when none.
+inline POINT FreeCaptionPlace(player::Frmmain& f) {
+    RECT strip = f.Image1.PixelRect(), label = f.Label1.PixelRect();
+    for (int x = (strip.left + strip.right) / 2; x > strip.left + 4; x -= 7) {
+        POINT p{x, (strip.top + strip.bottom) / 2};
+        POINT at = p;
+        ClientToScreen(f.hWnd(), &at);
+        if (WindowFromPoint(at) == f.hWnd() && !PtInRect(&label, p)) return at;
+    }
+    return {-1, -1};
+}
+
+// The middle of `item` in the menu open now, on the screen.
+inline POINT ItemCentre(const runtime::MenuItem& item) {
+    HWND popup = testsupport::OwnPopupMenu();
+    HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, 0x01E1 /* MN_GETHMENU */, 0, 0)) : nullptr;
+    for (int i = 0, n = menu ? GetMenuItemCount(menu) : 0; i < n; ++i) {
+        RECT r{};
+        if (GetMenuItemID(menu, i) == item.CommandId() && GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r))
+            return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    ADD_FAILURE() << "no item " << runtime::ToUtf8(item.Caption()) << " in the open menu";
+    return {0, 0};
+}
+
+// The shown window of the program with this caption; null when none.
+inline HWND ShownForm(const std::wstring& caption) {
+    for (runtime::Form* form : runtime::Forms())
+        if (form->Visible() && form->Caption() == caption) return form->hWnd();
+    return nullptr;
+}
+
+// The steps that open a window of the program: through the menu button's menu by real clicks
+// (what a modal window needs), or by the menu item's command, or (with neither) by the search button.
+inline testsupport::Steps& OpenWindow(testsupport::Steps& hand, player::Frmmain& f, controls::Command* menuButton,
+                                      runtime::MenuItem* item) {
+    if (menuButton)
+        return hand.ClickAt([menuButton] { return testsupport::CentreOf(menuButton->hWnd()); })
+            .Until([] { return testsupport::OwnPopupMenu() != nullptr; })
+            .ClickAt([item] { return ItemCentre(*item); });
+    return hand.Do([&f, item] {
+        if (item)
+            item->Click();
+        else
+            f.bSearch.onClick();
+    });
+}
+
+}  // namespace player_test
