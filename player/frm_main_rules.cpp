@@ -201,9 +201,13 @@ BorderCursor BorderCursorAt(double x, double y, double W, double H) {
     return c;
 }
 
+namespace {
+bool IsPrimary(const Monitor& m) { return m.whole.left == 0 && m.whole.top == 0; }
+}  // namespace
+
 const Monitor& PrimaryMonitor(const std::vector<Monitor>& monitors) {
     for (const Monitor& m : monitors)
-        if (m.whole.left == 0 && m.whole.top == 0) return m;
+        if (IsPrimary(m)) return m;
     return monitors.front();
 }
 
@@ -227,8 +231,7 @@ const Monitor& MonitorOf(const WinRect& r, const std::vector<Monitor>& monitors)
 }
 
 WinRect MaximisedPlace(const Monitor& m, long taskbarHeightPx) {
-    if (m.whole.left == 0 && m.whole.top == 0)
-        return {0, 0, m.whole.right * 15, m.whole.bottom * 15 - 15 * taskbarHeightPx};
+    if (IsPrimary(m)) return {0, 0, m.whole.right * 15, m.whole.bottom * 15 - 15 * taskbarHeightPx};
     return {m.work.left * 15, m.work.top * 15, (m.work.right - m.work.left) * 15, (m.work.bottom - m.work.top) * 15};
 }
 

@@ -12,6 +12,7 @@
 #include "commands/frm_menu.h"
 #include "online/frm_search.h"
 #include "player/frm_main.h"
+#include "player/tests/screen_hand.h"
 #include "player/tests/start_main.h"
 #include "runtime/forms/forms.h"
 #include "runtime/core/encoding.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using player::Frmmain;
+using player_test::XShowsInside;
 
 std::string Sh(const std::string& command) {
     return testsupport::HostShell(command, 10000, [] { runtime::DoEvents(); }).value_or("");
@@ -60,14 +62,6 @@ void ClickAt(POINT p) {
 }
 
 bool Until(const std::function<bool()>& done, unsigned long ms = 10000) { return runtime::PumpUntil(done, ms); }
-
-// The X server shows the window where Wine has it, and mapped.
-bool XShows(HWND hwnd) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    const std::string said = Sh("xwininfo -id " + XidOf(hwnd) + " | sed -n 's/^ *Absolute upper-left \\([XY]\\): *//p; s/^ *Map State: *//p'");
-    return said == std::to_string(r.left) + "\n" + std::to_string(r.top) + "\nIsViewable\n";
-}
 
 // The boss key's press, as the system gives the hot key (Wine takes no key while none of its
 // windows has the X focus, as after the window went to its icon).
@@ -138,7 +132,7 @@ TEST(IceWMScreen, AWindowHiddenWhileMinimisedComesBackWhereItWas) {
         Frmmain& f = player_test::StartMainWindow(
             tmp, "hint=\"false\" playerwnd=\"380,332,520,360\" bosskey=\"true\" ctrlkey=\"1\" altkey=\"0\" shiftkey=\"1\" key=\"36\"");
         const HWND h = f.hWnd();
-        ASSERT_TRUE(Until([&] { return XShows(h); }));
+        ASSERT_TRUE(Until([&] { return XShowsInside(h); }));
         ClickAt(CentreOf(f.bMini.hWnd()));
         ASSERT_TRUE(Until([&] { return IsIconic(h) != FALSE; })) << "its minimise button took the click";
         row.hide(f);
@@ -147,7 +141,7 @@ TEST(IceWMScreen, AWindowHiddenWhileMinimisedComesBackWhereItWas) {
         ASSERT_TRUE(Until([&] { return IsWindowVisible(h) != FALSE; }));
         // the window manager's restore (its taskbar button's) where the window came back minimised
         if (IsIconic(h)) Sh("xdotool windowactivate " + XidOf(h));
-        EXPECT_TRUE(Until([&] { return !IsIconic(h) && XShows(h); }));
+        EXPECT_TRUE(Until([&] { return !IsIconic(h) && XShowsInside(h); }));
         RECT r{};
         GetWindowRect(h, &r);
         EXPECT_EQ(r.left, 380);

@@ -1,6 +1,6 @@
 // What the tests of the real screen aim a hand's input at: a free place of the main window's
-// caption strip, an item of the open menu, the windows the program opens, and the double-click time
-// the slow X input needs.
+// caption strip, an item of the open menu, the windows the program opens and whether X shows them
+// where Wine has them, and the double-click time the slow X input needs.
 #pragma once
 #include <windows.h>
 
@@ -12,6 +12,8 @@
 #include "runtime/core/encoding.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/menu.h"
+#include "runtime/forms/pump.h"
+#include "testsupport/host_shell.h"
 #include "testsupport/popup.h"
 #include "testsupport/steps.h"
 
@@ -53,6 +55,21 @@ inline POINT ItemCentre(const runtime::MenuItem& item) {
     }
     ADD_FAILURE() << "no item " << runtime::ToUtf8(item.Caption()) << " in the open menu";
     return {0, 0};
+}
+
+// The X server shows the inside of `hwnd` where Wine has it, and mapped: the window manager has
+// placed the window (a window with a caption it frames itself, around the inside).
+inline bool XShowsInside(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    const std::string id = std::to_string(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window")));
+    const std::string said =
+        testsupport::HostShell("xwininfo -id " + id +
+                                   " | sed -n 's/^ *Absolute upper-left [XY]: *//p; s/^ *Map State: *//p'",
+                               10000, [] { runtime::DoEvents(); })
+            .value_or("");
+    return said == std::to_string(r.left) + "\n" + std::to_string(r.top) + "\nIsViewable\n";
 }
 
 // The shown window of the program with this caption; null when none.

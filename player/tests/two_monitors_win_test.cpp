@@ -69,22 +69,6 @@ void ShotOfBoth(const std::string& name) {
                            20000, [] { runtime::DoEvents(); });
 }
 
-// The X server shows the inside of `hwnd` where Wine has it: the window manager has placed the
-// window (it frames a window with a caption itself, around the inside).
-bool XShowsInside(HWND hwnd) {
-    RECT r{};
-    GetClientRect(hwnd, &r);
-    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    const std::string id = std::to_string(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window")));
-    const std::string said = testsupport::HostShell("xwininfo -id " + id +
-                                                        " | sed -n 's/^ *Absolute upper-left [XY]: *//p; "
-                                                        "s/^ *Width: *//p; s/^ *Height: *//p'",
-                                                    10000)
-                                 .value_or("");
-    return said == std::to_string(r.left) + "\n" + std::to_string(r.top) + "\n" + std::to_string(r.right - r.left) +
-                       "\n" + std::to_string(r.bottom - r.top) + "\n";
-}
-
 class TwoMonitors : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
@@ -237,7 +221,7 @@ TEST_F(TwoMonitors, TheProgramsWindowsOpenCentredOnTheMainWindowsMonitor) {
         HWND form = nullptr;
         player_test::OpenWindow(hand, f, row.menuButton, row.item);
         hand.Until([&] { return (form = ShownForm(row.caption)) != nullptr; });
-        hand.Until([&] { return XShowsInside(form); });
+        hand.Until([&] { return player_test::XShowsInside(form); });
         hand.Do([&] {
             RECT r{};
             GetWindowRect(form, &r);
