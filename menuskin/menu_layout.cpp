@@ -115,7 +115,7 @@ PlacementOut PlacePopup(const PlacementIn& in) {
             if (x < in.itemLeft - 5) {
                 o.popupLeftOfItem = true;
                 o.junctionOffset = in.itemLeft - x;
-            } else if (in.itemLeft < 0) {
+            } else if (in.itemLeft < in.monitorLeft) {
                 x = in.itemLeft;
                 o.junctionOffset = 0;
             } else if (x > in.winLeft + in.itemLeft - 1) {
@@ -123,7 +123,7 @@ PlacementOut PlacePopup(const PlacementIn& in) {
             } else {
                 o.junctionOffset = 0;
             }
-            if (in.screenWidth < in.itemRight) o.junctionOffset = in.itemLeft - x;
+            if (in.monitorRight < in.itemRight) o.junctionOffset = in.itemLeft - x;
             o.junctionSet = true;
             o.barPopup = true;
             if (y > in.itemBottom - 1) {

@@ -48,7 +48,7 @@ struct PlacementIn {
     long itemLeft = 0, itemTop = 0, itemRight = 0, itemBottom = 0;
     bool displayShadow = false, rightJustify = false;
     int autoColumn = 0;
-    long screenWidth = 0;
+    long monitorLeft = 0, monitorRight = 0;  // the whole monitor of the popup
     long workLeft = 0, workTop = 0, workRight = 0, workBottom = 0;  // of the popup's monitor
 };
 struct PlacementOut {

@@ -9,6 +9,17 @@
 
 namespace menuskin {
 
+namespace {
+
+// The bottom of the monitor that shows the rectangle: "the screen" of a menu on another monitor.
+long MonitorBottom(const RECT& r) {
+    MONITORINFO mi{sizeof mi};
+    if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return mi.rcMonitor.bottom;
+    return GetSystemMetrics(SM_CYSCREEN);
+}
+
+}  // namespace
+
 void ctxSkinMenu::PopupMessage(bool& bHandled, LRESULT& lReturn, HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     winkit::cSubclassingThunk* hook = nullptr;
     for (auto& p : m_colPopups)
@@ -161,7 +172,6 @@ void ctxSkinMenu::PlacePopupWindow(HWND hwnd, LPARAM lParam) {
     in.displayShadow = displayShadow_;
     in.rightJustify = m_bRightJustify;
     in.autoColumn = autoColumn_;
-    in.screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const bool sized = !(wp->flags & SWP_NOSIZE);
     in.width = sized ? wp->cx : r.right - r.left;
     in.height = sized ? wp->cy : r.bottom - r.top;
@@ -169,8 +179,12 @@ void ctxSkinMenu::PlacePopupWindow(HWND hwnd, LPARAM lParam) {
     const RECT proposed{wp->x, wp->y, wp->x + in.width, wp->y + in.height};
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
-    if (!in.noMove && !GetMonitorInfoW(MonitorFromRect(in.hasParent ? &m_rcItem : &proposed, MONITOR_DEFAULTTONEAREST), &mi))
+    if (!in.noMove && !GetMonitorInfoW(MonitorFromRect(in.hasParent ? &m_rcItem : &proposed, MONITOR_DEFAULTTONEAREST), &mi)) {
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &mi.rcWork, 0);
+        mi.rcMonitor = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    in.monitorLeft = mi.rcMonitor.left;
+    in.monitorRight = mi.rcMonitor.right;
     in.workLeft = mi.rcWork.left;
     in.workTop = mi.rcWork.top;
     in.workRight = mi.rcWork.right;
@@ -284,7 +298,7 @@ void ctxSkinMenu::pvDrawJunction(cMemDC& img, const RECT& B, const RECT& F, cons
     if (m_bColumnsAbove) {
         img.FillRect(j + 1, Hh - 1, j + b - 1, Hh, m_clrSideBar);
         S = b - 2;
-    } else if (B.bottom + (L.bottom - F.top) + 2 * f <= GetSystemMetrics(SM_CYSCREEN)) {
+    } else if (B.bottom + (L.bottom - F.top) + 2 * f <= MonitorBottom(B)) {
         if (m_bRightJustify)
             img.FillRect(W - b + 1, 0, W + j - 2, 1, m_clrSideBar);
         else

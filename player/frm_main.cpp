@@ -293,7 +293,7 @@ std::vector<rules::Monitor> Frmmain::Monitors() {
 void Frmmain::RestorePlacement() {
     rules::StartPlacement p =
         rules::StartPlacementOf(settings.Read(Setting::Max), settings.Read(Setting::PlayerWnd), skinLayout.MinWidth,
-                                skinLayout.MinHeight, Monitors(), PubModel::GetTaskbarHeight());
+                                skinLayout.MinHeight, Monitors());
     if (p.maximised) Restore = p.restore;
     Move(static_cast<float>(p.rect.left), static_cast<float>(p.rect.top), static_cast<float>(p.rect.width),
          static_cast<float>(p.rect.height));

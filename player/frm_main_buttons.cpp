@@ -242,15 +242,17 @@ void Frmmain::Timer2_Timer() {
 // brings it up (the pointer never moves over a bar that lies wholly below the edge); while it is
 // up, the pointer above it takes it down again.
 void Frmmain::Timer3_Timer() {
-    POINT cursor{};
+    POINT cursor{}, inside{0, 0};
     GetCursorPos(&cursor);
+    ClientToScreen(hWnd(), &inside);
+    const rules::BarWatch watch = rules::WatchBar(IsOver, cursor.y, inside.y, ScaleHeight(), P2.Top());
     if (!IsOver) {
-        if (commands::gFullScreen && P2.Visible() && cursor.y >= ScaleHeight() - 1 &&
+        if (watch == rules::BarWatch::Raise && commands::gFullScreen && P2.Visible() &&
             GetAncestor(WindowFromPoint(cursor), GA_ROOT) == hWnd())
             P2_MouseMove();
         return;
     }
-    if (P2.Top() <= cursor.y) return;
+    if (watch != rules::BarWatch::Lower) return;
     if (P2.Top() < BarDownTop())
         P2.Top(std::min(P2.Top() + BarStep(), BarDownTop()));
     else

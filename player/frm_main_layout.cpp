@@ -249,8 +249,7 @@ void Frmmain::ToggleMaximised() {
     const rules::WinRect current{static_cast<long>(std::nearbyint(Left())), static_cast<long>(std::nearbyint(Top())),
                                  static_cast<long>(std::nearbyint(Width())),
                                  static_cast<long>(std::nearbyint(Height()))};
-    const rules::WinRect r =
-        rules::ToggleMaximised(Maximized, Restore, current, Monitors(), PubModel::GetTaskbarHeight());
+    const rules::WinRect r = rules::ToggleMaximised(Maximized, Restore, current, Monitors());
     Move(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.width),
          static_cast<float>(r.height));
 }

@@ -201,6 +201,12 @@ BorderCursor BorderCursorAt(double x, double y, double W, double H) {
     return c;
 }
 
+BarWatch WatchBar(bool barUp, long pointerY, long insideTop, double insideHeight, double barTop) {
+    const double y = static_cast<double>(pointerY) - insideTop;
+    if (!barUp) return y >= insideHeight - 1 ? BarWatch::Raise : BarWatch::Hold;
+    return barTop > y ? BarWatch::Lower : BarWatch::Hold;
+}
+
 namespace {
 bool IsPrimary(const Monitor& m) { return m.whole.left == 0 && m.whole.top == 0; }
 }  // namespace
@@ -230,8 +236,7 @@ const Monitor& MonitorOf(const WinRect& r, const std::vector<Monitor>& monitors)
     return *best;
 }
 
-WinRect MaximisedPlace(const Monitor& m, long taskbarHeightPx) {
-    if (IsPrimary(m)) return {0, 0, m.whole.right * 15, m.whole.bottom * 15 - 15 * taskbarHeightPx};
+WinRect MaximisedPlace(const Monitor& m) {
     return {m.work.left * 15, m.work.top * 15, (m.work.right - m.work.left) * 15, (m.work.bottom - m.work.top) * 15};
 }
 
@@ -246,14 +251,14 @@ WinRect CentredOn(const Monitor& m, long widthTw, long heightTw) {
 }
 
 WinRect ToggleMaximised(bool& maximised, WinRect& restore, const WinRect& current,
-                        const std::vector<Monitor>& monitors, long taskbarHeightPx) {
+                        const std::vector<Monitor>& monitors) {
     if (maximised) {
         maximised = false;
         return restore;
     }
     restore = current;
     maximised = true;
-    return MaximisedPlace(MonitorOf(current, monitors), taskbarHeightPx);
+    return MaximisedPlace(MonitorOf(current, monitors));
 }
 
 std::optional<WinRect> StoredPlacement(std::wstring_view playerWnd) {
@@ -282,7 +287,7 @@ bool ShownOnAMonitor(const WinRect& r, const std::vector<ScreenArea>& workAreas)
 }
 
 StartPlacement StartPlacementOf(std::wstring_view maxText, std::wstring_view playerWnd, long minWidthPx,
-                                long minHeightPx, const std::vector<Monitor>& monitors, long taskbarHeightPx) {
+                                long minHeightPx, const std::vector<Monitor>& monitors) {
     StartPlacement s;
     std::optional<WinRect> stored = StoredPlacement(playerWnd);
     std::vector<ScreenArea> workAreas;
@@ -292,7 +297,7 @@ StartPlacement StartPlacementOf(std::wstring_view maxText, std::wstring_view pla
     const WinRect centred = CentredOn(PrimaryMonitor(monitors), minWidthPx * 15, minHeightPx * 15);
     if (maxText == L"true") {
         s.restore = stored ? *stored : centred;
-        s.rect = MaximisedPlace(MonitorOf(s.restore, monitors), taskbarHeightPx);
+        s.rect = MaximisedPlace(MonitorOf(s.restore, monitors));
         s.maximised = true;
     } else {
         s.rect = stored ? *stored : centred;

@@ -97,6 +97,14 @@ int BorderHitCode(double x, double y, double W, double H);
 enum class BorderCursor { Unchanged, Default, SizeWE, SizeNS, SizeNWSE, SizeNESW };
 BorderCursor BorderCursorAt(double x, double y, double W, double H);
 
+// ---- the full-screen bar --------------------------------------------------------------------
+// What the full-screen watch does at a tick, from the pointer's desktop row and the desktop row of
+// the window's inside (a monitor above the primary has negative rows): with the bar down, the
+// pointer on the inside's bottom row or below raises it; with the bar up, the pointer above its
+// top lowers it. Heights and the bar's top are in the inside's pixels.
+enum class BarWatch { Hold, Raise, Lower };
+BarWatch WatchBar(bool barUp, long pointerY, long insideTop, double insideHeight, double barTop);
+
 // ---- the window's rectangle -----------------------------------------------------------------
 struct WinRect {
     long left = 0, top = 0, width = 0, height = 0;  // twips
@@ -120,9 +128,9 @@ struct Monitor {
 const Monitor& MonitorOf(const WinRect& rect, const std::vector<Monitor>& monitors);
 // The primary monitor of the list (the first when none stands at 0,0).
 const Monitor& PrimaryMonitor(const std::vector<Monitor>& monitors);
-// The program's own maximised place on a monitor: on the primary one the screen above the
-// taskbar, as ever; on another its work area.
-WinRect MaximisedPlace(const Monitor& monitor, long taskbarHeightPx);
+// The program's own maximised place on a monitor: its work area, so that a panel on any side of
+// any monitor stays uncovered (with the taskbar at the bottom, the screen above it).
+WinRect MaximisedPlace(const Monitor& monitor);
 // The whole monitor (twips): where full screen goes.
 WinRect WholeMonitor(const Monitor& monitor);
 // A w x h window (twips) centred on a monitor's whole area.
@@ -130,7 +138,7 @@ WinRect CentredOn(const Monitor& monitor, long widthTw, long heightTw);
 // The program's own maximise toggle: returns the rectangle to take; flips `maximised` and keeps
 // `restore` (the rectangle to return to). The window fills the monitor that holds it.
 WinRect ToggleMaximised(bool& maximised, WinRect& restore, const WinRect& current,
-                        const std::vector<Monitor>& monitors, long taskbarHeightPx);
+                        const std::vector<Monitor>& monitors);
 // Some monitor shows at least 40 x 40 pixels of the rectangle (twips): enough to take it by its
 // caption strip and bring it back.
 bool ShownOnAMonitor(const WinRect& rect, const std::vector<ScreenArea>& workAreas);
@@ -145,7 +153,7 @@ struct StartPlacement {
 // since), is unset, and the window then takes the minimum size centred on the primary monitor. A
 // maximised start fills the monitor of the place it restores to.
 StartPlacement StartPlacementOf(std::wstring_view maxText, std::wstring_view playerWnd, long minWidthPx,
-                                long minHeightPx, const std::vector<Monitor>& monitors, long taskbarHeightPx);
+                                long minHeightPx, const std::vector<Monitor>& monitors);
 // player.playerwnd's four numbers, or nothing.
 std::optional<WinRect> StoredPlacement(std::wstring_view playerWnd);
 // The rectangle (twips) as player.playerwnd writes it: pixels, half to even, joined by ",".

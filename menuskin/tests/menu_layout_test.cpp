@@ -20,7 +20,7 @@ TEST(MenuLayout, PopupPlacement) {
         in.itemLeft = 100, in.itemTop = 20, in.itemRight = 160, in.itemBottom = 40;
         in.winLeft = 0;
         in.width = 120, in.height = 200;
-        in.screenWidth = 1024;
+        in.monitorLeft = 0, in.monitorRight = 1024;
         in.workLeft = 0, in.workTop = 0, in.workRight = 1024, in.workBottom = 768;
         in.x = 100, in.y = 40;
         return in;
@@ -166,6 +166,25 @@ TEST(MenuLayout, PopupPlacement) {
         in.itemLeft = 950, in.itemRight = 1000;
         in.x = 950;
         cases.push_back({"bar popup at the right edge: the item stands inside", in, 904, 39, true, false, true, 46});
+    }
+    // a bar item on another monitor is placed as the same item on the first: only an item that
+    // leaves its own monitor counts as off the screen
+    {
+        PlacementIn in = base();
+        in.x = 97;
+        cases.push_back({"bar popup 3 px left of its item", in, 97, 39, true, false, true, 0});
+        for (long shift : {1024L, -1024L}) {
+            PlacementIn there = in;
+            there.itemLeft += shift, there.itemRight += shift, there.x += shift;
+            there.monitorLeft += shift, there.monitorRight += shift, there.workLeft += shift, there.workRight += shift;
+            cases.push_back({shift > 0 ? "the same on a monitor right of the first"
+                                       : "the same on a monitor left of the first",
+                             there, 97 + shift, 39, true, false, true, 0});
+        }
+        PlacementIn off = in;
+        off.itemLeft = -10, off.itemRight = 50, off.x = -13;
+        cases.push_back({"a bar item off the monitor's left edge: the popup at the edge", off, 0, 39, true, false,
+                         true, -10});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -258,15 +258,40 @@ TEST(PlayerRules, BorderZonesAndPointers) {
     }
 }
 
+// The full-screen bar's watch on a 1280 x 1024 window covering a monitor at the origin, above,
+// below and left of the primary: the same rows of the window do the same on each.
+TEST(PlayerRules, TheFullScreenBarWatchesTheWindowsOwnRows) {
+    struct Where {
+        const char* what;
+        long top;
+    } monitors[] = {{"the primary", 0}, {"above", -1024}, {"below", 1024}, {"left, lower", 300}};
+    const double H = 1024, down = 1024, up = 1024 - 60;
+    struct Case {
+        bool barUp;
+        long row;  // in the window
+        double barTop;
+        BarWatch watch;
+    } cases[] = {
+        {false, 1023, down, BarWatch::Raise}, {false, 1022, down, BarWatch::Hold}, {false, 0, down, BarWatch::Hold},
+        {false, 512, down, BarWatch::Hold},   {false, -1, down, BarWatch::Hold},   {true, 1023, up, BarWatch::Hold},
+        {true, static_cast<long>(up), up, BarWatch::Hold}, {true, static_cast<long>(up) - 1, up, BarWatch::Lower},
+        {true, 0, up, BarWatch::Lower},       {true, 0, 1000, BarWatch::Lower},    {true, 1000, 1000, BarWatch::Hold},
+    };
+    for (const Where& m : monitors)
+        for (const Case& c : cases)
+            EXPECT_EQ(WatchBar(c.barUp, m.top + c.row, m.top, H, c.barTop), c.watch)
+                << m.what << ", row " << c.row << (c.barUp ? ", bar up" : ", bar down");
+}
+
 TEST(PlayerRules, MaximiseRoundTrip) {
     bool max = false;
     WinRect restore;
     const WinRect start{1500, 1200, 9600, 7200};
     const std::vector<Monitor> one{{{0, 0, 1024, 768}, {0, 0, 1024, 738}}};
-    const WinRect big = ToggleMaximised(max, restore, start, one, 30);
+    const WinRect big = ToggleMaximised(max, restore, start, one);
     EXPECT_TRUE(max);
     EXPECT_EQ(big, (WinRect{0, 0, 15360, 11520 - 450}));
-    EXPECT_EQ(ToggleMaximised(max, restore, big, one, 30), start);
+    EXPECT_EQ(ToggleMaximised(max, restore, big, one), start);
     EXPECT_FALSE(max);
 }
 
@@ -291,7 +316,7 @@ TEST(PlayerRules, StartPlacement) {
         {L"true", L"3000,2000,520,360", true, {0, 0, sw, sh - 30 * 15}, centred},
     };
     for (const Case& c : cases) {
-        const StartPlacement p = StartPlacementOf(c.max, c.wnd, 520, 360, screen, 30);
+        const StartPlacement p = StartPlacementOf(c.max, c.wnd, 520, 360, screen);
         EXPECT_EQ(p.maximised, c.maximised) << c.wnd;
         EXPECT_EQ(p.rect, c.rect) << c.wnd;
         if (c.maximised) {
@@ -340,15 +365,15 @@ TEST(PlayerRules, StoredPlaceOnTheMonitors) {
     const long sw = 1280 * 15, sh = 1024 * 15;
     const Monitor primaryMonitor{{0, 0, 1280, 1024}, primary}, leftMonitor{leftOf, leftOf};
     const StartPlacement left =
-        StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, {primaryMonitor, leftMonitor}, 30);
+        StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, {primaryMonitor, leftMonitor});
     EXPECT_EQ(left.rect, px(-1500, 100, 640, 480));
-    const StartPlacement gone = StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, {primaryMonitor}, 30);
+    const StartPlacement gone = StartPlacementOf(L"false", L"-1500,100,640,480", 520, 360, {primaryMonitor});
     EXPECT_EQ(gone.rect, (WinRect{(sw - 520 * 15) / 2, (sh - 360 * 15) / 2, 520 * 15, 360 * 15}));
 }
 
 // Where the window maximises, goes full screen and centres on layouts of several monitors: on the
-// monitor that holds it, filling that monitor's work area (the primary's screen above the taskbar,
-// as on one monitor) or, in full screen, the whole monitor.
+// monitor that holds it, filling that monitor's work area (whatever side its panels take) or, in
+// full screen, the whole monitor.
 TEST(PlayerRules, PlacesOnTheWindowsMonitor) {
     auto px = [](long l, long t, long w, long h) { return WinRect{l * 15, t * 15, w * 15, h * 15}; };
     // taskbars and panels leave work areas smaller than their monitors, on any side
@@ -396,17 +421,36 @@ TEST(PlayerRules, PlacesOnTheWindowsMonitor) {
     for (const Case& c : cases) {
         const Monitor& m = MonitorOf(c.window, c.monitors);
         EXPECT_EQ(m, c.holds) << c.what;
-        EXPECT_EQ(MaximisedPlace(m, 30), c.maximised) << c.what;
+        EXPECT_EQ(MaximisedPlace(m), c.maximised) << c.what;
         EXPECT_EQ(WholeMonitor(m), c.full) << c.what;
         EXPECT_EQ(CentredOn(m, 400 * 15, 300 * 15), c.centred) << c.what;
         // the toggle fills the same place and comes back to the window's own
         bool max = false;
         WinRect restore;
-        EXPECT_EQ(ToggleMaximised(max, restore, c.window, c.monitors, 30), c.maximised) << c.what;
-        EXPECT_EQ(ToggleMaximised(max, restore, c.maximised, c.monitors, 30), c.window) << c.what;
+        EXPECT_EQ(ToggleMaximised(max, restore, c.window, c.monitors), c.maximised) << c.what;
+        EXPECT_EQ(ToggleMaximised(max, restore, c.maximised, c.monitors), c.window) << c.what;
     }
-    // the primary monitor keeps its screen above the taskbar whatever its work area says
-    EXPECT_EQ(MaximisedPlace({{0, 0, 1280, 1024}, {60, 0, 1280, 1024}}, 40), px(0, 0, 1280, 984));
+    // a panel on any side of the primary leaves the caption strip and the edges below, beside or above it
+    struct Panel {
+        const char* what;
+        ScreenArea work;
+        WinRect maximised;
+    } panels[] = {
+        {"the taskbar at the bottom", {0, 0, 1280, 994}, px(0, 0, 1280, 994)},
+        {"no taskbar", {0, 0, 1280, 1024}, px(0, 0, 1280, 1024)},
+        {"a panel at the top", {0, 20, 1280, 1024}, px(0, 20, 1280, 1004)},
+        {"a panel on the left", {60, 0, 1280, 1024}, px(60, 0, 1220, 1024)},
+        {"a panel on the right", {0, 0, 1240, 1024}, px(0, 0, 1240, 1024)},
+        {"panels at the top and the bottom", {0, 24, 1280, 994}, px(0, 24, 1280, 970)},
+    };
+    for (const Panel& p : panels) {
+        const std::vector<Monitor> one{{{0, 0, 1280, 1024}, p.work}};
+        EXPECT_EQ(MaximisedPlace(one.front()), p.maximised) << p.what;
+        bool max = false;
+        WinRect restore;
+        EXPECT_EQ(ToggleMaximised(max, restore, px(100, 100, 640, 480), one), p.maximised) << p.what;
+        EXPECT_EQ(StartPlacementOf(L"true", L"100,100,640,480", 520, 360, one).rect, p.maximised) << p.what;
+    }
 
     // a maximised start fills the monitor of its restore place, which stays as stored
     const std::vector<Monitor> two{primary, right}, four{primary, leftOf, above, right};
@@ -423,7 +467,7 @@ TEST(PlayerRules, PlacesOnTheWindowsMonitor) {
         {L"1500,200,640,480", {primary}, px(0, 0, 1280, 994), px(380, 332, 520, 360)},
     };
     for (const Start& s : starts) {
-        const StartPlacement p = StartPlacementOf(L"true", s.wnd, 520, 360, s.monitors, 30);
+        const StartPlacement p = StartPlacementOf(L"true", s.wnd, 520, 360, s.monitors);
         EXPECT_TRUE(p.maximised) << s.wnd;
         EXPECT_EQ(p.rect, s.rect) << s.wnd;
         EXPECT_EQ(p.restore, s.restore) << s.wnd;
