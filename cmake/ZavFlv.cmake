@@ -187,7 +187,8 @@ endfunction()
 # which any other test's window may take: they carry the label "desktop", run apart, one at a time.
 # MANAGED: under Windows the tests run on the screen that openbox manages (its own Wine prefix).
 # SCREEN <window manager>: on a screen of their own that this window manager manages (its own
-# prefix; for what one window manager alone shows); SCREEN dual: two monitors that openbox manages.
+# prefix; for what one window manager alone shows); SCREEN dual: two monitors that openbox manages
+# (dual-above: the second above the primary); SCREEN fluxbox-top: fluxbox with its panel at the top.
 set(ZAVFLV_BATCH_SUITES 24)
 function(zavflv_test folder name)
   if(ZAVFLV_FUZZ)
@@ -238,10 +239,17 @@ function(zavflv_test folder name)
   if(WIN32 AND T_SCREEN)
     set(state ${CMAKE_BINARY_DIR}/wine-${T_SCREEN})
     if(NOT TEST harness.${T_SCREEN}.start)
-      # "dual": two monitors side by side under openbox
+      # "dual": two monitors side by side under openbox; "dual-above": the second above the primary;
+      # "fluxbox-top": fluxbox with its toolbar along the top of the screen
       if(T_SCREEN STREQUAL "dual")
         file(WRITE ${state}/window-manager "openbox\n")
         file(WRITE ${state}/monitors "2\n")
+      elseif(T_SCREEN STREQUAL "dual-above")
+        file(WRITE ${state}/window-manager "openbox\n")
+        file(WRITE ${state}/monitors "2 above\n")
+      elseif(T_SCREEN STREQUAL "fluxbox-top")
+        file(WRITE ${state}/window-manager "fluxbox\n")
+        file(WRITE ${state}/panel "top\n")
       else()
         file(WRITE ${state}/window-manager "${T_SCREEN}\n")
       endif()

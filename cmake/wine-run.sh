@@ -29,9 +29,15 @@ server=/usr/lib/wine/wineserver64
 wm=
 [ -f "$state/window-manager" ] && read -r wm < "$state/window-manager"
 # A state folder whose file "monitors" says 2 has two monitors of 1280 x 1024 side by side, the
-# second right of the primary: Xvfb gives no second head Wine sees, so Xorg runs its dummy driver.
-monitors=1
-[ -f "$state/monitors" ] && read -r monitors < "$state/monitors"
+# second right of the primary ("2 above": above it): Xvfb gives no second head Wine sees, so Xorg
+# runs its dummy driver.
+monitors=1 second=right-of
+[ -f "$state/monitors" ] && read -r monitors second < "$state/monitors"
+[ "${second:-}" = above ] || second=right-of
+# A state folder whose file "panel" says top has the window manager's panel along the top of the
+# screen (fluxbox's toolbar, 20 pixels): the work area begins below it.
+panel=
+[ -f "$state/panel" ] && read -r panel < "$state/panel"
 
 alive() {
   local pid
@@ -58,22 +64,25 @@ Section "Screen"
   DefaultDepth 24
   SubSection "Display"
     Depth 24
-    Virtual 2560 1024
+    Virtual VIRTUAL
   EndSubSection
 EndSection
 CONF
+  local virtual="2560 1024"
+  [ "$second" = above ] && virtual="1280 2048"
+  sed -i "s/VIRTUAL/$virtual/" "$state/xorg.conf"
   Xorg -displayfd 8 -config "$state/xorg.conf" -logfile "$state/xorg.log" -noreset -nolisten tcp \
     8>"$state/display.tmp" </dev/null >/dev/null 2>&1 9>&- &
   echo $! > "$state/xvfb.pid"
 }
 
-# Both outputs at 1280 x 1024, the second right of the primary. The plain query at the end probes
-# the outputs: before it the second stays "disconnected" to Wine, which then lists one monitor.
+# Both outputs at 1280 x 1024, the second right of or above the primary. The plain query at the end
+# probes the outputs: before it the second stays "disconnected" to Wine, which then lists one monitor.
 second_monitor() {
   local d=$1
   DISPLAY=$d xrandr --output DUMMY0 --mode 1280x1024 &&
     DISPLAY=$d xrandr --addmode DUMMY1 1280x1024 &&
-    DISPLAY=$d xrandr --output DUMMY1 --mode 1280x1024 --right-of DUMMY0 &&
+    DISPLAY=$d xrandr --output DUMMY1 --mode 1280x1024 --"$second" DUMMY0 &&
     DISPLAY=$d xrandr >/dev/null &&
     DISPLAY=$d xrandr --listmonitors | grep -q '^Monitors: 2'
 } </dev/null 2>/dev/null 8>&- 9>&-
@@ -126,6 +135,13 @@ ensure_ready() {
       echo "wine-run: the X server did not show a second monitor (see $state/xorg.log)" >&2
       exit 1
     fi
+    if [ "$wm" = fluxbox ] && [ "$panel" = top ]; then
+      # read from the home folder: a file given by -rc is rewritten to the defaults (toolbar below);
+      # across the whole width, as a desktop's top panel, so nothing under it takes a click
+      mkdir -p "$state/home/.fluxbox"
+      printf 'session.screen0.toolbar.placement: TopCenter\nsession.screen0.toolbar.widthPercent: 100\n' \
+        > "$state/home/.fluxbox/init"
+    fi
     if [ -n "$wm" ]; then
       DISPLAY=":$(tr -dc 0-9 < "$state/display.tmp")" "$wm" </dev/null >"$state/wm.log" 2>&1 8>&- 9>&- &
       echo $! > "$state/wm.pid"
@@ -134,6 +150,16 @@ ensure_ready() {
         DISPLAY=":$(tr -dc 0-9 < "$state/display.tmp")" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.05
       done
+    fi
+    if [ "$panel" = top ]; then
+      for _ in $(seq 600); do
+        DISPLAY=":$(tr -dc 0-9 < "$state/display.tmp")" xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 20, ' && break
+        sleep 0.05
+      done
+      if ! DISPLAY=":$(tr -dc 0-9 < "$state/display.tmp")" xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 20, '; then
+        echo "wine-run: the window manager left no panel along the top (_NET_WORKAREA does not begin at 0,20; see $state/wm.log)" >&2
+        exit 1
+      fi
     fi
     mv "$state/display.tmp" "$state/display"
   fi

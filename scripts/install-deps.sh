@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64
   libz-mingw-w64-dev zlib1g-dev
   wine wine64 xvfb xauth x11-utils imagemagick fonts-wqy-microhei locales
-  openbox icewm xdotool  # the desktop tests on screens that a window manager manages, with the X pointer
+  openbox icewm fluxbox xdotool  # the desktop tests on screens that a window manager manages, with the X pointer
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils  # a screen of two monitors (Xorg dummy driver, xrandr)
   ffmpeg libgif-dev librsvg2-bin libpng-dev
   gstreamer1.0-libav gstreamer1.0-plugins-bad  # Wine's H.264 decoder transform runs on them

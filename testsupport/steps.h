@@ -43,6 +43,13 @@ inline void ShotOfScreen(const std::string& shot) {
     SaveScreenBitmap(screen, runtime::FromUtf8(HostPath(shots + "/" + name + ".bmp")));
 }
 
+// A desktop point as the X server counts it, "x y": X's root begins at the top left of Wine's
+// virtual screen, which a monitor above or left of the primary puts at negative numbers.
+inline std::string XPlace(POINT p) {
+    return std::to_string(p.x - GetSystemMetrics(SM_XVIRTUALSCREEN)) + " " +
+           std::to_string(p.y - GetSystemMetrics(SM_YVIRTUALSCREEN));
+}
+
 // The X server's own pointer and keys (xdotool): Wine's own input injection passes by whatever a
 // window manager's screen puts in the way of the pointer, and by the X server's order of events.
 inline void XInput(const std::string& args) {
@@ -92,11 +99,13 @@ inline bool XAgrees(HWND hwnd) {
     const auto xid = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window"));
     RECT r{};
     if (!xid || !GetWindowRect(hwnd, &r)) return true;
+    const RECT shown = r;
     const std::string id = std::to_string(xid);
     const std::optional<std::string> said = HostShell(
         "xdotool getwindowgeometry --shell " + id + "; xdotool getwindowgeometry --shell $(xwininfo -id " + id +
             " -tree | sed -n 's/.*Parent window id: \\(0x[0-9a-f]*\\).*/\\1/p'); xprop -id " + id + " _NET_WM_STATE",
         10000);
+    OffsetRect(&r, -GetSystemMetrics(SM_XVIRTUALSCREEN), -GetSystemMetrics(SM_YVIRTUALSCREEN));
     const std::string where = "X=" + std::to_string(r.left) + "\nY=" + std::to_string(r.top) + "\nWIDTH=" +
                               std::to_string(r.right - r.left) + "\nHEIGHT=" + std::to_string(r.bottom - r.top) + "\n";
     const size_t first = said ? said->find(where) : std::string::npos;
@@ -104,7 +113,7 @@ inline bool XAgrees(HWND hwnd) {
     MONITORINFO mi{sizeof mi};
     GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &mi);
     const RECT& m = mi.rcMonitor;
-    const bool covers = r.left <= m.left && r.top <= m.top && r.right >= m.right && r.bottom >= m.bottom &&
+    const bool covers = shown.left <= m.left && shown.top <= m.top && shown.right >= m.right && shown.bottom >= m.bottom &&
                         IsWindowVisible(hwnd);
     return first != std::string::npos && said->find(where, first + where.size()) != std::string::npos &&
            (said->find("_NET_WM_STATE_FULLSCREEN") != std::string::npos) == covers;
@@ -233,7 +242,7 @@ public:
         steps_.push_back([where, begun] {
             *begun = SizeMoveWatch::Begun;
             const POINT p = where();
-            XInput("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " mousedown 1");
+            XInput("mousemove " + XPlace(p) + " mousedown 1");
             return true;
         });
         steps_.push_back([begun] { return SizeMoveWatch::Begun > *begun; });
@@ -276,11 +285,12 @@ public:
             // on the window, and not where the X pointer is now
             const POINT centre = CentreOf(window);
             const std::string now = HostShell("xdotool getmouselocation --shell", 10000).value_or("");
-            const bool there = now.find("X=" + std::to_string(centre.x) + "\nY=" + std::to_string(centre.y) + "\n") !=
-                               std::string::npos;
+            const std::string x = XPlace(centre);
+            const bool there =
+                now.find("X=" + x.substr(0, x.find(' ')) + "\nY=" + x.substr(x.find(' ') + 1) + "\n") != std::string::npos;
             MouseWatch::Seen = false;
             MouseWatch::At = {centre.x + (there ? 1 : 0), centre.y};
-            XInput("mousemove " + std::to_string(MouseWatch::At.x) + " " + std::to_string(MouseWatch::At.y));
+            XInput("mousemove " + XPlace(MouseWatch::At));
             return true;
         });
         // A move that does not reach the thread (now and then right after the window came to cover
@@ -294,7 +304,7 @@ public:
             if (now - *since < 1000) return false;
             *since = now;
             MouseWatch::At.x += MouseWatch::At.x % 2 ? -1 : 1;
-            XInput("mousemove " + std::to_string(MouseWatch::At.x) + " " + std::to_string(MouseWatch::At.y));
+            XInput("mousemove " + XPlace(MouseWatch::At));
             return false;
         });
         return *this;
@@ -312,7 +322,7 @@ public:
             GetClassNameW(there, cls, 64);
             EXPECT_EQ(there, window) << "the press lands on the window meant, not on a " << runtime::ToUtf8(cls);
 #ifdef ZAVFLV_MANAGED_SCREEN
-            XInput("mousemove " + std::to_string(at->x) + " " + std::to_string(at->y) + " mousedown 1" + kHeld +
+            XInput("mousemove " + XPlace(*at) + " mousedown 1" + kHeld +
                    " mouseup 1");
             *since = 0;
 #else
@@ -396,7 +406,7 @@ private:
     static constexpr ULONGLONG kHeldMs = 80;
     static void Give(const std::vector<DWORD>& flags, POINT p, bool held = true) {
 #ifdef ZAVFLV_MANAGED_SCREEN
-        std::string args = "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y);
+        std::string args = "mousemove " + XPlace(p);
         for (DWORD f : flags) {
             if (f & MOUSEEVENTF_LEFTDOWN) args += std::string(" mousedown 1") + (held ? kHeld : "");
             if (f & MOUSEEVENTF_LEFTUP) args += " mouseup 1";

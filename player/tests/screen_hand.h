@@ -63,6 +63,7 @@ inline bool XShowsInside(HWND hwnd) {
     RECT r{};
     GetClientRect(hwnd, &r);
     MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    OffsetRect(&r, -GetSystemMetrics(SM_XVIRTUALSCREEN), -GetSystemMetrics(SM_YVIRTUALSCREEN));
     const std::string id = std::to_string(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window")));
     const std::string said =
         testsupport::HostShell("xwininfo -id " + id +

@@ -676,8 +676,9 @@ TEST_F(ScreenTest, TheFirstMaximiseFillsTheWorkAreaAndAModalQuestionHoldsTheWind
     commands::gAccClassesRoot = classes;
     RECT start{};
     GetWindowRect(f.hWnd(), &start);
-    const RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN),
-                    GetSystemMetrics(SM_CYSCREEN) - static_cast<LONG>(PubModel::GetTaskbarHeight())};
+    MONITORINFO primary{sizeof primary};
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+    const RECT work = primary.rcWork;
     auto fills = [&](const RECT& want) {
         return [&f, want] {
             RECT r{};

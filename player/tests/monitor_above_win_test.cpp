@@ -1,0 +1,126 @@
+// The player on two monitors that openbox manages, the second above the primary (its rows are
+// negative), with the X server's own pointer: in full screen there, the pointer resting on the
+// monitor's bottom row brings the full-screen bar up, and the pointer above the bar takes it down.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/frm_menu.h"
+#include "flash/mf_h264_decoder.h"
+#include "player/frm_main.h"
+#include "player/tests/screen_hand.h"
+#include "player/tests/start_main.h"
+#include "runtime/core/encoding.h"
+#include "runtime/forms/forms.h"
+#include "runtime/forms/pump.h"
+#include "startup/media_state.h"
+#include "startup/pub_model.h"
+#include "startup/tests/temp_folder.h"
+#include "testsupport/host_shell.h"
+#include "testsupport/steps.h"
+#include "testsupport/testsupport.h"
+
+namespace {
+
+using player::Frmmain;
+using testsupport::CentreOf;
+using testsupport::Steps;
+
+// The monitor above the primary, as the screen of this test is made.
+MONITORINFO UpperMonitor() {
+    MONITORINFO mi{sizeof mi};
+    GetMonitorInfoW(MonitorFromPoint({640, -512}, MONITOR_DEFAULTTONULL), &mi);
+    return mi;
+}
+
+bool HasRect(HWND hwnd, const RECT& want) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return EqualRect(&r, &want) != FALSE;
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+std::string WindowText(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return Text(r);
+}
+
+// Both monitors for the eye, when ZAVFLV_SHOTS names a folder.
+void ShotOfBoth(const std::string& name) {
+    testsupport::HostShell("[ ${#ZAVFLV_SHOTS} -gt 0 ] && import -window root $ZAVFLV_SHOTS/monitor_above_" + name +
+                               ".png; true",
+                           20000, [] { runtime::DoEvents(); });
+}
+
+class MonitorAbove : public ::testing::Test {
+protected:
+    startup_test::TempFolder tmp;
+    const RECT place{200, -824, 200 + 640, -824 + 480};
+
+    void SetUp() override {
+        ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2) << "the screen shows Wine two monitors";
+        ASSERT_EQ(Text(UpperMonitor().rcMonitor), "0,-1024 1280x1024");
+    }
+    Frmmain& Start() {
+        DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
+        flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
+        Frmmain& f = player_test::StartMainWindow(tmp, "hint=\"false\" playerwnd=\"200,-824,640,480\"");
+        SetForegroundWindow(f.hWnd());
+        runtime::DoEvents();
+        return f;
+    }
+    void TearDown() override {
+        flash::SetVideoDecoderFactory(nullptr);
+        if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
+        for (runtime::Form* form : runtime::Forms())
+            if (form != Frmmain::Instance()) form->Unload();
+        if (Frmmain* f = Frmmain::Instance()) f->Unload();
+        runtime::DoEvents();
+        startup::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+        startup::gStopped = false;
+    }
+};
+
+TEST_F(MonitorAbove, TheFullScreenBarComesUpAtTheUpperMonitorsBottomRow) {
+    Frmmain& f = Start();
+    ASSERT_TRUE(HasRect(f.hWnd(), place)) << WindowText(f.hWnd());
+    const std::wstring clip = runtime::FromUtf8(
+        testsupport::HostPath(testsupport::Env("ZAVFLV_PICTURE_FIXTURES") + "/clip_3min.flv"));
+    f.PlayList.AddItem(clip, L"", L"640x480", L"0", 0, L"", L"");
+    f.PlayList.Play(1);
+    ASSERT_TRUE(runtime::PumpUntil([&] { return f.SWF.Player() && f.SWF.Player()->Stream().FrameSerial() > 0; },
+                                   20000));
+    const RECT whole = UpperMonitor().rcMonitor;
+    auto full = [&] { return commands::gFullScreen && HasRect(f.hWnd(), whole); };
+    // the bar's window as the screen shows it: wholly up against the monitor's bottom edge, or
+    // wholly below it
+    auto barRect = [&f] {
+        RECT r{};
+        GetWindowRect(f.P2.hWnd(), &r);
+        return r;
+    };
+    auto barUp = [&] {
+        const RECT r = barRect();
+        return f.IsOver && r.bottom == whole.bottom && r.top < whole.bottom;
+    };
+    auto barDown = [&] { return !f.IsOver && barRect().top == whole.bottom; };
+    Steps hand;
+    hand.UntilShown(f.hWnd()).DoubleClickAt([&f] { return CentreOf(f.SWF.hWnd()); }).Until(full).UntilShown(f.hWnd());
+    hand.Until(barDown);
+    // the pointer rests on the monitor's bottom row, in its middle
+    hand.Move({(whole.left + whole.right) / 2, whole.bottom - 1}).Until(barUp);
+    hand.Do([] { ShotOfBoth("full_screen_bar"); });
+    // above the bar, the bar goes down
+    hand.Move({(whole.left + whole.right) / 2, (whole.top + whole.bottom) / 2}).Until(barDown);
+    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the bar " << Text(barRect()) << (f.IsOver ? " up" : " down");
+}
+
+}  // namespace
