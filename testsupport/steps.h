@@ -43,11 +43,15 @@ inline void ShotOfScreen(const std::string& shot) {
     SaveScreenBitmap(screen, runtime::FromUtf8(HostPath(shots + "/" + name + ".bmp")));
 }
 
-// A desktop point as the X server counts it, "x y": X's root begins at the top left of Wine's
-// virtual screen, which a monitor above or left of the primary puts at negative numbers.
+// A desktop point as the X server counts it: X's root begins at the top left of Wine's virtual
+// screen, which a monitor above or left of the primary puts at negative numbers.
+inline POINT XPoint(POINT p) {
+    return {p.x - GetSystemMetrics(SM_XVIRTUALSCREEN), p.y - GetSystemMetrics(SM_YVIRTUALSCREEN)};
+}
+// The same as xdotool takes it, "x y".
 inline std::string XPlace(POINT p) {
-    return std::to_string(p.x - GetSystemMetrics(SM_XVIRTUALSCREEN)) + " " +
-           std::to_string(p.y - GetSystemMetrics(SM_YVIRTUALSCREEN));
+    const POINT x = XPoint(p);
+    return std::to_string(x.x) + " " + std::to_string(x.y);
 }
 
 // The X server's own pointer and keys (xdotool): Wine's own input injection passes by whatever a
@@ -99,21 +103,20 @@ inline bool XAgrees(HWND hwnd) {
     const auto xid = reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window"));
     RECT r{};
     if (!xid || !GetWindowRect(hwnd, &r)) return true;
-    const RECT shown = r;
     const std::string id = std::to_string(xid);
     const std::optional<std::string> said = HostShell(
         "xdotool getwindowgeometry --shell " + id + "; xdotool getwindowgeometry --shell $(xwininfo -id " + id +
             " -tree | sed -n 's/.*Parent window id: \\(0x[0-9a-f]*\\).*/\\1/p'); xprop -id " + id + " _NET_WM_STATE",
         10000);
-    OffsetRect(&r, -GetSystemMetrics(SM_XVIRTUALSCREEN), -GetSystemMetrics(SM_YVIRTUALSCREEN));
-    const std::string where = "X=" + std::to_string(r.left) + "\nY=" + std::to_string(r.top) + "\nWIDTH=" +
+    const POINT x = XPoint({r.left, r.top});
+    const std::string where = "X=" + std::to_string(x.x) + "\nY=" + std::to_string(x.y) + "\nWIDTH=" +
                               std::to_string(r.right - r.left) + "\nHEIGHT=" + std::to_string(r.bottom - r.top) + "\n";
     const size_t first = said ? said->find(where) : std::string::npos;
     // a window that covers its monitor is full screen for the window manager (Wine asks for it)
     MONITORINFO mi{sizeof mi};
     GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &mi);
     const RECT& m = mi.rcMonitor;
-    const bool covers = shown.left <= m.left && shown.top <= m.top && shown.right >= m.right && shown.bottom >= m.bottom &&
+    const bool covers = r.left <= m.left && r.top <= m.top && r.right >= m.right && r.bottom >= m.bottom &&
                         IsWindowVisible(hwnd);
     return first != std::string::npos && said->find(where, first + where.size()) != std::string::npos &&
            (said->find("_NET_WM_STATE_FULLSCREEN") != std::string::npos) == covers;
@@ -285,9 +288,9 @@ public:
             // on the window, and not where the X pointer is now
             const POINT centre = CentreOf(window);
             const std::string now = HostShell("xdotool getmouselocation --shell", 10000).value_or("");
-            const std::string x = XPlace(centre);
+            const POINT x = XPoint(centre);
             const bool there =
-                now.find("X=" + x.substr(0, x.find(' ')) + "\nY=" + x.substr(x.find(' ') + 1) + "\n") != std::string::npos;
+                now.find("X=" + std::to_string(x.x) + "\nY=" + std::to_string(x.y) + "\n") != std::string::npos;
             MouseWatch::Seen = false;
             MouseWatch::At = {centre.x + (there ? 1 : 0), centre.y};
             XInput("mousemove " + XPlace(MouseWatch::At));

@@ -63,14 +63,14 @@ inline bool XShowsInside(HWND hwnd) {
     RECT r{};
     GetClientRect(hwnd, &r);
     MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    OffsetRect(&r, -GetSystemMetrics(SM_XVIRTUALSCREEN), -GetSystemMetrics(SM_YVIRTUALSCREEN));
+    const POINT x = testsupport::XPoint({r.left, r.top});
     const std::string id = std::to_string(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"__wine_x11_whole_window")));
     const std::string said =
         testsupport::HostShell("xwininfo -id " + id +
                                    " | sed -n 's/^ *Absolute upper-left [XY]: *//p; s/^ *Map State: *//p'",
                                10000, [] { runtime::DoEvents(); })
             .value_or("");
-    return said == std::to_string(r.left) + "\n" + std::to_string(r.top) + "\nIsViewable\n";
+    return said == std::to_string(x.x) + "\n" + std::to_string(x.y) + "\nIsViewable\n";
 }
 
 // The shown window of the program with this caption; null when none.

@@ -79,6 +79,7 @@ protected:
         return f;
     }
     void TearDown() override {
+        if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
         for (runtime::Form* form : runtime::Forms())
             if (form != Frmmain::Instance()) form->Unload();
         if (Frmmain* f = Frmmain::Instance()) f->Unload();
@@ -99,14 +100,23 @@ protected:
     }
 };
 
-// The maximise button fills the work area; the same button, pressed where the window shows it
-// below the panel, brings the window back.
+// The maximise button fills the work area, and so does the way back from full screen; the same
+// button, pressed where the window shows it below the panel, brings the window back.
 TEST_F(TopPanel, TheMaximiseButtonFillsTheWorkAreaBelowThePanel) {
     Frmmain& f = Start();
+    startup::gCurrentMedia = L"C:\\a.flv";  // full screen waits for an item
+    commands::FrmMenu& menu = commands::FrmMenu::Get();
+    auto full = [&f] {
+        MONITORINFO mi{sizeof mi};
+        GetMonitorInfoW(MonitorFromWindow(f.hWnd(), MONITOR_DEFAULTTOPRIMARY), &mi);
+        return commands::gFullScreen && HasRect(f.hWnd(), mi.rcMonitor);
+    };
     Steps hand;
     hand.UntilShown(f.hWnd()).ClickAt([&f] { return CentreOf(f.bMax.hWnd()); });
     hand.Until(Maximised(f)).UntilShown(f.hWnd());
     hand.Do([] { Shot("maximised"); });
+    hand.Do([&menu] { menu.FullShow(); }).Until(full).UntilShown(f.hWnd());
+    hand.Do([&menu] { menu.NoramlShow(); }).Until(Maximised(f)).UntilShown(f.hWnd());
     hand.Press(Button(f.bMax)).Until(Restored(f)).UntilShown(f.hWnd());
     EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << Text(WorkArea());
 }
