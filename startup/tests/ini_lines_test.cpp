@@ -1,10 +1,13 @@
 // The list store's own line rules and the escaping of its keys.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/core/encoding.h"
+#include "startup/code_pages.h"
 #include "startup/ini_lines.h"
 
 using namespace PubModel;
@@ -118,6 +121,135 @@ TEST(IniLines, ByteOrderMarksChooseTheEncoding) {
 
 TEST(IniKeys, ListedEntriesAreUnescaped) {
     EXPECT_EQ(Keys("[URLList]\r\nhttp://x/?a%3D1%25=1\r\n", L"URLList"), (V{L"http://x/?a=1%"}));
+}
+
+// ---- the file's encoding before a write ------------------------------------------------------
+// glibc's iconv is the oracle of the bytes: the ANSI files as another program saves them in the
+// code page, and the UTF-16 they must become.
+
+std::string Iconv(const char* to, const char* from, const std::string& bytes) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "(no " + std::string(to) + ")";
+    std::string out(bytes.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    char* put = out.data();
+    size_t inLeft = bytes.size(), outLeft = out.size();
+    const size_t r = iconv(cd, &in, &inLeft, &put, &outLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1)) return "(not in " + std::string(to) + ")";
+    out.resize(out.size() - outLeft);
+    return out;
+}
+std::string Utf16(const std::string& utf8) { return "\xFF\xFE" + Iconv("UTF-16LE", "UTF-8", utf8); }
+
+// The system's reading of a line: exact where the bytes are text of the code page, a replacement
+// character for a byte that is not.
+std::wstring ReadLine(unsigned codePage, std::string_view line) {
+    return SystemCodePages().Decode(codePage, line).value_or(runtime::FromCodePage(codePage, line));
+}
+
+std::string Show(const std::optional<std::string>& bytes) {
+    if (!bytes) return "(stays)";
+    std::string out;
+    for (unsigned char c : *bytes) {
+        char hex[4];
+        snprintf(hex, sizeof hex, "%02X ", c);
+        out += hex;
+    }
+    return out;
+}
+
+constexpr char kNewName[] = "niño 한국 🎬";  // ñ, Hangul and an emoji: none of them in code page 936
+
+TEST(IniEncoding, TheCodePageHoldsATextExactlyOrNot) {
+    const struct {
+        unsigned codePage;
+        const char* text;
+        bool holds;
+    } cases[] = {
+        {936, "功夫熊猫|C:\\视频\\a.flv", true}, {936, "", true}, {936, "niño", false}, {936, "한국", false},
+        {936, "🎬", false}, {936, "ā", true},  // pinyin letters are GBK's own
+        {1252, "niño", true}, {1252, "ā", false},  // no best fit to "a"
+        {1252, "功夫", false}, {949, "한국", true}, {949, "ñ", false}, {932, "功夫", true}, {932, "这个", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HoldsExactly(SystemCodePages(), c.codePage, runtime::FromUtf8(c.text)), c.holds)
+            << c.codePage << " " << c.text;
+}
+
+TEST(IniEncoding, AnsiFilesStayByteForByteWhileValuesFitAndTurnToUtf16KeepingEveryLine) {
+    // files as a program of the code page saves them (and as the profile API writes them)
+    const std::string recent = "[RecPlayList]\r\n功夫熊猫|C:\\视频\\a.flv=1\r\nb|C:\\b.flv=1\r\n"
+                               "[URLList]\r\nhttp://x/%E4%B8%AD.flv=1\r\n[DownLoadList]\r\n"
+                               "片|D:\\下载\\片.flv|http://x/片.flv=D:\\下载\\片\r\n";
+    const std::string mixedEnds = "[SearchList]\n旧的=1\r;说明\r\n\r\n\n  \r\nno equals sign\r\nlast=1";
+    const std::string cutShort = "[SearchList]\r\n功夫=1\r\n熊";  // the last line ends in half a character
+    const std::string latin = "[SearchList]\r\nniño=1\r\ncafé=1\r\n";
+    const std::string key = std::string(kNewName) + "|C:\\" + kNewName + "\\" + kNewName + ".flv";
+    const std::string fits = "功夫|C:\\视频\\b.flv";
+    const std::string utf16 = Utf16(recent), utf8 = "\xEF\xBB\xBF" + recent;
+    const std::string utf16be = "\xFE\xFF" + Iconv("UTF-16BE", "UTF-8", recent);
+    const struct {
+        const char* name;
+        unsigned codePage;
+        std::optional<std::string> file;  // the file's bytes, as UTF-8 text converted to the code page
+        bool ansiFile;
+        std::vector<std::string> texts;  // section, key, value
+        std::optional<std::string> after;  // as UTF-8 text, converted to UTF-16 LE with its mark
+    } cases[] = {
+        {"every text fits", 936, recent, true, {"RecPlayList", fits, "1"}, std::nullopt},
+        {"a key outside the code page", 936, recent, true, {"RecPlayList", key, "1"}, recent},
+        {"a value outside the code page", 936, recent, true, {"DownLoadList", "x|D:\\x.flv|http://x/x.flv",
+                                                               std::string("D:\\") + kNewName}, recent},
+        {"a section outside the code page", 936, recent, true, {"한국", "a", "1"}, recent},
+        {"line ends of every kind, blank lines and comments", 936, mixedEnds, true, {"SearchList", kNewName, "1"},
+         mixedEnds},
+        {"CR LF, LF and CR while values fit", 936, mixedEnds, true, {"SearchList", "功夫", "1"}, std::nullopt},
+        {"a file cut short", 936, cutShort, true, {"SearchList", kNewName, "1"}, std::nullopt},
+        {"no file", 936, std::nullopt, true, {"RecPlayList", key, "1"}, ""},
+        {"no file while values fit", 936, std::nullopt, true, {"RecPlayList", fits, "1"}, std::nullopt},
+        {"an empty file", 936, "", true, {"URLList", kNewName, "1"}, ""},
+        {"already UTF-16", 936, utf16, false, {"RecPlayList", key, "1"}, std::nullopt},
+        {"already UTF-16 big-endian", 936, utf16be, false, {"RecPlayList", key, "1"}, std::nullopt},
+        {"already UTF-8 with its mark", 936, utf8, false, {"RecPlayList", key, "1"}, std::nullopt},
+        {"Latin text in code page 1252", 1252, latin, true, {"SearchList", "한국", "1"}, latin},
+        {"Latin text in code page 1252 while values fit", 1252, latin, true, {"SearchList", "señor", "1"},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* iconvName = c.codePage == 936 ? "GBK" : "CP1252";
+        std::optional<std::string> file = c.file;
+        if (file && c.ansiFile) file = Iconv(iconvName, "UTF-8", *file);
+        if (c.file == cutShort) file = file->substr(0, file->size() - 1);
+        std::vector<std::wstring> texts;
+        for (const std::string& t : c.texts) texts.push_back(runtime::FromUtf8(t));
+        const std::optional<std::string> got =
+            IniBytesBeforeWrite(file ? std::optional<std::string_view>(*file) : std::nullopt,
+                                {texts[0], texts[1], texts[2]}, SystemCodePages(), c.codePage,
+                                [&](std::string_view line) { return ReadLine(c.codePage, line); });
+        if (c.file == cutShort) {
+            // the whole lines as they were, the half character as the system reads it
+            ASSERT_TRUE(got);
+            EXPECT_EQ(*got, Utf16("[SearchList]\r\n功夫=1\r\n\uFFFD")) << Show(got);
+            continue;
+        }
+        EXPECT_EQ(Show(got), Show(c.after ? std::optional<std::string>(Utf16(*c.after)) : std::nullopt));
+        if (got && c.file && !c.file->empty()) {
+            // every entry lists as the text read before, in its place
+            for (const wchar_t* section : {L"RecPlayList", L"URLList", L"DownLoadList", L"SearchList"})
+                EXPECT_EQ(IniSectionKeys(IniTextLines(*got), section), IniSectionKeys(IniTextLines(*c.file), section));
+        }
+    }
+}
+
+TEST(IniEncoding, AFileWithAByteOrderMarkIsNeverConverted) {
+    for (const char* head : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
+        const std::string file = std::string(head) + "[x]";
+        EXPECT_TRUE(HasByteOrderMark(file));
+        EXPECT_EQ(IniFileAsUtf16(file, [](std::string_view) { return std::wstring(L"?"); }), std::nullopt);
+    }
+    for (const char* plain : {"", "[x]", "\xFF", "\xEF\xBB", "\xFE"}) EXPECT_FALSE(HasByteOrderMark(plain)) << plain;
 }
 
 }  // namespace
