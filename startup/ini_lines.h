@@ -1,5 +1,5 @@
-// The list store's own reading of "InfoList.dat" and the escaping of its keys. No <windows.h>:
-// the line rules are tested natively as well.
+// The list store's own reading of "InfoList.dat", its turn from ANSI to UTF-16 and the escaping
+// of its keys. No <windows.h>: the line rules are tested natively as well.
 #pragma once
 #include <functional>
 #include <initializer_list>
