@@ -28,6 +28,7 @@
 #include "startup/tests/temp_folder.h"
 #include "testsupport/fake_sites.h"
 #include "testsupport/responder.h"
+#include "testsupport/screen_shot.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -51,6 +52,15 @@ long long FileSize(const std::wstring& path) {
 }
 
 bool StartsWith(const std::wstring& text, const std::wstring& head) { return text.rfind(head, 0) == 0; }
+
+// For the eye (ZAVFLV_SHOTS): the window as the screen shows it, as NAME.bmp.
+void Shot(HWND window, const char* name) {
+    const std::string dir = testsupport::Env("ZAVFLV_SHOTS");
+    if (dir.empty()) return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    runtime::DoEvents();
+    testsupport::SaveWindowBitmap(window, testsupport::HostPath(dir + "/" + name + ".bmp"));
+}
 
 // A press and release inside a button, as a user clicks it.
 void Click(HWND button) {
@@ -129,6 +139,7 @@ TEST_F(NamesOutsideTheCodePage, RecentPlaysKeepTheNameOverARestart) {
     EXPECT_EQ(runtime::ToUtf8(menu.mNewList(1).Tag), runtime::ToUtf8(file));
     menu.mNewList(1).Click();  // 文件 > 最近播放 > the entry
     EXPECT_TRUE(Plays(f, file)) << Shown(f);
+    Shot(f.hWnd(), "names_recent_played");
 }
 
 TEST_F(NamesOutsideTheCodePage, TheAddressHistoryKeepsThePathOverARestart) {
@@ -156,7 +167,9 @@ TEST_F(NamesOutsideTheCodePage, TheAddressHistoryKeepsThePathOverARestart) {
     commands::FrmAddUrl& d = commands::FrmAddUrl::Get();
     ASSERT_EQ(d.Combo1.ListCount(), 1);
     EXPECT_EQ(runtime::ToUtf8(d.Combo1.List(0)), runtime::ToUtf8(address));
+    d.Show();
     d.Combo1.ListIndex(0);  // taken from the history
+    Shot(d.hWnd(), "names_address_history");
     d.XpCommand1.onClick();
     EXPECT_TRUE(Plays(f, address)) << Shown(f);
 }
@@ -204,6 +217,8 @@ TEST_F(NamesOutsideTheCodePage, ADownloadIntoAFolderOfTheNameRunsAfterARestart) 
     std::vector<std::string> offered;
     for (int i = 0; i < d.Combo1.ListCount(); ++i) offered.push_back(runtime::ToUtf8(d.Combo1.List(i)));
     EXPECT_EQ(offered, std::vector<std::string>{runtime::ToUtf8(folder)});
+    EXPECT_EQ(runtime::ToUtf8(d.Combo1.Text()), runtime::ToUtf8(folder));
+    Shot(d.hWnd(), "names_download_folder");
 }
 
 }  // namespace
