@@ -1,6 +1,5 @@
 // The list store's own line rules and the escaping of its keys.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <optional>
 #include <string>
@@ -124,23 +123,34 @@ TEST(IniKeys, ListedEntriesAreUnescaped) {
 }
 
 // ---- the file's encoding before a write ------------------------------------------------------
-// glibc's iconv is the oracle of the bytes: the ANSI files as another program saves them in the
-// code page, and the UTF-16 they must become.
+// The system's own conversion (iconv here, Windows' under Wine) makes the ANSI files as another
+// program saves them in the code page; the UTF-16 they must become is spelled out unit by unit.
 
-std::string Iconv(const char* to, const char* from, const std::string& bytes) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return "(no " + std::string(to) + ")";
-    std::string out(bytes.size() * 4 + 8, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    char* put = out.data();
-    size_t inLeft = bytes.size(), outLeft = out.size();
-    const size_t r = iconv(cd, &in, &inLeft, &put, &outLeft);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1)) return "(not in " + std::string(to) + ")";
-    out.resize(out.size() - outLeft);
+std::string Ansi(unsigned codePage, const std::string& utf8) {
+    return SystemCodePages().Encode(codePage, runtime::FromUtf8(utf8)).value_or("(not in the code page)");
+}
+std::string Utf16Units(const std::string& utf8, bool bigEndian) {
+    std::string out;
+    auto put = [&](unsigned unit) {
+        const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    const std::wstring text = runtime::FromUtf8(utf8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned c = static_cast<unsigned>(text[i]);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())  // a pair already (16-bit wchar_t)
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<unsigned>(text[++i]) - 0xDC00);
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
     return out;
 }
-std::string Utf16(const std::string& utf8) { return "\xFF\xFE" + Iconv("UTF-16LE", "UTF-8", utf8); }
+std::string Utf16(const std::string& utf8) { return "\xFF\xFE" + Utf16Units(utf8, false); }
 
 // The system's reading of a line: exact where the bytes are text of the code page, a replacement
 // character for a byte that is not.
@@ -188,7 +198,7 @@ TEST(IniEncoding, AnsiFilesStayByteForByteWhileValuesFitAndTurnToUtf16KeepingEve
     const std::string key = std::string(kNewName) + "|C:\\" + kNewName + "\\" + kNewName + ".flv";
     const std::string fits = "功夫|C:\\视频\\b.flv";
     const std::string utf16 = Utf16(recent), utf8 = "\xEF\xBB\xBF" + recent;
-    const std::string utf16be = "\xFE\xFF" + Iconv("UTF-16BE", "UTF-8", recent);
+    const std::string utf16be = "\xFE\xFF" + Utf16Units(recent, true);
     const struct {
         const char* name;
         unsigned codePage;
@@ -218,9 +228,8 @@ TEST(IniEncoding, AnsiFilesStayByteForByteWhileValuesFitAndTurnToUtf16KeepingEve
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const char* iconvName = c.codePage == 936 ? "GBK" : "CP1252";
         std::optional<std::string> file = c.file;
-        if (file && c.ansiFile) file = Iconv(iconvName, "UTF-8", *file);
+        if (file && c.ansiFile) file = Ansi(c.codePage, *file);
         if (c.file == cutShort) file = file->substr(0, file->size() - 1);
         std::vector<std::wstring> texts;
         for (const std::string& t : c.texts) texts.push_back(runtime::FromUtf8(t));
@@ -231,14 +240,19 @@ TEST(IniEncoding, AnsiFilesStayByteForByteWhileValuesFitAndTurnToUtf16KeepingEve
         if (c.file == cutShort) {
             // the whole lines as they were, the half character as the system reads it
             ASSERT_TRUE(got);
-            EXPECT_EQ(*got, Utf16("[SearchList]\r\n功夫=1\r\n\uFFFD")) << Show(got);
+            const std::string half = runtime::ToUtf8(ReadLine(c.codePage, file->substr(file->size() - 1)));
+            EXPECT_FALSE(half.empty());
+            EXPECT_EQ(*got, Utf16("[SearchList]\r\n功夫=1\r\n" + half)) << Show(got);
             continue;
         }
         EXPECT_EQ(Show(got), Show(c.after ? std::optional<std::string>(Utf16(*c.after)) : std::nullopt));
         if (got && c.file && !c.file->empty()) {
-            // every entry lists as the text read before, in its place
+            // the list readers read every entry of the text from it, in its place
             for (const wchar_t* section : {L"RecPlayList", L"URLList", L"DownLoadList", L"SearchList"})
-                EXPECT_EQ(IniSectionKeys(IniTextLines(*got), section), IniSectionKeys(IniTextLines(*c.file), section));
+                EXPECT_EQ(IniSectionKeys(IniTextLines(*got), section), IniSectionKeys(IniTextLines(Utf16(*c.file)), section));
+            if (c.file == recent)
+                EXPECT_EQ(IniSectionKeys(IniTextLines(*got), L"RecPlayList"),
+                          (V{L"功夫熊猫|C:\\视频\\a.flv", L"b|C:\\b.flv"}));
         }
     }
 }
