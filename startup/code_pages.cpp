@@ -75,6 +75,13 @@ unsigned CodePageOfEncoding(std::string_view name) {
     return WindowsCodePage(lower);
 }
 
+bool HoldsExactly(const CodePages& pages, unsigned codePage, std::wstring_view text) {
+    const std::optional<std::string> bytes = pages.Encode(codePage, text);
+    if (!bytes) return false;
+    const std::optional<std::wstring> back = pages.Decode(codePage, *bytes);
+    return back && *back == text;
+}
+
 std::string Utf16Bytes(std::wstring_view text, bool bigEndian) {
     std::string out;
     out.reserve(text.size() * 2);

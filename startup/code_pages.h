@@ -26,6 +26,10 @@ public:
 // The system's conversions.
 const CodePages& SystemCodePages();
 
+// Whether the code page holds the text exactly: it has bytes for every character (no best fit, no
+// default character) and those bytes read back as the same text.
+bool HoldsExactly(const CodePages& pages, unsigned codePage, std::wstring_view text);
+
 // The code page of an encoding named in an XML declaration, in any letter case and by its usual
 // aliases (kUtf16LeCodePage for every name of UTF-16); 0 for a name this program does not know.
 // Only encodings in which ASCII stays ASCII and no shift state carries over are named: a value can

@@ -2,6 +2,7 @@
 
 #include "runtime/core/encoding.h"
 #include "runtime/core/text.h"
+#include "startup/code_pages.h"
 
 namespace PubModel {
 
@@ -23,6 +24,39 @@ void AddLines(std::vector<std::wstring>& lines, std::wstring_view text) {
 }
 
 }  // namespace
+
+bool HasByteOrderMark(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xEF\xBB\xBF");
+}
+
+std::optional<std::string> IniFileAsUtf16(std::string_view bytes,
+                                          const std::function<std::wstring(std::string_view line)>& decodeLine) {
+    if (HasByteOrderMark(bytes)) return std::nullopt;
+    std::wstring text;
+    text.reserve(bytes.size());
+    // CR and LF never occur inside a double-byte character, so the bytes are split first.
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        if (end > start) text += decodeLine(bytes.substr(start, end - start));
+        if (end == bytes.size()) break;
+        const size_t endLength = bytes.substr(end, 2) == "\r\n" ? 2 : 1;
+        for (char c : bytes.substr(end, endLength)) text += static_cast<wchar_t>(c);
+        start = end + endLength;
+    }
+    return "\xFF\xFE" + Utf16Bytes(text, false);
+}
+
+std::optional<std::string> IniBytesBeforeWrite(std::optional<std::string_view> bytes,
+                                               std::initializer_list<std::wstring_view> texts, const CodePages& pages,
+                                               unsigned codePage,
+                                               const std::function<std::wstring(std::string_view line)>& decodeLine) {
+    bool fits = true;
+    for (std::wstring_view text : texts) fits = fits && HoldsExactly(pages, codePage, text);
+    if (fits) return std::nullopt;
+    return IniFileAsUtf16(bytes.value_or(std::string_view()), decodeLine);
+}
 
 std::vector<std::wstring> IniTextLines(std::string_view bytes) {
     std::vector<std::wstring> lines;

@@ -1,7 +1,9 @@
 // "InfoList.dat": written through the system's INI writer, listed with our own line rules.
 #include <windows.h>
 
+#include "runtime/core/encoding.h"
 #include "runtime/dialogs/msg_box.h"
+#include "startup/code_pages.h"
 #include "startup/fileio.h"
 #include "startup/pub_model.h"
 
@@ -17,6 +19,19 @@ bool HasStoredKey(const std::wstring& section, const std::wstring& key, const st
     wchar_t buf[64];
     GetPrivateProfileStringW(section.c_str(), key.c_str(), kAbsent, buf, 64, file.c_str());
     return wcscmp(buf, kAbsent) != 0;
+}
+
+// The profile API writes an ANSI file in the code page, with "?" for what it lacks, but keeps
+// writing Unicode into a file that begins with a UTF-16 byte-order mark: before a write the code
+// page cannot hold, the file turns to UTF-16.
+void PrepareWrite(const std::wstring& file, std::initializer_list<std::wstring_view> texts) {
+    detail::FileLock lock(file);
+    std::optional<std::string> bytes = detail::ReadWholeFile(file);
+    if (!bytes && (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND))
+        return;  // there but unreadable, or no such folder: the write itself says so
+    const auto readLine = [](std::string_view line) { return runtime::FromAnsi(line); };  // as the API reads it
+    if (auto unicode = IniBytesBeforeWrite(bytes, texts, SystemCodePages(), GetACP(), readLine))
+        detail::PutWholeFile(file, *unicode);
 }
 
 }  // namespace
@@ -38,6 +53,7 @@ void WriteIniValue(const std::wstring& section, const std::optional<std::wstring
         } else {
             // keep an old entry in its place instead of adding an escaped twin at the end
             const std::wstring& target = legacy ? *key : stored;
+            PrepareWrite(file, {section, target, *value});
             ok = WritePrivateProfileStringW(section.c_str(), target.c_str(), value->c_str(), file.c_str());
         }
     }

@@ -42,8 +42,9 @@ void WriteXmlAttrs(const std::wstring& file, const std::wstring& element,
 void XmlFileWrittenHere(const std::wstring& file);
 
 // ---- list store -----------------------------------------------------------------------------
-// Writes key=value into the section through the system's INI writer (ANSI file). No value
-// deletes the key; no key deletes the whole section. A failed write shows a message box.
+// Writes key=value into the section through the system's INI writer: an ANSI file while every
+// text fits the code page, turned into UTF-16 (every line kept) before the first one that does not.
+// No value deletes the key; no key deletes the whole section. A failed write shows a message box.
 void WriteIniValue(const std::wstring& section, const std::optional<std::wstring>& key,
                    const std::optional<std::wstring>& value, const std::wstring& file);
 // Fills `keys` (1-based: entry 0 stays empty) with the entries of the section in file order.

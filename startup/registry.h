@@ -1,5 +1,5 @@
-// Registry: text values (REG_SZ, ANSI code page) for the file association and the browser's
-// start page.
+// Registry: text values (REG_SZ) for the file association and the browser's start page, written
+// and read in the registry's own Unicode, so a name the code page lacks is kept whole.
 #pragma once
 #include <windows.h>
 
@@ -12,8 +12,9 @@ namespace Registry {
 void CreateRegKey(HKEY root, const std::wstring& subKey);
 
 // The value's text; "Error" when the key opens but the value cannot be read (missing, not text,
-// 1024 bytes or more with its NUL); `defaultValue` when the key cannot be opened for reading.
-// An empty value name reads the key's default value.
+// 1024 bytes or more with its NUL in the code page, a character it lacks counted as the "?" it
+// would be there); `defaultValue` when the key cannot be opened for reading. An empty value name
+// reads the key's default value.
 std::wstring GetRegValue(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
                          std::int16_t valueType = REG_SZ, const std::wstring& defaultValue = std::wstring());
 

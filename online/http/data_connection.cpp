@@ -9,6 +9,7 @@
 
 #include "online/http/file_down.h"
 #include "runtime/core/encoding.h"
+#include "runtime/inet/http_wire.h"
 
 namespace online {
 
@@ -150,7 +151,10 @@ void DataConnection::StartFetch(bool redirected) {
 
     FetchSettings s;
     s.proxyType = proxyType_;
-    s.target = runtime::ToAnsi(url_);
+    // The address goes out in the code page, as the control has always sent it; one the code page
+    // cannot hold exactly goes out in UTF-8, percent-encoded, rather than with "?" for what it lacks.
+    const std::string ansi = runtime::ToAnsi(url_);
+    s.target = runtime::FromAnsi(ansi) == url_ ? ansi : runtime::inet::EscapeLocation(runtime::ToUtf8(url_));
     s.host = runtime::ToAnsi(hostname_);
     s.port = port_;
     s.useResume = useResume_;

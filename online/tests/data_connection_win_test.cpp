@@ -631,6 +631,28 @@ TEST(httpScripted, RequestText) {
     EXPECT_EQ(r.Memory().find("Pragma:"), std::string::npos);
 }
 
+// An address the code page holds goes out in its bytes, as it always did; one with a character the
+// code page lacks (ñ, Hangul and an emoji are not in code page 936) goes out whole, in UTF-8
+// percent-encoded, the code page's own characters of it too.
+TEST(httpScripted, AnAddressTheCodePageLacksGoesOutInUtf8) {
+    ASSERT_EQ(GetACP(), 936u);
+    const struct {
+        std::wstring query;
+        std::string sent;
+    } cases[] = {
+        {L"name=视频 1", "name=" + std::string("\xCA\xD3\xC6\xB5") + "%201"},
+        {L"name=niño 한국 🎬", "name=ni%C3%B1o%20%ED%95%9C%EA%B5%AD%20%F0%9F%8E%AC"},
+        {L"name=视频ñ", "name=%E8%A7%86%E9%A2%91%C3%B1"},
+    };
+    for (const auto& c : cases) {
+        Fetch f;
+        ASSERT_TRUE(f.Run(Base("SCRIPTED_HTTP") + L"/echo?" + c.query));
+        const std::string request = f.Memory();
+        EXPECT_EQ(request.substr(0, request.find("\r\n")),
+                  "GET http://127.0.0.1:" + Peer("SCRIPTED_HTTP") + "/echo?" + c.sent + " HTTP/1.0");
+    }
+}
+
 TEST(httpScripted, Redirections) {
     struct Case {
         std::wstring path;

@@ -1,5 +1,6 @@
-// The list store's line parser on arbitrary file contents, and keys made from the input written
-// as the store writes them (ANSI and UTF-16) and listed back.
+// The list store's line parser on arbitrary file contents, the same contents turned from ANSI to
+// UTF-16 as before a write of a name the code page lacks, and keys made from the input written as
+// the store writes them (ANSI and UTF-16) and listed back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const wchar_t* section : {L"RecPlayList", L"URLList", L"DownLoadList"})
         for (const auto& key : PubModel::IniSectionKeys(lines, section))
             if (PubModel::UnescapeIniKey(PubModel::EscapeIniKey(key)) != key) __builtin_trap();
+
+    // turned to UTF-16, an ANSI file lists the same lines (a line decoded to a lone surrogate aside:
+    // no code page gives one)
+    if (auto utf16 = PubModel::IniFileAsUtf16(bytes, [](std::string_view line) { return runtime::FromAnsi(line); })) {
+        bool plain = true;
+        for (const auto& line : lines)
+            for (wchar_t c : line) plain = plain && (c < 0xD800 || c > 0xDFFF);
+        if (plain && PubModel::IniTextLines(*utf16) != lines) __builtin_trap();
+    }
 
     // the input as keys, one per NUL-separated piece; characters UTF-16 cannot hold in one unit are
     // left out since the Windows store never sees them

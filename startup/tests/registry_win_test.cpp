@@ -65,6 +65,35 @@ TEST_F(RegistryValues, TextsOf1024BytesOrMoreCannotBeReadBack) {
     }
 }
 
+// A portal address with a path the code page lacks (ñ, Hangul and an emoji are not in code page
+// 936) is stored as it is, and reads back whole; the limit is still the text's in the code page.
+TEST_F(RegistryValues, ATextTheCodePageLacksIsKeptWhole) {
+    ASSERT_EQ(GetACP(), 936u);
+    const std::wstring sub = key + L"\\Main";
+    const std::wstring page = L"http://portal.example/niño 한국 🎬/";
+    ASSERT_TRUE(Registry::SetRegValue(HKEY_CURRENT_USER, sub, L"Start Page", page));
+    std::wstring stored;
+    EXPECT_EQ(StoredType(sub, L"Start Page", stored), static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(stored, page);
+    EXPECT_EQ(Registry::GetRegValue(HKEY_CURRENT_USER, sub, L"Start Page"), page);
+    // one the system wrote itself
+    const std::wstring other = L"C:\\한국\\ZavFlv.exe";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, sub.c_str(), L"other", REG_SZ, other.c_str(),
+                              static_cast<DWORD>((other.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Registry::GetRegValue(HKEY_CURRENT_USER, sub, L"other"), other);
+    const std::pair<std::wstring, bool> limits[] = {
+        {std::wstring(1022, L'x') + L"ñ", true},  // "?" in the code page: 1023 bytes and the NUL
+        {std::wstring(1023, L'x') + L"ñ", false},
+        {std::wstring(1023, L'ñ'), true},
+    };
+    for (const auto& [text, readable] : limits) {
+        ASSERT_TRUE(Registry::SetRegValue(HKEY_CURRENT_USER, sub, L"v", text));
+        const std::wstring got = Registry::GetRegValue(HKEY_CURRENT_USER, sub, L"v");
+        EXPECT_TRUE(readable ? got == text : got == L"Error") << text.size() << " characters";
+    }
+}
+
 TEST_F(RegistryValues, NonTextValuesAreNoText) {
     HKEY k;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
