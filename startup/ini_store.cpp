@@ -1,6 +1,8 @@
 // "InfoList.dat": written through the system's INI writer, listed with our own line rules.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msg_box.h"
 #include "startup/code_pages.h"
@@ -25,12 +27,17 @@ bool HasStoredKey(const std::wstring& section, const std::wstring& key, const st
 // writing Unicode into a file that begins with a UTF-16 byte-order mark: before a write the code
 // page cannot hold, the file turns to UTF-16.
 void PrepareWrite(const std::wstring& file, std::initializer_list<std::wstring_view> texts) {
+    const CodePages& pages = SystemCodePages();
+    const unsigned codePage = GetACP();
+    // what fits, as nearly every write does, reads no file
+    if (std::all_of(texts.begin(), texts.end(), [&](std::wstring_view t) { return HoldsExactly(pages, codePage, t); }))
+        return;
     detail::FileLock lock(file);
     std::optional<std::string> bytes = detail::ReadWholeFile(file);
     if (!bytes && (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND))
         return;  // there but unreadable, or no such folder: the write itself says so
     const auto readLine = [](std::string_view line) { return runtime::FromAnsi(line); };  // as the API reads it
-    if (auto unicode = IniBytesBeforeWrite(bytes, texts, SystemCodePages(), GetACP(), readLine))
+    if (auto unicode = IniBytesBeforeWrite(bytes, texts, pages, codePage, readLine))
         detail::PutWholeFile(file, *unicode);
 }
 
