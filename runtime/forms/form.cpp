@@ -188,6 +188,7 @@ bool PreviewKey(MSG& msg) {
     if (!root) return false;
     Form* f = Form::FromHandle(root);
     if (!f) return false;
+    if (OpenListKey(msg)) return msg.message == WM_NULL;
     // the form's own keys reach its events through its window
     if (root != msg.hwnd && FormAccess::KeyPreview(f, msg)) return true;
     return TabKey(msg, *f);
