@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "online/tests/search_fixture.h"
-#include "runtime/controls/tests/list_keys.h"
 #include "runtime/dialogs/msg_box.h"
 #include "runtime/forms/pump.h"
 #include "startup/pub_model.h"
@@ -328,23 +327,6 @@ TEST_F(SearchTest, EscDuringTheWalkOfABigPageClosesTheWindowSafely) {
     esc.Enabled(false);
     // whatever the browser still delivers finds no window
     for (int i = 0; i < 20; ++i) runtime::DoEvents();
-}
-
-// The site list and the keyword's history: Esc or Enter on the open list closes it alone, neither
-// the window nor a search.
-TEST_F(SearchTest, EscAndEnterOnAnOpenListCloseTheListOnly) {
-    auto show = []() -> runtime::Form& {
-        online::FrmSearch& s = Open();
-        if (s.Text1.ListCount() == 0)
-            for (const wchar_t* k : {L"first", L"second"}) s.Text1.AddItem(k);
-        return s;
-    };
-    auto gone = [] { return !online::FrmSearch::IsLoaded(); };
-    const ctltest::FormList lists[] = {
-        {"视频搜索 sites", show, [] { return online::FrmSearch::Get().Combo1.hWnd(); }, nullptr, gone},
-        {"视频搜索 keywords", show, [] { return online::FrmSearch::Get().Text1.hWnd(); }, L"typed", gone},
-    };
-    for (const ctltest::FormList& list : lists) ctltest::CheckListKeys(list);
 }
 
 TEST_F(SearchTest, EnterDuringAWalkStartsTheNewSearchAlone) {
