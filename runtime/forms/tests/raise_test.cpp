@@ -106,8 +106,15 @@ TEST_F(Raise, TheOwnedWindowComesUpWithoutTheTopMostBandAndAQuestionOpensAboveIt
     // The window manager raises the owner alone (a taskbar button does): its activation brings
     // the windows it owns up again.
     BandWatch band;
-    testsupport::HostShell("xdotool windowraise " + XId(owner.hWnd()), 10000);
-    EXPECT_TRUE(PumpUntil([&] { return XAbove(owner.hWnd(), owned.hWnd()); }, 10000)) << XStacking();
+    // (Wine may have mapped the window as the owner's transient, which the manager keeps above it
+    // by itself.)
+    const bool transient =
+        testsupport::HostShell("xprop -id " + XId(owned.hWnd()) + " WM_TRANSIENT_FOR", 10000).value_or("").find(
+            "window id") != std::string::npos;
+    if (!transient) {
+        testsupport::HostShell("xdotool windowraise " + XId(owner.hWnd()), 10000);
+        EXPECT_TRUE(PumpUntil([&] { return XAbove(owner.hWnd(), owned.hWnd()); }, 10000)) << XStacking();
+    }
     SetForegroundWindow(owned.hWnd());
     SetForegroundWindow(owner.hWnd());
     EXPECT_EQ(GetActiveWindow(), owner.hWnd());
