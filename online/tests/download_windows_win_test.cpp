@@ -20,6 +20,7 @@
 #include "online/onlineforms.h"
 #include "online/tests/hostile_closed.h"
 #include "runtime/controls/canvas.h"
+#include "runtime/controls/tests/list_keys.h"
 #include "runtime/controls/tests/test_util.h"
 #include "runtime/core/encoding.h"
 #include "runtime/dialogs/msg_box.h"
@@ -395,6 +396,19 @@ TEST_F(DownLoadWindows, ClosingWhileResolvingEndsTheResolution) {
     PostMessageW(again.Text1.hWnd(), WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageW(again.Text1.hWnd(), WM_CHAR, VK_ESCAPE, 0);
     EXPECT_TRUE(Until([] { return !FrmNewDown::IsLoaded(); }, 5000));
+}
+
+TEST_F(DownLoadWindows, EscAndEnterOnTheOpenFolderListCloseTheListOnly) {
+    ctltest::CheckListKeys({"视频下载",
+                            []() -> runtime::Form& {
+                                FrmNewDown& d = FrmNewDown::Get();
+                                d.Show();
+                                if (d.Combo1.ListCount() == 0)
+                                    for (const wchar_t* f : {L"C:\\a", L"C:\\b"}) d.Combo1.AddItem(f);
+                                return d;
+                            },
+                            [] { return FrmNewDown::Get().Combo1.hWnd(); }, L"C:\\typed",
+                            [] { return !FrmNewDown::IsLoaded(); }});
 }
 
 TEST_F(DownLoadWindows, DrawingObjectsComeBackAfterAQueueOfTen) {

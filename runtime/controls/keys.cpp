@@ -6,6 +6,7 @@
 
 #include "runtime/forms/control.h"
 #include "runtime/forms/form.h"
+#include "runtime/forms/input_dispatch.h"
 #include "runtime/subclass/window_hooks.h"
 
 namespace runtime {
@@ -56,7 +57,7 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wp, LPARAM lp) {
             key = static_cast<int>(msg.wParam);
         else if (msg.message == WM_SYSKEYDOWN && ((msg.wParam >= 'A' && msg.wParam <= 'Z') || (msg.wParam >= '0' && msg.wParam <= '9')))
             key = static_cast<int>(msg.wParam);
-        if (key && !(key == VK_RETURN && FocusKeepsEnter())) {
+        if (key && !(key == VK_RETURN && FocusKeepsEnter()) && !OpenListKey(msg)) {
             HWND root = GetAncestor(msg.hwnd, GA_ROOT);
             if (Form* form = root ? Form::FromHandle(root) : nullptr) {
                 if (AccessKeyTarget* t = FindTarget(*form, key)) {

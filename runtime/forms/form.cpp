@@ -55,16 +55,31 @@ void LeaveTopMostBand(HWND window) {
 
 bool IsTopMost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-// Brings `window` to the top of its band, and the window manager with it: a window the thread
-// already counts as the top is not restacked again, so it goes by way of the top-most band.
+// The shown window that follows `window` in the thread's stacking order, of any program.
+HWND NextShown(HWND window) {
+    for (HWND h = GetWindow(window, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h)) return h;
+    return nullptr;
+}
+
+// Brings `window` to the top of its band, and the window manager with it. Wine restacks the X
+// window only when the window becomes the first shown one; one it already counts first goes
+// below the next shown window of its band and back (an owned window, which never goes below its
+// owner, without its owner for the moment: the system's note only, nothing moves). Never by way
+// of the top-most band: a window manager may apply the way in and the way out of order, or to the
+// window's whole family (fluxbox), and leave them above every other window.
 void BringToFrontOfBand(HWND window) {
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-    if (IsTopMost(window)) {
-        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, flags);
-        return;
+    HWND first = GetTopWindow(nullptr);
+    while (first && !IsWindowVisible(first)) first = GetWindow(first, GW_HWNDNEXT);
+    const HWND next = first == window ? NextShown(window) : nullptr;
+    if (next && IsTopMost(next) == IsTopMost(window)) {
+        const HWND owner = GetWindow(window, GW_OWNER);
+        if (owner) SetWindowLongPtrW(window, GWLP_HWNDPARENT, 0);
+        SetWindowPos(window, next, 0, 0, 0, 0, flags);
+        if (owner) SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     }
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, flags);
-    LeaveTopMostBand(window);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, flags);
 }
 
 // A press on a window that a modal dialog holds (disabled) brings the dialog to the front, as
@@ -188,6 +203,7 @@ bool PreviewKey(MSG& msg) {
     if (!root) return false;
     Form* f = Form::FromHandle(root);
     if (!f) return false;
+    if (OpenListKey(msg)) return msg.message == WM_NULL;
     // the form's own keys reach its events through its window
     if (root != msg.hwnd && FormAccess::KeyPreview(f, msg)) return true;
     return TabKey(msg, *f);

@@ -38,6 +38,53 @@ KeyEvent KeyEventOf(UINT msg) {
 
 namespace {
 
+// The combo box with the focus, or around the edit field with it, whose list is open.
+HWND OpenListAround(HWND focus) {
+    HWND h = focus;
+    for (int depth = 0; h && depth < 2; ++depth) {
+        wchar_t cls[16] = {};
+        GetClassNameW(h, cls, 15);
+        if (_wcsicmp(cls, L"ComboBox") == 0 && SendMessageW(h, CB_GETDROPPEDSTATE, 0, 0)) return h;
+        if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) break;
+        h = GetParent(h);
+    }
+    return nullptr;
+}
+
+// The key an open list took; its character, made when the key is translated, comes next. By then
+// the list has closed, so the key's answer stands for it.
+struct KeptKey {
+    HWND hwnd = nullptr;
+    WPARAM ch = 0;
+};
+thread_local KeptKey gKept;
+
+}  // namespace
+
+bool OpenListKey(MSG& msg) {
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN)) {
+        gKept = {};
+        const HWND owner = OpenListAround(msg.hwnd);
+        if (!owner) return false;
+        // The combo box closes its list itself, Enter taking the highlighted item; its edit field
+        // leaves the list open (Wine).
+        msg.hwnd = owner;
+        gKept = {owner, msg.wParam == VK_ESCAPE ? WPARAM{27} : WPARAM{13}};
+        return true;
+    }
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+        gKept = {};
+    } else if (msg.message == WM_CHAR && gKept.hwnd) {
+        const bool same = msg.hwnd == gKept.hwnd && msg.wParam == gKept.ch;
+        gKept = {};
+        if (same) msg.message = WM_NULL;
+        return same;
+    }
+    return false;
+}
+
+namespace {
+
 bool InsideOf(const Control* c, const Control* container) { return c->Container() == container && c->Windowless(); }
 
 }  // namespace
