@@ -25,6 +25,9 @@
 namespace {
 
 using player::Frmmain;
+using player_test::HasRect;
+using player_test::RectText;
+using player_test::WindowText;
 using testsupport::CentreOf;
 using testsupport::Steps;
 
@@ -35,30 +38,6 @@ MONITORINFO UpperMonitor() {
     return mi;
 }
 
-bool HasRect(HWND hwnd, const RECT& want) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    return EqualRect(&r, &want) != FALSE;
-}
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-           std::to_string(r.bottom - r.top);
-}
-
-std::string WindowText(HWND hwnd) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    return Text(r);
-}
-
-// Both monitors for the eye, when ZAVFLV_SHOTS names a folder.
-void ShotOfBoth(const std::string& name) {
-    testsupport::HostShell("[ ${#ZAVFLV_SHOTS} -gt 0 ] && import -window root $ZAVFLV_SHOTS/monitor_above_" + name +
-                               ".png; true",
-                           20000, [] { runtime::DoEvents(); });
-}
-
 class MonitorAbove : public ::testing::Test {
 protected:
     startup_test::TempFolder tmp;
@@ -66,7 +45,7 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2) << "the screen shows Wine two monitors";
-        ASSERT_EQ(Text(UpperMonitor().rcMonitor), "0,-1024 1280x1024");
+        ASSERT_EQ(RectText(UpperMonitor().rcMonitor), "0,-1024 1280x1024");
     }
     Frmmain& Start() {
         DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
@@ -117,10 +96,10 @@ TEST_F(MonitorAbove, TheFullScreenBarComesUpAtTheUpperMonitorsBottomRow) {
     hand.Until(barDown);
     // the pointer rests on the monitor's bottom row, in its middle
     hand.Move({(whole.left + whole.right) / 2, whole.bottom - 1}).Until(barUp);
-    hand.Do([] { ShotOfBoth("full_screen_bar"); });
+    hand.Do([] { player_test::ShotOfScreen("monitor_above_full_screen_bar"); });
     // above the bar, the bar goes down
     hand.Move({(whole.left + whole.right) / 2, (whole.top + whole.bottom) / 2}).Until(barDown);
-    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the bar " << Text(barRect()) << (f.IsOver ? " up" : " down");
+    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the bar " << RectText(barRect()) << (f.IsOver ? " up" : " down");
 }
 
 }  // namespace

@@ -32,6 +32,31 @@ private:
     UINT was_;
 };
 
+// Whether the window stands exactly at `want` (desktop pixels).
+inline bool HasRect(HWND hwnd, const RECT& want) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return EqualRect(&r, &want) != FALSE;
+}
+
+// "left,top widthxheight", for a failure's message.
+inline std::string RectText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+inline std::string WindowText(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return RectText(r);
+}
+
+// The whole X screen for the eye, when ZAVFLV_SHOTS names a folder.
+inline void ShotOfScreen(const std::string& name) {
+    testsupport::HostShell("[ ${#ZAVFLV_SHOTS} -gt 0 ] && import -window root $ZAVFLV_SHOTS/" + name + ".png; true", 20000,
+                           [] { runtime::DoEvents(); });
+}
+
 // A place of the caption strip that no button or label covers, on the screen; x -1 when none.
 inline POINT FreeCaptionPlace(player::Frmmain& f) {
     RECT strip = f.Image1.PixelRect(), label = f.Label1.PixelRect();

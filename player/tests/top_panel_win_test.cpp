@@ -27,25 +27,11 @@ namespace {
 using player::Frmmain;
 using player_test::DoubleClickTime;
 using player_test::FreeCaptionPlace;
+using player_test::HasRect;
+using player_test::RectText;
+using player_test::WindowText;
 using testsupport::CentreOf;
 using testsupport::Steps;
-
-bool HasRect(HWND hwnd, const RECT& want) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    return EqualRect(&r, &want) != FALSE;
-}
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-           std::to_string(r.bottom - r.top);
-}
-
-std::string WindowText(HWND hwnd) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    return Text(r);
-}
 
 RECT WorkArea() {
     MONITORINFO mi{sizeof mi};
@@ -69,7 +55,7 @@ protected:
         // the window manager's own word, and Wine's
         const std::string said = testsupport::HostShell("xprop -root _NET_WORKAREA", 10000).value_or("");
         ASSERT_NE(said.find("= 0, 20, 1280, 1004"), std::string::npos) << said;
-        ASSERT_EQ(Text(WorkArea()), "0,20 1280x1004");
+        ASSERT_EQ(RectText(WorkArea()), "0,20 1280x1004");
     }
     Frmmain& Start(const std::string& player = "") {
         DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
@@ -118,7 +104,7 @@ TEST_F(TopPanel, TheMaximiseButtonFillsTheWorkAreaBelowThePanel) {
     hand.Do([&menu] { menu.FullShow(); }).Until(full).UntilShown(f.hWnd());
     hand.Do([&menu] { menu.NoramlShow(); }).Until(Maximised(f)).UntilShown(f.hWnd());
     hand.Press(Button(f.bMax)).Until(Restored(f)).UntilShown(f.hWnd());
-    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << Text(WorkArea());
+    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << RectText(WorkArea());
 }
 
 // A double click on the caption strip fills the work area; the minimise button then takes a press.
@@ -129,7 +115,7 @@ TEST_F(TopPanel, TheCaptionsDoubleClickFillsTheWorkAreaBelowThePanel) {
     hand.UntilShown(f.hWnd()).CaptionDoubleClickAt([&f] { return FreeCaptionPlace(f); });
     hand.Until(Maximised(f)).UntilShown(f.hWnd());
     hand.Press(Button(f.bMini)).Until([&f] { return IsIconic(f.hWnd()) != FALSE; });
-    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << Text(WorkArea());
+    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << RectText(WorkArea());
 }
 
 // A maximised start fills the work area (fluxbox alone would move a window it maps from under its
@@ -142,7 +128,7 @@ TEST_F(TopPanel, AMaximisedStartFillsTheWorkAreaBelowThePanel) {
     hand.Press(Button(f.bMax)).Until(Restored(f)).UntilShown(f.hWnd());
     hand.Press(Button(f.bMax)).Until(Maximised(f)).UntilShown(f.hWnd());
     hand.Press(Button(f.bMax)).Until(Restored(f)).UntilShown(f.hWnd());
-    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << Text(WorkArea());
+    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << RectText(WorkArea());
 }
 
 }  // namespace

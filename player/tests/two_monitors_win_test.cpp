@@ -35,6 +35,9 @@ using player_test::DoubleClickTime;
 using player_test::FreeCaptionPlace;
 using player_test::ItemCentre;
 using player_test::ShownForm;
+using player_test::HasRect;
+using player_test::RectText;
+using player_test::WindowText;
 using testsupport::CentreOf;
 using testsupport::Steps;
 
@@ -43,30 +46,6 @@ MONITORINFO SecondMonitor() {
     MONITORINFO mi{sizeof mi};
     GetMonitorInfoW(MonitorFromPoint({1280 + 640, 512}, MONITOR_DEFAULTTONULL), &mi);
     return mi;
-}
-
-bool HasRect(HWND hwnd, const RECT& want) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    return EqualRect(&r, &want) != FALSE;
-}
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
-           std::to_string(r.bottom - r.top);
-}
-
-std::string WindowText(HWND hwnd) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    return Text(r);
-}
-
-// Both monitors for the eye, when ZAVFLV_SHOTS names a folder.
-void ShotOfBoth(const std::string& name) {
-    testsupport::HostShell("[ ${#ZAVFLV_SHOTS} -gt 0 ] && import -window root $ZAVFLV_SHOTS/two_monitors_" + name +
-                               ".png; true",
-                           20000, [] { runtime::DoEvents(); });
 }
 
 class TwoMonitors : public ::testing::Test {
@@ -78,7 +57,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2) << "the screen shows Wine two monitors";
         const MONITORINFO second = SecondMonitor();
-        ASSERT_EQ(Text(second.rcMonitor), "1280,0 1280x1024");
+        ASSERT_EQ(RectText(second.rcMonitor), "1280,0 1280x1024");
     }
     Frmmain& Start(const std::string& player = "") {
         DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
@@ -115,9 +94,9 @@ TEST_F(TwoMonitors, TheWindowMaximisesOnTheMonitorThatHoldsIt) {
     {
         Steps hand;
         hand.UntilShown(f.hWnd()).ClickAt(centre(f.bMax)).Until(maximised).UntilShown(f.hWnd());
-        hand.Do([] { ShotOfBoth("maximised"); });
+        hand.Do([] { player_test::ShotOfScreen("two_monitors_maximised"); });
         hand.ClickAt(centre(f.bMax)).Until(restored).UntilShown(f.hWnd());
-        EXPECT_TRUE(hand.Run()) << "the maximise button: " << WindowText(f.hWnd()) << ", the work area " << Text(work);
+        EXPECT_TRUE(hand.Run()) << "the maximise button: " << WindowText(f.hWnd()) << ", the work area " << RectText(work);
     }
     {
         Steps hand;
@@ -138,7 +117,7 @@ TEST_F(TwoMonitors, AMaximisedStartFillsTheMonitorOfItsPlace) {
     hand.ClickAt([&f] { return CentreOf(f.bMax.hWnd()); })
         .Until([&] { return !f.Maximized && HasRect(f.hWnd(), place); })
         .UntilShown(f.hWnd());
-    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << Text(work);
+    EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the work area " << RectText(work);
 }
 
 // Full screen, from a double click on the picture, 查看 > 全屏显示 and the tray menu's 全屏显示,
@@ -166,7 +145,7 @@ TEST_F(TwoMonitors, FullScreenCoversTheMonitorThatHoldsTheWindow) {
     {
         Steps hand;
         hand.UntilShown(f.hWnd()).DoubleClickAt(swf).Until(full).UntilShown(f.hWnd());
-        hand.Do([] { ShotOfBoth("full_screen"); });
+        hand.Do([] { player_test::ShotOfScreen("two_monitors_full_screen"); });
         hand.Key(VK_ESCAPE).Until(back).UntilShown(f.hWnd());
         EXPECT_TRUE(hand.Run()) << "the picture's double click, then Esc: " << WindowText(f.hWnd());
     }
@@ -228,7 +207,7 @@ TEST_F(TwoMonitors, TheProgramsWindowsOpenCentredOnTheMainWindowsMonitor) {
             const LONG w = r.right - r.left, h = r.bottom - r.top;
             EXPECT_EQ(r.left, whole.left + (whole.right - whole.left - w) / 2) << WindowText(form);
             EXPECT_EQ(r.top, whole.top + (whole.bottom - whole.top - h) / 2) << WindowText(form);
-            ShotOfBoth(std::string("opened_") + std::to_string(&row - rows));
+            player_test::ShotOfScreen(std::string("two_monitors_opened_") + std::to_string(&row - rows));
         });
         hand.Do([&] { runtime::Form::FromHandle(form)->Unload(); }).Until([&] { return !IsWindow(form); });
         EXPECT_TRUE(hand.Run());
