@@ -47,17 +47,8 @@ namespace {
 
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(60), true);
 
-class Dialogs : public MainFixture {
+class Dialogs : public FreshListFixture {
 protected:
-    void SetUp() override {
-        DeleteFileW(InfoList().c_str());
-        MainFixture::SetUp();
-    }
-    void TearDown() override {
-        MainFixture::TearDown();
-        DeleteFileW(InfoList().c_str());
-    }
-    static std::wstring InfoList() { return PubModel::GetAppPath() + L"InfoList.dat"; }
     std::wstring Setting(const wchar_t* name) { return PubModel::ReadXmlAttr(config, L"player", name); }
     void Rows(int n) {
         f->playList.rows.clear();

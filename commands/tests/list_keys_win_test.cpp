@@ -19,18 +19,7 @@ namespace {
 
 [[maybe_unused]] const bool g_watchdog = (testsupport::InstallWatchdog(60), true);
 
-class ListKeys : public MainFixture {
-protected:
-    void SetUp() override {
-        DeleteFileW(InfoList().c_str());
-        MainFixture::SetUp();
-    }
-    void TearDown() override {
-        MainFixture::TearDown();
-        DeleteFileW(InfoList().c_str());
-    }
-    static std::wstring InfoList() { return PubModel::GetAppPath() + L"InfoList.dat"; }
-};
+using ListKeys = FreshListFixture;
 
 TEST_F(ListKeys, EscAndEnterOnAnOpenListCloseTheListOnly) {
     auto bossKey = [](runtime::ComboBox FrmBossKey::*list) {

@@ -14,6 +14,7 @@
 #include "runtime/controls/controls.h"
 #include "runtime/dialogs/common_dialog.h"
 #include "runtime/forms/forms.h"
+#include "startup/pub_model.h"
 #include "startup/tests/temp_folder.h"
 
 namespace commands_test {
@@ -124,6 +125,20 @@ protected:
 
 private:
     std::vector<std::wstring> unhandled_;
+};
+
+// A MainFixture whose program folder holds no "InfoList.dat" before or after the test.
+class FreshListFixture : public MainFixture {
+protected:
+    void SetUp() override {
+        DeleteFileW(InfoList().c_str());
+        MainFixture::SetUp();
+    }
+    void TearDown() override {
+        MainFixture::TearDown();
+        DeleteFileW(InfoList().c_str());
+    }
+    static std::wstring InfoList() { return PubModel::GetAppPath() + L"InfoList.dat"; }
 };
 
 // The online windows as recording doubles.
