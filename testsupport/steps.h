@@ -30,7 +30,7 @@ inline POINT CentreOf(HWND hwnd) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// The whole screen for the eye, when ZAVFLV_SHOTS names a folder.
+// The whole screen, every monitor of it, for the eye, when ZAVFLV_SHOTS names a folder.
 inline void ShotOfScreen(const std::string& shot) {
     const std::string shots = Env("ZAVFLV_SHOTS");
     if (shots.empty()) return;
@@ -39,7 +39,8 @@ inline void ShotOfScreen(const std::string& shot) {
 #else
     const std::string& name = shot;
 #endif
-    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT screen{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     SaveScreenBitmap(screen, runtime::FromUtf8(HostPath(shots + "/" + name + ".bmp")));
 }
 

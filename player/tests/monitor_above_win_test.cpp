@@ -96,7 +96,7 @@ TEST_F(MonitorAbove, TheFullScreenBarComesUpAtTheUpperMonitorsBottomRow) {
     hand.Until(barDown);
     // the pointer rests on the monitor's bottom row, in its middle
     hand.Move({(whole.left + whole.right) / 2, whole.bottom - 1}).Until(barUp);
-    hand.Do([] { player_test::ShotOfScreen("monitor_above_full_screen_bar"); });
+    hand.Do([] { testsupport::ShotOfScreen("monitor_above_full_screen_bar"); });
     // above the bar, the bar goes down
     hand.Move({(whole.left + whole.right) / 2, (whole.top + whole.bottom) / 2}).Until(barDown);
     EXPECT_TRUE(hand.Run()) << WindowText(f.hWnd()) << ", the bar " << RectText(barRect()) << (f.IsOver ? " up" : " down");

@@ -51,12 +51,6 @@ inline std::string WindowText(HWND hwnd) {
     return RectText(r);
 }
 
-// The whole X screen for the eye, when ZAVFLV_SHOTS names a folder.
-inline void ShotOfScreen(const std::string& name) {
-    testsupport::HostShell("[ ${#ZAVFLV_SHOTS} -gt 0 ] && import -window root $ZAVFLV_SHOTS/" + name + ".png; true", 20000,
-                           [] { runtime::DoEvents(); });
-}
-
 // A place of the caption strip that no button or label covers, on the screen; x -1 when none.
 inline POINT FreeCaptionPlace(player::Frmmain& f) {
     RECT strip = f.Image1.PixelRect(), label = f.Label1.PixelRect();

@@ -94,7 +94,7 @@ TEST_F(TwoMonitors, TheWindowMaximisesOnTheMonitorThatHoldsIt) {
     {
         Steps hand;
         hand.UntilShown(f.hWnd()).ClickAt(centre(f.bMax)).Until(maximised).UntilShown(f.hWnd());
-        hand.Do([] { player_test::ShotOfScreen("two_monitors_maximised"); });
+        hand.Do([] { testsupport::ShotOfScreen("two_monitors_maximised"); });
         hand.ClickAt(centre(f.bMax)).Until(restored).UntilShown(f.hWnd());
         EXPECT_TRUE(hand.Run()) << "the maximise button: " << WindowText(f.hWnd()) << ", the work area " << RectText(work);
     }
@@ -145,7 +145,7 @@ TEST_F(TwoMonitors, FullScreenCoversTheMonitorThatHoldsTheWindow) {
     {
         Steps hand;
         hand.UntilShown(f.hWnd()).DoubleClickAt(swf).Until(full).UntilShown(f.hWnd());
-        hand.Do([] { player_test::ShotOfScreen("two_monitors_full_screen"); });
+        hand.Do([] { testsupport::ShotOfScreen("two_monitors_full_screen"); });
         hand.Key(VK_ESCAPE).Until(back).UntilShown(f.hWnd());
         EXPECT_TRUE(hand.Run()) << "the picture's double click, then Esc: " << WindowText(f.hWnd());
     }
@@ -207,7 +207,7 @@ TEST_F(TwoMonitors, TheProgramsWindowsOpenCentredOnTheMainWindowsMonitor) {
             const LONG w = r.right - r.left, h = r.bottom - r.top;
             EXPECT_EQ(r.left, whole.left + (whole.right - whole.left - w) / 2) << WindowText(form);
             EXPECT_EQ(r.top, whole.top + (whole.bottom - whole.top - h) / 2) << WindowText(form);
-            player_test::ShotOfScreen(std::string("two_monitors_opened_") + std::to_string(&row - rows));
+            testsupport::ShotOfScreen(std::string("two_monitors_opened_") + std::to_string(&row - rows));
         });
         hand.Do([&] { runtime::Form::FromHandle(form)->Unload(); }).Until([&] { return !IsWindow(form); });
         EXPECT_TRUE(hand.Run());
