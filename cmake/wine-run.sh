@@ -137,9 +137,11 @@ ensure_ready() {
     fi
     if [ "$wm" = fluxbox ] && [ "$panel" = top ]; then
       # read from the home folder: a file given by -rc is rewritten to the defaults (toolbar below);
-      # across the whole width, as a desktop's top panel, so nothing under it takes a click
+      # across the whole width, as a desktop's top panel, so nothing under it takes a click. The
+      # file's version is fluxbox's own: an older one starts fluxbox-update_configs, whose signal
+      # to fluxbox at its start left it hung in its handler (no work area set, the start refused).
       mkdir -p "$state/home/.fluxbox"
-      printf 'session.screen0.toolbar.placement: TopCenter\nsession.screen0.toolbar.widthPercent: 100\n' \
+      printf 'session.screen0.toolbar.placement: TopCenter\nsession.screen0.toolbar.widthPercent: 100\nsession.configVersion: 13\n' \
         > "$state/home/.fluxbox/init"
     fi
     if [ -n "$wm" ]; then
