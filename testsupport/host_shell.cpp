@@ -19,14 +19,21 @@ std::wstring Wide(const std::string& utf8) {
 std::optional<std::string> HostShell(const std::string& command, unsigned timeoutMs, const std::function<void()>& idle) {
     // Wine loses a Linux program's exit code and its process handle may be signalled before the
     // program ends, so the output lands in a file that is renamed into place when the command is done.
-    static int serial = 0;
-    const std::string base = "/tmp/zavflv-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
-    std::wstring done = L"Z:" + Wide(base) + L".out";
-    for (wchar_t& c : done)
-        if (c == L'/') c = L'\\';
-    DeleteFileW(done.c_str());
-    std::wstring line = L"/bin/sh -c \"( " + Wide(command) + L" ) > '" + Wide(base) + L".tmp' 2>&1; mv '" + Wide(base) +
-                        L".tmp' '" + Wide(base) + L".out'\"";
+    // The name is one the system reserved for this call: a process id is unique only under its own
+    // wineserver, and programs of other prefixes share /tmp.
+    wchar_t reserved[MAX_PATH] = {};
+    if (!GetTempFileNameW(L"Z:\\tmp", L"zsh", 0, reserved)) return std::nullopt;
+    std::wstring base(reserved + 2);  // its Linux path
+    for (wchar_t& c : base)
+        if (c == L'\\') c = L'/';
+    const std::wstring done = std::wstring(reserved) + L".out";
+    DeleteFileW(done.c_str());  // left by a command of an earlier holder of the name that outlived its wait
+    std::wstring line = L"/bin/sh -c \"( " + Wide(command) + L" ) > '" + base + L".part' 2>&1; mv '" + base +
+                        L".part' '" + base + L".out'\"";
+    struct Release {
+        const wchar_t* reserved;
+        ~Release() { DeleteFileW(reserved); }
+    } release{reserved};
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
