@@ -38,34 +38,15 @@ MONITORINFO UpperMonitor() {
     return mi;
 }
 
-class MonitorAbove : public ::testing::Test {
+class MonitorAbove : public player_test::ScreenFixture {
 protected:
-    startup_test::TempFolder tmp;
     const RECT place{200, -824, 200 + 640, -824 + 480};
 
     void SetUp() override {
         ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2) << "the screen shows Wine two monitors";
         ASSERT_EQ(RectText(UpperMonitor().rcMonitor), "0,-1024 1280x1024");
     }
-    Frmmain& Start() {
-        DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
-        flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
-        Frmmain& f = player_test::StartMainWindow(tmp, "hint=\"false\" playerwnd=\"200,-824,640,480\"");
-        SetForegroundWindow(f.hWnd());
-        runtime::DoEvents();
-        return f;
-    }
-    void TearDown() override {
-        flash::SetVideoDecoderFactory(nullptr);
-        if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
-        for (runtime::Form* form : runtime::Forms())
-            if (form != Frmmain::Instance()) form->Unload();
-        if (Frmmain* f = Frmmain::Instance()) f->Unload();
-        runtime::DoEvents();
-        startup::gMediaKind.clear();
-        startup::gCurrentMedia.clear();
-        startup::gStopped = false;
-    }
+    Frmmain& Start() { return StartWith("hint=\"false\" playerwnd=\"200,-824,640,480\""); }
 };
 
 TEST_F(MonitorAbove, TheFullScreenBarComesUpAtTheUpperMonitorsBottomRow) {

@@ -8,11 +8,17 @@
 
 #include <string>
 
+#include "commands/frm_menu.h"
+#include "flash/mf_h264_decoder.h"
 #include "player/frm_main.h"
+#include "player/tests/start_main.h"
 #include "runtime/core/encoding.h"
 #include "runtime/forms/forms.h"
 #include "runtime/forms/menu.h"
 #include "runtime/forms/pump.h"
+#include "startup/media_state.h"
+#include "startup/pub_model.h"
+#include "startup/tests/temp_folder.h"
 #include "testsupport/host_shell.h"
 #include "testsupport/popup.h"
 #include "testsupport/steps.h"
@@ -50,6 +56,35 @@ inline std::string WindowText(HWND hwnd) {
     GetWindowRect(hwnd, &r);
     return RectText(r);
 }
+
+// A test of the main window on a screen of its own: started in a folder of its own with the
+// program's decoders, and every window of the program gone after it.
+class ScreenFixture : public ::testing::Test {
+protected:
+    startup_test::TempFolder tmp;
+
+    // `player`: the attributes of the settings' "player" element (the place among them).
+    player::Frmmain& StartWith(const std::string& player) {
+        DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
+        // the program's decoders, as its entry installs them
+        flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
+        player::Frmmain& f = StartMainWindow(tmp, player);
+        SetForegroundWindow(f.hWnd());
+        runtime::DoEvents();
+        return f;
+    }
+    void TearDown() override {
+        flash::SetVideoDecoderFactory(nullptr);
+        if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
+        for (runtime::Form* form : runtime::Forms())
+            if (form != player::Frmmain::Instance()) form->Unload();
+        if (player::Frmmain* f = player::Frmmain::Instance()) f->Unload();
+        runtime::DoEvents();
+        startup::gMediaKind.clear();
+        startup::gCurrentMedia.clear();
+        startup::gStopped = false;
+    }
+};
 
 // A place of the caption strip that no button or label covers, on the screen; x -1 when none.
 inline POINT FreeCaptionPlace(player::Frmmain& f) {

@@ -46,9 +46,8 @@ void Shot(const std::string& name) {
                            20000, [] { runtime::DoEvents(); });
 }
 
-class TopPanel : public ::testing::Test {
+class TopPanel : public player_test::ScreenFixture {
 protected:
-    startup_test::TempFolder tmp;
     const RECT place{200, 200, 200 + 640, 200 + 480};
 
     void SetUp() override {
@@ -57,23 +56,7 @@ protected:
         ASSERT_NE(said.find("= 0, 20, 1280, 1004"), std::string::npos) << said;
         ASSERT_EQ(RectText(WorkArea()), "0,20 1280x1004");
     }
-    Frmmain& Start(const std::string& player = "") {
-        DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
-        Frmmain& f = player_test::StartMainWindow(tmp, "hint=\"false\" playerwnd=\"200,200,640,480\" " + player);
-        SetForegroundWindow(f.hWnd());
-        runtime::DoEvents();
-        return f;
-    }
-    void TearDown() override {
-        if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
-        for (runtime::Form* form : runtime::Forms())
-            if (form != Frmmain::Instance()) form->Unload();
-        if (Frmmain* f = Frmmain::Instance()) f->Unload();
-        runtime::DoEvents();
-        startup::gMediaKind.clear();
-        startup::gCurrentMedia.clear();
-        startup::gStopped = false;
-    }
+    Frmmain& Start(const std::string& player = "") { return StartWith("hint=\"false\" playerwnd=\"200,200,640,480\" " + player); }
     // the window fills the work area, below the panel
     static std::function<bool()> Maximised(Frmmain& f) {
         return [&f] { return f.Maximized && HasRect(f.hWnd(), WorkArea()); };

@@ -48,9 +48,8 @@ MONITORINFO SecondMonitor() {
     return mi;
 }
 
-class TwoMonitors : public ::testing::Test {
+class TwoMonitors : public player_test::ScreenFixture {
 protected:
-    startup_test::TempFolder tmp;
     // where the window stands on the second monitor
     const RECT place{1600, 200, 1600 + 640, 200 + 480};
 
@@ -59,26 +58,7 @@ protected:
         const MONITORINFO second = SecondMonitor();
         ASSERT_EQ(RectText(second.rcMonitor), "1280,0 1280x1024");
     }
-    Frmmain& Start(const std::string& player = "") {
-        DeleteFileW((PubModel::GetAppPath() + L"InfoList.dat").c_str());
-        // the program's decoders, as its entry installs them
-        flash::SetVideoDecoderFactory(flash::MakeProgramVideoDecoder);
-        Frmmain& f = player_test::StartMainWindow(tmp, "hint=\"false\" playerwnd=\"1600,200,640,480\" " + player);
-        SetForegroundWindow(f.hWnd());
-        runtime::DoEvents();
-        return f;
-    }
-    void TearDown() override {
-        flash::SetVideoDecoderFactory(nullptr);
-        if (commands::gFullScreen) commands::FrmMenu::Get().NoramlShow();
-        for (runtime::Form* form : runtime::Forms())
-            if (form != Frmmain::Instance()) form->Unload();
-        if (Frmmain* f = Frmmain::Instance()) f->Unload();
-        runtime::DoEvents();
-        startup::gMediaKind.clear();
-        startup::gCurrentMedia.clear();
-        startup::gStopped = false;
-    }
+    Frmmain& Start(const std::string& player = "") { return StartWith("hint=\"false\" playerwnd=\"1600,200,640,480\" " + player); }
 };
 
 // The maximise button and a double click on the caption strip fill the second monitor's work area

@@ -71,7 +71,7 @@ HWND NextShown(HWND window) {
 void BringToFrontOfBand(HWND window) {
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
     HWND first = GetTopWindow(nullptr);
-    while (first && !IsWindowVisible(first)) first = GetWindow(first, GW_HWNDNEXT);
+    if (first && !IsWindowVisible(first)) first = NextShown(first);
     const HWND next = first == window ? NextShown(window) : nullptr;
     if (next && IsTopMost(next) == IsTopMost(window)) {
         const HWND owner = GetWindow(window, GW_OWNER);

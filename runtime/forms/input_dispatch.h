@@ -31,8 +31,9 @@ KeyEvent KeyEventOf(UINT msg);
 
 // Esc and Enter while a combo box's drop-down list is open only close the list, as in Windows'
 // dialogs: the key goes to the combo box alone (Enter takes what the list highlights), and neither
-// the form's key preview nor its Cancel or default control sees it, nor the character it makes. True for such a key or character: `msg` is then what to dispatch
-// (WM_NULL: nothing). Asked of key messages in the order the thread takes them.
+// the form's key preview nor its Cancel or default control sees it, nor the character it makes.
+// True for such a key or character: `msg` is then what to dispatch (WM_NULL: nothing). Asked of
+// key messages in the order the thread takes them.
 bool OpenListKey(MSG& msg);
 
 // The windowless control of `form` inside `container` (null: placed on the form itself) at `pt`
